@@ -1,0 +1,173 @@
+#pragma once
+// The analysis program's state: one AnalysisSession owned by the program, made of small structs whose fields
+// keep the names of the program-wide data. Computations are free functions over these structs; the few
+// operations that change a recording bump `Revision`, which caches key on.
+
+#include "analysis/shell/one_based.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace shell {
+
+// Capacities that are part of the behaviour: reading stops there with a message.
+inline constexpr int kBeatCapacity = 1'000'001;        // beats 0 .. 1,000,000
+inline constexpr int kResampledCapacity = 2'000'002;   // resampled samples
+inline constexpr int kMarkerCapacity = 1000;
+inline constexpr int kMarkerLabelMax = 80;
+inline constexpr int kSegmentCapacity = 18000;        // time segments per period
+inline constexpr int kPreferenceSize = 300;
+
+// Beat series. `BeatCount` is the LAST valid index: the recording holds BeatCount + 1 beats.
+// BeatTime[0] = 0 and BeatTime[k] = float(BeatTime[k-1] + BeatRR[k] / 1000) (single-precision running sum).
+struct BeatSeries {
+    std::vector<float> BeatRR;    // ms
+    std::vector<float> BeatTime;  // elapsed s
+    std::int32_t BeatCount = 0;
+
+    bool Empty() const { return BeatRR.empty(); }
+    std::int64_t Size() const { return static_cast<std::int64_t>(BeatRR.size()); }
+};
+
+// Facts of the loaded file.
+struct RecordingFacts {
+    double RecordingStart = 0;                // clock time (day fraction incl. date); 0 = elapsed display
+    std::optional<double> FileStartTime;      // start time stated by the file, when it states one
+    bool RriHasHeader = false;
+    bool RriClockTimes = false;
+    std::string RriDateText, RriTimeText;
+    std::string FileDateText, FileTimeText;
+    std::string CurrentFileName;
+    int InputFormat = 1;                      // 1..14, the Open dialog's file type
+    bool DataEdited = false;
+};
+
+struct Folders {
+    std::string ProgramDir;  // no trailing separator
+    std::string DataDir;
+    std::string ResultsDir;
+};
+
+// The tachogram resampled every ResampleInterval seconds; sample i stands for time i x ResampleInterval.
+struct ResampledSeries {
+    std::vector<float> ResampledRR;  // ms
+    std::int32_t ResampledCount = 0;
+    double ResampleInterval = 0.5;   // s; 0.1 in the fine-sampling edition
+    double RecordingDuration = 0;    // ResampledCount x ResampleInterval
+};
+
+// Index 1 = AWAKE, 2 = SLEEP.
+struct Periods {
+    OneBased<double, 2> PeriodStart{};        // elapsed s, ordered
+    OneBased<double, 2> PeriodEnd{};
+    OneBased<double, 2> PeriodBorderStart{};  // axis units (s, or days on a clock-time axis)
+    OneBased<double, 2> PeriodBorderEnd{};
+    bool PeriodsPlaced = false;               // the borders have been placed on the current recording
+    std::int32_t PeriodFirstBeat = 0;         // range of the period last selected
+    std::int32_t PeriodLastBeat = 0;
+    std::int32_t SegmentLength = 300;         // s
+    OneBased<bool, 2> SegmentsValid{};
+};
+
+inline const OneBased<std::string, 2> PeriodNames{{"AWAKE Period", "SLEEP Period"}};
+
+struct EventMarkers {
+    std::vector<double> EventMarkerTimes;        // elapsed s, sorted
+    std::vector<std::string> EventMarkerLabels;  // at most 80 characters, TABs removed
+    std::string EventMarkerFile;
+    bool EventMarkersPresent = false;
+    bool EventMarkersShown = false;
+
+    int EventMarkerCount() const { return static_cast<int>(EventMarkerTimes.size()); }
+};
+
+struct Patient {
+    // Patient Name, ID, Date of Birth, Weight, Height, Sex, Physician, Assistant, Note 1..4.
+    OneBased<std::string, 12> PatientRecord{};
+    std::string PatientRecordFile;
+};
+
+// [period 1..2][quantity 1..2]; an undefined value (0/0) is NaN and is shown as "-".
+struct TPeriodResultTable {
+    OneBased<OneBased<double, 2>, 2> v{};
+    double& operator()(int period, int quantity) { return v[period][quantity]; }
+    double operator()(int period, int quantity) const { return v[period][quantity]; }
+};
+
+enum PeriodResultIndex : int {
+    ResBeats = 0, ResMax, ResMin, ResMean, ResMeanAbsDiff, ResMaxMinRatio, ResRange, ResVariance, ResSD, ResSE,
+    ResCI95, ResCI99, ResCV, ResRMSSD, ResNNCount, ResPNN, ResSDSD, ResSegments, ResSDANN, ResSDNNIndex,
+    ResSDASD, ResMedian, ResLnHRV, ResUncertainty, ResDispersion, ResSkewness, ResKurtosis,
+    PeriodResultCount
+};
+
+struct SegmentTables {
+    std::vector<double> SegmentBeats, SegmentMean, SegmentSD, SegmentSE, SegmentCI95, SegmentCI99;
+};
+
+struct Results {
+    std::array<TPeriodResultTable, PeriodResultCount> PeriodResults{};
+    OneBased<SegmentTables, 2> Segments{};            // per period
+    OneBased<double, 2> AwakeSleepTValue{};           // per quantity
+    OneBased<double, 2> AwakeSleepCoefA{};
+    OneBased<double, 2> AwakeSleepCoefB{};
+};
+
+inline const OneBased<std::string, 2> QuantityNames{{"RR Interval", "Heart Rate"}};
+inline const OneBased<std::string, 2> QuantityShortNames{{"RR", "HR"}};
+inline const OneBased<std::string, 2> QuantityUnits{{"ms", "bpm"}};
+
+// Visible part of the tachogram, always in elapsed seconds / sample indices.
+struct View {
+    double ZoomStart = 0, ZoomEnd = 0;
+    double ViewStart = 0, ViewEnd = 0;
+    std::int32_t ViewFirstSample = 0, ViewLastSample = 0, ViewSampleCount = 0;
+    bool ViewEndClamped = false;
+    bool Zoomed = false;
+};
+
+struct Display {
+    int Quantity = 1;              // 1 RR (ms), 2 HR (bpm)
+    bool TimeFormatActual = false;
+};
+
+struct Identity {
+    std::string ProgramName = "Qumo";
+    std::string ProgramTitle = "Qumo";
+    std::string VersionText;       // "Ver. x.y.z"
+    char EditionSelector = 'k';
+    bool EditionNoNavigation = false;
+    bool EditionFineSampling = false;
+};
+
+using PreferenceSet = std::array<std::int32_t, kPreferenceSize>;
+
+struct Settings {
+    OneBased<PreferenceSet, 3> PreferenceSets{};  // 1 Standard, 2 Presentation, 3 Custom
+    int ActivePreferenceSet = 1;
+    PreferenceSet CommonSettings{};
+
+    PreferenceSet& Active() { return PreferenceSets[ActivePreferenceSet]; }
+    const PreferenceSet& Active() const { return PreferenceSets[ActivePreferenceSet]; }
+};
+
+struct AnalysisSession {
+    BeatSeries beats;
+    RecordingFacts facts;
+    Folders folders;
+    ResampledSeries resampled;
+    Periods periods;
+    EventMarkers markers;
+    Patient patient;
+    Results results;
+    View view;
+    Display display;
+    Identity identity;
+    Settings settings;
+    std::uint64_t Revision = 0;  // bumped by every change of the beat series (load, data edits)
+};
+
+}  // namespace shell

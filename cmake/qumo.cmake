@@ -1,0 +1,51 @@
+# Helpers shared by every folder's CMakeLists.
+
+function(qumo_dir_enabled dir out)
+  if(QUMO_DIRS STREQUAL "")
+    set(${out} ON PARENT_SCOPE)
+  elseif(dir IN_LIST QUMO_DIRS)
+    set(${out} ON PARENT_SCOPE)
+  else()
+    set(${out} OFF PARENT_SCOPE)
+  endif()
+endfunction()
+
+# qumo_add_test(<name> SOURCES a.cpp b.cpp LIBS lib1 lib2 [QT])
+# One GoogleTest executable; each test case becomes a ctest test. Tests find the public recordings through
+# QUMO_SHARED_DATA and their own fixtures through QUMO_TEST_DIR.
+function(qumo_add_test name)
+  cmake_parse_arguments(T "QT" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    QUMO_SHARED_DATA="${QUMO_SHARED_DATA}"
+    QUMO_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+    QUMO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    QUMO_BUILD_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# qumo_add_library(<name> [LIBS ...]): every .cpp of the calling folder (not its subfolders) becomes one static
+# library; the repository root is the include root, so headers are included as "common/numbers.h".
+function(qumo_add_library name)
+  cmake_parse_arguments(L "" "" "LIBS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  file(GLOB hdrs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  add_library(${name} STATIC ${srcs} ${hdrs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${L_LIBS})
+endfunction()
+
+# qumo_add_folder_tests(LIBS ...): each *_test.cpp of the calling folder becomes its own test program,
+# so one area's tests build and run on their own. Extra sources shared by the folder's tests: HELPERS ...
+function(qumo_add_folder_tests)
+  cmake_parse_arguments(F "" "" "LIBS;HELPERS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
+  foreach(t IN LISTS tests)
+    get_filename_component(base ${t} NAME_WE)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REPLACE "/" "_" prefix ${rel})
+    qumo_add_test(${prefix}_${base} SOURCES ${t} ${F_HELPERS} LIBS ${F_LIBS})
+  endforeach()
+endfunction()

@@ -1,0 +1,67 @@
+#include "common/numbers.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace common {
+
+namespace {
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
+    return s;
+}
+
+}  // namespace
+
+void AppendFixed(std::string& out, double value, int decimals) {
+    char buf[64];
+    if (value == 0.0) value = 0.0;  // no "-0.00"
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    if (res.ec != std::errc{}) {
+        out += "0";
+        return;
+    }
+    std::string_view text(buf, static_cast<std::size_t>(res.ptr - buf));
+    // A tiny negative value rounds to "-0.00": write it without the sign.
+    if (text.size() > 1 && text.front() == '-' && text.find_first_not_of("-0.") == std::string_view::npos) text.remove_prefix(1);
+    out.append(text);
+}
+
+std::string FormatFixed(double value, int decimals) {
+    std::string s;
+    AppendFixed(s, value, decimals);
+    return s;
+}
+
+std::optional<double> ParseDouble(std::string_view text) {
+    text = Trim(text);
+    if (text.empty()) return std::nullopt;
+    char buf[128];
+    if (text.size() >= sizeof buf) return std::nullopt;
+    std::size_t n = 0;
+    for (char c : text) buf[n++] = (c == ',') ? '.' : c;
+    const char* first = buf;
+    if (*first == '+') ++first;
+    double v = 0;
+    auto res = std::from_chars(first, buf + n, v, std::chars_format::general);
+    if (res.ec != std::errc{} || res.ptr != buf + n || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::optional<std::int64_t> ParseInt(std::string_view text) {
+    text = Trim(text);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    std::int64_t v = 0;
+    auto res = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (res.ec != std::errc{} || res.ptr != text.data() + text.size()) return std::nullopt;
+    return v;
+}
+
+std::int64_t Round(double value) { return static_cast<std::int64_t>(std::nearbyint(value)); }
+
+std::int64_t Trunc(double value) { return static_cast<std::int64_t>(std::trunc(value)); }
+
+}  // namespace common

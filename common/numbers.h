@@ -1,0 +1,30 @@
+#pragma once
+// Locale-independent number texts for the system's own file formats ('.' always written; '.' or ',' read).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace common {
+
+// Fixed-point text with exactly `decimals` digits after a '.', no padding ("800.00", "-0.50").
+std::string FormatFixed(double value, int decimals);
+
+// Appends the same text to `out` without a temporary string.
+void AppendFixed(std::string& out, double value, int decimals);
+
+// Reads a real number; blanks around it are ignored, '.' or ',' is the decimal separator, an exponent is allowed.
+// The whole text (after trimming) must be the number. Returns nothing for an empty or malformed text.
+std::optional<double> ParseDouble(std::string_view text);
+
+// Reads a whole number (optional sign, blanks around it ignored); nothing when malformed or out of range.
+std::optional<std::int64_t> ParseInt(std::string_view text);
+
+// "Round": to the nearest integer, exact halves to the even neighbour.
+std::int64_t Round(double value);
+
+// "Trunc": drops the fraction (toward zero).
+std::int64_t Trunc(double value);
+
+}  // namespace common
