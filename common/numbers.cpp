@@ -60,6 +60,16 @@ std::optional<std::int64_t> ParseInt(std::string_view text) {
     return v;
 }
 
+double StrToFloatAnySep(std::string_view text) { return ParseDouble(text).value_or(0.0); }
+
+std::string FormatShortest(double value) {
+    if (value == 0.0) return "0";
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, value);
+    if (res.ec != std::errc{}) return "0";
+    return std::string(buf, res.ptr);
+}
+
 std::int64_t Round(double value) { return static_cast<std::int64_t>(std::nearbyint(value)); }
 
 std::int64_t Trunc(double value) { return static_cast<std::int64_t>(std::trunc(value)); }

@@ -21,6 +21,14 @@ std::optional<double> ParseDouble(std::string_view text);
 // Reads a whole number (optional sign, blanks around it ignored); nothing when malformed or out of range.
 std::optional<std::int64_t> ParseInt(std::string_view text);
 
+// Reads a real number written with '.' or ',' as the decimal separator (settings values, user entries);
+// a text that is a number in neither form gives 0.
+double StrToFloatAnySep(std::string_view text);
+
+// The shortest text that reads back as exactly `value`, with '.' as separator ("0.0033", "1e-05", "250").
+// Used for reals kept as text in the settings files.
+std::string FormatShortest(double value);
+
 // "Round": to the nearest integer, exact halves to the even neighbour.
 std::int64_t Round(double value);
 

@@ -4,6 +4,7 @@
 // operations that change a recording bump `Revision`, which caches key on.
 
 #include "analysis/shell/one_based.h"
+#include "analysis/shell/system_settings.h"
 
 #include <array>
 #include <cstdint>
@@ -51,11 +52,13 @@ struct Folders {
     std::string ResultsDir;
 };
 
-// The tachogram resampled every ResampleInterval seconds; sample i stands for time i x ResampleInterval.
+// The tachogram resampled every ResampleInterval seconds; sample i stands for elapsed time
+// ResampledFirstTime + i x ResampleInterval.
 struct ResampledSeries {
     std::vector<float> ResampledRR;  // ms
     std::int32_t ResampledCount = 0;
     double ResampleInterval = 0.5;   // s; 0.1 in the fine-sampling edition
+    double ResampledFirstTime = 0;   // s, time of sample 0 (the first grid time at or after beat 1)
     double RecordingDuration = 0;    // ResampledCount x ResampleInterval
 };
 
@@ -69,6 +72,7 @@ struct Periods {
     std::int32_t PeriodFirstBeat = 0;         // range of the period last selected
     std::int32_t PeriodLastBeat = 0;
     std::int32_t SegmentLength = 300;         // s
+    std::int32_t SegmentDivisor = 1;          // segment boundaries every SegmentLength div SegmentDivisor s
     OneBased<bool, 2> SegmentsValid{};
 };
 
@@ -104,13 +108,21 @@ enum PeriodResultIndex : int {
     PeriodResultCount
 };
 
+// One row per time segment of a period, for one quantity.
 struct SegmentTables {
     std::vector<double> SegmentBeats, SegmentMean, SegmentSD, SegmentSE, SegmentCI95, SegmentCI99;
 };
 
+// Inputs of the period statistics that the user chooses.
+struct StatisticsSettings {
+    std::array<std::uint16_t, 3> NNThresholds{50, 27, 50};  // ms: NN50, NN27, custom
+    int NNThresholdIndex = 0;                               // 0..2, the threshold in force
+    OneBased<double, 2> ClassInterval{};                    // histogram class interval, ms and bpm
+};
+
 struct Results {
     std::array<TPeriodResultTable, PeriodResultCount> PeriodResults{};
-    OneBased<SegmentTables, 2> Segments{};            // per period
+    OneBased<OneBased<SegmentTables, 2>, 2> Segments{};  // [period][quantity]
     OneBased<double, 2> AwakeSleepTValue{};           // per quantity
     OneBased<double, 2> AwakeSleepCoefA{};
     OneBased<double, 2> AwakeSleepCoefB{};
@@ -163,6 +175,8 @@ struct AnalysisSession {
     EventMarkers markers;
     Patient patient;
     Results results;
+    StatisticsSettings statistics;
+    SystemSettings system;         // the rest of the system settings file
     View view;
     Display display;
     Identity identity;

@@ -1,0 +1,270 @@
+#include "analysis/shell/settings_store.h"
+
+#include "analysis/shell/system_ini.h"
+#include "common/atomic_file.h"
+#include "common/config_files.h"
+#include "common/file_util.h"
+#include "common/int_table.h"
+
+#include <algorithm>
+
+namespace shell {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A common setting that a dialog limits to a range, with the value used when the file and its template fail.
+struct RangeRule {
+    int index;
+    std::int32_t min, max, def;
+};
+
+// Two common settings that are a minimum and a maximum of one axis: usable only when min < max.
+struct PairRule {
+    int minIndex, maxIndex;
+    std::int32_t min, max;  // range of each value
+    std::int32_t defMin, defMax;
+};
+
+constexpr std::int32_t kAny = INT32_MAX;
+
+const RangeRule kRanges[] = {
+    {4, 1, 10000, 300},          // time-segment length, s
+    {13, 1, 3, 3},               // FFT spectrum type: amplitude, RMS, power
+    {14, 0, 11, 0},              // FFT window index
+    {16, 1, 2, 1},               // FFT log type
+    {42, 1, 100000, 1},          // FFT smooth index
+    {43, 0, 1, 0},               // FFT area source
+    {70, 0, 100000, 330},        // total-power limit, Hz x 100000 (0 .. 1 Hz)
+    {80, 1, 100, 10},            // AR model order
+    {2, 1000, 1000000, 10000},   // histogram class interval for HR, bpm x 10000 (0.1 .. 100)
+    {58, 1000, 1000000, 78125},  // histogram class interval for RR, ms x 10000 (0.1 .. 100)
+    {85, 1, 3, 1},               // AR export form
+    {86, 1, 3, 1},               // FFT export form
+};
+
+const PairRule kPairs[] = {
+    {9, 10, 0, 1000000, 0, 50},  // FFT frequency axis, Hz x 100
+    {78, 79, 0, 1000000, 0, 50}, // AR frequency axis, Hz x 100
+    {11, 12, -kAny, kAny, 0, 100000},      // FFT amplitude axis, x 100000
+    {26, 27, -kAny, kAny, 0, 100000},      // FFT RMS axis
+    {28, 29, -kAny, kAny, 0, 100000},      // FFT power axis
+    {61, 62, -kAny, kAny, 0, 10000000},    // FFT amplitude axis, normalised units
+    {63, 64, -kAny, kAny, 0, 10000000},    // FFT RMS axis, normalised units
+    {65, 66, -kAny, kAny, 0, 10000000},    // FFT power axis, normalised units
+    {72, 73, -kAny, kAny, 0, 100000},      // AR value axis
+    {75, 76, -kAny, kAny, 0, 10000000},    // AR value axis, normalised units
+};
+
+bool InRange(std::int32_t v, std::int32_t min, std::int32_t max) { return v >= min && v <= max; }
+
+std::optional<fs::path> TemplateFor(const SettingsLocation& where, std::string_view fileName) {
+    const fs::path t = where.ForReading(common::TemplateNameFor(fileName));
+    std::error_code ec;
+    if (fs::is_regular_file(t, ec)) return t;
+    return std::nullopt;
+}
+
+// Reads a 300-integer table with its template as the fallback for damaged lines.
+common::IntTableLoad LoadTable(const SettingsLocation& where, std::string_view fileName, PreferenceSet& out) {
+    auto load = common::LoadIntTable(where.ForReading(fileName), kPreferenceSize, TemplateFor(where, fileName));
+    std::copy(load.values.begin(), load.values.end(), out.begin());
+    return load;
+}
+
+}  // namespace
+
+fs::path SettingsLocation::ForReading(std::string_view fileName) const {
+    const fs::path own = SettingsDir / std::string(fileName);
+    std::error_code ec;
+    if (SettingsDir == ProgramDir || fs::exists(own, ec)) return own;
+    return ProgramDir / std::string(fileName);
+}
+
+std::string LoadPreferenceSet(const SettingsLocation& where, std::string_view fileName, int set, Settings& settings) {
+    return LoadTable(where, fileName, settings.PreferenceSets[set]).Message(fileName);
+}
+
+std::vector<int> CheckCommonSettingsRanges(PreferenceSet& common, const std::optional<PreferenceSet>& templ) {
+    std::vector<int> repaired;
+    for (const RangeRule& r : kRanges) {
+        auto& v = common[static_cast<std::size_t>(r.index)];
+        if (InRange(v, r.min, r.max)) continue;
+        const std::int32_t t = templ ? (*templ)[static_cast<std::size_t>(r.index)] : r.def;
+        v = InRange(t, r.min, r.max) ? t : r.def;
+        repaired.push_back(r.index);
+    }
+    for (const PairRule& p : kPairs) {
+        auto& lo = common[static_cast<std::size_t>(p.minIndex)];
+        auto& hi = common[static_cast<std::size_t>(p.maxIndex)];
+        if (InRange(lo, p.min, p.max) && InRange(hi, p.min, p.max) && lo < hi) continue;
+        std::int32_t tlo = p.defMin, thi = p.defMax;
+        if (templ) {
+            const auto a = (*templ)[static_cast<std::size_t>(p.minIndex)];
+            const auto b = (*templ)[static_cast<std::size_t>(p.maxIndex)];
+            if (InRange(a, p.min, p.max) && InRange(b, p.min, p.max) && a < b) {
+                tlo = a;
+                thi = b;
+            }
+        }
+        lo = tlo;
+        hi = thi;
+        repaired.push_back(p.minIndex);
+        repaired.push_back(p.maxIndex);
+    }
+    return repaired;
+}
+
+std::string LoadCommonSettings(const SettingsLocation& where, Settings& settings) {
+    const auto load = LoadTable(where, kCommonSettingsFile, settings.CommonSettings);
+    std::optional<PreferenceSet> templ;
+    if (const auto t = TemplateFor(where, kCommonSettingsFile)) {
+        const auto tl = common::LoadIntTable(*t, kPreferenceSize);
+        templ.emplace();
+        std::copy(tl.values.begin(), tl.values.end(), templ->begin());
+    }
+    const auto repaired = CheckCommonSettingsRanges(settings.CommonSettings, templ);
+    std::string text = load.Message(kCommonSettingsFile);
+    if (!repaired.empty() && !load.fileMissing) {
+        std::string ranges = "The settings file ";
+        ranges += kCommonSettingsFile;
+        ranges += " holds values outside their allowed range (line";
+        ranges += repaired.size() > 1 ? "s " : " ";
+        for (std::size_t i = 0; i < repaired.size(); ++i) {
+            if (i > 0) ranges += ", ";
+            ranges += std::to_string(repaired[i] + 1);
+        }
+        ranges += "); default values are used for them.";
+        text = text.empty() ? ranges : text + "\n" + ranges;
+    }
+    return text;
+}
+
+void SaveAllPreferenceSets(const SettingsLocation& where, const Settings& settings) {
+    common::WriteIntTable(where.ForWriting(kCustomSetFile), settings.PreferenceSets[3]);
+    common::WriteIntTable(where.ForWriting(kStandardSetFile), settings.PreferenceSets[1]);
+    common::WriteIntTable(where.ForWriting(kPresentationSetFile), settings.PreferenceSets[2]);
+    common::WriteIntTable(where.ForWriting(kCommonSettingsFile), settings.CommonSettings);
+}
+
+bool RestoreConfigFromTemplate(const SettingsLocation& where, std::string_view fileName) {
+    const auto templ = TemplateFor(where, fileName);
+    if (!templ) return false;
+    // The tables are 300 lines; the INI file is copied whole rather than cut at line 300.
+    const auto mode = fileName == std::string_view(kSystemSettingsFile) ? common::TemplateCopy::Whole
+                                                                        : common::TemplateCopy::Table300;
+    std::error_code ec;
+    fs::create_directories(where.SettingsDir, ec);  // a failure shows when the file is written
+    return common::RestoreFileFromTemplate(*templ, where.ForWriting(fileName), mode);
+}
+
+void RestoreAllConfigs(const SettingsLocation& where) {
+    for (const char* name : {kSystemSettingsFile, kCommonSettingsFile, kCustomSetFile, kStandardSetFile,
+                             kPresentationSetFile})
+        RestoreConfigFromTemplate(where, name);
+}
+
+InstallRegistry ReadInstallRegistry(common::Registry& registry) {
+    InstallRegistry out;
+    out.MakerKeyExists = registry.KeyExists(kMakerKey);
+    if (!out.MakerKeyExists) return out;
+    registry.CreateKey(kProductKey);
+    out.ProgramDir = registry.ReadString(kProductKey, kProgramDirValue).value_or("");
+    out.ProductVersion = registry.ReadString(kProductKey, kProductVersionValue).value_or("");
+    out.RestoreRequested = registry.ReadString(kProductKey, kAinstValue) == std::optional<std::string>("1");
+    registry.WriteString(kProductKey, kAinstValue, "0");
+    return out;
+}
+
+bool InitWindowStateRegistry(common::Registry& registry) {
+    if (!registry.KeyExists(kProductKey)) return false;
+    if (registry.ReadString(kProductKey, kStateValue).value_or("").empty())
+        registry.WriteString(kProductKey, kStateValue, "2");
+    return true;
+}
+
+std::string TrimProgramDir(std::string_view dir) {
+    while (dir.size() > 1 && (dir.back() == '\\' || dir.back() == '/')) dir.remove_suffix(1);
+    return std::string(dir);
+}
+
+std::string SettingsRun::NoticeText() const {
+    std::string text;
+    for (const auto& n : Notices) {
+        if (n.empty()) continue;
+        if (!text.empty()) text += "\n\n";
+        text += n;
+    }
+    return text;
+}
+
+std::vector<std::string> LoadSystemSettings(SettingsRun& run, AnalysisSession& session) {
+    std::vector<std::string> notices;
+    auto text = common::ReadWholeFile(run.Location.ForReading(kSystemSettingsFile));
+    if (!text) {
+        run.SystemSettingsText.reset();
+        run.SystemIni = common::IniFile();
+        notices.push_back(std::string("The settings file ") + kSystemSettingsFile +
+                          " cannot be read; default values are used.");
+        return notices;
+    }
+    run.SystemIni = common::IniFile::Parse(*text);
+    run.SystemSettingsText = std::move(*text);
+    const auto repaired = ReadSystemSettings(run.SystemIni, session);
+    if (!repaired.empty()) notices.push_back(RepairedKeysMessage(repaired));
+    return notices;
+}
+
+SettingsRun LoadStartupSettings(common::Registry& registry, const std::string& fallbackProgramDir,
+                                AnalysisSession& session,
+                                const std::function<fs::path(const fs::path&)>& settingsDirFor) {
+    SettingsRun run;
+    const InstallRegistry reg = ReadInstallRegistry(registry);
+    run.RegistryUsed = reg.MakerKeyExists;
+    run.ProductVersion = reg.ProductVersion;
+    const std::string programDir =
+        reg.MakerKeyExists && !reg.ProgramDir.empty() ? TrimProgramDir(reg.ProgramDir) : fallbackProgramDir;
+    session.folders.ProgramDir = programDir;
+    run.Location.ProgramDir = programDir;
+    run.Location.SettingsDir = settingsDirFor ? settingsDirFor(programDir) : fs::path(programDir);
+    if (reg.RestoreRequested) RestoreAllConfigs(run.Location);
+
+    Settings& st = session.settings;
+    for (auto [name, set] : {std::pair{kCustomSetFile, 3}, std::pair{kStandardSetFile, 1},
+                             std::pair{kPresentationSetFile, 2}})
+        if (auto m = LoadPreferenceSet(run.Location, name, set, st); !m.empty()) run.Notices.push_back(m);
+    if (auto m = LoadCommonSettings(run.Location, st); !m.empty()) run.Notices.push_back(m);
+    for (auto& m : LoadSystemSettings(run, session)) run.Notices.push_back(std::move(m));
+
+    if (session.folders.DataDir.empty()) session.folders.DataDir = (fs::path(programDir) / "RRIsamples").string();
+    return run;
+}
+
+void RestoreSystemSettingsFile(const SettingsRun& run, int policy) {
+    const std::string text = common::RewriteSaveSettingsLine(run.SystemSettingsText.value_or(""), policy);
+    std::error_code ec;
+    fs::create_directories(run.Location.SettingsDir, ec);
+    common::WriteFileAtomic(run.Location.ForWriting(kSystemSettingsFile), text);
+}
+
+SavedSettings SaveSettingsAtExit(SettingsRun& run, const AnalysisSession& session, const SavePrompt& ask) {
+    WriteExitSettings(run.SystemIni, session);
+    const int policy = session.system.SaveSettingsPolicy;
+    bool everything = policy == 0;
+    if (policy == 2) everything = ask && ask(kSaveSettingsQuestion);
+    if (policy != 0 && policy != 1 && policy != 2) everything = true;  // cannot happen after loading; save rather than lose
+    std::error_code ec;
+    fs::create_directories(run.Location.SettingsDir, ec);
+    if (everything) {
+        // The policy line leads the file even when the file was missing at start.
+        run.SystemIni.WriteStringFirst(ini_key::kSettings, ini_key::kSaveSett, std::to_string(policy));
+        SaveAllPreferenceSets(run.Location, session.settings);
+        run.SystemIni.Save(run.Location.ForWriting(kSystemSettingsFile));
+        return SavedSettings::Everything;
+    }
+    RestoreSystemSettingsFile(run, policy);
+    return SavedSettings::SystemLineOnly;
+}
+
+}  // namespace shell

@@ -1,0 +1,218 @@
+#include "common/ui/chart_tools.h"
+
+#include <cmath>
+
+namespace common_ui {
+
+// ---- TimeTicker ----
+
+QString TimeTicker::ClockLabel(double dayFraction) {
+    double frac = dayFraction - std::floor(dayFraction);
+    auto sec = static_cast<long long>(std::llround(frac * 86400.0)) % 86400;
+    return QStringLiteral("%1:%2:%3")
+        .arg(sec / 3600)
+        .arg(sec / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(sec % 60, 2, 10, QLatin1Char('0'));
+}
+
+double TimeTicker::getTickStep(const QCPRange& range) {
+    if (!dayFractions_) return QCPAxisTicker::getTickStep(range);
+    static const double steps[] = {1,    2,    5,     10,    15,    30,    60,    120,   300,  600,
+                                   900,  1800, 3600,  7200,  10800, 14400, 21600, 43200, 86400};
+    const double seconds = range.size() * 86400.0;
+    const double wanted = seconds / (mTickCount + 1e-10);
+    for (double s : steps) {
+        if (s >= wanted * 0.75) return s / 86400.0;
+    }
+    return std::ceil(wanted / 86400.0);
+}
+
+int TimeTicker::getSubTickCount(double tickStep) {
+    if (!dayFractions_) return QCPAxisTicker::getSubTickCount(tickStep);
+    const double s = tickStep * 86400.0;
+    if (std::fmod(s, 3600.0) < 1e-6 || std::fmod(s, 60.0) < 1e-6) {
+        const double unit = s >= 3600 ? 3600 : 60;
+        const double n = s / unit;
+        if (n <= 6) return static_cast<int>(n) > 1 ? static_cast<int>(n) - 1 : 3;
+    }
+    return 4;
+}
+
+QString TimeTicker::getTickLabel(double tick, const QLocale&, QChar, int) {
+    if (dayFractions_) return ClockLabel(tick);
+    // "###0.###": no grouping, at most three decimals, no trailing zeros.
+    QString text = QString::number(tick, 'f', 3);
+    while (text.contains(QLatin1Char('.')) && (text.endsWith(QLatin1Char('0')) || text.endsWith(QLatin1Char('.')))) {
+        text.chop(1);
+    }
+    if (text == QLatin1String("-0")) text = QStringLiteral("0");
+    return text;
+}
+
+// ---- layers ----
+
+QCPLayer* EnsureBufferedLayer(QCustomPlot* plot, const QString& name, const QString& below) {
+    QCPLayer* layer = plot->layer(name);
+    if (!layer) {
+        QCPLayer* ref = below.isEmpty() ? plot->layer(QStringLiteral("main")) : plot->layer(below);
+        plot->addLayer(name, ref, below.isEmpty() ? QCustomPlot::limAbove : QCustomPlot::limBelow);
+        layer = plot->layer(name);
+    }
+    layer->setMode(QCPLayer::lmBuffered);
+    return layer;
+}
+
+// ---- LineTool ----
+
+LineTool::LineTool(QCustomPlot* plot, const QString& layerName)
+    : QObject(plot), plot_(plot), layer_(EnsureBufferedLayer(plot, layerName)) {
+    connect(plot, &QCustomPlot::mousePress, this, &LineTool::onPress);
+    connect(plot, &QCustomPlot::mouseMove, this, &LineTool::onMove);
+    connect(plot, &QCustomPlot::mouseRelease, this, &LineTool::onRelease);
+}
+
+int LineTool::addLine(const QPen& pen) {
+    auto* line = new QCPItemStraightLine(plot_);
+    line->setLayer(layer_);
+    line->setPen(pen);
+    line->setSelectable(false);
+    line->point1->setTypeY(QCPItemPosition::ptAxisRectRatio);
+    line->point2->setTypeY(QCPItemPosition::ptAxisRectRatio);
+    line->point1->setCoords(0, 0);
+    line->point2->setCoords(0, 1);
+    lines_.push_back(line);
+    return static_cast<int>(lines_.size()) - 1;
+}
+
+void LineTool::setLinePosition(int line, double key) {
+    auto* l = lines_.at(static_cast<std::size_t>(line));
+    l->point1->setCoords(key, 0);
+    l->point2->setCoords(key, 1);
+}
+
+double LineTool::linePosition(int line) const { return lines_.at(static_cast<std::size_t>(line))->point1->key(); }
+
+void LineTool::setLineVisible(int line, bool visible) { lines_.at(static_cast<std::size_t>(line))->setVisible(visible); }
+
+int LineTool::addBand(const QColor& fill, const QPen& border) {
+    auto* rect = new QCPItemRect(plot_);
+    rect->setLayer(layer_);
+    QColor c = fill;
+    c.setAlpha(128);
+    rect->setBrush(QBrush(c));
+    QPen pen = border;
+    QColor pc = pen.color();
+    pc.setAlpha(128);
+    pen.setColor(pc);
+    rect->setPen(pen);
+    rect->setSelectable(false);
+    rect->topLeft->setTypeY(QCPItemPosition::ptAxisRectRatio);
+    rect->bottomRight->setTypeY(QCPItemPosition::ptAxisRectRatio);
+    rect->topLeft->setCoords(0, 0);
+    rect->bottomRight->setCoords(0, 1);
+    bands_.push_back(rect);
+    return static_cast<int>(bands_.size()) - 1;
+}
+
+void LineTool::setBand(int band, double from, double to) {
+    auto* r = bands_.at(static_cast<std::size_t>(band));
+    r->topLeft->setCoords(std::min(from, to), 0);
+    r->bottomRight->setCoords(std::max(from, to), 1);
+}
+
+void LineTool::setBandVisible(int band, bool visible) { bands_.at(static_cast<std::size_t>(band))->setVisible(visible); }
+
+void LineTool::replotLayer() { layer_->replot(); }
+
+int LineTool::lineAt(double px) const {
+    int best = -1;
+    double bestDistance = grab_ + 0.5;
+    // Later lines are on top, so they win a tie.
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        if (!lines_[i]->visible()) continue;
+        const double x = plot_->xAxis->coordToPixel(lines_[i]->point1->key());
+        const double d = std::fabs(x - px);
+        if (d <= bestDistance) {
+            bestDistance = d;
+            best = static_cast<int>(i);
+        }
+    }
+    return best;
+}
+
+void LineTool::onPress(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    if (!plot_->axisRect()->rect().contains(event->position().toPoint())) return;
+    dragging_ = lineAt(event->position().x());
+}
+
+void LineTool::onMove(QMouseEvent* event) {
+    const double px = event->position().x();
+    if (dragging_ < 0) {
+        const bool near = plot_->axisRect()->rect().contains(event->position().toPoint()) && lineAt(px) >= 0;
+        if (near != overrideCursor_) {
+            overrideCursor_ = near;
+            if (near) plot_->setCursor(Qt::SizeHorCursor);
+            else plot_->unsetCursor();
+        }
+        return;
+    }
+    const double key = plot_->xAxis->pixelToCoord(px);
+    setLinePosition(dragging_, key);
+    emit lineDragged(dragging_, key, false);
+    replotLayer();
+}
+
+void LineTool::onRelease(QMouseEvent* event) {
+    if (dragging_ < 0) return;
+    const int line = dragging_;
+    dragging_ = -1;
+    const double key = plot_->xAxis->pixelToCoord(event->position().x());
+    setLinePosition(line, key);
+    emit lineDragged(line, key, true);
+    replotLayer();
+}
+
+// ---- CrossHair ----
+
+CrossHair::CrossHair(QCustomPlot* plot, const QString& layerName)
+    : plot_(plot), layer_(EnsureBufferedLayer(plot, layerName)) {
+    vertical_ = new QCPItemStraightLine(plot);
+    horizontal_ = new QCPItemStraightLine(plot);
+    for (auto* l : {vertical_, horizontal_}) {
+        l->setLayer(layer_);
+        l->setSelectable(false);
+        l->setVisible(false);
+    }
+    vertical_->point1->setTypeY(QCPItemPosition::ptAxisRectRatio);
+    vertical_->point2->setTypeY(QCPItemPosition::ptAxisRectRatio);
+    horizontal_->point1->setTypeX(QCPItemPosition::ptAxisRectRatio);
+    horizontal_->point2->setTypeX(QCPItemPosition::ptAxisRectRatio);
+}
+
+void CrossHair::setPen(const QPen& pen) {
+    vertical_->setPen(pen);
+    horizontal_->setPen(pen);
+}
+
+void CrossHair::showAt(double key, double value) {
+    key_ = key;
+    vertical_->point1->setCoords(key, 0);
+    vertical_->point2->setCoords(key, 1);
+    horizontal_->point1->setCoords(0, value);
+    horizontal_->point2->setCoords(1, value);
+    vertical_->setVisible(true);
+    horizontal_->setVisible(horizontalOn_);
+    shown_ = true;
+    layer_->replot();
+}
+
+void CrossHair::hide() {
+    if (!shown_) return;
+    vertical_->setVisible(false);
+    horizontal_->setVisible(false);
+    shown_ = false;
+    layer_->replot();
+}
+
+}  // namespace common_ui

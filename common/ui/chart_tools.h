@@ -1,0 +1,101 @@
+#pragma once
+// Chart tools on QCustomPlot shared by the windows:
+//  - TimeTicker: a time axis in seconds ("###0.###") or in day fractions labelled h:mm:ss;
+//  - LineTool: draggable vertical lines and 50 % transparent bands between positions, on their own buffered
+//    layer, so a drag replots that layer alone;
+//  - CrossHair: a vertical (and optionally horizontal) cursor line on its own buffered layer, replotted alone,
+//    so moving it never leaves trails and never redraws the data.
+
+#include <QObject>
+#include <QPen>
+#include <qcustomplot.h>
+
+#include <vector>
+
+namespace common_ui {
+
+class TimeTicker : public QCPAxisTicker {
+public:
+    // Day fractions (clock times) instead of seconds.
+    void setDayFractions(bool on) { dayFractions_ = on; }
+    bool dayFractions() const { return dayFractions_; }
+    // h:mm:ss of a day fraction (time of day, hours 0..23).
+    static QString ClockLabel(double dayFraction);
+
+protected:
+    double getTickStep(const QCPRange& range) override;
+    QString getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision) override;
+    int getSubTickCount(double tickStep) override;
+
+private:
+    bool dayFractions_ = false;
+};
+
+class LineTool : public QObject {
+    Q_OBJECT
+public:
+    // Creates the layer `layerName` above the main layer (buffered) for the lines and bands.
+    LineTool(QCustomPlot* plot, const QString& layerName = QStringLiteral("tools"));
+
+    int addLine(const QPen& pen);
+    void setLinePosition(int line, double key);
+    double linePosition(int line) const;
+    void setLineVisible(int line, bool visible);
+
+    int addBand(const QColor& fill, const QPen& border);  // the fill is drawn 50 % transparent
+    void setBand(int band, double from, double to);
+    void setBandVisible(int band, bool visible);
+
+    QCPLayer* layer() const { return layer_; }
+    // Replots the tool layer alone.
+    void replotLayer();
+    // Pixels within which a press grabs a line.
+    void setGrabDistance(int pixels) { grab_ = pixels; }
+    int draggedLine() const { return dragging_; }
+
+signals:
+    // During a drag (finished = false) and at its end (finished = true).
+    void lineDragged(int line, double key, bool finished);
+
+private:
+    void onPress(QMouseEvent* event);
+    void onMove(QMouseEvent* event);
+    void onRelease(QMouseEvent* event);
+    int lineAt(double pixelX) const;
+
+    QCustomPlot* plot_;
+    QCPLayer* layer_;
+    std::vector<QCPItemStraightLine*> lines_;
+    std::vector<QCPItemRect*> bands_;
+    int dragging_ = -1;
+    int grab_ = 5;
+    bool overrideCursor_ = false;
+};
+
+class CrossHair {
+public:
+    explicit CrossHair(QCustomPlot* plot, const QString& layerName = QStringLiteral("cursor"));
+
+    void setPen(const QPen& pen);
+    void setHorizontal(bool on) { horizontalOn_ = on; }
+    // Places the cursor at plot coordinates and replots the cursor layer alone.
+    void showAt(double key, double value);
+    void hide();
+    bool isShown() const { return shown_; }
+    double key() const { return key_; }
+    QCPLayer* layer() const { return layer_; }
+
+private:
+    QCustomPlot* plot_;
+    QCPLayer* layer_;
+    QCPItemStraightLine* vertical_;
+    QCPItemStraightLine* horizontal_;
+    bool horizontalOn_ = false;
+    bool shown_ = false;
+    double key_ = 0;
+};
+
+// A layer of the given name above `below`, created when missing, buffered so it can be replotted alone.
+QCPLayer* EnsureBufferedLayer(QCustomPlot* plot, const QString& name, const QString& below = QString());
+
+}  // namespace common_ui

@@ -1,0 +1,75 @@
+#include "common/ui/numeric_edit.h"
+
+#include "common/numbers.h"
+#include "common/ui/prompt.h"
+
+#include <QFocusEvent>
+#include <cmath>
+#include <QTimer>
+
+namespace common_ui {
+
+NumericEdit::NumericEdit(QWidget* parent) : QLineEdit(parent) {
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void NumericEdit::setDecimals(int decimals) { decimals_ = decimals < 0 ? 0 : decimals; }
+
+void NumericEdit::setRange(double minimum, double maximum) {
+    min_ = minimum;
+    max_ = maximum;
+}
+
+void NumericEdit::setEntryName(const QString& name) { name_ = name; }
+void NumericEdit::setInvalidText(const QString& text) { invalidText_ = text; }
+
+QString NumericEdit::invalidText() const {
+    if (!invalidText_.isEmpty()) return invalidText_;
+    return QStringLiteral("Invalid %1 entry!").arg(name_);
+}
+
+void NumericEdit::setValue(double value) {
+    setText(QString::fromStdString(common::FormatFixed(value, decimals_)));
+}
+
+double NumericEdit::value() const {
+    auto v = common::ParseDouble(text().toStdString());
+    return v ? *v : 0.0;
+}
+
+bool NumericEdit::isValid() const {
+    auto v = common::ParseDouble(text().toStdString());
+    if (!v) return false;
+    // Compare the value as shown with the stated number of decimals.
+    const double shown = *v;
+    const double tolerance = 0.5 * std::pow(10.0, -decimals_ - 3);
+    return shown >= min_ - tolerance && shown <= max_ + tolerance;
+}
+
+bool NumericEdit::Validate() {
+    if (isValid()) return true;
+    if (reporting_) return false;
+    reporting_ = true;
+    Prompts().Beep();
+    Prompts().Message(window(), Icon::Error, QStringLiteral("Error"), invalidText(), Ok);
+    emit invalidEntry();
+    reporting_ = false;
+    setFocus(Qt::OtherFocusReason);
+    selectAll();
+    return false;
+}
+
+void NumericEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    // Focus moving to a message box of our own (or the window going inactive) is not leaving the field.
+    if (reporting_ || event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) {
+        return;
+    }
+    if (!isEnabled() || !isVisible()) return;
+    // Report after the focus change has finished, so the focus can be taken back reliably.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && isEnabled() && !hasFocus()) Validate();
+    });
+}
+
+}  // namespace common_ui

@@ -1,0 +1,99 @@
+#include "common/ui/prompt.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace common_ui {
+
+namespace {
+DefaultPrompter& Default() {
+    static DefaultPrompter prompter;
+    return prompter;
+}
+Prompter* current = nullptr;
+}  // namespace
+
+Prompter& Prompts() { return current ? *current : Default(); }
+void SetPrompter(Prompter* prompter) { current = prompter; }
+
+void Inform(QWidget* parent, const QString& text) {
+    Prompts().Message(parent, Icon::Information, QApplication::applicationName(), text, Ok);
+}
+void ShowError(QWidget* parent, const QString& text) {
+    Prompts().Message(parent, Icon::Error, QStringLiteral("Error"), text, Ok);
+}
+bool AskYesNo(QWidget* parent, const QString& text, Icon icon) {
+    return Prompts().Message(parent, icon, QStringLiteral("Confirm"), text, Yes | No) == Yes;
+}
+
+Button DefaultPrompter::Message(QWidget* parent, Icon icon, const QString& title, const QString& text, int buttons) {
+    QMessageBox box(parent);
+    switch (icon) {
+        case Icon::Information: box.setIcon(QMessageBox::Information); break;
+        case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
+        case Icon::Error: box.setIcon(QMessageBox::Critical); break;
+        case Icon::Question: box.setIcon(QMessageBox::Question); break;
+    }
+    box.setWindowTitle(title);
+    box.setText(text);
+    QMessageBox::StandardButtons std;
+    if (buttons & Ok) std |= QMessageBox::Ok;
+    if (buttons & Yes) std |= QMessageBox::Yes;
+    if (buttons & No) std |= QMessageBox::No;
+    if (buttons & Retry) std |= QMessageBox::Retry;
+    if (buttons & Cancel) std |= QMessageBox::Cancel;
+    box.setStandardButtons(std);
+    const int r = box.exec();
+    switch (r) {
+        case QMessageBox::Ok: return Ok;
+        case QMessageBox::Yes: return Yes;
+        case QMessageBox::No: return No;
+        case QMessageBox::Retry: return Retry;
+        default: return (buttons & Cancel) ? Cancel : (buttons & No) ? No : Ok;
+    }
+}
+
+int DefaultPrompter::ExecDialog(QDialog& dialog) { return dialog.exec(); }
+
+QString DefaultPrompter::OpenFileName(QWidget* parent, const QString& caption, const QString& folder,
+                                      const QStringList& filters, int* filterIndex) {
+    QFileDialog dlg(parent, caption, folder);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setOption(QFileDialog::ReadOnly, true);
+    dlg.setNameFilters(filters);
+    if (filterIndex && *filterIndex >= 1 && *filterIndex <= filters.size()) {
+        dlg.selectNameFilter(filters.at(*filterIndex - 1));
+    }
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
+    if (filterIndex) *filterIndex = static_cast<int>(filters.indexOf(dlg.selectedNameFilter())) + 1;
+    return dlg.selectedFiles().first();
+}
+
+QString DefaultPrompter::SaveFileName(QWidget* parent, const QString& caption, const QString& folder,
+                                      const QString& proposedName, const QString& filter,
+                                      const QString& defaultSuffix) {
+    QFileDialog dlg(parent, caption, folder);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setNameFilter(filter);
+    dlg.setDefaultSuffix(defaultSuffix);
+    dlg.selectFile(proposedName);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
+    return dlg.selectedFiles().first();
+}
+
+QString DefaultPrompter::ExistingFolder(QWidget* parent, const QString& caption, const QString& folder) {
+    return QFileDialog::getExistingDirectory(parent, caption, folder);
+}
+
+QColor DefaultPrompter::ChooseColour(QWidget* parent, const QColor& initial) {
+    return QColorDialog::getColor(initial, parent);
+}
+
+void DefaultPrompter::Beep() { QApplication::beep(); }
+
+}  // namespace common_ui

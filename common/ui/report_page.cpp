@@ -1,0 +1,260 @@
+#include "common/ui/report_page.h"
+
+#include "common/atomic_file.h"
+#include "common/ui/prompt.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <qcustomplot.h>
+
+#include <algorithm>
+
+namespace common_ui {
+
+Paper PaperOfReportFormat(int reportFormat) { return reportFormat == 0 ? Paper::A4 : Paper::Letter; }
+
+QPageSize PageSizeOf(Paper paper) { return QPageSize(paper == Paper::A4 ? QPageSize::A4 : QPageSize::Letter); }
+
+double MmToLayout(double mm) { return mm * kLayoutDpi / 25.4; }
+
+QFont ReportFont::ToQFont() const {
+    QFont f(family);
+    f.setPixelSize(std::max(1, static_cast<int>(pixels + 0.5)));
+    f.setBold(bold);
+    f.setUnderline(underline);
+    f.setItalic(italic);
+    f.setStyleStrategy(QFont::PreferOutline);
+    return f;
+}
+
+void SetChartPrintFonts(QCustomPlot& chart, const QString& family, double tickPixels, double labelPixels) {
+    const QFont tick = ReportFont{family, tickPixels}.ToQFont();
+    const QFont label = ReportFont{family, labelPixels}.ToQFont();
+    for (QCPAxis* a : chart.axisRect() ? chart.axisRect()->axes() : QList<QCPAxis*>()) {
+        a->setTickLabelFont(tick);
+        a->setLabelFont(label);
+    }
+    chart.legend->setFont(tick);
+    for (int i = 0; i < chart.legend->itemCount(); ++i) {
+        if (auto* item = qobject_cast<QCPPlottableLegendItem*>(chart.legend->item(i))) item->setFont(tick);
+    }
+    for (int i = 0; i < chart.plotLayout()->elementCount(); ++i) {
+        if (auto* t = qobject_cast<QCPTextElement*>(chart.plotLayout()->elementAt(i))) t->setFont(label);
+    }
+}
+
+QSizeF ReportPage::SizeMm() const { return PageSizeOf(paper_).size(QPageSize::Millimeter); }
+
+ReportPage::Element& ReportPage::AddText(const QString& name, const QRectF& mm, const QString& text,
+                                         const ReportFont& font, Qt::Alignment align, const QColor& colour) {
+    Element e;
+    e.kind = Kind::Text;
+    e.name = name;
+    e.mm = mm;
+    if (e.mm.width() <= 0) e.mm.setRight(SizeMm().width());
+    e.text = text;
+    e.font = font;
+    e.align = align;
+    e.colour = colour;
+    elements_.push_back(std::move(e));
+    return elements_.back();
+}
+
+ReportPage::Element& ReportPage::AddRule(const QString& name, double yMm, double x0Mm, double x1Mm, const QPen& pen) {
+    Element e;
+    e.kind = Kind::Rule;
+    e.name = name;
+    e.mm = QRectF(QPointF(x0Mm, yMm), QPointF(x1Mm, yMm));
+    e.pen = pen;
+    elements_.push_back(std::move(e));
+    return elements_.back();
+}
+
+ReportPage::Element& ReportPage::AddFill(const QString& name, const QRectF& mm, const QColor& colour) {
+    Element e;
+    e.kind = Kind::Fill;
+    e.name = name;
+    e.mm = mm;
+    e.colour = colour;
+    elements_.push_back(std::move(e));
+    return elements_.back();
+}
+
+ReportPage::Element& ReportPage::AddChart(const QString& name, const QRectF& mm, QCustomPlot* chart) {
+    Element e;
+    e.kind = Kind::Chart;
+    e.name = name;
+    e.mm = mm;
+    e.chart = chart;
+    elements_.push_back(std::move(e));
+    return elements_.back();
+}
+
+ReportPage::Element& ReportPage::AddPainting(const QString& name, const QRectF& mm,
+                                             std::function<void(QPainter&, const QRectF&)> paint) {
+    Element e;
+    e.kind = Kind::Painting;
+    e.name = name;
+    e.mm = mm;
+    e.paint = std::move(paint);
+    elements_.push_back(std::move(e));
+    return elements_.back();
+}
+
+const ReportPage::Element* ReportPage::Find(const QString& name) const {
+    for (const Element& e : elements_) {
+        if (e.name == name) return &e;
+    }
+    return nullptr;
+}
+
+ReportPage::Element* ReportPage::Find(const QString& name) {
+    for (Element& e : elements_) {
+        if (e.name == name) return &e;
+    }
+    return nullptr;
+}
+
+namespace {
+
+QRectF ToLayout(const QRectF& mm) {
+    return QRectF(MmToLayout(mm.x()), MmToLayout(mm.y()), MmToLayout(mm.width()), MmToLayout(mm.height()));
+}
+
+void DrawChart(QPainter& painter, QCustomPlot& chart, const QRectF& r) {
+    auto* cp = dynamic_cast<QCPPainter*>(&painter);
+    if (!cp) return;
+    painter.save();
+    painter.translate(r.topLeft());
+    painter.setClipRect(QRectF(0, 0, r.width(), r.height()));
+    // toPainter lays the chart out for the given size, draws every layer directly (no pixmap buffers, so the
+    // output stays vectors) and restores the chart's own viewport.
+    chart.toPainter(cp, static_cast<int>(r.width() + 0.5), static_cast<int>(r.height() + 0.5));
+    painter.restore();
+}
+
+}  // namespace
+
+void ReportPage::Render(QPainter& painter) const {
+    for (const Element& e : elements_) {
+        const QRectF r = ToLayout(e.mm);
+        switch (e.kind) {
+        case Kind::Text:
+            painter.save();
+            painter.setFont(e.font.ToQFont());
+            painter.setPen(e.colour);
+            painter.drawText(r, static_cast<int>(e.align) | Qt::TextDontClip, e.text);
+            painter.restore();
+            break;
+        case Kind::Rule:
+            painter.save();
+            painter.setPen(e.pen);
+            painter.drawLine(r.topLeft(), QPointF(r.right(), r.top()));
+            painter.restore();
+            break;
+        case Kind::Fill:
+            painter.fillRect(r, e.colour);
+            break;
+        case Kind::Chart:
+            if (e.chart) DrawChart(painter, *e.chart, r);
+            break;
+        case Kind::Painting:
+            if (e.paint) {
+                painter.save();
+                e.paint(painter, r);
+                painter.restore();
+            }
+            break;
+        }
+    }
+}
+
+bool RenderDocument(const ReportDocument& doc, QPagedPaintDevice& device, int firstPage, int lastPage, int copies) {
+    const int count = static_cast<int>(doc.pages.size());
+    int from = 1, to = count;
+    if (firstPage > 0) {
+        from = std::max(1, firstPage);
+        to = lastPage > 0 ? std::min(count, lastPage) : count;
+    }
+    QCPPainter painter;
+    if (!painter.begin(&device)) return false;
+    painter.setMode(QCPPainter::pmVectorized);
+    painter.setMode(QCPPainter::pmNoCaching);
+    painter.setMode(QCPPainter::pmNonCosmetic);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const double sx = device.logicalDpiX() / kLayoutDpi;
+    const double sy = device.logicalDpiY() / kLayoutDpi;
+    bool first = true;
+    for (int c = 0; c < std::max(1, copies); ++c) {
+        for (int i = from; i <= to; ++i) {
+            if (!first) device.newPage();
+            first = false;
+            painter.save();
+            painter.scale(sx, sy);
+            doc.pages[static_cast<std::size_t>(i - 1)].Render(painter);
+            painter.restore();
+        }
+    }
+    painter.end();
+    return true;
+}
+
+void ConfigurePrinter(const ReportDocument& doc, QPrinter& printer) {
+    printer.setFullPage(true);
+    printer.setPageLayout(QPageLayout(PageSizeOf(doc.paper()), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    if (!doc.title.isEmpty()) printer.setDocName(doc.title);
+}
+
+void WritePdf(const ReportDocument& doc, const QString& path) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setPageLayout(QPageLayout(PageSizeOf(doc.paper()), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        writer.setResolution(1200);
+        writer.setTitle(doc.title);
+        writer.setCreator(QStringLiteral("Qumo"));
+        RenderDocument(doc, writer);
+    }
+    buffer.close();
+    const QByteArray bytes = buffer.data();
+    common::WriteFileAtomic(path.toStdString(), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+bool PrintDocument(const ReportDocument& doc, QPrinter& printer) {
+    ConfigurePrinter(doc, printer);
+    int copies = 1;
+    if (printer.copyCount() > 1 && !printer.supportsMultipleCopies()) copies = printer.copyCount();
+    return RenderDocument(doc, printer, printer.fromPage(), printer.toPage(), copies);
+}
+
+QPrinter& ProgramPrinter() {
+    // Kept for the whole run (never freed): the printer choice and copies carry over from print to print.
+    static QPrinter* printer = new QPrinter(QPrinter::HighResolution);
+    return *printer;
+}
+
+bool PrintWithDialog(const ReportDocument& doc, QWidget* parent) {
+    QPrinter& printer = ProgramPrinter();
+    ConfigurePrinter(doc, printer);
+    printer.setFromTo(0, 0);
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("Select the printer"));
+    dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintShowPageSize);
+    dialog.setMinMax(1, std::max<int>(1, static_cast<int>(doc.pages.size())));
+    if (Prompts().ExecDialog(dialog) != QDialog::Accepted) return false;
+    if (dialog.printRange() != QAbstractPrintDialog::PageRange) printer.setFromTo(0, 0);
+    return PrintDocument(doc, printer);
+}
+
+bool PrinterSetup(QWidget* parent) {
+    QPrintDialog dialog(&ProgramPrinter(), parent);
+    dialog.setWindowTitle(QStringLiteral("Printer Setup"));
+    return Prompts().ExecDialog(dialog) == QDialog::Accepted;
+}
+
+}  // namespace common_ui

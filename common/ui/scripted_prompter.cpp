@@ -1,0 +1,69 @@
+#include "common/ui/scripted_prompter.h"
+
+#include <QDialog>
+
+namespace common_ui {
+
+Button ScriptedPrompter::Message(QWidget*, Icon icon, const QString& title, const QString& text, int buttons) {
+    Button answer;
+    if (!answers.empty()) {
+        answer = answers.front();
+        answers.pop_front();
+    } else {
+        answer = (buttons & Ok) ? Ok : (buttons & Yes) ? Yes : (buttons & Retry) ? Retry : Cancel;
+    }
+    messages.push_back(ShownMessage{icon, title, text, buttons, answer});
+    return answer;
+}
+
+int ScriptedPrompter::ExecDialog(QDialog& dialog) {
+    ++dialogsRun;
+    if (dialogs.empty()) return QDialog::Rejected;
+    auto handler = std::move(dialogs.front());
+    dialogs.pop_front();
+    return handler(dialog);
+}
+
+QString ScriptedPrompter::OpenFileName(QWidget*, const QString&, const QString&, const QStringList&,
+                                       int* filterIndex) {
+    openFilterShown.push_back(filterIndex ? *filterIndex : 0);
+    if (openFiles.empty()) return {};
+    QString f = openFiles.front();
+    openFiles.pop_front();
+    if (!openFilterIndexes.empty()) {
+        if (filterIndex) *filterIndex = openFilterIndexes.front();
+        openFilterIndexes.pop_front();
+    }
+    return f;
+}
+
+QString ScriptedPrompter::SaveFileName(QWidget*, const QString&, const QString&, const QString& proposedName,
+                                       const QString&, const QString&) {
+    saveProposals.push_back(proposedName);
+    if (saveFiles.empty()) return {};
+    QString f = saveFiles.front();
+    saveFiles.pop_front();
+    return f;
+}
+
+QString ScriptedPrompter::ExistingFolder(QWidget*, const QString&, const QString&) {
+    if (folders.empty()) return {};
+    QString f = folders.front();
+    folders.pop_front();
+    return f;
+}
+
+QColor ScriptedPrompter::ChooseColour(QWidget*, const QColor&) {
+    if (colours.empty()) return {};
+    QColor c = colours.front();
+    colours.pop_front();
+    return c;
+}
+
+QStringList ScriptedPrompter::Texts() const {
+    QStringList out;
+    for (const ShownMessage& m : messages) out << m.text;
+    return out;
+}
+
+}  // namespace common_ui
