@@ -1,0 +1,121 @@
+#include "analysis/shell/side_files.h"
+
+#include "analysis/shell/text_scan.h"
+#include "common/atomic_file.h"
+#include "common/numbers.h"
+#include "common/user_error.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <numeric>
+
+namespace shell {
+
+std::string SideFilePath(std::string_view path, std::string_view extension) {
+    const std::size_t keep = path.size() >= 3 ? path.size() - 3 : 0;
+    return std::string(path.substr(0, keep)) + std::string(extension);
+}
+
+MarkerFileContents ParseEventMarkers(std::string_view text) {
+    std::vector<double> times;
+    std::vector<std::string> labels;
+    long long skipped = 0;
+    bool full = false;
+    scan::LineCursor cursor(text);
+    std::string_view line;
+    while (cursor.Next(line)) {
+        std::size_t i = 0;
+        while (i < line.size() && scan::IsBlankOrTab(line[i])) ++i;
+        if (i == line.size()) continue;  // blank line
+        std::size_t e = i;
+        while (e < line.size() && !scan::IsBlankOrTab(line[e])) ++e;
+        const auto ms = common::ParseDouble(line.substr(i, e - i));
+        if (!ms) {
+            ++skipped;
+            continue;
+        }
+        if (times.size() >= static_cast<std::size_t>(kMarkerCapacity)) {
+            full = true;
+            break;
+        }
+        std::string label(line.substr(e, std::min<std::size_t>(line.size() - e, kMarkerLabelMax)));
+        label.erase(std::remove(label.begin(), label.end(), '\t'), label.end());
+        times.push_back(*ms / 1000.0);
+        labels.push_back(std::move(label));
+    }
+
+    MarkerFileContents out;
+    std::vector<std::size_t> order(times.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return times[a] < times[b]; });
+    out.times.reserve(order.size());
+    out.labels.reserve(order.size());
+    for (std::size_t k : order) {
+        out.times.push_back(times[k]);
+        out.labels.push_back(std::move(labels[k]));
+    }
+    if (skipped > 0) {
+        out.notices.push_back(std::to_string(skipped) +
+                              (skipped == 1 ? " line of the event-marker file has" : " lines of the event-marker file have") +
+                              " no valid time and " + (skipped == 1 ? "was" : "were") + " skipped.");
+    }
+    if (full) out.notices.push_back("The event-marker file holds more than 1000 markers; only the first 1000 were read.");
+    return out;
+}
+
+bool CanReadFile(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) throw common::UserError("Cannot open file " + path + ": " + std::strerror(errno));
+    std::string data;
+    char buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) throw common::UserError("Cannot read file " + path);
+    return data;
+}
+
+MarkerFileContents ReadEventMarkerFile(const std::string& path) { return ParseEventMarkers(ReadWholeFile(path)); }
+
+OneBased<std::string, 12> ParsePatientRecord(std::string_view text) {
+    OneBased<std::string, 12> record{};
+    scan::LineCursor cursor(text);
+    std::string_view line;
+    for (int i = 1; i <= 12 && cursor.Next(line); ++i) record[i] = std::string(line);
+    return record;
+}
+
+OneBased<std::string, 12> ReadPatientRecordFile(const std::string& path) {
+    return ParsePatientRecord(ReadWholeFile(path));
+}
+
+std::string FormatPatientRecord(const OneBased<std::string, 12>& record) {
+    std::string out;
+    for (int i = 1; i <= 12; ++i) {
+        std::string field = record[i];
+        std::replace(field.begin(), field.end(), '\r', ' ');
+        std::replace(field.begin(), field.end(), '\n', ' ');
+        out += field;
+        out += "\r\n";
+    }
+    return out;
+}
+
+void WritePatientRecordFile(const std::string& path, const OneBased<std::string, 12>& record) {
+    common::WriteFileAtomic(path, FormatPatientRecord(record));
+}
+
+}  // namespace shell
