@@ -1,0 +1,60 @@
+#pragma once
+// Conversion of one source channel into the ECG work file: every import applies the user's polarity, rescale
+// factor and zero line to each source value, rounds it and writes it as one 16-bit sample, then the rate trailer.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+
+namespace importer {
+
+// Full scale of the import preview window (-2048 .. 2048); the zero-line offset is a percentage of it.
+inline constexpr double kPreviewSpan = 4096.0;
+
+// The zero-line offset in sample units of a ZeroAdj percentage (-100 .. 100): ZeroAdj x span / 100.
+inline double ZeroLevelFromAdj(int zeroAdj, double span = kPreviewSpan) { return zeroAdj * span / 100.0; }
+
+struct SampleMapping {
+    double gain = 1.0;       // "Rescale" (EcgGain)
+    double zeroLevel = 0.0;  // ZeroLevel, in sample units
+    bool invert = false;     // negate before gain and zero line
+};
+
+// v = (invert ? -s : s) x gain + zeroLevel, rounded half to even; a value outside the 16-bit range is limited to
+// -32768 or 32767 (sets *limited when given).
+std::int16_t MapSample(double s, const SampleMapping& m, bool* limited = nullptr);
+
+// Progress in whole per cent, 0 .. 100, reported when it grows. Returning false stops the conversion; the work
+// file then stays as it was.
+using ProgressFn = std::function<bool(int percent)>;
+
+struct ConversionResult {
+    std::int64_t samplesWritten = 0;  // samples, trailer not counted
+    std::int64_t samplesLimited = 0;  // samples that did not fit 16 bits and were limited
+    bool cancelled = false;
+};
+
+// BIN2TMP: a file of raw signed 16-bit little-endian samples (no header; an odd last byte is ignored), from sample
+// `offset` to the end, mapped into the ECG work file `workFile` with the rate trailer. The work file is replaced
+// only when the conversion is complete. Throws common::UserError for a rate outside 1 .. 32767 Hz, an offset
+// that leaves no sample, or an unreadable source.
+ConversionResult BIN2TMP(const std::filesystem::path& source, std::int64_t offset, int samplingRate,
+                         const SampleMapping& mapping, const std::filesystem::path& workFile,
+                         const ProgressFn& progress = {});
+
+// Refuses a rate the ECG work file cannot carry (before any reading starts).
+void CheckWorkFileRate(int samplingRate);
+
+// Turns a position into whole per cent and calls `progress` when the figure grows; false once it asks to stop.
+class ProgressTracker {
+public:
+    ProgressTracker(const ProgressFn& progress, std::int64_t total) : progress_(progress), total_(total) {}
+    bool Update(std::int64_t done);
+
+private:
+    const ProgressFn& progress_;
+    std::int64_t total_;
+    int last_ = -1;
+};
+
+}  // namespace importer

@@ -1,0 +1,93 @@
+#pragma once
+// The detection run: optional band-pass of the ECG work file, sampling rate from its trailer, R-wave detection
+// into the RR work file, loading of the beat list. The window layer shows progress and turns the results and
+// errors (common::UserError) into its messages.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "prep/shell/beat_list.h"
+#include "prep/shell/detector_params.h"
+#include "prep/shell/r_wave_detector.h"
+#include "prep/shell/rr_work_file.h"
+#include "prep/shell/start_time.h"
+
+namespace prep {
+
+inline constexpr double kBaseRate = 500.0;        // SampleRatio = rate / 500
+inline constexpr int kFormatMultichannelAdc = 1;  // channel files of the separator carry no trailer
+inline constexpr int kFormatBinary = 2;           // the [System] "ECG gain" applies to its raw samples
+inline constexpr int kFormatRrListOnly = 21;      // the RR work file already holds the beat list
+
+enum class DetectionStatus {
+    kBeatsFound,
+    kNoBeatFound,  // the detector found no beat, or a single one that gives no interval: nothing to show
+};
+
+// Data2RR: runs the detector over the ECG file and writes the RR work file. The file is read in whole blocks of
+// 2048 words (its trailer words count as samples); a file of fewer than 2048 words is refused with a message.
+struct Data2RROptions {
+    TDetectorParams params;
+    DetectorInput input;                    // SampleRatio, raw-sample gain
+    std::optional<std::string> first_line;  // the date/time line, when one is to be written
+    bool raw_header_fix = false;            // the file may be a raw recording (never for import work files)
+    std::function<void(double)> progress;   // 0..1 per chunk
+};
+struct Data2RRResult {
+    RrWorkFile rr_file;
+    std::int64_t lines_written = 0;
+    std::int64_t intervals_written = 0;  // lines with RR other than 0
+    std::int64_t samples_analysed = 0;
+    bool raw_header_removed = false;
+    DetectionStatus status = DetectionStatus::kNoBeatFound;
+};
+Data2RRResult Data2RR(const std::filesystem::path& ecg_path, const std::filesystem::path& rr_path,
+                      const Data2RROptions& options);
+
+// What the format handler leaves for the run (program-wide data of the preparation program).
+struct DetectionRunSettings {
+    std::filesystem::path ProgramDir;       // work folder: Temp1.tmp, Temp4.tmp, Temp.tmp
+    std::filesystem::path EcgWorkFilePath;  // empty: ProgramDir / "Temp1.tmp"
+    bool EcgFilterActive = false;
+    TDetectorParams ActiveDetectorParams;
+    int FormatCode = kFormatBinary;
+    double SampleRatio = 1.0;                 // as the handler set it (rate / 500), used without a trailer
+    int AdcSamplingRate = 500;                // [General] "sampling rate", for files without a trailer
+    int SourceKind = 1;                       // 0: raw channel samples
+    double SystemEcgGain = 1.0;               // [System] "ECG gain"
+    bool EcgFromImport = true;                // the ECG work file was written by an import dialog
+    bool ExistingRrFileHasFirstLine = false;  // format code 21 only: how its RR work file was written
+    RecordingStartInfo start;
+    std::function<void(const char* stage, double fraction)> progress;  // "filter" / "detect"
+};
+
+struct DetectionRunResult {
+    DetectionStatus status = DetectionStatus::kNoBeatFound;
+    double SampleRatio = 1.0;
+    double HalfSampleRatio = 0.5;
+    std::int64_t EcgWordCount = 0;
+    bool filtered = false;
+    RrWorkFile rr_file;  // always ProgramDir / "Temp.tmp"
+    std::int64_t lines_written = 0;
+    RrWorkFileLoad load;  // the beat list and LastRrLineTime
+};
+
+// The rate of the run: the trailer's when there is one (for every format code), else the ADC rate for format
+// code 1 and the handler's rate otherwise. A rate that is not positive is refused with a message.
+double RunSampleRatio(const std::optional<int>& trailer_rate, int format_code, double handler_sample_ratio,
+                      int adc_sampling_rate);
+
+// RRDClick: removes a stale Temp4.tmp, band-passes the ECG work file when EcgFilterActive (with the cut-offs of
+// ActiveDetectorParams), then RR.
+DetectionRunResult RRDClick(const DetectionRunSettings& settings);
+// RR: rate from the trailer, Data2RR into the work folder's RR work file (skipped for format code 21), FileNalozi.
+DetectionRunResult RR(const DetectionRunSettings& settings);
+
+// The RRI path of a source: <RrOutputDir>/<file name of source up to its last '.'>.rri (CD-ROM redirect is the
+// caller's).
+std::filesystem::path RriPathForSource(const std::filesystem::path& source, const std::filesystem::path& rr_output_dir);
+
+}  // namespace prep

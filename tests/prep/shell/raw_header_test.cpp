@@ -1,0 +1,73 @@
+#include "prep/shell/raw_header.h"
+
+#include "prep/shell/ecg_work_file.h"
+#include "tests/prep/shell/test_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace prep {
+namespace {
+
+using prep_test::TempDir;
+
+// A raw recording: 269-byte header whose bytes 56..60 sum to 536, then blocks of 15 header bytes and 4000 data
+// bytes holding 2000 signed 16-bit values.
+std::string RawRecording(int blocks, std::int16_t first_value) {
+    std::string bytes(kRawFileHeaderBytes, 'h');
+    for (int i = 55; i < 60; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<char>(107);
+    bytes[59] = static_cast<char>(108);  // 4 x 107 + 108 = 536
+    for (int b = 0; b < blocks; ++b) {
+        bytes += std::string(kRawBlockHeaderBytes, 'B');
+        for (int i = 0; i < 2000; ++i) {
+            const auto v = static_cast<std::uint16_t>(i == 0 ? first_value : static_cast<std::int16_t>(16 * i));
+            bytes += static_cast<char>(v & 0xFF);
+            bytes += static_cast<char>(v >> 8);
+        }
+    }
+    return bytes;
+}
+
+TEST(RawHeader, RawRecordingLosesItsHeadersAndItsValuesAreDividedBy16) {
+    TempDir dir;
+    const auto p = dir / "rec.raw";
+    prep_test::WriteText(p, RawRecording(2, -17));
+    ASSERT_TRUE(IsRawRecording(p));
+    EXPECT_TRUE(FixRawHeader(p));
+    const auto words = ReadAllWords(p);
+    ASSERT_EQ(words.size(), 4000u);
+    EXPECT_EQ(words[0], -1);  // -17 / 16 toward zero
+    EXPECT_EQ(words[1], 1);
+    EXPECT_EQ(words[1999], 1999);
+    EXPECT_EQ(words[2000], -1);
+    EXPECT_EQ(prep_test::FileCount(dir.path()), 1u);
+}
+
+TEST(RawHeader, FilesThatDoNotFitTheLayoutAreLeftAlone) {
+    TempDir dir;
+    // The recognition sum alone is not enough: an import work file whose sample bytes happen to match it (and
+    // any file of another size) must not be touched.
+    std::vector<std::int16_t> samples(5000, 0);
+    auto* bytes = reinterpret_cast<unsigned char*>(samples.data());
+    for (int i = 55; i < 59; ++i) bytes[i] = 107;
+    bytes[59] = 108;
+    WriteEcgWorkFile(dir / "Temp1.tmp", samples, 500);
+    const std::string work = prep_test::ReadText(dir / "Temp1.tmp");
+    EXPECT_FALSE(FixRawHeader(dir / "Temp1.tmp"));
+    EXPECT_EQ(prep_test::ReadText(dir / "Temp1.tmp"), work);
+
+    const std::string cut = RawRecording(2, 5).substr(0, 269 + 4015 + 100);
+    prep_test::WriteText(dir / "cut.raw", cut);
+    EXPECT_FALSE(FixRawHeader(dir / "cut.raw"));
+    EXPECT_EQ(prep_test::ReadText(dir / "cut.raw"), cut);
+
+    std::string no_sum = RawRecording(1, 5);
+    no_sum[59] = 'x';
+    prep_test::WriteText(dir / "nosum.raw", no_sum);
+    EXPECT_FALSE(FixRawHeader(dir / "nosum.raw"));
+
+    prep_test::WriteText(dir / "tiny.raw", "abc");
+    EXPECT_FALSE(FixRawHeader(dir / "tiny.raw"));
+}
+
+}  // namespace
+}  // namespace prep
