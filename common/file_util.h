@@ -8,7 +8,8 @@
 
 namespace common {
 
-// True when the name is not empty and names a file (not a folder) that can be opened for reading.
+// True when the name is not empty and names a regular file (not a folder, pipe or device) that can be opened for
+// reading.
 // The file is opened and closed again; nothing is changed and nothing is reported.
 bool FileCanOpen(std::string_view fileName);
 

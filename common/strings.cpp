@@ -79,31 +79,43 @@ std::string UpperText(std::string_view s) {
     return out;
 }
 
+namespace {
+
+// The two texts of a search; when case is ignored, both in upper case (UpperText keeps every byte offset, so a hit
+// in the folded text is a hit at the same place in the original).
+class SearchTexts {
+public:
+    SearchTexts(std::string_view sought, std::string_view text, bool ignoreCase) : needle(sought), hay(text) {
+        if (!ignoreCase) return;
+        upNeedle_ = UpperText(sought);
+        upHay_ = UpperText(text);
+        needle = upNeedle_;
+        hay = upHay_;
+    }
+    SearchTexts(const SearchTexts&) = delete;
+    SearchTexts& operator=(const SearchTexts&) = delete;
+
+    std::string_view needle, hay;
+
+private:
+    std::string upNeedle_, upHay_;
+};
+
+}  // namespace
+
 int PosFrom(std::string_view sub, std::string_view s, int from, bool ignoreCase) {
     if (sub.empty() || s.empty()) return 0;
-    std::string upSub, upS;
-    if (ignoreCase) {
-        upSub = UpperText(sub);
-        upS = UpperText(s);
-        sub = upSub;
-        s = upS;
-    }
+    const SearchTexts t(sub, s, ignoreCase);
     const std::size_t start = from <= 1 ? 0 : static_cast<std::size_t>(from) - 1;
-    if (start >= s.size()) return 0;
-    const std::size_t hit = s.find(sub, start);
+    if (start >= t.hay.size()) return 0;
+    const std::size_t hit = t.hay.find(t.needle, start);
     return hit == std::string_view::npos ? 0 : ToPos(hit + 1);
 }
 
 int LastPos(std::string_view sub, std::string_view s, bool ignoreCase) {
     if (sub.empty() || s.empty()) return 0;
-    std::string upSub, upS;
-    if (ignoreCase) {
-        upSub = UpperText(sub);
-        upS = UpperText(s);
-        sub = upSub;
-        s = upS;
-    }
-    const std::size_t hit = s.rfind(sub);
+    const SearchTexts t(sub, s, ignoreCase);
+    const std::size_t hit = t.hay.rfind(t.needle);
     return hit == std::string_view::npos ? 0 : ToPos(hit + 1);
 }
 
@@ -258,14 +270,8 @@ std::string ReplaceText(std::string_view find, std::string_view repl, std::strin
     // ReplaceNext applied until nothing qualifies, built in one pass: the working text is always
     // out + s[j..], so searching s from j on finds what ReplaceNext would find behind the inserted text.
     if (find.empty()) return std::string(s);
-    std::string upFind, upS;
-    std::string_view hay = s, needle = find;
-    if (!matchCase) {
-        upFind = UpperText(find);
-        upS = UpperText(s);
-        hay = upS;
-        needle = upFind;
-    }
+    const SearchTexts t(find, s, !matchCase);
+    const std::string_view hay = t.hay, needle = t.needle;
     const bool checkWords = wholeWord && delims.any();
     std::string out;
     std::size_t j = 0, from = 0;

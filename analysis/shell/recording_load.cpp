@@ -3,6 +3,7 @@
 #include "analysis/shell/resample.h"
 #include "analysis/shell/rri_file.h"
 #include "analysis/shell/side_files.h"
+#include "common/file_util.h"
 #include "common/user_error.h"
 
 #include <algorithm>
@@ -67,7 +68,7 @@ LoadOutcome LoadRecording(AnalysisSession& session, const LoadRequest& request) 
     EventMarkers markers;
     markers.EventMarkersShown = session.markers.EventMarkersShown;
     markers.EventMarkerFile = SideFilePath(request.path, "ema");
-    markers.EventMarkersPresent = CanReadFile(markers.EventMarkerFile);
+    markers.EventMarkersPresent = common::FileCanOpen(markers.EventMarkerFile);
     if (markers.EventMarkersPresent) {
         try {
             MarkerFileContents m = ReadEventMarkerFile(markers.EventMarkerFile);
@@ -83,7 +84,7 @@ LoadOutcome LoadRecording(AnalysisSession& session, const LoadRequest& request) 
 
     Patient patient;
     patient.PatientRecordFile = SideFilePath(request.path, "rec");
-    if (CanReadFile(patient.PatientRecordFile)) {
+    if (common::FileCanOpen(patient.PatientRecordFile)) {
         try {
             patient.PatientRecord = ReadPatientRecordFile(patient.PatientRecordFile);
         } catch (const common::UserError& e) {

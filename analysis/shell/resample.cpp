@@ -1,17 +1,13 @@
 #include "analysis/shell/resample.h"
 
 #include "analysis/shell/cubic_spline.h"
+#include "common/atomic_file.h"
 #include "common/numbers.h"
 
-#include "common/user_error.h"
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 namespace shell {
 
@@ -201,30 +197,14 @@ void WriteResampleDump(const std::string& path, const ResampleResult& result, do
 }
 
 void WriteScratchFile(const std::string& path, const std::function<bool(std::string&)>& nextChunk) {
-    const std::string tmp = path + ".part";
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) throw common::UserError("Cannot write file " + path + ": " + std::strerror(errno));
+    common::AtomicOutFile out(path, common::AtomicOutFile::Durability::kNoSync);
     std::string chunk;
-    bool ok = true;
-    int err = 0;
-    while (ok) {
+    for (;;) {
         chunk.clear();
         if (!nextChunk(chunk)) break;
-        if (std::fwrite(chunk.data(), 1, chunk.size(), f) != chunk.size()) {
-            ok = false;
-            err = errno;
-        }
+        out.Write(chunk);
     }
-    if (std::fclose(f) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    std::error_code ec;
-    if (ok) std::filesystem::rename(tmp, path, ec);
-    if (!ok || ec) {
-        std::filesystem::remove(tmp, ec);
-        throw common::UserError("Cannot write file " + path + ": " + (err ? std::strerror(err) : "rename failed"));
-    }
+    out.Commit();
 }
 
 }  // namespace shell

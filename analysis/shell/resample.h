@@ -44,8 +44,9 @@ std::string FormatResampleDump(const ResampleResult& result, double dt);
 void WriteResampleDump(const std::string& path, const ResampleResult& result, double dt);
 
 // Writes a scratch file (the dump) from the pieces `nextChunk` appends to its argument until it returns false.
-// The text goes to "<path>.part" and is renamed over `path` when complete, so a failed write never leaves a
-// half-written dump; unlike the user's files it is not flushed to the disk first (nothing reads it after a crash).
+// The text goes to a temporary file beside `path` and is renamed over it when complete, so a failed write never
+// leaves a half-written dump; unlike the user's files it is not flushed to the disk first (nothing reads it after
+// a crash).
 void WriteScratchFile(const std::string& path, const std::function<bool(std::string&)>& nextChunk);
 
 // The notice shown when resampling stopped at its capacity.

@@ -2,17 +2,25 @@
 
 #include "analysis/shell/text_scan.h"
 #include "common/atomic_file.h"
+#include "common/file_util.h"
 #include "common/numbers.h"
 #include "common/user_error.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <numeric>
+#include <utility>
 
 namespace shell {
+
+namespace {
+
+std::string ReadSideFile(const std::string& path) {
+    auto text = common::ReadWholeFile(path);
+    if (!text) throw common::UserError("Cannot read file " + path + ".");
+    return std::move(*text);
+}
+
+}  // namespace
 
 std::string SideFilePath(std::string_view path, std::string_view extension) {
     const std::size_t keep = path.size() >= 3 ? path.size() - 3 : 0;
@@ -66,29 +74,7 @@ MarkerFileContents ParseEventMarkers(std::string_view text) {
     return out;
 }
 
-bool CanReadFile(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return false;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
-}
-
-std::string ReadWholeFile(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) throw common::UserError("Cannot open file " + path + ": " + std::strerror(errno));
-    std::string data;
-    char buf[65536];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) throw common::UserError("Cannot read file " + path);
-    return data;
-}
-
-MarkerFileContents ReadEventMarkerFile(const std::string& path) { return ParseEventMarkers(ReadWholeFile(path)); }
+MarkerFileContents ReadEventMarkerFile(const std::string& path) { return ParseEventMarkers(ReadSideFile(path)); }
 
 OneBased<std::string, 12> ParsePatientRecord(std::string_view text) {
     OneBased<std::string, 12> record{};
@@ -99,7 +85,7 @@ OneBased<std::string, 12> ParsePatientRecord(std::string_view text) {
 }
 
 OneBased<std::string, 12> ReadPatientRecordFile(const std::string& path) {
-    return ParsePatientRecord(ReadWholeFile(path));
+    return ParsePatientRecord(ReadSideFile(path));
 }
 
 std::string FormatPatientRecord(const OneBased<std::string, 12>& record) {

@@ -41,10 +41,4 @@ std::string FormatPatientRecord(const OneBased<std::string, 12>& record);
 // Writes the patient-record file atomically. Throws common::UserError on failure.
 void WritePatientRecordFile(const std::string& path, const OneBased<std::string, 12>& record);
 
-// True when `path` names a regular file that can be opened for reading.
-bool CanReadFile(const std::string& path);
-
-// The whole content of a file. Throws common::UserError with the reason when it cannot be read.
-std::string ReadWholeFile(const std::string& path);
-
 }  // namespace shell

@@ -1,6 +1,7 @@
 #pragma once
 // Shows the busy cursor for the lifetime of the guard (long computations and file writes).
 
+#include <QCursor>
 #include <QGuiApplication>
 
 namespace common_ui {

@@ -51,11 +51,12 @@ QString TimeTicker::getTickLabel(double tick, const QLocale&, QChar, int) {
 
 // ---- layers ----
 
-QCPLayer* EnsureBufferedLayer(QCustomPlot* plot, const QString& name, const QString& below) {
+QCPLayer* EnsureBufferedLayer(QCustomPlot* plot, const QString& name, const QString& reference, bool above) {
     QCPLayer* layer = plot->layer(name);
     if (!layer) {
-        QCPLayer* ref = below.isEmpty() ? plot->layer(QStringLiteral("main")) : plot->layer(below);
-        plot->addLayer(name, ref, below.isEmpty() ? QCustomPlot::limAbove : QCustomPlot::limBelow);
+        QCPLayer* ref = plot->layer(reference);
+        if (!ref) ref = plot->layer(QStringLiteral("main"));
+        plot->addLayer(name, ref, above ? QCustomPlot::limAbove : QCustomPlot::limBelow);
         layer = plot->layer(name);
     }
     layer->setMode(QCPLayer::lmBuffered);
@@ -65,7 +66,10 @@ QCPLayer* EnsureBufferedLayer(QCustomPlot* plot, const QString& name, const QStr
 // ---- LineTool ----
 
 LineTool::LineTool(QCustomPlot* plot, const QString& layerName)
-    : QObject(plot), plot_(plot), layer_(EnsureBufferedLayer(plot, layerName)) {
+    : QObject(plot),
+      plot_(plot),
+      bandLayer_(EnsureBufferedLayer(plot, layerName + QStringLiteral("_bands"), QStringLiteral("main"), false)),
+      layer_(EnsureBufferedLayer(plot, layerName, QStringLiteral("main"), true)) {
     connect(plot, &QCustomPlot::mousePress, this, &LineTool::onPress);
     connect(plot, &QCustomPlot::mouseMove, this, &LineTool::onMove);
     connect(plot, &QCustomPlot::mouseRelease, this, &LineTool::onRelease);
@@ -96,7 +100,7 @@ void LineTool::setLineVisible(int line, bool visible) { lines_.at(static_cast<st
 
 int LineTool::addBand(const QColor& fill, const QPen& border) {
     auto* rect = new QCPItemRect(plot_);
-    rect->setLayer(layer_);
+    rect->setLayer(bandLayer_);
     QColor c = fill;
     c.setAlpha(128);
     rect->setBrush(QBrush(c));
@@ -122,7 +126,10 @@ void LineTool::setBand(int band, double from, double to) {
 
 void LineTool::setBandVisible(int band, bool visible) { bands_.at(static_cast<std::size_t>(band))->setVisible(visible); }
 
-void LineTool::replotLayer() { layer_->replot(); }
+void LineTool::replotLayer() {
+    bandLayer_->replot();
+    layer_->replot();
+}
 
 int LineTool::lineAt(double px) const {
     int best = -1;
@@ -176,7 +183,7 @@ void LineTool::onRelease(QMouseEvent* event) {
 // ---- CrossHair ----
 
 CrossHair::CrossHair(QCustomPlot* plot, const QString& layerName)
-    : plot_(plot), layer_(EnsureBufferedLayer(plot, layerName)) {
+    : plot_(plot), layer_(EnsureBufferedLayer(plot, layerName, QStringLiteral("axes"), false)) {
     vertical_ = new QCPItemStraightLine(plot);
     horizontal_ = new QCPItemStraightLine(plot);
     for (auto* l : {vertical_, horizontal_}) {

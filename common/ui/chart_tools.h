@@ -1,9 +1,11 @@
 #pragma once
 // Chart tools on QCustomPlot shared by the windows:
 //  - TimeTicker: a time axis in seconds ("###0.###") or in day fractions labelled h:mm:ss;
-//  - LineTool: draggable vertical lines and 50 % transparent bands between positions, on their own buffered
-//    layer, so a drag replots that layer alone;
-//  - CrossHair: a vertical (and optionally horizontal) cursor line on its own buffered layer, replotted alone,
+//  - LineTool: draggable vertical lines (on a buffered layer above the data) and 50 % transparent bands between
+//    positions (on a buffered layer below the data, so the data line stays crisp); a drag replots these two
+//    layers alone;
+//  - CrossHair: a vertical (and optionally horizontal) cursor line on its own buffered layer above everything
+//    drawn in the plot area, replotted alone,
 //    so moving it never leaves trails and never redraws the data.
 
 #include <QObject>
@@ -34,7 +36,7 @@ private:
 class LineTool : public QObject {
     Q_OBJECT
 public:
-    // Creates the layer `layerName` above the main layer (buffered) for the lines and bands.
+    // Creates the buffered layers `layerName` (lines, above the data) and `layerName`_bands (below the data).
     LineTool(QCustomPlot* plot, const QString& layerName = QStringLiteral("tools"));
 
     int addLine(const QPen& pen);
@@ -47,7 +49,8 @@ public:
     void setBandVisible(int band, bool visible);
 
     QCPLayer* layer() const { return layer_; }
-    // Replots the tool layer alone.
+    QCPLayer* bandLayer() const { return bandLayer_; }
+    // Replots the tool layers alone.
     void replotLayer();
     // Pixels within which a press grabs a line.
     void setGrabDistance(int pixels) { grab_ = pixels; }
@@ -64,6 +67,7 @@ private:
     int lineAt(double pixelX) const;
 
     QCustomPlot* plot_;
+    QCPLayer* bandLayer_;
     QCPLayer* layer_;
     std::vector<QCPItemStraightLine*> lines_;
     std::vector<QCPItemRect*> bands_;
@@ -95,7 +99,9 @@ private:
     double key_ = 0;
 };
 
-// A layer of the given name above `below`, created when missing, buffered so it can be replotted alone.
-QCPLayer* EnsureBufferedLayer(QCustomPlot* plot, const QString& name, const QString& below = QString());
+// The layer `name`, created above (or below) the layer `reference` when missing, buffered so it can be replotted
+// alone.
+QCPLayer* EnsureBufferedLayer(QCustomPlot* plot, const QString& name, const QString& reference = QStringLiteral("main"),
+                              bool above = true);
 
 }  // namespace common_ui

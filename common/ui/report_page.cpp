@@ -124,21 +124,19 @@ QRectF ToLayout(const QRectF& mm) {
     return QRectF(MmToLayout(mm.x()), MmToLayout(mm.y()), MmToLayout(mm.width()), MmToLayout(mm.height()));
 }
 
-void DrawChart(QPainter& painter, QCustomPlot& chart, const QRectF& r) {
-    auto* cp = dynamic_cast<QCPPainter*>(&painter);
-    if (!cp) return;
+void DrawChart(QCPPainter& painter, QCustomPlot& chart, const QRectF& r) {
     painter.save();
     painter.translate(r.topLeft());
     painter.setClipRect(QRectF(0, 0, r.width(), r.height()));
     // toPainter lays the chart out for the given size, draws every layer directly (no pixmap buffers, so the
     // output stays vectors) and restores the chart's own viewport.
-    chart.toPainter(cp, static_cast<int>(r.width() + 0.5), static_cast<int>(r.height() + 0.5));
+    chart.toPainter(&painter, static_cast<int>(r.width() + 0.5), static_cast<int>(r.height() + 0.5));
     painter.restore();
 }
 
 }  // namespace
 
-void ReportPage::Render(QPainter& painter) const {
+void ReportPage::Render(QCPPainter& painter) const {
     for (const Element& e : elements_) {
         const QRectF r = ToLayout(e.mm);
         switch (e.kind) {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+class QCPPainter;
 class QCustomPlot;
 class QPagedPaintDevice;
 class QPainter;
@@ -83,7 +84,7 @@ public:
     Element* Find(const QString& name);
 
     // Draws the page; the painter's origin is the page's top-left corner and its unit the layout unit.
-    void Render(QPainter& painter) const;
+    void Render(QCPPainter& painter) const;
 
 private:
     Paper paper_;

@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "prep/shell/atomic_stream.h"
+#include "common/atomic_file.h"
 
 namespace prep {
 
@@ -81,7 +81,7 @@ public:
     void FinishWithoutTrailer();
 
 private:
-    AtomicOutFile out_;
+    common::AtomicOutFile out_;
     std::int64_t words_written_ = 0;
 };
 

@@ -6,10 +6,10 @@
 #include <system_error>
 #include <vector>
 
+#include "common/atomic_file.h"
 #include "common/numbers.h"
 #include "common/strings.h"
 #include "common/user_error.h"
-#include "prep/shell/atomic_stream.h"
 
 namespace prep {
 
@@ -53,7 +53,7 @@ std::string Verzija(std::string_view fileVersion) {
 
 void CopyFileTXT(const std::filesystem::path& source, const std::filesystem::path& destination) {
     std::ifstream in = OpenForReading(source);
-    AtomicOutFile out(destination);
+    common::AtomicOutFile out(destination);
     std::vector<char> buf(64 * 1024);
     while (in) {
         in.read(buf.data(), static_cast<std::streamsize>(buf.size()));

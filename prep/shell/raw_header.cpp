@@ -1,7 +1,7 @@
 #include "prep/shell/raw_header.h"
 
+#include "common/atomic_file.h"
 #include "common/user_error.h"
-#include "prep/shell/atomic_stream.h"
 
 #include <fstream>
 #include <vector>
@@ -29,7 +29,7 @@ bool FixRawHeader(const std::filesystem::path& path) {
     if (!in) throw common::UserError("Cannot read file " + path.string() + ": the file cannot be opened");
     const auto size = static_cast<std::int64_t>(std::filesystem::file_size(path));
     const std::int64_t blocks = (size - kRawFileHeaderBytes) / (kRawBlockHeaderBytes + kRawBlockDataBytes);
-    AtomicOutFile out(path);
+    common::AtomicOutFile out(path);
     std::vector<char> block(static_cast<std::size_t>(kRawBlockHeaderBytes + kRawBlockDataBytes));
     in.seekg(kRawFileHeaderBytes);
     for (std::int64_t b = 0; b < blocks; ++b) {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "prep/shell/atomic_stream.h"
+#include "common/atomic_file.h"
 #include "prep/shell/beat_list.h"
 #include "prep/shell/r_wave_detector.h"
 
@@ -42,7 +42,7 @@ public:
     std::int64_t LinesWritten() const { return lines_; }
 
 private:
-    AtomicOutFile out_;
+    common::AtomicOutFile out_;
     bool has_first_line_;
     std::int64_t lines_ = 0;
     std::string text_;

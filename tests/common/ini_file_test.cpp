@@ -3,11 +3,11 @@
 #include "common/config_files.h"
 #include "common/file_util.h"
 #include "tests/common/comma_locale.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -134,24 +134,15 @@ TEST(SaveSettingsLine, ReplacesTheKeyAndKeepsEveryOtherLine) {
     EXPECT_EQ(common::RewriteSaveSettingsLine("", 1), "[settings]\r\nsavesett.=1\r\n");
 }
 
-class TempDir : public ::testing::Test {
+class FolderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("qumo_ini_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    void Write(const std::string& name, const std::string& data) {
-        std::ofstream(dir_ / name, std::ios::binary) << data;
-    }
+    void Write(const std::string& name, const std::string& data) { test_support::WriteText(dir_ / name, data); }
     std::string Read(const std::string& name) { return common::ReadWholeFile(dir_ / name).value_or("<missing>"); }
-    fs::path dir_;
+    test_support::TempDir tmp_{"qumo_ini"};
+    const fs::path dir_ = tmp_.path();
 };
 
-using IniFileOnDisk = TempDir;
+using IniFileOnDisk = FolderTest;
 
 TEST_F(IniFileOnDisk, LoadSaveRoundTripAndMissingFile) {
     Write("QumoSystem.cfg", kSystem);
@@ -163,7 +154,7 @@ TEST_F(IniFileOnDisk, LoadSaveRoundTripAndMissingFile) {
     EXPECT_FALSE(IniFile::Load(dir_));  // a folder is no file
 }
 
-using TemplateRestore = TempDir;
+using TemplateRestore = FolderTest;
 
 TEST_F(TemplateRestore, TableTemplateGivesExactly300Lines) {
     EXPECT_EQ(common::TemplateNameFor("Qumostand.cfg"), "Qumostand.tqc");

@@ -5,11 +5,11 @@
 #include "common/registry.h"
 #include "common/version.h"
 #include "tests/common/comma_locale.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,23 +19,14 @@ namespace fs = std::filesystem;
 
 class TableFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("qumo_tables_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    void Write(const std::string& name, const std::string& data) {
-        std::ofstream(dir_ / name, std::ios::binary) << data;
-    }
+    void Write(const std::string& name, const std::string& data) { test_support::WriteText(dir_ / name, data); }
     static std::string Lines(int n, int start) {
         std::string s;
         for (int i = 0; i < n; ++i) s += std::to_string(start + i) + "\r\n";
         return s;
     }
-    fs::path dir_;
+    test_support::TempDir tmp_{"qumo_tables"};
+    const fs::path dir_ = tmp_.path();
 };
 
 TEST_F(TableFiles, WholeTableReadsCleanAndWritesBackIdentically) {
@@ -55,14 +46,9 @@ TEST_F(TableFiles, DamagedLinesTakeTheTemplateValueElseZero) {
     Write("t.tqc", Lines(280, 1000));
     // File: 290 lines, line 5 not a number, line 6 out of the 32-bit range, line 7 with text behind the number.
     std::string text = Lines(290, 0);
-    auto replaceLine = [&](int line, const std::string& with) {
-        std::size_t pos = 0;
-        for (int i = 1; i < line; ++i) pos = text.find("\r\n", pos) + 2;
-        text.replace(pos, text.find("\r\n", pos) - pos, with);
-    };
-    replaceLine(5, "x12");
-    replaceLine(6, "4294967296");
-    replaceLine(7, "12 13");
+    test_support::ReplaceLine(text, 5, "x12");
+    test_support::ReplaceLine(text, 6, "4294967296");
+    test_support::ReplaceLine(text, 7, "12 13");
     Write("t.cfg", text);
 
     const auto load = common::LoadIntTable(dir_ / "t.cfg", 300, dir_ / "t.tqc");
@@ -144,6 +130,8 @@ TEST_F(TableFiles, FileCanOpen) {
     EXPECT_FALSE(common::FileCanOpen(""));
     EXPECT_FALSE(common::FileCanOpen((dir_ / "b.ema").string()));
     EXPECT_FALSE(common::FileCanOpen(dir_.string()));  // a folder
+    ASSERT_EQ(::mkfifo((dir_ / "pipe.ema").c_str(), 0600), 0);
+    EXPECT_FALSE(common::FileCanOpen((dir_ / "pipe.ema").string()));  // refused at once, no wait for a writer
     if (::geteuid() != 0) {                            // root reads anything
         ::chmod((dir_ / "a.ema").c_str(), 0);
         EXPECT_FALSE(common::FileCanOpen((dir_ / "a.ema").string()));

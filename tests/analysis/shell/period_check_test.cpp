@@ -1,5 +1,6 @@
 #include "analysis/shell/period_check.h"
 #include "analysis/shell/period_statistics.h"
+#include "tests/analysis/shell/beat_series.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +15,6 @@ namespace {
 
 using namespace shell;
 
-std::vector<float> Wobbly(std::size_t n, std::uint32_t seed) {
-    std::vector<float> rr(n);
-    for (auto& x : rr) {
-        seed = seed * 1664525u + 1013904223u;
-        x = 600.0f + static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) * 400.0f;
-    }
-    return rr;
-}
-
 void SetPeriod(AnalysisSession& s, int p, double start, double end) {
     s.periods.PeriodStart[p] = start;
     s.periods.PeriodEnd[p] = end;
@@ -33,11 +25,7 @@ void SetPeriod(AnalysisSession& s, int p, double start, double end) {
 // About 2400 s of beats, resampled every `dt` seconds; AWAKE 100-700 s, SLEEP 900-1800 s.
 AnalysisSession MakeSession(double dt = 0.5) {
     AnalysisSession s;
-    const std::vector<float> rr = Wobbly(3000, 11);
-    s.beats.BeatRR = rr;
-    s.beats.BeatTime.assign(rr.size(), 0.0f);
-    for (std::size_t k = 1; k < rr.size(); ++k) s.beats.BeatTime[k] = s.beats.BeatTime[k - 1] + rr[k] / 1000.0f;
-    s.beats.BeatCount = static_cast<std::int32_t>(rr.size()) - 1;
+    s.beats = shell_test::MakeBeats(shell_test::Wobbly(3000, 11));
     s.resampled.ResampleInterval = dt;
     s.resampled.ResampledCount = static_cast<std::int32_t>(s.beats.BeatTime.back() / dt);
     s.resampled.ResampledRR.assign(static_cast<std::size_t>(s.resampled.ResampledCount), 800.0f);

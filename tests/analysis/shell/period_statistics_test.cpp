@@ -1,5 +1,6 @@
 #include "analysis/shell/period_statistics.h"
 #include "analysis/shell/student_t.h"
+#include "tests/analysis/shell/beat_series.h"
 
 #include <gtest/gtest.h>
 
@@ -11,26 +12,8 @@
 namespace {
 
 using namespace shell;
-
-// A beat series as the loader builds it: BeatTime[0] = 0, then a single-precision running sum of RR / 1000.
-BeatSeries MakeBeats(const std::vector<float>& rr) {
-    BeatSeries b;
-    b.BeatRR = rr;
-    b.BeatTime.assign(rr.size(), 0.0f);
-    for (std::size_t k = 1; k < rr.size(); ++k) b.BeatTime[k] = b.BeatTime[k - 1] + rr[k] / 1000.0f;
-    b.BeatCount = static_cast<std::int32_t>(rr.size()) - 1;
-    return b;
-}
-
-// Deterministic pseudo-random intervals around 800 ms.
-std::vector<float> Wobbly(std::size_t n, std::uint32_t seed) {
-    std::vector<float> rr(n);
-    for (auto& x : rr) {
-        seed = seed * 1664525u + 1013904223u;
-        x = 600.0f + static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) * 400.0f;
-    }
-    return rr;
-}
+using shell_test::MakeBeats;
+using shell_test::Wobbly;
 
 double Col(const PeriodStatisticsResult& r, int index, int q) { return r.values[static_cast<std::size_t>(index)][q]; }
 

@@ -3,48 +3,19 @@
 #include "analysis/shell/recording_load.h"
 #include "analysis/shell/rri_file.h"
 #include "common/user_error.h"
+#include "tests/support/temp_dir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
 
 namespace {
 
+using test_support::ReadText;
+using test_support::TempDir;
 using ::testing::HasSubstr;
-
-class TempDir {
-public:
-    TempDir() {
-        std::random_device rd;
-        path_ = std::filesystem::temp_directory_path() / ("load_test_" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-    std::string Write(const std::string& name, const std::string& text) const {
-        std::ofstream(File(name), std::ios::binary) << text;
-        return File(name);
-    }
-    std::string Dir() const { return path_.string(); }
-
-private:
-    std::filesystem::path path_;
-};
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string Steady(int beats, const char* rr = "1000.00") {
     std::string s = "16.12.2026\t22:15:00\r\n";
@@ -103,7 +74,7 @@ TEST(RecordingLoad, FillsTheSessionAndResetsWhatAnOpenResets) {
     EXPECT_EQ(s.patient.PatientRecord[1], "Doe, John");
     EXPECT_EQ(s.patient.PatientRecord[3], "");
 
-    const std::string dumpText = ReadAll(dump);
+    const std::string dumpText = ReadText(dump);
     EXPECT_EQ(dumpText.substr(0, 42), "0.000000 1000.000000\r\n0.500000 1000.000000");
     EXPECT_EQ(std::count(dumpText.begin(), dumpText.end(), '\n'), s.resampled.ResampledCount);
 }
@@ -149,7 +120,7 @@ TEST_P(RecordingLoadFailures, LeaveTheSessionUntouched) {
     s.beats.BeatRR[5] = 1234.0f;  // an edit
     s.periods.PeriodBorderStart[1] = 10;
     s.periods.PeriodsPlaced = true;
-    const std::string dumpBefore = ReadAll(dump);
+    const std::string dumpBefore = ReadText(dump);
     const auto beats = s.beats.BeatRR;
     const auto resampled = s.resampled.ResampledRR;
     const auto revision = s.Revision;
@@ -168,7 +139,7 @@ TEST_P(RecordingLoadFailures, LeaveTheSessionUntouched) {
     EXPECT_TRUE(s.periods.PeriodsPlaced);
     EXPECT_EQ(s.markers.EventMarkerLabels.at(0), "m");
     EXPECT_EQ(s.Revision, revision);
-    EXPECT_EQ(ReadAll(dump), dumpBefore);
+    EXPECT_EQ(ReadText(dump), dumpBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -204,7 +175,7 @@ TEST(RecordingLoad, FreezeFramerValuesAreTheResampledSeries) {
     shell::LoadRecording(s, {rri, shell::kInputFormatFreezeFramer, dump});
     EXPECT_EQ(s.resampled.ResampledCount, 3);
     EXPECT_EQ(s.resampled.ResampledRR, s.beats.BeatRR);
-    EXPECT_EQ(ReadAll(dump), "0\t810.5\r\n0.5\t820\r\n1\t830\r\n");
+    EXPECT_EQ(ReadText(dump), "0\t810.5\r\n0.5\t820\r\n1\t830\r\n");
 }
 
 TEST(RecordingLoad, TheBundledExampleLoads) {

@@ -2,13 +2,11 @@
 
 #include "analysis/shell/cubic_spline.h"
 #include "analysis/shell/resample.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <unistd.h>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -197,13 +195,11 @@ TEST(Resample, DumpFileHoldsTheSameTextAsTheFormatter) {
     std::vector<float> rr{900.0f};
     for (int i = 0; i < 30000; ++i) rr.push_back(static_cast<float>(800 + (i % 37) * 3.25));  // several pieces
     const ResampleResult r = ResampleTachogram(rr, 0.5);
-    const auto path = std::filesystem::temp_directory_path() / ("dump_test_" + std::to_string(::getpid()) + ".$$$");
+    test_support::TempDir dir("dump_test");
+    const auto path = dir / "temp.$$$";
     shell::WriteResampleDump(path.string(), r, 0.5);
-    std::ifstream in(path, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::filesystem::remove(path);
-    EXPECT_EQ(text, shell::FormatResampleDump(r, 0.5));
-    EXPECT_FALSE(std::filesystem::exists(path.string() + ".part"));
+    EXPECT_EQ(test_support::ReadText(path), shell::FormatResampleDump(r, 0.5));
+    EXPECT_EQ(test_support::FileCount(dir.path()), 1u);  // no temporary file left beside it
 }
 
 }  // namespace

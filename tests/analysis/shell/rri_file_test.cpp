@@ -2,6 +2,7 @@
 
 #include "analysis/shell/rri_file.h"
 #include "common/user_error.h"
+#include "tests/support/temp_dir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,38 +10,15 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 
 namespace {
 
+using test_support::ReadText;
+using test_support::TempDir;
 using shell::ParseRRIText;
 using shell::RriContents;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
-
-class TempDir {
-public:
-    TempDir() {
-        std::random_device rd;
-        path_ = std::filesystem::temp_directory_path() / ("rri_test_" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 double Hms(int h, int m, double s) { return ((h * 60.0 + m) * 60.0 + s) / 86400.0; }
 
@@ -307,7 +285,7 @@ TEST(RriWrite, ReplacesAnExistingFileWhole) {
     { std::ofstream(out) << std::string(5000, 'x'); }
     const RriContents r = ParseRRIText(kElapsed);
     shell::WriteRRIFile(out, r.beats, FactsOf(r), {});
-    EXPECT_EQ(ReadAll(out), shell::FormatRRIFile(r.beats, FactsOf(r), {}));
+    EXPECT_EQ(ReadText(out), shell::FormatRRIFile(r.beats, FactsOf(r), {}));
 }
 
 }  // namespace

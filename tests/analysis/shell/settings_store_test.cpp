@@ -5,12 +5,11 @@
 #include "common/int_table.h"
 #include "common/user_error.h"
 #include "tests/common/comma_locale.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <unistd.h>
 
 namespace {
 
@@ -91,16 +90,7 @@ std::string Table(int base) {
 
 class SettingsStore : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("qumo_settings_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    void Write(const std::string& name, const std::string& data) { std::ofstream(dir_ / name, std::ios::binary) << data; }
+    void Write(const std::string& name, const std::string& data) { test_support::WriteText(dir_ / name, data); }
     std::string Read(const std::string& name) const { return common::ReadWholeFile(dir_ / name).value_or("<missing>"); }
 
     // An installed program folder: the five files and their templates.
@@ -126,7 +116,8 @@ protected:
 
     shell::SettingsRun Start(AnalysisSession& s) { return shell::LoadStartupSettings(registry_, dir_.string(), s); }
 
-    fs::path dir_;
+    test_support::TempDir tmp_{"qumo_settings"};
+    const fs::path dir_ = tmp_.path();
     common::MemoryRegistry registry_;
 };
 
@@ -251,16 +242,11 @@ TEST_F(SettingsStore, DamagedTableTakesTemplateValuesAndCommonRangesAreChecked) 
     std::string comm = Table(0);
     // Lines 5 (segment length) and 81 (model order) out of range, line 10/11 an inverted axis pair,
     // and the table ends after 290 lines with a non-number on line 290.
-    auto setLine = [&](int line, const std::string& v) {
-        std::size_t pos = 0;
-        for (int i = 1; i < line; ++i) pos = comm.find("\r\n", pos) + 2;
-        comm.replace(pos, comm.find("\r\n", pos) - pos, v);
-    };
-    setLine(5, "0");
-    setLine(81, "500");
-    setLine(10, "80");
-    setLine(11, "20");
-    setLine(290, "abc");
+    test_support::ReplaceLine(comm, 5, "0");
+    test_support::ReplaceLine(comm, 81, "500");
+    test_support::ReplaceLine(comm, 10, "80");
+    test_support::ReplaceLine(comm, 11, "20");
+    test_support::ReplaceLine(comm, 290, "abc");
     std::size_t cut = 0;
     for (int i = 0; i < 290; ++i) cut = comm.find("\r\n", cut) + 2;
     comm.resize(cut);

@@ -2,43 +2,17 @@
 
 #include "analysis/shell/side_files.h"
 #include "common/user_error.h"
+#include "tests/support/temp_dir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
-
 namespace {
 
+using test_support::ReadText;
+using test_support::TempDir;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-
-class TempDir {
-public:
-    TempDir() {
-        std::random_device rd;
-        path_ = std::filesystem::temp_directory_path() / ("side_test_" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 TEST(SideFiles, NamesReplaceTheLastThreeCharactersInLowerCase) {
     EXPECT_EQ(shell::SideFilePath("/data/NIGHT.RRI", "ema"), "/data/NIGHT.ema");
@@ -103,7 +77,7 @@ TEST(PatientRecord, WritesExactlyTwelveLinesAndReadsBack) {
     r[9] = "two\r\nlines";
     const std::string path = dir.File("night.rec");
     shell::WritePatientRecordFile(path, r);
-    EXPECT_EQ(ReadAll(path), "Doe, John\r\n\r\n\r\n\r\n\r\nM\r\n\r\n\r\ntwo  lines\r\n\r\n\r\n\r\n");
+    EXPECT_EQ(ReadText(path), "Doe, John\r\n\r\n\r\n\r\n\r\nM\r\n\r\n\r\ntwo  lines\r\n\r\n\r\n\r\n");
     const auto back = shell::ReadPatientRecordFile(path);
     EXPECT_EQ(back[1], "Doe, John");
     EXPECT_EQ(back[6], "M");

@@ -3,6 +3,7 @@
 #include "common/platform/memory.h"
 #include "common/platform/process.h"
 #include "common/platform/qsettings_registry.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -22,15 +22,8 @@ namespace fs = std::filesystem;
 
 class PlatformFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("qumo_platform_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
+    test_support::TempDir tmp_{"qumo_platform"};
+    const fs::path dir_ = tmp_.path();
 };
 
 using QSettingsRegistryTest = PlatformFiles;

@@ -4,11 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <vector>
 
 #include "common/user_error.h"
 #include "prep/shell/ecg_work_file.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using importer::BIN2TMP;
@@ -19,13 +19,6 @@ namespace {
 
 class Bin2Tmp : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("bin2tmp_" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir_);
-        work_ = dir_ / "Temp1.tmp";
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     fs::path WriteSamples(const std::vector<std::int16_t>& s, bool oddByte = false) {
         const fs::path p = dir_ / "source.bin";
         std::ofstream out(p, std::ios::binary);
@@ -36,7 +29,9 @@ protected:
         if (oddByte) out.put('\x7f');
         return p;
     }
-    fs::path dir_, work_;
+    test_support::TempDir tmp_{"bin2tmp"};
+    const fs::path dir_ = tmp_.path();
+    const fs::path work_ = dir_ / "Temp1.tmp";
 };
 
 TEST(SampleMapping, PolarityGainZeroLineRoundingAndLimits) {

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <random>
 #include <vector>
 
 #include "prep/shell/ecg_work_file.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using importer::MitFormatError;
@@ -18,13 +18,8 @@ namespace {
 
 class MitTemp : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("mit_" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     fs::path Write(const std::string& name, const std::string& bytes) {
-        std::ofstream(dir_ / name, std::ios::binary) << bytes;
+        test_support::WriteText(dir_ / name, bytes);
         return dir_ / name;
     }
     // The extra line of the refusal of `header`, or "<read>" when the record opens.
@@ -44,7 +39,8 @@ protected:
         reader.Read(r.FrameCount() + 10, out);
         return out;
     }
-    fs::path dir_;
+    test_support::TempDir tmp_{"mit"};
+    const fs::path dir_ = tmp_.path();
 };
 
 TEST_F(MitTemp, HeaderFieldsCommentsAndBaseTime) {

@@ -2,7 +2,7 @@
 
 #include "common/user_error.h"
 #include "prep/shell/ecg_work_file.h"
-#include "tests/prep/shell/test_dir.h"
+#include "tests/support/temp_dir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 namespace prep {
 namespace {
 
-using prep_test::TempDir;
+using test_support::TempDir;
 
 // Reference coefficients of the 0.5-40 Hz band-pass at 500 Hz (four sections), computed independently from the
 // closed-form design equations.
@@ -194,7 +194,7 @@ TEST(FilterWorkFileDriver, FiltersSamplesAndCopiesTheTrailerInPlace) {
     // The DC offset of 2000 is gone from the start; the 10 Hz sine passes.
     EXPECT_LT(std::abs(w[0]), 5);
     EXPECT_NEAR(*std::max_element(w.begin() + 3000, w.end() - 4), 700, 15);
-    EXPECT_EQ(prep_test::FileCount(dir.path()), 1u);
+    EXPECT_EQ(test_support::FileCount(dir.path()), 1u);
 }
 
 TEST(FilterWorkFileDriver, FileWithoutTrailerUsesTheFallbackRateOrIsRefused) {
@@ -209,9 +209,9 @@ TEST(FilterWorkFileDriver, FileWithoutTrailerUsesTheFallbackRateOrIsRefused) {
         w.Append(s);
         w.FinishWithoutTrailer();
     }
-    const std::string before = prep_test::ReadText(p);
+    const std::string before = test_support::ReadText(p);
     EXPECT_THROW(FilterWorkFile(FilterKind::BandPass, p, p, 0, 0.5, 40.0, 0), common::UserError);
-    EXPECT_EQ(prep_test::ReadText(p), before);
+    EXPECT_EQ(test_support::ReadText(p), before);
 
     // At 1000 Hz a 50 Hz sine lies above the 40 Hz cut-off; the last four samples are copied unfiltered.
     FilterWorkFile(FilterKind::BandPass, p, dir / "out.bin", 0, 0.5, 40.0, 1000);

@@ -6,7 +6,7 @@
 #include "prep/shell/ecg_work_file.h"
 #include "prep/shell/raw_header.h"
 #include "tests/prep/shell/synthetic_ecg.h"
-#include "tests/prep/shell/test_dir.h"
+#include "tests/support/temp_dir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 namespace prep {
 namespace {
 
-using prep_test::TempDir;
+using test_support::TempDir;
 
 DetectionRunSettings Settings(const TempDir& dir) {
     DetectionRunSettings s;
@@ -30,7 +30,7 @@ TEST(DetectionRun, SyntheticRecordingGivesTheReferenceRrWorkFile) {
     EXPECT_EQ(r.status, DetectionStatus::kBeatsFound);
     EXPECT_EQ(r.lines_written, 33);
     EXPECT_EQ(r.EcgWordCount, 15004);
-    const std::string text = prep_test::ReadText(dir / "Temp.tmp");
+    const std::string text = test_support::ReadText(dir / "Temp.tmp");
     EXPECT_EQ(text.substr(0, 26), "2604.00\t0.00\r\n3404.00\t800.");
     EXPECT_THAT(text, testing::EndsWith("28204.00\t800.00\r\n"));
     EXPECT_EQ(r.load.beats.BeatCount(), 32);
@@ -66,12 +66,12 @@ TEST(DetectionRun, RrWorkFileAlwaysLivesInTheWorkFolder) {
     TempDir dir;
     const auto out = dir.path() / "out";
     std::filesystem::create_directories(out);
-    prep_test::WriteText(out / "night.rri", "user data\r\n");
+    test_support::WriteText(out / "night.rri", "user data\r\n");
     WriteEcgWorkFile(dir / "Temp1.tmp", prep_test::SyntheticEcg(500, 30.0), 500);
     DetectionRunSettings s = Settings(dir);
     const DetectionRunResult r = RR(s);
     EXPECT_EQ(r.rr_file.path, dir.path() / "Temp.tmp");
-    EXPECT_EQ(prep_test::ReadText(out / "night.rri"), "user data\r\n");
+    EXPECT_EQ(test_support::ReadText(out / "night.rri"), "user data\r\n");
     EXPECT_EQ(RriPathForSource("/rec/night.edf", out), out / "night.rri");
     EXPECT_EQ(RriPathForSource("/rec/a.b.edf", out), out / "a.b.rri");
 }
@@ -84,7 +84,7 @@ TEST(DetectionRun, FilterRemovesAnOffsetWithoutLosingBeats) {
     WriteEcgWorkFile(dir / "Temp1.tmp", ecg, 500);
     DetectionRunSettings s = Settings(dir);
     s.EcgFilterActive = true;
-    prep_test::WriteText(dir / "Temp4.tmp", "stale");
+    test_support::WriteText(dir / "Temp4.tmp", "stale");
     const DetectionRunResult r = RRDClick(s);
     EXPECT_TRUE(r.filtered);
     EXPECT_FALSE(std::filesystem::exists(dir / "Temp4.tmp"));
@@ -109,12 +109,12 @@ TEST(DetectionRun, FilterRemovesAnOffsetWithoutLosingBeats) {
 TEST(DetectionRun, FilterCutOffsThatCannotWorkAreRefusedAndTheWorkFileKept) {
     TempDir dir;
     WriteEcgWorkFile(dir / "Temp1.tmp", prep_test::SyntheticEcg(500, 10.0), 500);
-    const std::string before = prep_test::ReadText(dir / "Temp1.tmp");
+    const std::string before = test_support::ReadText(dir / "Temp1.tmp");
     DetectionRunSettings s = Settings(dir);
     s.EcgFilterActive = true;
     s.ActiveDetectorParams.HighFreq = 300.0;
     EXPECT_THROW(RRDClick(s), common::UserError);
-    EXPECT_EQ(prep_test::ReadText(dir / "Temp1.tmp"), before);
+    EXPECT_EQ(test_support::ReadText(dir / "Temp1.tmp"), before);
 }
 
 TEST(DetectionRun, NoBeatIsItsOwnResult) {
@@ -153,14 +153,14 @@ TEST(DetectionRun, FirstLineIsWrittenAndRememberedForTheLoad) {
     s.start.RecordingTimeText = "1:07:09 PM";
     const DetectionRunResult r = RR(s);
     EXPECT_TRUE(r.rr_file.has_first_line);
-    EXPECT_EQ(prep_test::ReadText(dir / "Temp.tmp").substr(0, 18), "13.07.05\t13:07:09\r");
+    EXPECT_EQ(test_support::ReadText(dir / "Temp.tmp").substr(0, 18), "13.07.05\t13:07:09\r");
     EXPECT_EQ(r.load.beats.BeatCount(), 32);
 }
 
 TEST(DetectionRun, Code21LoadsTheExistingBeatListWithoutDetection) {
     TempDir dir;
     WriteEcgWorkFile(dir / "Temp1.tmp", std::vector<std::int16_t>(3000, 0), 500);
-    prep_test::WriteText(dir / "Temp.tmp", "3000.00\t0.00\r\n3850.00\t850.00\r\n4700.00\t850.00\r\n");
+    test_support::WriteText(dir / "Temp.tmp", "3000.00\t0.00\r\n3850.00\t850.00\r\n4700.00\t850.00\r\n");
     DetectionRunSettings s = Settings(dir);
     s.FormatCode = kFormatRrListOnly;
     const DetectionRunResult r = RR(s);
@@ -178,9 +178,9 @@ TEST(DetectionRun, RawHeaderFixUpRunsOnlyOnFilesNotWrittenByAnImport) {
     bytes[59] = 108;
     WriteEcgWorkFile(dir / "Temp1.tmp", samples, 500);
     ASSERT_TRUE(IsRawRecording(dir / "Temp1.tmp"));
-    const std::string before = prep_test::ReadText(dir / "Temp1.tmp");
+    const std::string before = test_support::ReadText(dir / "Temp1.tmp");
     RR(Settings(dir));
-    EXPECT_EQ(prep_test::ReadText(dir / "Temp1.tmp"), before);
+    EXPECT_EQ(test_support::ReadText(dir / "Temp1.tmp"), before);
 
     // A channel file handed over directly (not by an import) is converted before detection.
     DetectionRunSettings s = Settings(dir);

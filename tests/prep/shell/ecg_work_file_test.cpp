@@ -1,21 +1,21 @@
 #include "prep/shell/ecg_work_file.h"
 
 #include "common/user_error.h"
-#include "tests/prep/shell/test_dir.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 namespace prep {
 namespace {
 
-using prep_test::TempDir;
+using test_support::TempDir;
 
 TEST(EcgWorkFile, WritesLittleEndianSamplesAndTheRateTrailer) {
     TempDir dir;
     const auto p = dir / "Temp1.tmp";
     const std::int16_t samples[] = {1, -2, 0x1234};
     WriteEcgWorkFile(p, samples, 500);
-    const std::string bytes = prep_test::ReadText(p);
+    const std::string bytes = test_support::ReadText(p);
     const std::string expected("\x01\x00\xfe\xff\x34\x12\xf4\x01\xf4\x01\x0b\x00\x6f\x00", 14);
     EXPECT_EQ(bytes, expected);
 
@@ -25,7 +25,7 @@ TEST(EcgWorkFile, WritesLittleEndianSamplesAndTheRateTrailer) {
     EXPECT_EQ(*info.trailer_rate, 500);
     EXPECT_EQ(info.SampleCount(), 3);
     EXPECT_EQ(ReadAllWords(p), (std::vector<std::int16_t>{1, -2, 0x1234, 500, 500, 11, 111}));
-    EXPECT_EQ(prep_test::FileCount(dir.path()), 1u);  // no temporary file left
+    EXPECT_EQ(test_support::FileCount(dir.path()), 1u);  // no temporary file left
 }
 
 TEST(EcgWorkFile, FileWithoutTrailerEndsWithSamples) {
@@ -60,7 +60,7 @@ TEST(EcgWorkFile, ReaderStreamsInPiecesAndSeeks) {
 
 TEST(EcgWorkFile, RefusesFilesOfFewerThanFourWordsAndMissingFiles) {
     TempDir dir;
-    prep_test::WriteText(dir / "short.tmp", std::string("\x01\x00\x02\x00\x03\x00", 6));
+    test_support::WriteText(dir / "short.tmp", std::string("\x01\x00\x02\x00\x03\x00", 6));
     EXPECT_THROW(InspectEcgWorkFile(dir / "short.tmp"), common::UserError);
     EXPECT_THROW(EcgWorkFileReader(dir / "missing.tmp"), common::UserError);
 }
@@ -70,7 +70,7 @@ TEST(EcgWorkFile, RateThatTheTrailerCannotHoldLeavesTheOldFile) {
     const auto p = dir / "Temp1.tmp";
     const std::int16_t old_samples[] = {5, 6};
     WriteEcgWorkFile(p, old_samples, 250);
-    const std::string before = prep_test::ReadText(p);
+    const std::string before = test_support::ReadText(p);
     for (int rate : {0, -5, 40000}) {
         EcgWorkFileWriter w(p);
         const std::int16_t s[] = {1, 2, 3};
@@ -81,8 +81,8 @@ TEST(EcgWorkFile, RateThatTheTrailerCannotHoldLeavesTheOldFile) {
         EcgWorkFileWriter abandoned(p);  // destroyed without Finish: a failed conversion
         abandoned.Append(std::int16_t{9});
     }
-    EXPECT_EQ(prep_test::ReadText(p), before);
-    EXPECT_EQ(prep_test::FileCount(dir.path()), 1u);
+    EXPECT_EQ(test_support::ReadText(p), before);
+    EXPECT_EQ(test_support::FileCount(dir.path()), 1u);
 }
 
 }  // namespace

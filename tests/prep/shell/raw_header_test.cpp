@@ -1,14 +1,14 @@
 #include "prep/shell/raw_header.h"
 
 #include "prep/shell/ecg_work_file.h"
-#include "tests/prep/shell/test_dir.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 namespace prep {
 namespace {
 
-using prep_test::TempDir;
+using test_support::TempDir;
 
 // A raw recording: 269-byte header whose bytes 56..60 sum to 536, then blocks of 15 header bytes and 4000 data
 // bytes holding 2000 signed 16-bit values.
@@ -30,7 +30,7 @@ std::string RawRecording(int blocks, std::int16_t first_value) {
 TEST(RawHeader, RawRecordingLosesItsHeadersAndItsValuesAreDividedBy16) {
     TempDir dir;
     const auto p = dir / "rec.raw";
-    prep_test::WriteText(p, RawRecording(2, -17));
+    test_support::WriteText(p, RawRecording(2, -17));
     ASSERT_TRUE(IsRawRecording(p));
     EXPECT_TRUE(FixRawHeader(p));
     const auto words = ReadAllWords(p);
@@ -39,7 +39,7 @@ TEST(RawHeader, RawRecordingLosesItsHeadersAndItsValuesAreDividedBy16) {
     EXPECT_EQ(words[1], 1);
     EXPECT_EQ(words[1999], 1999);
     EXPECT_EQ(words[2000], -1);
-    EXPECT_EQ(prep_test::FileCount(dir.path()), 1u);
+    EXPECT_EQ(test_support::FileCount(dir.path()), 1u);
 }
 
 TEST(RawHeader, FilesThatDoNotFitTheLayoutAreLeftAlone) {
@@ -51,21 +51,21 @@ TEST(RawHeader, FilesThatDoNotFitTheLayoutAreLeftAlone) {
     for (int i = 55; i < 59; ++i) bytes[i] = 107;
     bytes[59] = 108;
     WriteEcgWorkFile(dir / "Temp1.tmp", samples, 500);
-    const std::string work = prep_test::ReadText(dir / "Temp1.tmp");
+    const std::string work = test_support::ReadText(dir / "Temp1.tmp");
     EXPECT_FALSE(FixRawHeader(dir / "Temp1.tmp"));
-    EXPECT_EQ(prep_test::ReadText(dir / "Temp1.tmp"), work);
+    EXPECT_EQ(test_support::ReadText(dir / "Temp1.tmp"), work);
 
     const std::string cut = RawRecording(2, 5).substr(0, 269 + 4015 + 100);
-    prep_test::WriteText(dir / "cut.raw", cut);
+    test_support::WriteText(dir / "cut.raw", cut);
     EXPECT_FALSE(FixRawHeader(dir / "cut.raw"));
-    EXPECT_EQ(prep_test::ReadText(dir / "cut.raw"), cut);
+    EXPECT_EQ(test_support::ReadText(dir / "cut.raw"), cut);
 
     std::string no_sum = RawRecording(1, 5);
     no_sum[59] = 'x';
-    prep_test::WriteText(dir / "nosum.raw", no_sum);
+    test_support::WriteText(dir / "nosum.raw", no_sum);
     EXPECT_FALSE(FixRawHeader(dir / "nosum.raw"));
 
-    prep_test::WriteText(dir / "tiny.raw", "abc");
+    test_support::WriteText(dir / "tiny.raw", "abc");
     EXPECT_FALSE(FixRawHeader(dir / "tiny.raw"));
 }
 

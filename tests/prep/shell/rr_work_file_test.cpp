@@ -2,7 +2,7 @@
 
 #include "common/user_error.h"
 #include "prep/shell/start_time.h"
-#include "tests/prep/shell/test_dir.h"
+#include "tests/support/temp_dir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,22 +10,22 @@
 namespace prep {
 namespace {
 
-using prep_test::TempDir;
+using test_support::TempDir;
 
 TEST(RrWorkFile, WritesTwoDecimalLinesWithCrLf) {
     TempDir dir;
     const RrLine lines[] = {{3000.0, 0.0}, {3850.0, 850.0}, {1234.565, 0.125}};
     const RrWorkFile f = WriteRrWorkFile(dir / "Temp.tmp", lines, std::nullopt);
     EXPECT_FALSE(f.has_first_line);
-    EXPECT_EQ(prep_test::ReadText(f.path), "3000.00\t0.00\r\n3850.00\t850.00\r\n1234.57\t0.12\r\n");
+    EXPECT_EQ(test_support::ReadText(f.path), "3000.00\t0.00\r\n3850.00\t850.00\r\n1234.57\t0.12\r\n");
     const RrWorkFile g = WriteRrWorkFile(dir / "Temp.tmp", lines, std::string("13.07.05\t9:05:03"));
     EXPECT_TRUE(g.has_first_line);
-    EXPECT_EQ(prep_test::ReadText(g.path).substr(0, 18), "13.07.05\t9:05:03\r\n");
+    EXPECT_EQ(test_support::ReadText(g.path).substr(0, 18), "13.07.05\t9:05:03\r\n");
 }
 
 TEST(RrWorkFile, LoadKeepsTheBeatsWithAnInterval) {
     TempDir dir;
-    prep_test::WriteText(dir / "Temp.tmp", "3000.00\t0.00\r\n3850.00\t850.00\r\n4700.00\t850.00\r\n");
+    test_support::WriteText(dir / "Temp.tmp", "3000.00\t0.00\r\n3850.00\t850.00\r\n4700.00\t850.00\r\n");
     const RrWorkFileLoad l = FileNalozi(RrWorkFile{dir / "Temp.tmp", false});
     EXPECT_EQ(l.beats.BeatCount(), 2);
     EXPECT_EQ(l.beats.LastBeatIndex(), 1);
@@ -38,7 +38,7 @@ TEST(RrWorkFile, LoadKeepsTheBeatsWithAnInterval) {
 
 TEST(RrWorkFile, LoadSkipsRrZeroInTheMiddleAndReadsBlankSeparatedLines) {
     TempDir dir;
-    prep_test::WriteText(dir / "Temp.tmp",
+    test_support::WriteText(dir / "Temp.tmp",
                          "1000.00\t0.00\r\n1800.00 800.00\r\n40000.00\t0.00\r\n40800.00\t800.00 rest\r\n\r\n");
     const RrWorkFileLoad l = FileNalozi(RrWorkFile{dir / "Temp.tmp", false});
     EXPECT_EQ(l.beats.BeatCount(), 2);
@@ -62,9 +62,9 @@ TEST(RrWorkFile, FirstLineIsSkippedExactlyWhenTheFileWasWrittenWithOne) {
 
 TEST(RrWorkFile, EmptyFileGivesNoBeatsAndBadNumbersAreReported) {
     TempDir dir;
-    prep_test::WriteText(dir / "empty.tmp", "");
+    test_support::WriteText(dir / "empty.tmp", "");
     EXPECT_EQ(FileNalozi(RrWorkFile{dir / "empty.tmp", false}).beats.BeatCount(), 0);
-    prep_test::WriteText(dir / "bad.tmp", "3000.00\t0.00\r\n3850.00\tabc\r\n");
+    test_support::WriteText(dir / "bad.tmp", "3000.00\t0.00\r\n3850.00\tabc\r\n");
     try {
         FileNalozi(RrWorkFile{dir / "bad.tmp", false});
         ADD_FAILURE();

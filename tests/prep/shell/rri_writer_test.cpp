@@ -2,7 +2,7 @@
 
 #include "common/user_error.h"
 #include "prep/shell/markers.h"
-#include "tests/prep/shell/test_dir.h"
+#include "tests/support/temp_dir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 namespace prep {
 namespace {
 
-using prep_test::TempDir;
+using test_support::TempDir;
 
 BeatList Beats(std::vector<double> t, std::vector<double> rr) { return BeatList{std::move(t), std::move(rr)}; }
 
@@ -27,7 +27,7 @@ TEST(RriWriter, WritesTheBeatsWithAnIntervalInOrder) {
     TempDir dir;
     const RriText t =
         WriteRriFile(dir / "a.rri", Beats({3.85, 4.7, 5.0, 5.55}, {850, 850, 0, 550}), RecordingStartInfo{});
-    EXPECT_EQ(prep_test::ReadText(dir / "a.rri"), "3850.00\t850.00\r\n4700.00\t850.00\r\n5550.00\t550.00\r\n");
+    EXPECT_EQ(test_support::ReadText(dir / "a.rri"), "3850.00\t850.00\r\n4700.00\t850.00\r\n5550.00\t550.00\r\n");
     EXPECT_EQ(t.beats_written, 3);
     EXPECT_FALSE(t.has_first_line);
 }
@@ -45,9 +45,9 @@ TEST(RriWriter, FirstLineCarriesTheClockTimeOfTheFirstWrittenBeat) {
 
 TEST(RriWriter, EmptyListIsRefusedAndTheOldFileKept) {
     TempDir dir;
-    prep_test::WriteText(dir / "a.rri", "old\r\n");
+    test_support::WriteText(dir / "a.rri", "old\r\n");
     EXPECT_THROW(WriteRriFile(dir / "a.rri", Beats({1.0, 2.0}, {0, 0}), RecordingStartInfo{}), common::UserError);
-    EXPECT_EQ(prep_test::ReadText(dir / "a.rri"), "old\r\n");
+    EXPECT_EQ(test_support::ReadText(dir / "a.rri"), "old\r\n");
 }
 
 TEST(RriWriter, PathsOfSaveAndMarkers) {
@@ -65,7 +65,7 @@ TEST(RriWriter, FileSaveWritesMarkersRelativeToTheFirstWrittenBeat) {
     const FileSaveResult r =
         FileSave(dir / "n.rri", dir / "n.ema", Beats({3.404, 4.204}, {800, 800}), m, RecordingStartInfo{});
     EXPECT_TRUE(r.markers_written);
-    EXPECT_EQ(prep_test::ReadText(dir / "n.ema"), "0.00\tbefore\r\n0.00\ton first\r\n6596.00\tlater\r\n");
+    EXPECT_EQ(test_support::ReadText(dir / "n.ema"), "0.00\tbefore\r\n0.00\ton first\r\n6596.00\tlater\r\n");
 
     MarkerList none;
     const FileSaveResult r2 = FileSave(dir / "m.rri", dir / "m.ema", Beats({3.404}, {800}), none, RecordingStartInfo{});
@@ -75,7 +75,7 @@ TEST(RriWriter, FileSaveWritesMarkersRelativeToTheFirstWrittenBeat) {
 
 TEST(MarkerWorkFile, LoadsTimesInSecondsAndFilteredLabels) {
     TempDir dir;
-    prep_test::WriteText(dir / "Temp.ema", "12500.5\tApnea [start]\r\n12500,5\tx_y\r\n\r\n300\r\n");
+    test_support::WriteText(dir / "Temp.ema", "12500.5\tApnea [start]\r\n12500,5\tx_y\r\n\r\n300\r\n");
     const MarkerLoad l = LoadMarkerWorkFile(dir / "Temp.ema");
     EXPECT_TRUE(l.markers.MarkersPresent);
     ASSERT_EQ(l.markers.MarkerCount(), 3);
@@ -91,7 +91,7 @@ TEST(MarkerWorkFile, StopsAt255MarkersWithANotice) {
     TempDir dir;
     std::string text;
     for (int i = 1; i <= 300; ++i) text += std::to_string(i * 1000) + "\tm" + std::to_string(i) + "\r\n";
-    prep_test::WriteText(dir / "Temp.ema", text);
+    test_support::WriteText(dir / "Temp.ema", text);
     const MarkerLoad l = LoadMarkerWorkFile(dir / "Temp.ema");
     EXPECT_EQ(l.markers.MarkerCount(), 255);
     EXPECT_EQ(l.markers.MarkerLabels.back(), "m255");

@@ -7,7 +7,7 @@
 #include "prep/shell/ecg_work_file.h"
 #include "prep/shell/rri_writer.h"
 #include "tests/prep/shell/synthetic_ecg.h"
-#include "tests/prep/shell/test_dir.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 namespace prep {
 namespace {
 
-using prep_test::TempDir;
+using test_support::TempDir;
 
 struct Written {
     BeatList beats;
