@@ -22,7 +22,7 @@ function(qumo_add_test name)
     QUMO_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
     QUMO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     QUMO_BUILD_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES NO_PRETTY_TYPES
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 

@@ -37,10 +37,18 @@ struct TickerAccess : QCPAxisTicker {
 QString AxisName(QCPAxis* axis, int rectIndex, int rectCount) {
     QString name;
     switch (axis->axisType()) {
-        case QCPAxis::atLeft: name = QStringLiteral("Left Axis"); break;
-        case QCPAxis::atRight: name = QStringLiteral("Right Axis"); break;
-        case QCPAxis::atTop: name = QStringLiteral("Top Axis"); break;
-        case QCPAxis::atBottom: name = QStringLiteral("Bottom Axis"); break;
+        case QCPAxis::atLeft:
+            name = QStringLiteral("Left Axis");
+            break;
+        case QCPAxis::atRight:
+            name = QStringLiteral("Right Axis");
+            break;
+        case QCPAxis::atTop:
+            name = QStringLiteral("Top Axis");
+            break;
+        case QCPAxis::atBottom:
+            name = QStringLiteral("Bottom Axis");
+            break;
     }
     if (rectCount > 1) name += QStringLiteral(" %1").arg(rectIndex + 1);
     const QString title = axis->label().simplified();
@@ -82,8 +90,8 @@ QString IncrementTicker::getTickLabel(double tick, const QLocale& locale, QChar 
 
 ChartEditorDialog::ChartEditorDialog(QCustomPlot& plot, QWidget* parent) : QDialog(parent), plot_(plot) {
     setObjectName(QStringLiteral("ChartEditor1"));
-    setWindowTitle(QStringLiteral("Editing %1").arg(plot.objectName().isEmpty() ? QStringLiteral("Chart")
-                                                                                : plot.objectName()));
+    setWindowTitle(
+        QStringLiteral("Editing %1").arg(plot.objectName().isEmpty() ? QStringLiteral("Chart") : plot.objectName()));
     setModal(true);
 
     // What the chart holds now.
@@ -315,14 +323,18 @@ void ChartEditorDialog::Apply() {
         QCPAxis* axis = e.axis;
         axis->setLabel(e.title);
         axis->setTickLabels(e.labels);
-        if (e.automatic) axis->rescale(true);
-        else if (e.minimum < e.maximum) axis->setRange(e.minimum, e.maximum);
+        if (e.automatic)
+            axis->rescale(true);
+        else if (e.minimum < e.maximum)
+            axis->setRange(e.minimum, e.maximum);
 
         QSharedPointer<QCPAxisTicker> ticker = axis->ticker();
         auto wrapped = ticker.dynamicCast<IncrementTicker>();
         if (e.increment > 0) {
-            if (wrapped) wrapped->setIncrement(e.increment);
-            else axis->setTicker(QSharedPointer<QCPAxisTicker>(new IncrementTicker(ticker, e.increment)));
+            if (wrapped)
+                wrapped->setIncrement(e.increment);
+            else
+                axis->setTicker(QSharedPointer<QCPAxisTicker>(new IncrementTicker(ticker, e.increment)));
         } else if (wrapped) {
             axis->setTicker(wrapped->inner());  // back to the chart's own tick spacing
         }

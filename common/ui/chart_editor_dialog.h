@@ -24,12 +24,12 @@ class NumericEdit;
 // What the editor sets on one axis.
 struct AxisEdit {
     QCPAxis* axis = nullptr;
-    QString name;              // shown in the list
-    bool automatic = false;    // range follows the visible series
+    QString name;            // shown in the list
+    bool automatic = false;  // range follows the visible series
     double minimum = 0, maximum = 1;
-    double increment = 0;      // distance of the labelled ticks; 0 = chosen by the chart
+    double increment = 0;  // distance of the labelled ticks; 0 = chosen by the chart
     QString title;
-    bool labels = true;        // tick labels shown
+    bool labels = true;  // tick labels shown
 };
 
 // What the editor sets on one series.

@@ -57,9 +57,8 @@ TfrmNetScapePreview::TfrmNetScapePreview(const ReportDocument& doc, QWidget* par
     // The Print button appears once a page has been prepared.
     btnPrint->setVisible(false);
 
-    connect(QRPreview1, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
-        RenderDocument(doc_, *printer);
-    });
+    connect(QRPreview1, &QPrintPreviewWidget::paintRequested, this,
+            [this](QPrinter* printer) { RenderDocument(doc_, *printer); });
     connect(QRPreview1, &QPrintPreviewWidget::previewChanged, this, [this] { QRPreview1PageAvailable(); });
     connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });
     connect(btnZoomIn, &QPushButton::clicked, this, [this] { btnZoomInClick(); });

@@ -46,6 +46,29 @@ void SetChartPrintFonts(QCustomPlot& chart, const QString& family, double tickPi
     }
 }
 
+void CopyChartSeries(const QCustomPlot& source, QCustomPlot& report) {
+    report.clearGraphs();
+    for (int i = 0; i < source.graphCount(); ++i) {
+        const QCPGraph* from = source.graph(i);
+        QCPGraph* to = report.addGraph();
+        to->setData(from->data());
+        to->setName(from->name() + QStringLiteral("copy"));
+        to->setPen(from->pen());
+        to->setBrush(from->brush());
+        to->setLineStyle(from->lineStyle());
+        to->setScatterStyle(from->scatterStyle());
+        to->setAdaptiveSampling(from->adaptiveSampling());
+        to->setVisible(from->visible());
+        if (!source.legend || !source.legend->hasItemWithPlottable(from)) to->removeFromLegend();
+    }
+    report.xAxis->setRange(source.xAxis->range());
+    report.yAxis->setRange(source.yAxis->range());
+    report.xAxis->setLabel(source.xAxis->label());
+    report.yAxis->setLabel(source.yAxis->label());
+    report.xAxis->setTicker(source.xAxis->ticker());
+    report.yAxis->setTicker(source.yAxis->ticker());
+}
+
 QSizeF ReportPage::SizeMm() const { return PageSizeOf(paper_).size(QPageSize::Millimeter); }
 
 ReportPage::Element& ReportPage::AddText(const QString& name, const QRectF& mm, const QString& text,
@@ -140,32 +163,32 @@ void ReportPage::Render(QCPPainter& painter) const {
     for (const Element& e : elements_) {
         const QRectF r = ToLayout(e.mm);
         switch (e.kind) {
-        case Kind::Text:
-            painter.save();
-            painter.setFont(e.font.ToQFont());
-            painter.setPen(e.colour);
-            painter.drawText(r, static_cast<int>(e.align) | Qt::TextDontClip, e.text);
-            painter.restore();
-            break;
-        case Kind::Rule:
-            painter.save();
-            painter.setPen(e.pen);
-            painter.drawLine(r.topLeft(), QPointF(r.right(), r.top()));
-            painter.restore();
-            break;
-        case Kind::Fill:
-            painter.fillRect(r, e.colour);
-            break;
-        case Kind::Chart:
-            if (e.chart) DrawChart(painter, *e.chart, r);
-            break;
-        case Kind::Painting:
-            if (e.paint) {
+            case Kind::Text:
                 painter.save();
-                e.paint(painter, r);
+                painter.setFont(e.font.ToQFont());
+                painter.setPen(e.colour);
+                painter.drawText(r, static_cast<int>(e.align) | Qt::TextDontClip, e.text);
                 painter.restore();
-            }
-            break;
+                break;
+            case Kind::Rule:
+                painter.save();
+                painter.setPen(e.pen);
+                painter.drawLine(r.topLeft(), QPointF(r.right(), r.top()));
+                painter.restore();
+                break;
+            case Kind::Fill:
+                painter.fillRect(r, e.colour);
+                break;
+            case Kind::Chart:
+                if (e.chart) DrawChart(painter, *e.chart, r);
+                break;
+            case Kind::Painting:
+                if (e.paint) {
+                    painter.save();
+                    e.paint(painter, r);
+                    painter.restore();
+                }
+                break;
         }
     }
 }
@@ -220,7 +243,8 @@ void WritePdf(const ReportDocument& doc, const QString& path) {
     }
     buffer.close();
     const QByteArray bytes = buffer.data();
-    common::WriteFileAtomic(path.toStdString(), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    common::WriteFileAtomic(path.toStdString(),
+                            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 bool PrintDocument(const ReportDocument& doc, QPrinter& printer) {

@@ -48,13 +48,18 @@ struct ReportFont {
 // family, so that the chart prints at the intended size whatever the device resolution.
 void SetChartPrintFonts(QCustomPlot& chart, const QString& family, double tickPixels, double labelPixels);
 
+// CopyChartSeries: every graph of `source` is added to `report` with the same look, named after its source with
+// the suffix "copy" (the copy of "Series2" is "Series2copy"). The copies share the source's data containers, so
+// even two million points are never copied; the axis ranges and titles follow the source.
+void CopyChartSeries(const QCustomPlot& source, QCustomPlot& report);
+
 class ReportPage {
 public:
     enum class Kind { Text, Rule, Fill, Chart, Painting };
     struct Element {
         Kind kind = Kind::Text;
         QString name;
-        QRectF mm;                  // position and size on the page, millimetres from the top-left corner
+        QRectF mm;  // position and size on the page, millimetres from the top-left corner
         QString text;
         ReportFont font;
         Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;

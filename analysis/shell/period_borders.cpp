@@ -1,0 +1,89 @@
+#include "analysis/shell/period_borders.h"
+
+#include "common/numbers.h"
+
+#include <cmath>
+#include <utility>
+
+namespace shell {
+
+bool ZacetniDN(Periods& periods, double a, double b) {
+    if (periods.PeriodsPlaced) return false;
+    const double d = b - a;
+    periods.PeriodBorderStart[1] = a + d / 10;
+    periods.PeriodBorderEnd[1] = a + 4.5 * d / 10;
+    periods.PeriodBorderStart[2] = a + 5.5 * d / 10;
+    periods.PeriodBorderEnd[2] = a + 9 * d / 10;
+    periods.PeriodsPlaced = true;
+    return true;
+}
+
+OneBased<PeriodReadout, 2> OsveziDN(Periods& periods, const TimeAxis& axis) {
+    OneBased<PeriodReadout, 2> out;
+    for (int p = 1; p <= 2; ++p) {
+        double& start = periods.PeriodBorderStart[p];
+        double& end = periods.PeriodBorderEnd[p];
+        PeriodReadout& r = out[p];
+        r.t1 = AxisValueText(start, axis.hms);
+        r.t2 = AxisValueText(end, axis.hms);
+        r.dt = AxisValueText(std::fabs(end - start), axis.hms);
+        r.lineStart = start;
+        r.lineEnd = end;
+        if (end < start) std::swap(start, end);
+        periods.PeriodStart[p] = axis.ToElapsed(start);
+        periods.PeriodEnd[p] = axis.ToElapsed(end);
+    }
+    return out;
+}
+
+void ConvertBorders(Periods& periods, const TimeAxis& from, const TimeAxis& to) {
+    for (int p = 1; p <= 2; ++p) {
+        periods.PeriodBorderStart[p] = to.ToAxis(from.ToElapsed(periods.PeriodBorderStart[p]));
+        periods.PeriodBorderEnd[p] = to.ToAxis(from.ToElapsed(periods.PeriodBorderEnd[p]));
+    }
+}
+
+PeriodEntry PeriodEntryFromBorders(const Periods& periods, int period, const TimeAxis& axis) {
+    PeriodEntry e;
+    e.hms = axis.hms;
+    const double start = periods.PeriodBorderStart[period];
+    const double end = periods.PeriodBorderEnd[period];
+    if (axis.hms) {
+        ClockParts f = ClockOf(start), t = ClockOf(end);
+        e.fromH = f.h, e.fromM = f.m, e.fromS = f.s;
+        e.toH = t.h, e.toM = t.m, e.toS = t.s;
+    } else {
+        e.fromSeconds = start;
+        e.toSeconds = end;
+    }
+    return e;
+}
+
+std::variant<AcceptedPeriod, std::string> AcceptPeriodEntry(const PeriodEntry& entry, int period,
+                                                            const TimeAxis& axis, double duration) {
+    AcceptedPeriod a;
+    if (entry.hms) {
+        // Clock times of day in seconds; the recording's own start time of day decides which day they are on.
+        const double startOfDay = std::fmod(axis.recordingStart, 1.0) * 86400.0;
+        auto elapsedOf = [&](int h, int m, int s) {
+            double clock = h * 3600.0 + m * 60.0 + s;
+            if (clock + 1e-6 < startOfDay) clock += 86400.0;
+            return clock - startOfDay;
+        };
+        a.enteredStart = elapsedOf(entry.fromH, entry.fromM, entry.fromS);
+        a.enteredEnd = elapsedOf(entry.toH, entry.toM, entry.toS);
+    } else {
+        a.enteredEnd = static_cast<double>(common::Round(entry.toSeconds - axis.OffsetSeconds()));
+        a.enteredStart = static_cast<double>(common::Round(entry.fromSeconds - axis.OffsetSeconds()));
+    }
+    const std::string m = "Invalid " + PeriodNames[period] + " Settings entry!";
+    if (a.enteredStart >= a.enteredEnd) return m + "   (Tmax < Tmin)";
+    constexpr double eps = 1e-6;  // clock arithmetic must not refuse the exact limit
+    auto outside = [&](double v) { return v < -eps || v > duration + 0.5 + eps; };
+    if (outside(a.enteredStart) || outside(a.enteredEnd)) return m + "   (entry<Tmin or entry>Tmax)";
+    a.borderStart = axis.ToAxis(a.enteredStart);
+    a.borderEnd = axis.ToAxis(a.enteredEnd);
+    return a;
+}
+
+}  // namespace shell

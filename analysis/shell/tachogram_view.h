@@ -1,0 +1,53 @@
+#pragma once
+// Bookkeeping of the tachogram's visible window, its value-axis range and the cross-hair readout. The window is
+// kept in elapsed seconds whatever the axis shows, so headers and the RRI writer read the same values after a zoom
+// on a clock-time axis.
+
+#include "analysis/shell/session.h"
+#include "analysis/shell/time_axis.h"
+
+#include <optional>
+#include <string>
+
+namespace shell {
+
+// The whole recording (Unzoom, and every drawing of a new recording).
+View UnzoomedView(const ResampledSeries& resampled);
+
+// The window from the earlier period start to the later period end (Zoom). The borders are axis values.
+View ZoomedView(const Periods& periods, const TimeAxis& axis, const ResampledSeries& resampled);
+
+// Value-axis range of the displayed quantity.
+struct ValueRange {
+    double min = 0, max = 1;
+    double increment = 0;  // 0: the axis chooses its own label spacing
+};
+
+// Automatic: the data range and Round(range / 10); fixed: the stored limits. A degenerate range (min >= max,
+// only from a damaged settings file) is widened so the axis can still be drawn.
+ValueRange ValueAxisRange(bool autoScale, double dataMin, double dataMax, double fixedMin, double fixedMax);
+
+// The fixed limits of a quantity and their check. A refused pair is never stored.
+struct YScale {
+    bool autoScale = true;
+    std::int32_t rrMin = 300, rrMax = 1500, hrMin = 40, hrMax = 200;
+};
+// Nothing when both pairs are usable, else the message to show ("Invalid Y SCALE entry!   (max<min)").
+std::optional<std::string> CheckYScale(const YScale& scale);
+
+// Value under the cross-hair at axis value x: the resampled sample whose time lies in (s, s + interval], as RR in
+// ms or HR in bpm. Nothing before the recording, past its last sample, or for a zero interval in HR.
+std::optional<double> CursorValue(const ResampledSeries& resampled, const TimeAxis& axis, double x, int quantity);
+
+// Index (0-based) of the event marker nearest to axis value x by the midpoints between neighbours; -1 when there
+// are no markers. `times` are elapsed seconds in ascending order.
+int NearestMarker(const std::vector<double>& times, const TimeAxis& axis, double x);
+
+// Beat count of a series drawn from the resampled RR values (x = axis value of (i + 1) x interval).
+struct SeriesRange {
+    double firstX = 0, lastX = 0;
+    double rrMin = 0, rrMax = 0, hrMin = 0, hrMax = 0;
+};
+SeriesRange TachogramRange(const ResampledSeries& resampled, const TimeAxis& axis);
+
+}  // namespace shell

@@ -1,0 +1,657 @@
+#include "analysis/shell/ui/data_editor_form.h"
+
+#include "analysis/shell/preference_keys.h"
+#include "analysis/shell/tachogram_view.h"
+#include "analysis/shell/ui/main_window_state.h"
+#include "analysis/shell/ui/record_dialogs.h"
+#include "analysis/shell/ui/tachogram_chart.h"
+#include "common/numbers.h"
+#include "common/ui/busy_cursor.h"
+#include "common/ui/chart_tools.h"
+#include "common/ui/colours.h"
+#include "common/ui/prompt.h"
+
+#include <QActionGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace shell_ui {
+
+namespace pk = shell::pref;
+namespace ek = editor_keys;
+
+namespace {
+
+constexpr double kPointsSpan = 60.0;  // s: points of the modified series shown at or below this visible span
+constexpr double kValuesSpan = 30.0;  // s: and their values
+constexpr int kMaxValueMarks = 400;   // a guard for very short intervals
+
+bool Flag(const shell::PreferenceSet& set, int index) { return set[static_cast<std::size_t>(index)] == 1; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------- EditorChart
+
+int EditorChart::PointAt(const QPointF& pixel) const {
+    if (!dragGraph || !dragEnabled || dragGraph->data()->isEmpty()) return -1;
+    const double k0 = xAxis->pixelToCoord(pixel.x() - grabPixels);
+    const double k1 = xAxis->pixelToCoord(pixel.x() + grabPixels);
+    auto data = dragGraph->data();
+    auto begin = data->findBegin(std::min(k0, k1), false);
+    auto end = data->findEnd(std::max(k0, k1), false);
+    int best = -1;
+    double bestDist = grabPixels + 0.5;
+    for (auto it = begin; it != end; ++it) {
+        const double px = xAxis->coordToPixel(it->key);
+        const double py = yAxis->coordToPixel(it->value);
+        const double d = std::hypot(px - pixel.x(), py - pixel.y());
+        if (d <= bestDist) {
+            bestDist = d;
+            best = static_cast<int>(it - data->constBegin());
+        }
+    }
+    return best;
+}
+
+void EditorChart::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        const int k = PointAt(event->position());
+        if (k >= 0) {
+            dragging_ = k;
+            event->accept();
+            return;
+        }
+    }
+    QCustomPlot::mousePressEvent(event);
+}
+
+void EditorChart::mouseMoveEvent(QMouseEvent* event) {
+    if (dragging_ >= 0) {
+        emit pointDragged(dragging_, yAxis->pixelToCoord(event->position().y()), false);
+        event->accept();
+        return;
+    }
+    setCursor(PointAt(event->position()) >= 0 ? Qt::SizeVerCursor : Qt::ArrowCursor);
+    emit mouseMovedTo(xAxis->pixelToCoord(event->position().x()));
+    QCustomPlot::mouseMoveEvent(event);
+}
+
+void EditorChart::mouseReleaseEvent(QMouseEvent* event) {
+    if (dragging_ >= 0) {
+        const int k = dragging_;
+        dragging_ = -1;
+        emit pointDragged(k, yAxis->pixelToCoord(event->position().y()), true);
+        event->accept();
+        return;
+    }
+    QCustomPlot::mouseReleaseEvent(event);
+}
+
+// ------------------------------------------------------------------------------------------ TDataEditorForm
+
+TDataEditorForm::TDataEditorForm(AnalysisHost& host, QWidget* parent)
+    : QWidget(parent), host_(host), session_(host.Session()), editor_(host.Session().beats) {
+    setObjectName(QStringLiteral("DataEditorForm"));
+    setWindowTitle(QStringLiteral("Data Editor"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    quantity_ = session_.display.Quantity == 2 ? 2 : 1;
+    axis_ = shell::TimeAxis{host.DisplayState().TimeAxisHMS, session_.facts.RecordingStart};
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto* menuBar = new QMenuBar(this);
+    outer->setMenuBar(menuBar);
+
+    // Tool bar.
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("SpeedBar"));
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(4, 2, 4, 2);
+    auto button = [&](QToolButton*& b, const char* name, const QString& text, const QString& hint,
+                      void (TDataEditorForm::*slot)()) {
+        b = new QToolButton(bar);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(text);
+        b->setToolTip(hint.isEmpty() ? text : hint);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        barLayout->addWidget(b);
+        connect(b, &QToolButton::clicked, this, [this, slot] {
+            try {
+                (this->*slot)();
+            } catch (const std::exception& e) {
+                common_ui::ShowError(this, QString::fromUtf8(e.what()));
+            }
+        });
+    };
+    button(btBack, "btBack", QStringLiteral("< Use changes"), QStringLiteral("Back to Time Diagram"),
+           &TDataEditorForm::btCloseClick);
+    button(btCancel, "btCancel", QStringLiteral("Cancel"), QString(), &TDataEditorForm::btCancelClick);
+    barLayout->addSpacing(12);
+    button(SbUnzoom, "SbUnzoom", QStringLiteral("Unzoom"), QString(), &TDataEditorForm::SbUnzoomClick);
+    button(sbShowMar, "sbShowMar", QStringLiteral("Markers"), QStringLiteral("Show Event Markers"),
+           &TDataEditorForm::sbShowMarClick);
+    sbShowMar->setCheckable(true);
+    button(SpeedButton1, "SpeedButton1", QStringLiteral("Marker List"), QStringLiteral("List of Event Markers"),
+           &TDataEditorForm::SpeedButton1Click);
+    barLayout->addStretch(1);
+    button(SbExit, "SbExit", QStringLiteral("Exit"), QString(), &TDataEditorForm::SbExitClick);
+    outer->addWidget(bar);
+
+    // Marker bar.
+    SpeedBarMar = new QWidget(this);
+    SpeedBarMar->setObjectName(QStringLiteral("SpeedBarMar"));
+    SpeedBarMar->setFixedHeight(24);
+    auto* markerLayout = new QHBoxLayout(SpeedBarMar);
+    markerLayout->setContentsMargins(6, 0, 6, 0);
+    MarkerNumber = new QLabel(SpeedBarMar);
+    MarkerText = new QLabel(SpeedBarMar);
+    MarkerTime = new QLabel(SpeedBarMar);
+    markerLayout->addWidget(MarkerNumber);
+    markerLayout->addWidget(MarkerText, 1);
+    markerLayout->addWidget(MarkerTime);
+    outer->addWidget(SpeedBarMar);
+
+    // Chart and the panel of the procedure.
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    Chart1 = new EditorChart(this);
+    Chart1->setObjectName(QStringLiteral("Chart1"));
+    Chart1->setMinimumSize(300, 200);
+    body->addWidget(Chart1, 1);
+
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setFixedWidth(150);
+    auto* panelLayout = new QVBoxLayout(panel);
+    panelLayout->setContentsMargins(4, 4, 4, 4);
+    auto modeButton = [&](QToolButton*& b, const char* name, const QString& text, void (TDataEditorForm::*slot)()) {
+        b = new QToolButton(panel);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(text);
+        b->setCheckable(true);
+        b->setAutoExclusive(true);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        panelLayout->addWidget(b);
+        connect(b, &QToolButton::clicked, this, [this, slot] { (this->*slot)(); });
+    };
+    modeButton(sbManual, "sbManual", QStringLiteral("Manual"), &TDataEditorForm::sbManualClick);
+    modeButton(sbAutomatic, "sbAutomatic", QStringLiteral("Automatic"), &TDataEditorForm::sbAutomaticClick);
+    Memo1 = new QPlainTextEdit(panel);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setPlainText(
+        QStringLiteral("PROCEDURE\n\n"
+                       "1. Zoom with the left mouse button to a time interval of less than 60 s.\n\n"
+                       "2. Drag and drop the data point.\n\n"
+                       "3. Press the Accept button."));
+    panelLayout->addWidget(Memo1, 1);
+    auto panelButton = [&](QToolButton*& b, const char* name, const QString& text, const QString& hint,
+                           void (TDataEditorForm::*slot)()) {
+        b = new QToolButton(panel);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(text);
+        b->setToolTip(hint);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        panelLayout->addWidget(b);
+        connect(b, &QToolButton::clicked, this, [this, slot] { (this->*slot)(); });
+    };
+    panelButton(sbAccept, "sbAccept", QStringLiteral("Accept"), QStringLiteral("Accept the Last Modification"),
+                &TDataEditorForm::sbAcceptClick);
+    panelButton(sbUndoLast, "sbUndoLast", QStringLiteral("Undo Last"), QStringLiteral("Undo Last Modification"),
+                &TDataEditorForm::sbUndoLastClick);
+    panelButton(sbUndoAll, "sbUndoAll", QStringLiteral("Undo All"), QStringLiteral("Undo All Modifications"),
+                &TDataEditorForm::sbUndoAllClick);
+    body->addWidget(panel);
+    outer->addLayout(body, 1);
+
+    // Menus.
+    QMenu* file = menuBar->addMenu(QStringLiteral("&File"));
+    AddMenuAction(file, "UseChanges1", QStringLiteral("< Use changes"), &TDataEditorForm::btCloseClick);
+    AddMenuAction(file, "Cancel1", QStringLiteral("Cancel"), &TDataEditorForm::btCancelClick);
+    file->addSeparator();
+    AddMenuAction(file, "Exit1", QStringLiteral("Exit"), &TDataEditorForm::SbExitClick);
+    QMenu* view = menuBar->addMenu(QStringLiteral("&View"));
+    AddMenuAction(view, "Unzoom1", QStringLiteral("Unzoom"), &TDataEditorForm::SbUnzoomClick);
+    Grid1 = AddMenuAction(view, "Grid1", QStringLiteral("Grid"), &TDataEditorForm::Grid1Click);
+    Grid1->setCheckable(true);
+    ShowMarkers1 =
+        AddMenuAction(view, "ShowMarkers1", QStringLiteral("Show Event Markers"), &TDataEditorForm::sbShowMarClick);
+    ShowMarkers1->setCheckable(true);
+    AddMenuAction(view, "ListMarkers1", QStringLiteral("List of Event Markers"), &TDataEditorForm::SpeedButton1Click);
+    QMenu* options = menuBar->addMenu(QStringLiteral("&Options"));
+    Standard1 = options->addAction(QStringLiteral("Standard"));
+    Presentation1 = options->addAction(QStringLiteral("Presentation"));
+    Custom1 = options->addAction(QStringLiteral("Custom"));
+    const char* setNames[] = {"Standard1", "Presentation1", "Custom1"};
+    QAction* sets[] = {Standard1, Presentation1, Custom1};
+    for (int i = 0; i < 3; ++i) {
+        sets[i]->setObjectName(QString::fromLatin1(setNames[i]));
+        sets[i]->setCheckable(true);
+        connect(sets[i], &QAction::triggered, this, [this, i] { SetPreferenceSet(i + 1); });
+    }
+    options->addSeparator();
+    Preferences1 =
+        AddMenuAction(options, "Preferences1", QStringLiteral("Preferences"), &TDataEditorForm::Preferences1Click);
+    QMenu* help = menuBar->addMenu(QStringLiteral("&Help"));
+    AddMenuAction(help, "HelpContents1", QStringLiteral("Help Contents"), &TDataEditorForm::HelpContents1Click);
+    AddMenuAction(help, "About1", QStringLiteral("About"), &TDataEditorForm::About1Click);
+
+    // Chart.
+    // The original data lies under the modified data, which is the drag target.
+    Series4 = Chart1->addGraph();
+    Series5 = Chart1->addGraph();
+    Series1 = Chart1->addGraph();
+    Series3 = Chart1->addGraph();
+    Series1->setName(QStringLiteral("Modified Data"));
+    Series3->setName(QStringLiteral("Modified Data"));
+    Series4->setName(QStringLiteral("Original Data"));
+    Series5->setName(QStringLiteral("Original Data"));
+    auto ticker = QSharedPointer<common_ui::TimeTicker>(new common_ui::TimeTicker);
+    ticker->setDayFractions(axis_.hms);
+    Chart1->xAxis->setTicker(ticker);
+    Chart1->setSelectionRectMode(QCP::srmZoom);
+    Chart1->legend->setVisible(true);
+    Chart1->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+    connect(Chart1, &EditorChart::pointDragged, this, &TDataEditorForm::OnPointDragged);
+    connect(Chart1, &EditorChart::mouseMovedTo, this, &TDataEditorForm::OnMouseMoved);
+    connect(Chart1->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this](const QCPRange&) {
+        if (!leaving_) NarisiGraf();
+    });
+
+    DefinirajSerije();
+    sbManual->setChecked(true);
+    Opcija();
+
+    // Value axis as on the tachogram; time axis: the tachogram's visible window.
+    const MainWindowState& st = host.DisplayState();
+    const shell::ValueRange vr =
+        shell::ValueAxisRange(st.AutoScale, st.DisplayMin, st.DisplayMax, st.AxisMin, st.AxisMax);
+    fullValues_ = QCPRange(vr.min, vr.max);
+    double z0 = session_.view.ZoomStart, z1 = session_.view.ZoomEnd;
+    if (!(z1 > z0)) {
+        z0 = 0;
+        z1 = session_.resampled.RecordingDuration > 0 ? session_.resampled.RecordingDuration
+             : editor_.Times().empty()                ? 1.0
+                                                      : editor_.Times().back();
+    }
+    fullKeys_ = QCPRange(axis_.ToAxis(z0), axis_.ToAxis(z1));
+    Chart1->yAxis->setRange(fullValues_);
+    Chart1->xAxis->setRange(fullKeys_);
+
+    // Markers as on the tachogram.
+    UpdateMarkerBar();
+    NarisiGraf();
+    Chart1->replot();
+}
+
+TDataEditorForm::~TDataEditorForm() = default;
+
+QAction* TDataEditorForm::AddMenuAction(QMenu* menu, const char* name, const QString& text,
+                                        void (TDataEditorForm::*slot)()) {
+    QAction* a = menu->addAction(text);
+    a->setObjectName(QString::fromLatin1(name));
+    connect(a, &QAction::triggered, this, [this, slot] {
+        try {
+            (this->*slot)();
+        } catch (const std::exception& e) {
+            common_ui::ShowError(this, QString::fromUtf8(e.what()));
+        }
+    });
+    return a;
+}
+
+void TDataEditorForm::DefinirajSerije() {
+    editor_.UndoAll();
+    FillSeries();
+    sbUndoLast->setEnabled(false);
+}
+
+void TDataEditorForm::FillSeries() {
+    const std::vector<double>& t = editor_.Times();
+    const std::vector<double>& mod = editor_.Modified();
+    const std::vector<double>& org = editor_.Original();
+    const qsizetype n = static_cast<qsizetype>(t.size());
+    QVector<double> keys(n), modRR(n), orgRR(n), modHR(n), orgHR(n);
+    for (qsizetype k = 0; k < n; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        keys[k] = axis_.ToAxis(t[i]);
+        modRR[k] = mod[i];
+        orgRR[k] = org[i];
+        modHR[k] = 60000.0 / mod[i];
+        orgHR[k] = 60000.0 / org[i];
+    }
+    Series1->setData(keys, modRR, true);
+    Series4->setData(keys, orgRR, true);
+    Series3->setData(keys, modHR, true);
+    Series5->setData(keys, orgHR, true);
+}
+
+void TDataEditorForm::Opcija() {
+    const shell::PreferenceSet& p = session_.settings.Active();
+    const QPalette pal = palette();
+    auto colour = [&](int index) { return common_ui::ColourFromStored(p[static_cast<std::size_t>(index)], pal); };
+    const int set = session_.settings.ActivePreferenceSet;
+    Standard1->setChecked(set == 1);
+    Presentation1->setChecked(set == 2);
+    Custom1->setChecked(set == 3);
+    Preferences1->setEnabled(set == 3);
+
+    const int q = quantity_;
+    Chart1->yAxis->setLabel(QString::fromStdString(shell::QuantityNames[q] + " (" + shell::QuantityUnits[q] + ")"));
+    const bool hmsTitle = session_.settings.CommonSettings[101] != 0;
+    Chart1->xAxis->setLabel(hmsTitle ? QStringLiteral("Time (h:m:s)") : QStringLiteral("Time (s)"));
+
+    const QColor back = colour(ek::PlotBack);
+    const QColor panel = colour(ek::Panel);
+    if (Flag(p, ek::GradientVisible)) {
+        Chart1->setBackground(
+            GradientBrush(Qt::white, panel, std::clamp(p[ek::GradientDirection], 0, 6), QRectF(Chart1->rect())));
+    } else {
+        Chart1->setBackground(QBrush(panel));
+    }
+    Chart1->axisRect()->setBackground(Flag(p, ek::NoBack) ? QBrush(Qt::NoBrush) : QBrush(back));
+    Chart1->legend->setBrush(QBrush(back));
+    const QColor axis = colour(ek::Axis);
+    showGrid_ = session_.settings.CommonSettings[ek::CommonGrid] == 1;
+    Grid1->setChecked(showGrid_);
+    for (QCPAxis* a : {Chart1->xAxis, Chart1->yAxis}) {
+        a->grid()->setPen(QPen(colour(ek::Grid), 1, Qt::DotLine));
+        a->grid()->setVisible(showGrid_);
+        a->setBasePen(QPen(axis));
+        a->setTickPen(QPen(axis));
+        a->setSubTickPen(QPen(axis));
+        a->setTickLabelColor(axis);
+        a->setLabelColor(axis);
+    }
+    Chart1->yAxis->ticker()->setTickCount(10);
+    const int width = Flag(p, ek::WiderPlotLines) ? 2 : 1;
+    Series4->setPen(QPen(colour(ek::OriginalData), width));
+    Series5->setPen(QPen(colour(ek::OriginalData), width));
+    Series1->setPen(QPen(colour(ek::ModifiedData), width));
+    Series3->setPen(QPen(colour(ek::ModifiedData), width));
+    pointSize_ = Flag(p, ek::WiderPointSize) ? 8 : 5;
+    pointPen_ = colour(ek::DataPointBorder);
+    pointBrush_ = colour(ek::DataPointArea);
+    QColor zoomBrush = colour(ek::ZoomArea);
+    zoomBrush.setAlpha(96);
+    Chart1->selectionRect()->setPen(QPen(colour(ek::ZoomBorder), 2));
+    Chart1->selectionRect()->setBrush(QBrush(zoomBrush));
+
+    // Only the pair of the current quantity is active and listed.
+    const bool rr = q == 1;
+    Series1->setVisible(rr);
+    Series4->setVisible(rr);
+    Series3->setVisible(!rr);
+    Series5->setVisible(!rr);
+    Chart1->legend->clearItems();
+    (rr ? Series4 : Series5)->addToLegend();
+    (rr ? Series1 : Series3)->addToLegend();
+    Chart1->dragGraph = rr ? Series1 : Series3;
+    UpdateModeControls();
+    NarisiGraf();
+}
+
+double TDataEditorForm::VisibleSpanSeconds() const {
+    const double span = Chart1->xAxis->range().size();
+    return axis_.hms ? span * 86400.0 : span;
+}
+
+void TDataEditorForm::NarisiGraf() {
+    const double span = VisibleSpanSeconds();
+    pointsShown_ = span <= kPointsSpan + 1e-9;
+    valuesShown_ = span <= kValuesSpan + 1e-9;
+    QCPGraph* g = Chart1->dragGraph;
+    for (QCPGraph* s : {Series1, Series3}) {
+        if (s == g && pointsShown_) {
+            s->setScatterStyle(
+                QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(pointPen_), QBrush(pointBrush_), pointSize_));
+        } else {
+            s->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone));
+        }
+    }
+    for (QCPItemText* t : valueMarks_) Chart1->removeItem(t);
+    valueMarks_.clear();
+    if (valuesShown_ && g) {
+        const QCPRange r = Chart1->xAxis->range();
+        auto data = g->data();
+        int n = 0;
+        for (auto it = data->findBegin(r.lower, false); it != data->findEnd(r.upper, false) && n < kMaxValueMarks;
+             ++it, ++n) {
+            auto* t = new QCPItemText(Chart1);
+            t->position->setCoords(it->key, it->value);
+            t->setPositionAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+            t->setPadding(QMargins(0, 0, 0, pointSize_));
+            t->setText(QString::fromStdString(common::FormatFixed(it->value, quantity_ == 1 ? 0 : 1)));
+            t->setColor(Chart1->xAxis->tickLabelColor());
+            t->setClipToAxisRect(true);
+            valueMarks_.push_back(t);
+        }
+    }
+    for (QCPAxis* a : {Chart1->xAxis, Chart1->yAxis}) a->grid()->setVisible(showGrid_);
+    Chart1->dragEnabled = sbManual->isChecked() && pointsShown_;
+    // The marker bar starts with the marker nearest to the middle of the window.
+    OnMouseMoved(Chart1->xAxis->range().center());
+}
+
+void TDataEditorForm::UpdateModeControls() {
+    const bool manual = sbManual->isChecked();
+    Memo1->setVisible(manual);
+    sbAccept->setVisible(manual);
+    sbUndoLast->setVisible(manual);
+    sbUndoAll->setVisible(manual);
+    Chart1->dragEnabled = manual && pointsShown_;
+}
+
+void TDataEditorForm::sbManualClick() {
+    sbManual->setChecked(true);
+    UpdateModeControls();
+}
+
+void TDataEditorForm::sbAutomaticClick() {
+    sbAutomatic->setChecked(true);
+    UpdateModeControls();
+}
+
+void TDataEditorForm::DragPoint(int k, double value, bool finished) { OnPointDragged(k, value, finished); }
+
+void TDataEditorForm::OnPointDragged(int index, double value, bool /*finished*/) {
+    if (index < 0 || static_cast<std::size_t>(index) >= editor_.Size()) return;
+    const double v = editor_.Drag(static_cast<std::size_t>(index), value, quantity_);
+    const double rr = editor_.Modified()[static_cast<std::size_t>(index)];
+    (Series1->data()->begin() + index)->value = rr;
+    (Series3->data()->begin() + index)->value = 60000.0 / rr;
+    if (valuesShown_) {
+        for (QCPItemText* t : valueMarks_) {
+            if (t->position->key() == (Series1->data()->constBegin() + index)->key) {
+                t->position->setCoords(t->position->key(), v);
+                t->setText(QString::fromStdString(common::FormatFixed(v, quantity_ == 1 ? 0 : 1)));
+            }
+        }
+    }
+    sbUndoLast->setEnabled(editor_.UndoLastEnabled());
+    Chart1->replot();
+}
+
+void TDataEditorForm::sbAcceptClick() {
+    editor_.Accept();
+    sbUndoLast->setEnabled(false);
+    FillSeries();
+    NarisiGraf();
+    Chart1->replot();
+}
+
+void TDataEditorForm::sbUndoLastClick() {
+    if (!editor_.UndoLastEnabled()) return;
+    editor_.UndoLast();
+    sbUndoLast->setEnabled(false);
+    FillSeries();
+    NarisiGraf();
+    Chart1->replot();
+}
+
+void TDataEditorForm::sbUndoAllClick() {
+    DefinirajSerije();
+    NarisiGraf();
+    Chart1->replot();
+}
+
+void TDataEditorForm::ZoomTo(double fromElapsed, double toElapsed) {
+    Chart1->xAxis->setRange(axis_.ToAxis(fromElapsed), axis_.ToAxis(toElapsed));
+    NarisiGraf();
+    Chart1->replot();
+}
+
+void TDataEditorForm::SbUnzoomClick() {
+    // The whole series, whatever part of it the tachogram showed.
+    const std::vector<double>& t = editor_.Times();
+    if (t.size() >= 2)
+        Chart1->xAxis->setRange(axis_.ToAxis(t.front()), axis_.ToAxis(t.back()));
+    else
+        Chart1->xAxis->setRange(fullKeys_);
+    Chart1->yAxis->setRange(fullValues_);
+    NarisiGraf();
+    Chart1->replot();
+}
+
+void TDataEditorForm::Grid1Click() {
+    showGrid_ = !showGrid_;
+    session_.settings.CommonSettings[ek::CommonGrid] = showGrid_ ? 1 : 0;
+    Grid1->setChecked(showGrid_);
+    NarisiGraf();
+    Chart1->replot();
+}
+
+void TDataEditorForm::UpdateMarkerBar() {
+    const shell::EventMarkers& m = session_.markers;
+    const bool on = m.EventMarkersPresent && m.EventMarkersShown;
+    SpeedBarMar->setVisible(on);
+    SpeedBarMar->setFixedHeight(on ? 24 : 0);
+    sbShowMar->setChecked(on);
+    ShowMarkers1->setChecked(on);
+    NarisiMarkerje();
+}
+
+void TDataEditorForm::NarisiMarkerje() {
+    for (QCPItemStraightLine* l : markerLines_) Chart1->removeItem(l);
+    markerLines_.clear();
+    const shell::EventMarkers& m = session_.markers;
+    if (!(m.EventMarkersPresent && m.EventMarkersShown)) return;
+    const QColor colour =
+        common_ui::ColourFromStored(pk::Get(session_.settings.Active(), pk::tacho::EventMarker).raw, palette());
+    for (double t : m.EventMarkerTimes) {
+        auto* line = new QCPItemStraightLine(Chart1);
+        const double x = axis_.ToAxis(t);
+        line->point1->setCoords(x, 0);
+        line->point2->setCoords(x, 1);
+        line->setPen(QPen(colour, 1));
+        line->setClipToAxisRect(true);
+        markerLines_.push_back(line);
+    }
+}
+
+void TDataEditorForm::sbShowMarClick() {
+    shell::EventMarkers& m = session_.markers;
+    if (!m.EventMarkersPresent) {
+        common_ui::Inform(this, QStringLiteral("No Event Markers in this file!"));
+        sbShowMar->setChecked(false);
+        ShowMarkers1->setChecked(false);
+        return;
+    }
+    m.EventMarkersShown = !m.EventMarkersShown;
+    UpdateMarkerBar();
+    Chart1->replot();
+}
+
+void TDataEditorForm::OnMouseMoved(double key) {
+    const shell::EventMarkers& m = session_.markers;
+    if (!(m.EventMarkersPresent && m.EventMarkersShown)) return;
+    const int k = shell::NearestMarker(m.EventMarkerTimes, axis_, key);
+    if (k < 0) return;
+    const auto i = static_cast<std::size_t>(k);
+    const double t = m.EventMarkerTimes[i];
+    MarkerNumber->setText(QStringLiteral("%1/%2").arg(k + 1).arg(m.EventMarkerCount()));
+    MarkerText->setText(QString::fromStdString(m.EventMarkerLabels[i]));
+    MarkerTime->setText(axis_.hms ? QString::fromStdString(shell::ClockText(axis_.ToAxis(t)))
+                                  : QString::fromStdString(common::FormatFixed(t, 1)));
+}
+
+void TDataEditorForm::SpeedButton1Click() {
+    const shell::EventMarkers& m = session_.markers;
+    MarkerDialog dialog(this);
+    dialog.Label1->setText(axis_.hms ? QStringLiteral("Time (h:m:s:ms)  -  Text")
+                                     : QStringLiteral("Time (s)  -  Text"));
+    QStringList lines;
+    for (int k = 0; k < m.EventMarkerCount(); ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        const double t = m.EventMarkerTimes[i];
+        const QString time = axis_.hms ? QString::fromStdString(shell::ClockText(t / 86400.0, true))
+                                       : QString::fromStdString(common::FormatFixed(t, 1));
+        lines << QStringLiteral("  ") + time + QStringLiteral("\t-  ") + QString::fromStdString(m.EventMarkerLabels[i]);
+    }
+    dialog.Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+    common_ui::Prompts().ExecDialog(dialog);
+}
+
+void TDataEditorForm::SetPreferenceSet(int set) {
+    host_.ApplyPreferenceSet(set);
+    Opcija();
+    NarisiMarkerje();
+    Chart1->replot();
+}
+
+void TDataEditorForm::Preferences1Click() {
+    host_.DisplayState().DesktopPage = ek::DesktopPage;
+    if (!host_.Preferences(ek::DesktopPage)) return;
+    SetPreferenceSet(3);
+}
+
+void TDataEditorForm::About1Click() { host_.About(); }
+
+void TDataEditorForm::HelpContents1Click() { host_.HelpContents(); }
+
+void TDataEditorForm::Leave() {
+    leaving_ = true;
+    hide();
+    deleteLater();
+}
+
+void TDataEditorForm::btCloseClick() {
+    if (leaving_) return;
+    editor_.Accept();
+    std::vector<std::string> notices;
+    {
+        common_ui::BusyCursor busy;
+        notices = shell::ApplyBeatEdits(session_, editor_.Modified());
+    }
+    for (const std::string& n : notices) common_ui::Inform(this, QString::fromStdString(n));
+    host_.TimedomainNewplot();
+    Leave();
+}
+
+void TDataEditorForm::btCancelClick() {
+    if (leaving_) return;
+    // The recording was never touched: the edits live in this window only.
+    host_.TimedomainOldplot();
+    Leave();
+}
+
+void TDataEditorForm::SbExitClick() {
+    if (leaving_) return;
+    host_.TimedomainOldplot();
+    Leave();
+    host_.ExitProgram();
+}
+
+}  // namespace shell_ui

@@ -1,0 +1,154 @@
+#pragma once
+// The data editor ("Data Editor", TDataEditorForm): single RR intervals of the loaded recording corrected by
+// dragging points of the tachogram up or down. It shows the original and the modified series of the current
+// quantity; Accept commits the drags, Undo Last goes back to the last accepted state, Undo All to the state at
+// opening, "< Use changes" writes the corrected series into the recording and Cancel leaves the recording as it
+// was when the editor opened. The number of beats never changes.
+
+#include "analysis/shell/beat_edits.h"
+#include "analysis/shell/time_axis.h"
+#include "analysis/shell/ui/analysis_launch.h"
+
+#include <qcustomplot.h>
+
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QPlainTextEdit;
+class QToolButton;
+
+namespace shell_ui {
+
+// The editor's chart: a drag on a shown point of the drag series moves that point vertically; elsewhere the
+// left button draws the zoom rectangle.
+class EditorChart : public QCustomPlot {
+    Q_OBJECT
+public:
+    explicit EditorChart(QWidget* parent = nullptr) : QCustomPlot(parent) {}
+    QCPGraph* dragGraph = nullptr;  // the modified series of the current quantity
+    bool dragEnabled = false;       // "Manual" mode and points shown
+    int grabPixels = 6;
+    // Index of the shown point within the grab distance of a pixel position, or -1.
+    int PointAt(const QPointF& pixel) const;
+    int DraggedPoint() const { return dragging_; }
+
+signals:
+    void pointDragged(int index, double value, bool finished);
+    void mouseMovedTo(double key);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    int dragging_ = -1;
+};
+
+class TDataEditorForm : public QWidget {
+    Q_OBJECT
+public:
+    TDataEditorForm(AnalysisHost& host, QWidget* parent = nullptr);
+    ~TDataEditorForm() override;
+
+    // Commands.
+    void btCloseClick();   // "< Use changes"
+    void btCancelClick();  // "Cancel"
+    void SbExitClick();
+    void SbUnzoomClick();
+    void sbManualClick();
+    void sbAutomaticClick();
+    void sbAcceptClick();
+    void sbUndoLastClick();
+    void sbUndoAllClick();
+    void sbShowMarClick();
+    void SpeedButton1Click();
+    void Grid1Click();
+    void SetPreferenceSet(int set);  // Standard1Click, Presentation1Click, Custom1Click
+    void Preferences1Click();
+    void About1Click();
+    void HelpContents1Click();
+
+    // Shows the time window [from, to] (elapsed s), as the zoom rectangle does.
+    void ZoomTo(double fromElapsed, double toElapsed);
+    // The points of the modified series are shown (visible span <= 60 s), and their values (<= 30 s).
+    bool PointsShown() const { return pointsShown_; }
+    bool ValuesShown() const { return valuesShown_; }
+    // The drag of point k to `value` (of the current quantity), as the mouse does it.
+    void DragPoint(int k, double value, bool finished = true);
+
+    const shell::BeatEditor& Editor() const { return editor_; }
+    EditorChart* Chart() const { return Chart1; }
+    shell::TimeAxis Axis() const { return axis_; }
+
+    EditorChart* Chart1 = nullptr;
+    QCPGraph* Series1 = nullptr;  // "Modified Data", RR
+    QCPGraph* Series4 = nullptr;  // "Original Data", RR
+    QCPGraph* Series3 = nullptr;  // "Modified Data", HR
+    QCPGraph* Series5 = nullptr;  // "Original Data", HR
+    QToolButton *btBack = nullptr, *btCancel = nullptr, *SbExit = nullptr, *SbUnzoom = nullptr;
+    QToolButton *sbManual = nullptr, *sbAutomatic = nullptr, *sbAccept = nullptr, *sbUndoLast = nullptr,
+                *sbUndoAll = nullptr, *sbShowMar = nullptr, *SpeedButton1 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;  // the "PROCEDURE" text
+    QWidget* SpeedBarMar = nullptr;   // marker bar
+    QLabel *MarkerNumber = nullptr, *MarkerText = nullptr, *MarkerTime = nullptr;
+
+private:
+    void DefinirajSerije();
+    void FillSeries();
+    void Opcija();
+    void NarisiGraf();
+    void NarisiMarkerje();
+    void UpdateModeControls();
+    void UpdateMarkerBar();
+    void OnMouseMoved(double key);
+    void OnPointDragged(int index, double value, bool finished);
+    void Leave();
+    QAction* AddMenuAction(class QMenu* menu, const char* name, const QString& text, void (TDataEditorForm::*slot)());
+    double VisibleSpanSeconds() const;
+
+    AnalysisHost& host_;
+    shell::AnalysisSession& session_;
+    shell::BeatEditor editor_;
+    shell::TimeAxis axis_;
+    int quantity_ = 1;
+    bool pointsShown_ = false;
+    bool valuesShown_ = false;
+    bool showGrid_ = false;
+    int pointSize_ = 5;
+    QColor pointPen_, pointBrush_;
+    std::vector<QCPItemText*> valueMarks_;
+    std::vector<QCPItemStraightLine*> markerLines_;
+    QCPRange fullKeys_, fullValues_;
+    QAction *Grid1 = nullptr, *ShowMarkers1 = nullptr, *Standard1 = nullptr, *Presentation1 = nullptr,
+            *Custom1 = nullptr, *Preferences1 = nullptr;
+    bool leaving_ = false;
+};
+
+// The editor's settings in the active preference set (its page of the preferences dialog, page 10) and in the
+// common settings.
+namespace editor_keys {
+inline constexpr int PlotBack = 219;  // back wall and legend colour
+inline constexpr int Panel = 221;     // chart colour
+inline constexpr int GradientDirection = 222;
+inline constexpr int NoBack = 223;           // 1 = transparent back wall
+inline constexpr int GradientVisible = 224;  // 1 = panel gradient on
+inline constexpr int ZoomBorder = 225;
+inline constexpr int Grid = 226;
+inline constexpr int Axis = 227;
+inline constexpr int ZoomArea = 228;
+inline constexpr int OriginalData = 229;
+inline constexpr int ModifiedData = 230;
+inline constexpr int WiderPlotLines = 231;
+inline constexpr int WiderPointSize = 232;
+inline constexpr int DataPointBorder = 233;
+inline constexpr int DataPointArea = 234;
+inline constexpr int CommonGrid = 105;  // common settings: grid on (1)
+inline constexpr int DesktopPage = 10;
+}  // namespace editor_keys
+
+}  // namespace shell_ui

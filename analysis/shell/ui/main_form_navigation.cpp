@@ -1,0 +1,138 @@
+// Zoom, unzoom, the cross-hair readout and the value-axis scale.
+
+#include "analysis/shell/period_statistics.h"
+#include "analysis/shell/preference_keys.h"
+#include "analysis/shell/ui/main_form.h"
+#include "analysis/shell/ui/yscale_dialog.h"
+#include "common/numbers.h"
+#include "common/ui/prompt.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QToolButton>
+
+namespace shell_ui {
+
+void TMainForm::Unzoom1Click() {
+    if (session_.resampled.ResampledCount <= 0) return;
+    const shell::TimeAxis axis = Axis();
+    state_.ShowTimeSegments = shell::pref::Get(session_.settings.CommonSettings, shell::pref::common::ShowTimeSegments);
+    action(QStringLiteral("ShowTimeSegments1"))->setChecked(state_.ShowTimeSegments);
+    session_.view = shell::UnzoomedView(session_.resampled);
+    state_.ScratchText2 = shell::WindowStartText(axis, session_.view.ZoomStart);
+    state_.ScratchText3 = shell::WindowEndText(axis, session_.view.ZoomEnd);
+    chart_->SetTimeRange(axis.ToAxis(session_.view.ZoomStart), axis.ToAxis(session_.view.ZoomEnd));
+    chart_->crossHair().hide();
+    state_.CursorLastX = -1;
+    state_.CursorDrawn = false;
+    NarisiSegmente();
+    NarisiMarkerje();
+    OsveziDN();
+    for (int p = 1; p <= 2; ++p) {
+        session_.periods.SegmentsValid[p] =
+            shell::PlanTimeSegments(session_.periods.PeriodStart[p], session_.periods.PeriodEnd[p],
+                                    session_.periods.SegmentLength, session_.periods.SegmentDivisor)
+                .Valid;
+    }
+    Panel5_->setVisible(true);
+    sbRRClick();
+    chart_->Redraw();
+}
+
+void TMainForm::sbEdZoomClick() {
+    if (!session_.periods.PeriodsPlaced) return;
+    const shell::TimeAxis axis = Axis();
+    session_.view = shell::ZoomedView(session_.periods, axis, session_.resampled);
+    state_.ScratchText2 = shell::WindowStartText(axis, session_.view.ZoomStart);
+    state_.ScratchText3 = shell::WindowEndText(axis, session_.view.ZoomEnd);
+    chart_->SetTimeRange(axis.ToAxis(session_.view.ZoomStart), axis.ToAxis(session_.view.ZoomEnd));
+    chart_->crossHair().hide();
+    chart_->Redraw();
+}
+
+void TMainForm::Chart1MouseMove(const QPoint& pixel) {
+    const bool markersShown = session_.markers.EventMarkersShown && session_.markers.EventMarkersPresent;
+    QLabel* tempT = label(QStringLiteral("tempT"));
+    QLabel* tempY = label(QStringLiteral("TempY"));
+    if (session_.resampled.ResampledCount <= 0 || !chart_->axisRect()->rect().contains(pixel)) {
+        tempT->setText(QStringLiteral("0"));
+        tempY->setText(QStringLiteral("0"));
+        if (markersShown) {
+            for (const char* n : {"Label22", "Label24", "Label26"}) label(QString::fromLatin1(n))->clear();
+        }
+        chart_->crossHair().hide();
+        state_.CursorDrawn = false;
+        return;
+    }
+    const double v = chart_->xAxis->pixelToCoord(pixel.x());
+    chart_->crossHair().showAt(v, chart_->yAxis->pixelToCoord(pixel.y()));
+    state_.CursorDrawn = true;
+    state_.CursorLastX = pixel.x();
+    state_.CursorLastY = pixel.y();
+
+    const shell::TimeAxis axis = Axis();
+    tempT->setText(axis.hms ? common_ui::TimeTicker::ClockLabel(v) : QString::fromStdString(common::FormatFixed(v, 1)));
+
+    if (markersShown) {
+        const int k = shell::NearestMarker(session_.markers.EventMarkerTimes, axis, v);
+        if (k >= 0) {
+            const double t = session_.markers.EventMarkerTimes[static_cast<std::size_t>(k)];
+            label(QStringLiteral("Label22"))->setText(QStringLiteral("%1/%2").arg(k + 1).arg(session_.markers.EventMarkerCount()));
+            label(QStringLiteral("Label26"))->setText(
+                QString::fromStdString(session_.markers.EventMarkerLabels[static_cast<std::size_t>(k)]));
+            label(QStringLiteral("Label24"))->setText(
+                axis.hms ? QString::fromStdString(shell::ClockText(axis.recordingStart + t / 86400.0))
+                         : QString::fromStdString(common::FormatFixed(t + axis.OffsetSeconds(), 1)));
+        }
+    }
+    // Past the last sample the readout stays empty rather than showing a made-up value.
+    const auto value = shell::CursorValue(session_.resampled, axis, v, session_.display.Quantity);
+    tempY->setText(value ? QString::fromStdString(common::FormatFixed(*value, 2)) : QString());
+}
+
+void TMainForm::Yscale1Click() {
+    shell::YScale entry{state_.AutoScale, state_.ScaleRRMin, state_.ScaleRRMax, state_.ScaleHRMin, state_.ScaleHRMax};
+    const int q = session_.display.Quantity;
+    for (;;) {
+        yscaleDlg_->Prepare(entry, q);
+        if (common_ui::Prompts().ExecDialog(*yscaleDlg_) != QDialog::Accepted) {
+            CheckYAuto_->setChecked(state_.AutoScale);
+            sbRRClick();
+            return;
+        }
+        // Only the displayed quantity's limits can be edited; the other pair stays as stored.
+        const shell::YScale typed = yscaleDlg_->Scale();
+        entry.autoScale = typed.autoScale;
+        if (q == 1) entry.rrMin = typed.rrMin, entry.rrMax = typed.rrMax;
+        else entry.hrMin = typed.hrMin, entry.hrMax = typed.hrMax;
+        shell::YScale check = entry;
+        if (q == 1) check.hrMin = 0, check.hrMax = 1;
+        else check.rrMin = 0, check.rrMax = 1;
+        if (auto message = shell::CheckYScale(check)) {
+            // Never stored: whatever closes the box, the dialog comes back with the values as entered.
+            common_ui::Prompts().Beep();
+            common_ui::Prompts().Message(this, common_ui::Icon::Error, QStringLiteral("Error"),
+                                         QString::fromStdString(*message), common_ui::Retry);
+            continue;
+        }
+        break;
+    }
+    state_.AutoScale = entry.autoScale;
+    state_.ScaleRRMin = entry.rrMin;
+    state_.ScaleRRMax = entry.rrMax;
+    state_.ScaleHRMin = entry.hrMin;
+    state_.ScaleHRMax = entry.hrMax;
+    ApplyValueRange();
+    CheckYAuto_->setChecked(state_.AutoScale);
+    sbRRClick();
+}
+
+void TMainForm::CheckYAutoClick() {
+    if (!state_.DisplayReady) return;
+    state_.AutoScale = CheckYAuto_->isChecked();
+    ApplyValueRange();
+    chart_->Redraw();
+}
+
+}  // namespace shell_ui

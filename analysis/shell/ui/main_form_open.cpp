@@ -1,0 +1,160 @@
+// Opening a recording: the Open dialog with its file types, the converters, the load, recent files.
+
+#include "analysis/shell/input_formats.h"
+#include "analysis/shell/recording_load.h"
+#include "analysis/shell/ui/main_form.h"
+#include "analysis/shell/ui/settings_binding.h"
+#include "common/platform/file_info.h"
+#include "common/registry.h"
+#include "common/ui/busy_cursor.h"
+#include "common/ui/prompt.h"
+#include "common/user_error.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+
+namespace shell_ui {
+
+namespace {
+constexpr const char* kRecentKey = "Tarvolin/Qumo/YebList";
+constexpr int kRecentMax = 10;
+}  // namespace
+
+void TMainForm::FileOpen() {
+    const std::vector<std::string> filters = shell::OpenDialogFilters(session_.system.TextFileExtension);
+    QStringList qfilters;
+    for (const std::string& f : filters) qfilters << QString::fromStdString(f);
+    const std::vector<shell::InputFormatInfo> formats = shell::InputFormats(session_.system.TextFileExtension);
+    int filterIndex = session_.facts.InputFormat;
+    QString folder = QString::fromStdString(session_.folders.DataDir);
+    for (;;) {
+        QString chosen = common_ui::Prompts().OpenFileName(this, QStringLiteral("Open"), folder, qfilters, &filterIndex);
+        if (chosen.isEmpty()) return;  // cancelled: everything stays as it was
+        if (filterIndex < 1 || filterIndex > 14) filterIndex = 1;
+        folder = QFileInfo(chosen).absolutePath();
+        QString rri = chosen;
+        if (filterIndex != 1) {
+            const shell::InputFormatInfo& f = formats[static_cast<std::size_t>(filterIndex - 1)];
+            if (!Hooks().convert) {
+                common_ui::Inform(this, QStringLiteral("The converter for %1 is not available in this version.")
+                                            .arg(QString::fromStdString(f.title)));
+                continue;
+            }
+            ConverterResult converted;
+            try {
+                converted = Hooks().convert(*this, filterIndex, chosen);
+            } catch (const std::exception& e) {
+                common_ui::ShowError(this, QString::fromUtf8(e.what()));
+                continue;
+            }
+            if (!converted) continue;  // cancelled or refused: the Open dialog again
+            rri = *converted;
+        }
+        if (FileNalozi(rri, filterIndex)) {
+            settings_->WriteDataDirAndFormat();
+            VrstaVhoda();
+        }
+        return;
+    }
+}
+
+bool TMainForm::FileNalozi(const QString& fileName, int inputFormat) {
+    shell::LoadOutcome outcome;
+    {
+        common_ui::BusyCursor busy;
+        shell::LoadRequest request;
+        request.path = QDir::toNativeSeparators(fileName).toStdString();
+        request.inputFormat = inputFormat;
+        // The resampled dump is a work file: beside the settings (the program folder when it is writable).
+        const QDir work(QString::fromStdString(settings_->Folder()));
+        request.dumpPath = work.filePath(QStringLiteral("temp.$$$")).toStdString();
+        try {
+            outcome = shell::LoadRecording(session_, request);
+        } catch (const std::exception& e) {
+            // Nothing of the previous recording, its borders, edits or the window has changed.
+            common_ui::ShowError(this, QString::fromUtf8(e.what()));
+            return false;
+        }
+    }
+    if (auto info = platform::GetFileInfo(session_.facts.CurrentFileName)) {
+        session_.facts.FileDateText = info->date;
+        session_.facts.FileTimeText = info->time;
+    }
+    chart_->crossHair().hide();
+    state_.CursorLastX = -1;
+    state_.CursorDrawn = false;
+    AddRecent(QString::fromStdString(session_.facts.CurrentFileName));
+    setWindowTitle(CaptionText());
+    chart_->setWindowTitle(QStringLiteral("Data File: ") +
+                           QFileInfo(QString::fromStdString(session_.facts.CurrentFileName)).fileName().toUpper());
+    pages_->setCurrentWidget(face_);
+    UpdateTimeChecks();
+    FileNarisi();
+    UpdateMarkerBar();
+    for (const std::string& n : outcome.notices) common_ui::Inform(this, QString::fromStdString(n));
+    return true;
+}
+
+void TMainForm::HistoryListClick(const QString& fileName) {
+    // Recent files are RRI files; their side files lie beside them.
+    FileNalozi(fileName, 1);
+}
+
+void TMainForm::AddRecent(const QString& fileName) {
+    recent_.removeAll(fileName);
+    recent_.prepend(fileName);
+    while (recent_.size() > kRecentMax) recent_.removeLast();
+    recentMenu_->clear();
+    for (const QString& f : recent_) {
+        QAction* a = recentMenu_->addAction(f);
+        connect(a, &QAction::triggered, this, [this, f] { HistoryListClick(f); });
+    }
+}
+
+void TMainForm::LoadRecentFromRegistry() {
+    recent_.clear();
+    QStringList files;
+    for (int i = 0; i < kRecentMax; ++i) {
+        auto v = registry_->ReadString(kRecentKey, "File" + std::to_string(i));
+        if (v && !v->empty()) files << QString::fromStdString(*v);
+    }
+    for (auto it = files.rbegin(); it != files.rend(); ++it) AddRecent(*it);
+}
+
+void TMainForm::SaveRecentToRegistry() {
+    if (!registry_->KeyExists("Tarvolin/Qumo")) return;
+    for (int i = 0; i < kRecentMax; ++i) {
+        registry_->WriteString(kRecentKey, "File" + std::to_string(i),
+                               i < recent_.size() ? recent_.at(i).toStdString() : std::string());
+    }
+}
+
+void TMainForm::RestorePlacement() {
+    auto read = [this](const char* name) -> std::optional<int> {
+        auto v = registry_->ReadString("Tarvolin/Qumo", name);
+        if (!v) return std::nullopt;
+        bool ok = false;
+        const int n = QString::fromStdString(*v).toInt(&ok);
+        return ok ? std::optional<int>(n) : std::nullopt;
+    };
+    const auto l = read("Left"), t = read("Top"), w = read("Width"), h = read("Height"), s = read("State");
+    if (w && h && *w > 200 && *h > 150) resize(*w, *h);
+    else resize(1100, 700);
+    if (l && t) move(*l, *t);
+    if (s && *s == 2) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TMainForm::SavePlacement() {
+    if (!registry_->KeyExists("Tarvolin/Qumo")) return;
+    const bool maximised = isMaximized();
+    registry_->WriteString("Tarvolin/Qumo", "State", maximised ? "2" : "0");
+    const QRect g = normalGeometry().isValid() ? normalGeometry() : geometry();
+    registry_->WriteString("Tarvolin/Qumo", "Left", std::to_string(g.x()));
+    registry_->WriteString("Tarvolin/Qumo", "Top", std::to_string(g.y()));
+    registry_->WriteString("Tarvolin/Qumo", "Width", std::to_string(g.width()));
+    registry_->WriteString("Tarvolin/Qumo", "Height", std::to_string(g.height()));
+}
+
+}  // namespace shell_ui

@@ -1,0 +1,327 @@
+// The tachogram: drawing the recording, applying the preference set, RR/HR, the time axis and time origin, grid,
+// and the print copy.
+
+#include "analysis/shell/preference_keys.h"
+#include "analysis/shell/ui/main_form.h"
+#include "analysis/shell/ui/settings_binding.h"
+#include "common/ui/busy_cursor.h"
+#include "common/ui/colours.h"
+#include "common/ui/prompt.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QToolButton>
+
+namespace shell_ui {
+
+namespace pk = shell::pref;
+
+shell::TimeAxis TMainForm::Axis() const { return shell::TimeAxis{state_.TimeAxisHMS, session_.facts.RecordingStart}; }
+
+ChartStyle TMainForm::CurrentStyle() const {
+    const shell::PreferenceSet& p = session_.settings.Active();
+    const QPalette pal = palette();
+    auto colour = [&](pk::ColourKey k) { return common_ui::ColourFromStored(pk::Get(p, k).raw, pal); };
+    ChartStyle s;
+    s.plot = colour(pk::tacho::Plot);
+    s.panel = colour(pk::tacho::Panel);
+    s.back = colour(pk::tacho::PlotBack);
+    s.grid = colour(pk::tacho::Grid);
+    s.axis = colour(pk::tacho::Axis);
+    s.title = colour(pk::tacho::Title);
+    s.segment = colour(pk::tacho::Segment);
+    s.marker = colour(pk::tacho::EventMarker);
+    s.gradientStart = colour(pk::tacho::EndColour);
+    s.noBack = pk::Get(p, pk::tacho::NoBack);
+    s.gradientVisible = pk::Get(p, pk::tacho::GradientVisible);
+    s.gradientDirection = pk::Get(p, pk::tacho::GradientDirection);
+    s.widerPen = pk::Get(p, pk::tacho::WiderPen);
+    s.showGrid = state_.ShowGrid;
+    // The cross-hair colour was an XOR pen over the back wall; the same pair of colours gives the visible colour.
+    const QColor cursor = colour(pk::tacho::Cursor);
+    const QColor back = s.back;
+    s.cursor = QColor(cursor.red() ^ back.red(), cursor.green() ^ back.green(), cursor.blue() ^ back.blue());
+    if (s.cursor == back) s.cursor = QColor(255 - back.red(), 255 - back.green(), 255 - back.blue());
+    return s;
+}
+
+void TMainForm::FileNarisi() {
+    common_ui::BusyCursor busy;
+    const shell::TimeAxis axis = Axis();
+    chart_->SetTimeAxis(axis.hms);
+    chart_->SetSeries(session_.resampled, axis);
+    seriesRange_ = shell::TachogramRange(session_.resampled, axis);
+    NerediVidneUkaze();
+
+    session_.resampled.RecordingDuration = session_.resampled.ResampledCount * session_.resampled.ResampleInterval;
+    session_.view = shell::UnzoomedView(session_.resampled);
+    state_.ScratchText2 = shell::WindowStartText(axis, session_.view.ZoomStart);
+    state_.ScratchText3 = shell::WindowEndText(axis, session_.view.ZoomEnd);
+    ApplyValueRange();
+    chart_->SetTimeRange(axis.ToAxis(session_.view.ZoomStart), axis.ToAxis(session_.view.ZoomEnd));
+    NarisiSegmente();
+    ZacetniDN();
+    OsveziDN();
+    RedrawMarkersIfShown();
+    chart_->Redraw();
+}
+
+void TMainForm::ApplyValueRange() {
+    const int q = session_.display.Quantity;
+    const bool rr = q == 1;
+    state_.AxisMin = rr ? state_.ScaleRRMin : state_.ScaleHRMin;
+    state_.AxisMax = rr ? state_.ScaleRRMax : state_.ScaleHRMax;
+    if (state_.AutoScale && session_.resampled.ResampledCount > 0) {
+        state_.DisplayMin = rr ? seriesRange_.rrMin : seriesRange_.hrMin;
+        state_.DisplayMax = rr ? seriesRange_.rrMax : seriesRange_.hrMax;
+        state_.QuantityMin[q] = state_.DisplayMin;
+        state_.QuantityMax[q] = state_.DisplayMax;
+    }
+    chart_->SetValueRange(
+        shell::ValueAxisRange(state_.AutoScale, state_.DisplayMin, state_.DisplayMax, state_.AxisMin, state_.AxisMax),
+        !state_.AutoScale);
+}
+
+void TMainForm::Opcija() {
+    shell::Settings& set = session_.settings;
+    const bool loaded = session_.resampled.ResampledCount > 0;
+    const char* items[] = {"Standard1", "Presentation2", "Custom2"};
+    for (int i = 0; i < 3; ++i) action(QString::fromLatin1(items[i]))->setChecked(set.ActivePreferenceSet == i + 1);
+    action(QStringLiteral("Preferences1"))->setEnabled(loaded && set.ActivePreferenceSet == 3);
+    if (session_.folders.ResultsDir.empty()) {
+        session_.folders.ResultsDir = session_.folders.ProgramDir + "/RRIsamples";
+    }
+
+    const shell::PreferenceSet& common = set.CommonSettings;
+    state_.ShowGrid = pk::Get(common, pk::common::ShowGrid);
+    action(QStringLiteral("Grid1"))->setChecked(state_.ShowGrid);
+    state_.ShowTimeSegments = pk::Get(common, pk::common::ShowTimeSegments);
+    action(QStringLiteral("ShowTimeSegments1"))->setChecked(state_.ShowTimeSegments);
+    // The main window draws the vertical cursor line only.
+    pk::Set(set.CommonSettings, pk::common::CrossHairHorizontal, false);
+    chart_->crossHair().setHorizontal(false);
+
+    const ChartStyle style = CurrentStyle();
+    chart_->ApplyStyle(style);
+    UpdateMarkerBar();
+    VrstaVhoda();
+
+    CheckYAuto_->setChecked(state_.AutoScale);
+    state_.DisplayReady = true;
+    state_.TimeAxisHMS = pk::Get(common, pk::common::TimeAxisHMS);
+    session_.periods.SegmentLength = pk::Get(common, pk::common::SegmentLength);
+    ApplyValueRange();
+    state_.PlotPenWidth = style.widerPen ? 2 : 1;
+    chart_->SetTimeAxis(state_.TimeAxisHMS);
+    UpdateTimeChecks();
+    ApplyQuantityWidgets();
+    state_.SegmentDivisor = session_.identity.EditionNoNavigation ? pk::Get(common, pk::common::SegmentDivisor) : 1;
+    session_.periods.SegmentDivisor = state_.SegmentDivisor;
+    chart_->segmentGraph()->setVisible(state_.ShowTimeSegments);
+    chart_->Redraw();
+}
+
+void TMainForm::UpdateTimeChecks() {
+    action(QStringLiteral("Seconds1"))->setChecked(!state_.TimeAxisHMS);
+    action(QStringLiteral("HMS1"))->setChecked(state_.TimeAxisHMS);
+    const bool showActual = ActualTimeShown();
+    action(QStringLiteral("Elapsed1"))->setChecked(!showActual);
+    action(QStringLiteral("Actual1"))->setChecked(showActual);
+    chart_->xAxis->setLabel(state_.TimeAxisHMS ? QStringLiteral("Time (h:m:s)") : QStringLiteral("Time (s)"));
+}
+
+void TMainForm::ApplyQuantityWidgets() {
+    const int q = session_.display.Quantity;
+    action(QStringLiteral("ShowRR"))->setChecked(q == 1);
+    action(QStringLiteral("ShowHR"))->setChecked(q == 2);
+    if (auto* b = findChild<QToolButton*>(QStringLiteral("sbRR"))) b->setChecked(q == 1);
+    if (auto* b = findChild<QToolButton*>(QStringLiteral("sbHR"))) b->setChecked(q == 2);
+    chart_->SetQuantity(q);
+    chart_->yAxis->setLabel(QString::fromStdString(shell::QuantityNames[q] + " (" + shell::QuantityUnits[q] + ")"));
+    label(QStringLiteral("Label11"))->setText(q == 1 ? QStringLiteral("RR=") : QStringLiteral("HR="));
+}
+
+void TMainForm::sbRRClick() {
+    if (!state_.DisplayReady) return;
+    ApplyQuantityWidgets();
+    ApplyValueRange();
+    chart_->Redraw();
+}
+
+void TMainForm::ShowRRClick() {
+    session_.display.Quantity = 1;
+    sbRRClick();
+    ApplyQuantityWidgets();
+}
+
+void TMainForm::ShowHRClick() {
+    session_.display.Quantity = 2;
+    sbRRClick();
+    ApplyQuantityWidgets();
+}
+
+void TMainForm::Seconds1Click() {
+    if (!state_.TimeAxisHMS) {
+        UpdateTimeChecks();
+        return;
+    }
+    const shell::TimeAxis from = Axis();
+    state_.TimeAxisHMS = false;
+    pk::Set(session_.settings.CommonSettings, pk::common::TimeAxisHMS, false);
+    UpdateTimeChecks();
+    // Redrawn from the recording in memory: reloading the file would drop unsaved data-editor changes.
+    if (session_.resampled.ResampledCount > 0) {
+        shell::ConvertBorders(session_.periods, from, Axis());
+        FileNarisi();
+    }
+    chart_->SetTimeAxis(false);
+    chart_->Redraw();
+}
+
+void TMainForm::HMS1Click() {
+    if (state_.TimeAxisHMS) {
+        UpdateTimeChecks();
+        return;
+    }
+    const shell::TimeAxis from = Axis();
+    state_.TimeAxisHMS = true;
+    pk::Set(session_.settings.CommonSettings, pk::common::TimeAxisHMS, true);
+    UpdateTimeChecks();
+    if (session_.resampled.ResampledCount > 0) {
+        shell::ConvertBorders(session_.periods, from, Axis());
+        FileNarisi();
+    }
+    chart_->SetTimeAxis(true);
+    chart_->Redraw();
+}
+
+bool TMainForm::ActualTimeShown() const {
+    // A recording without a stated start time is shown in elapsed time whatever the setting.
+    const bool loaded = session_.resampled.ResampledCount > 0;
+    return session_.display.TimeFormatActual && (!loaded || session_.facts.FileStartTime.has_value());
+}
+
+void TMainForm::Elapsed1Click() {
+    if (!ActualTimeShown()) {
+        UpdateTimeChecks();
+        return;
+    }
+    const shell::TimeAxis from = Axis();
+    session_.display.TimeFormatActual = false;
+    settings_->WriteTimeFormat();
+    if (session_.resampled.ResampledCount > 0) {
+        session_.facts.RecordingStart = 0;
+        shell::ConvertBorders(session_.periods, from, Axis());
+        Unzoom1Click();
+        FileNarisi();
+    }
+    UpdateTimeChecks();
+}
+
+void TMainForm::Actual1Click() {
+    if (ActualTimeShown()) {
+        UpdateTimeChecks();
+        return;
+    }
+    if (!session_.facts.FileStartTime) {
+        common_ui::Prompts().Beep();
+        common_ui::Inform(this, QStringLiteral("No information on the start time of the recording is available."));
+        UpdateTimeChecks();
+        return;
+    }
+    const shell::TimeAxis from = Axis();
+    session_.display.TimeFormatActual = true;
+    settings_->WriteTimeFormat();
+    if (session_.resampled.ResampledCount > 0) {
+        session_.facts.RecordingStart = *session_.facts.FileStartTime;
+        shell::ConvertBorders(session_.periods, from, Axis());
+        Unzoom1Click();
+        FileNarisi();
+    }
+    UpdateTimeChecks();
+}
+
+void TMainForm::Grid1Click() {
+    state_.ShowGrid = !state_.ShowGrid;
+    pk::Set(session_.settings.CommonSettings, pk::common::ShowGrid, state_.ShowGrid);
+    ChartStyle s = chart_->Style();
+    s.showGrid = state_.ShowGrid;
+    chart_->ApplyStyle(s);
+    action(QStringLiteral("Grid1"))->setChecked(state_.ShowGrid);
+    chart_->Redraw();
+}
+
+QCustomPlot* TMainForm::NarisiTimeDiagram() {
+    // The print copy shares the data containers of the screen chart: two million points are never copied.
+    if (!chart2_) {
+        chart2_ = new QCustomPlot(this);
+        chart2_->setObjectName(QStringLiteral("Chart2"));
+        chart2_->setVisible(false);
+        chart2_->resize(0, 0);
+    }
+    QCustomPlot* c = chart2_;
+    c->clearGraphs();
+    c->clearItems();
+    const shell::TimeAxis axis = Axis();
+    const ChartStyle style = chart_->Style();
+    const int pen = state_.PlotPenWidth;
+    auto band = [&](int p, const QColor& colour, const std::string& name) {
+        QCPGraph* g = c->addGraph();
+        const double x0 = session_.periods.PeriodBorderStart[p], x1 = session_.periods.PeriodBorderEnd[p];
+        g->setData(QVector<double>{x0, x1, x1}, QVector<double>{10000, 10000, 0}, true);
+        g->setBrush(QBrush(colour));
+        g->setPen(QPen(colour));
+        g->setName(QString::fromStdString(name.substr(0, name.find(' '))));
+        return g;
+    };
+    band(1, QColor(255, 255, 128), shell::PeriodNames[1]);
+    band(2, QColor(128, 255, 255), shell::PeriodNames[2]);
+    QCPGraph* rr = c->addGraph();
+    rr->setData(chart_->rrGraph()->data());
+    QCPGraph* hr = c->addGraph();
+    hr->setData(chart_->hrGraph()->data());
+    for (QCPGraph* g : {rr, hr}) {
+        g->setPen(QPen(style.plot, pen));
+        g->removeFromLegend();
+    }
+    rr->setVisible(session_.display.Quantity == 1);
+    hr->setVisible(session_.display.Quantity == 2);
+    QCPGraph* seg = c->addGraph();
+    seg->setLineStyle(QCPGraph::lsImpulse);
+    seg->setPen(QPen(style.segment));
+    seg->removeFromLegend();
+    QVector<QCPGraphData> marks;
+    const double height = state_.AutoScale ? state_.DisplayMax : state_.AxisMax;
+    for (double t : shell::SegmentMarkTimes(session_.periods.SegmentLength, session_.resampled.RecordingDuration)) {
+        marks.push_back(QCPGraphData(axis.ToAxis(t), height));
+    }
+    seg->data()->set(marks, true);
+    seg->setVisible(state_.ShowTimeSegments);
+
+    c->legend->setVisible(true);
+    c->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignBottom | Qt::AlignHCenter);
+    c->setBackground(QBrush(style.panel));
+    c->axisRect()->setBackground(style.noBack ? QBrush(Qt::NoBrush) : QBrush(style.back));
+    for (QCPAxis* a : {c->xAxis, c->yAxis}) {
+        a->grid()->setVisible(state_.ShowGrid);
+        a->grid()->setPen(QPen(style.grid, 1, Qt::DotLine));
+        a->setBasePen(QPen(style.axis));
+        a->setTickLabelColor(style.axis);
+        a->setLabelColor(style.axis);
+    }
+    auto ticker = QSharedPointer<common_ui::TimeTicker>(new common_ui::TimeTicker);
+    ticker->setDayFractions(axis.hms);
+    c->xAxis->setTicker(ticker);
+    const int q = session_.display.Quantity;
+    c->yAxis->setLabel(QString::fromStdString(shell::QuantityNames[q] + " (" + shell::QuantityUnits[q] + ")"));
+    c->xAxis->setLabel(axis.hms ? QStringLiteral("Time (h:m:s)") : QStringLiteral("Time (s)"));
+    const shell::ValueRange vr =
+        shell::ValueAxisRange(state_.AutoScale, state_.DisplayMin, state_.DisplayMax, state_.AxisMin, state_.AxisMax);
+    c->yAxis->setRange(vr.min, vr.max);
+    c->xAxis->setRange(axis.ToAxis(session_.view.ZoomStart), axis.ToAxis(session_.view.ZoomEnd));
+    return c;
+}
+
+}  // namespace shell_ui

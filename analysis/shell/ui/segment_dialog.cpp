@@ -1,0 +1,34 @@
+#include "analysis/shell/ui/segment_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace shell_ui {
+
+SegmentDialog::SegmentDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("tSegDlgForm"));
+    setWindowTitle(QStringLiteral("Set Time Segment"));
+    setModal(true);
+    tsegEdit = new common_ui::NumericEdit(this);
+    tsegEdit->setObjectName(QStringLiteral("tsegEdit"));
+    tsegEdit->setDecimals(0);
+    tsegEdit->setRange(1, 10000);
+    tsegEdit->setInvalidText(QStringLiteral("Invalid entry!"));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("OKBtn"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &SegmentDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &SegmentDialog::reject);
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(new QLabel(QStringLiteral("Time (s)"), this));
+    v->addWidget(tsegEdit);
+    v->addWidget(buttons);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void SegmentDialog::accept() {
+    if (tsegEdit->Validate()) QDialog::accept();
+}
+
+}  // namespace shell_ui

@@ -1,0 +1,209 @@
+#include "analysis/shell/ui/tachogram_chart.h"
+
+#include <cmath>
+#include <limits>
+
+namespace shell_ui {
+
+QBrush GradientBrush(const QColor& start, const QColor& end, int direction, const QRectF& r) {
+    QGradient* g = nullptr;
+    QLinearGradient linear;
+    QRadialGradient radial;
+    switch (direction) {
+        case 0: linear = QLinearGradient(r.topLeft(), r.bottomLeft()); break;      // top bottom
+        case 1: linear = QLinearGradient(r.bottomLeft(), r.topLeft()); break;      // bottom top
+        case 2: linear = QLinearGradient(r.topLeft(), r.topRight()); break;        // left right
+        case 3: linear = QLinearGradient(r.topRight(), r.topLeft()); break;        // right left
+        case 4:
+            radial = QRadialGradient(r.center(), std::max(r.width(), r.height()) / 2);
+            g = &radial;
+            break;                                                                  // from centre
+        case 5: linear = QLinearGradient(r.topLeft(), r.bottomRight()); break;     // from top left
+        default: linear = QLinearGradient(r.bottomLeft(), r.topRight()); break;    // from bottom left
+    }
+    if (!g) g = &linear;
+    g->setColorAt(0, start);
+    g->setColorAt(1, end);
+    return QBrush(*g);
+}
+
+TachogramChart::TachogramChart(QWidget* parent)
+    : QCustomPlot(parent),
+      rr_(addGraph()),
+      hr_(addGraph()),
+      segments_(addGraph()),
+      markers_(addGraph()),
+      tool_(new common_ui::LineTool(this)),
+      cross_(this),
+      ticker_(new common_ui::TimeTicker) {
+    setObjectName(QStringLiteral("Chart1"));
+    setNoAntialiasingOnDrag(true);
+    setPlottingHints(QCP::phFastPolylines | QCP::phCacheLabels);
+    rr_->setName(QStringLiteral("Series1"));
+    hr_->setName(QStringLiteral("Series4"));
+    segments_->setName(QStringLiteral("Series6"));
+    markers_->setName(QStringLiteral("Series8"));
+    for (QCPGraph* g : {rr_, hr_}) {
+        g->setAdaptiveSampling(true);
+        g->setLineStyle(QCPGraph::lsLine);
+    }
+    for (QCPGraph* g : {segments_, markers_}) {
+        g->setLineStyle(QCPGraph::lsImpulse);
+        g->setAdaptiveSampling(false);
+    }
+    hr_->setVisible(false);
+    ticker_->setTickCount(8);
+    xAxis->setTicker(ticker_);
+    QFont tickFont = font();
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    for (QCPAxis* a : {xAxis, yAxis}) {
+        a->setTickLabelFont(tickFont);
+        a->setLabelFont(titleFont);
+        a->setSubTicks(true);
+        a->grid()->setSubGridVisible(false);
+    }
+    yAxis->setNumberFormat(QStringLiteral("f"));
+    yAxis->setNumberPrecision(0);
+    axisRect()->setupFullAxesBox(false);
+    xAxis2->setVisible(true);
+    yAxis2->setVisible(true);
+    xAxis2->setTickLabels(false);
+    yAxis2->setTickLabels(false);
+    xAxis2->setTicks(false);
+    yAxis2->setTicks(false);
+    connect(xAxis, QOverload<const QCPRange&>::of(&QCPAxis::rangeChanged), xAxis2, QOverload<const QCPRange&>::of(&QCPAxis::setRange));
+    connect(yAxis, QOverload<const QCPRange&>::of(&QCPAxis::rangeChanged), yAxis2, QOverload<const QCPRange&>::of(&QCPAxis::setRange));
+
+    // Period borders: AWAKE orange, SLEEP blue, width 3; bands yellow and aqua, 50 % transparent.
+    const QColor awakeLine(255, 128, 64), sleepLine(0, 128, 255);
+    awakeBand_ = tool_->addBand(QColor(255, 255, 128), QPen(QColor(255, 255, 0)));
+    sleepBand_ = tool_->addBand(QColor(128, 255, 255), QPen(QColor(0, 255, 255)));
+    tool_->addLine(QPen(awakeLine, 3));
+    tool_->addLine(QPen(awakeLine, 3));
+    tool_->addLine(QPen(sleepLine, 3));
+    tool_->addLine(QPen(sleepLine, 3));
+    connect(tool_, &common_ui::LineTool::lineDragged, this, &TachogramChart::borderDragged);
+    cross_.setPen(QPen(Qt::red, 1));
+    xAxis->setRange(0, 1);
+    yAxis->setRange(0, 1);
+}
+
+void TachogramChart::SetSeries(const shell::ResampledSeries& r, const shell::TimeAxis& axis) {
+    const auto n = static_cast<qsizetype>(std::min<std::size_t>(static_cast<std::size_t>(std::max(0, r.ResampledCount)),
+                                                                 r.ResampledRR.size()));
+    QVector<QCPGraphData> rr(n), hr(n);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (qsizetype i = 0; i < n; ++i) {
+        const double x = axis.ToAxis(static_cast<double>(i + 1) * r.ResampleInterval);
+        const double v = r.ResampledRR[static_cast<std::size_t>(i)];
+        rr[i] = QCPGraphData(x, v);
+        hr[i] = QCPGraphData(x, v > 0 ? 60000.0 / v : nan);
+    }
+    rr_->data()->set(rr, true);
+    hr_->data()->set(hr, true);
+}
+
+void TachogramChart::ClearSeries() {
+    rr_->data()->clear();
+    hr_->data()->clear();
+    segments_->data()->clear();
+    markers_->data()->clear();
+}
+
+void TachogramChart::SetQuantity(int quantity) {
+    rr_->setVisible(quantity == 1);
+    hr_->setVisible(quantity == 2);
+}
+
+void TachogramChart::SetValueRange(const shell::ValueRange& range, bool fixedScale) {
+    yAxis->setRange(range.min, range.max);
+    // A fixed scale keeps its stated increment; an automatic one gets round label values.
+    if (fixedScale && range.increment > 0 && (range.max - range.min) / range.increment <= 40) {
+        QSharedPointer<QCPAxisTickerFixed> fixed(new QCPAxisTickerFixed);
+        fixed->setTickStep(range.increment);
+        fixed->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
+        fixed->setTickOrigin(range.min);
+        yAxis->setTicker(fixed);
+    } else {
+        QSharedPointer<QCPAxisTicker> nice(new QCPAxisTicker);
+        nice->setTickCount(8);
+        yAxis->setTicker(nice);
+    }
+}
+
+void TachogramChart::SetTimeRange(double from, double to) {
+    if (!(to > from)) to = from + (ticker_->dayFractions() ? 1.0 / 86400.0 : 1.0);
+    xAxis->setRange(from, to);
+}
+
+void TachogramChart::SetTimeAxis(bool hms) { ticker_->setDayFractions(hms); }
+
+void TachogramChart::SetAxisTitles(const QString& value, const QString& time) {
+    yAxis->setLabel(value);
+    xAxis->setLabel(time);
+}
+
+void TachogramChart::ApplyStyle(const ChartStyle& s) {
+    style_ = s;
+    QPen line(s.plot, s.widerPen ? 2 : 1);
+    rr_->setPen(line);
+    hr_->setPen(QPen(s.plot, 1));  // the heart-rate line of the screen keeps width 1
+    segments_->setPen(QPen(s.segment, 1, Qt::DashLine));
+    markers_->setPen(QPen(s.marker, 1));
+    UpdateBackground();
+    for (QCPAxis* a : {xAxis, yAxis, xAxis2, yAxis2}) {
+        a->setBasePen(QPen(s.axis, 1));
+        a->setTickPen(QPen(s.axis, 1));
+        a->setSubTickPen(QPen(s.axis, 1));
+        a->setTickLabelColor(s.axis);
+        a->setLabelColor(s.axis);
+    }
+    for (QCPAxis* a : {xAxis, yAxis}) {
+        a->grid()->setPen(QPen(s.grid, 1, Qt::DotLine));
+        a->grid()->setZeroLinePen(Qt::NoPen);
+        a->grid()->setVisible(s.showGrid);
+    }
+    cross_.setPen(QPen(s.cursor, 1));
+}
+
+void TachogramChart::UpdateBackground() {
+    if (style_.gradientVisible) {
+        setBackground(GradientBrush(style_.gradientStart, style_.panel, style_.gradientDirection, QRectF(rect())));
+    } else {
+        setBackground(QBrush(style_.panel));
+    }
+    axisRect()->setBackground(style_.noBack ? QBrush(Qt::NoBrush) : QBrush(style_.back));
+}
+
+void TachogramChart::resizeEvent(QResizeEvent* event) {
+    QCustomPlot::resizeEvent(event);
+    if (style_.gradientVisible) UpdateBackground();
+}
+
+void TachogramChart::SetSegmentMarks(const std::vector<double>& xs, bool visible) {
+    QVector<QCPGraphData> d(static_cast<qsizetype>(xs.size()));
+    for (std::size_t i = 0; i < xs.size(); ++i) d[static_cast<qsizetype>(i)] = QCPGraphData(xs[i], 10000);
+    segments_->data()->set(d, true);
+    segments_->setVisible(visible);
+}
+
+void TachogramChart::SetMarkerLines(const std::vector<double>& xs, bool visible) {
+    QVector<QCPGraphData> d(static_cast<qsizetype>(xs.size()));
+    for (std::size_t i = 0; i < xs.size(); ++i) d[static_cast<qsizetype>(i)] = QCPGraphData(xs[i], 10000);
+    markers_->data()->set(d, false);
+    markers_->setVisible(visible);
+}
+
+void TachogramChart::SetBorders(double as, double ae, double ss, double se) {
+    tool_->setLinePosition(AwakeStart, as);
+    tool_->setLinePosition(AwakeEnd, ae);
+    tool_->setLinePosition(SleepStart, ss);
+    tool_->setLinePosition(SleepEnd, se);
+    tool_->setBand(awakeBand_, as, ae);
+    tool_->setBand(sleepBand_, ss, se);
+}
+
+void TachogramChart::Redraw() { replot(); }
+
+}  // namespace shell_ui

@@ -1,0 +1,86 @@
+#pragma once
+// The tachogram chart of the main window (Chart1): the RR and HR lines of the resampled series, the time-segment
+// and event-marker lines, the four draggable period borders with their two bands, and the cross-hair.
+
+#include "analysis/shell/session.h"
+#include "analysis/shell/tachogram_view.h"
+#include "analysis/shell/time_axis.h"
+#include "common/ui/chart_tools.h"
+
+#include <qcustomplot.h>
+
+#include <vector>
+
+namespace shell_ui {
+
+// What the active preference set says about the chart's look (resolved to colours).
+struct ChartStyle {
+    QColor plot{0, 0, 128}, panel{Qt::white}, back{Qt::white}, grid{Qt::gray}, axis{Qt::black}, title{Qt::black};
+    QColor cursor{Qt::red}, segment{Qt::darkYellow}, marker{Qt::magenta}, gradientStart{Qt::white};
+    bool noBack = false;
+    bool gradientVisible = false;
+    int gradientDirection = 0;  // 0..6
+    bool widerPen = false;
+    bool showGrid = true;
+};
+
+// Brush of a panel gradient from `start` to `end` in one of the seven directions, over `rect`.
+QBrush GradientBrush(const QColor& start, const QColor& end, int direction, const QRectF& rect);
+
+class TachogramChart : public QCustomPlot {
+    Q_OBJECT
+public:
+    // Line numbers of the border tool: AWAKE start/end, SLEEP start/end.
+    enum Line { AwakeStart = 0, AwakeEnd = 1, SleepStart = 2, SleepEnd = 3 };
+
+    explicit TachogramChart(QWidget* parent = nullptr);
+
+    // Fills the RR and HR lines (first point at one sampling interval).
+    void SetSeries(const shell::ResampledSeries& resampled, const shell::TimeAxis& axis);
+    void ClearSeries();
+    void SetQuantity(int quantity);
+    void SetValueRange(const shell::ValueRange& range, bool fixedScale);
+    void SetTimeRange(double fromAxis, double toAxis);
+    void SetTimeAxis(bool hms);
+    void SetAxisTitles(const QString& value, const QString& time);
+    void ApplyStyle(const ChartStyle& style);
+    const ChartStyle& Style() const { return style_; }
+
+    void SetSegmentMarks(const std::vector<double>& axisValues, bool visible);
+    void SetMarkerLines(const std::vector<double>& axisValues, bool visible);
+    void SetBorders(double awakeStart, double awakeEnd, double sleepStart, double sleepEnd);
+
+    QCPGraph* rrGraph() const { return rr_; }     // Series1
+    QCPGraph* hrGraph() const { return hr_; }     // Series4
+    QCPGraph* segmentGraph() const { return segments_; }  // Series6
+    QCPGraph* markerGraph() const { return markers_; }    // Series8
+    common_ui::LineTool* borders() const { return tool_; }
+    common_ui::CrossHair& crossHair() { return cross_; }
+
+    // The pixel column of an axis value (for tests and the cross-hair).
+    double PixelOf(double axisValue) const { return xAxis->coordToPixel(axisValue); }
+
+    // Replots everything (after data, range or style changes).
+    void Redraw();
+
+signals:
+    void borderDragged(int line, double axisValue, bool finished);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void UpdateBackground();
+
+    QCPGraph* rr_;
+    QCPGraph* hr_;
+    QCPGraph* segments_;
+    QCPGraph* markers_;
+    common_ui::LineTool* tool_;
+    common_ui::CrossHair cross_;
+    QSharedPointer<common_ui::TimeTicker> ticker_;
+    ChartStyle style_;
+    int awakeBand_ = 0, sleepBand_ = 0;
+};
+
+}  // namespace shell_ui

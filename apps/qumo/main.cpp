@@ -1,0 +1,31 @@
+// Program entry of the analysis program: the application, the main window (which loads a recording named on the
+// command line), the message loop.
+
+#include "analysis/shell/ui/desktop_hooks.h"
+#include "analysis/shell/ui/main_form.h"
+#include "analysis/shell/ui/main_form_launch.h"
+#include "common/platform/qsettings_registry.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Qumo"));
+    QApplication::setOrganizationName(QStringLiteral("Tarvolin"));
+
+    // The dialogs, the analysis launch, the data editor and printing plug into the main window's commands.
+    shell_ui::InstallDesktopHooks();
+    shell_ui::InstallAnalysisLaunch();
+
+    platform::QSettingsRegistry registry("Qumo");
+    shell_ui::StartOptions options;
+    options.registry = &registry;
+    options.arguments = QApplication::arguments().mid(1);
+    options.edition = QUMO_EDITION_LETTER;
+    // Without an installation entry in the registry the program's own folder holds its settings files.
+    options.currentDir = QApplication::applicationDirPath();
+
+    shell_ui::TMainForm form(options);
+    form.show();
+    return app.exec();
+}

@@ -1,0 +1,217 @@
+// The data editor on the main window: drags, Accept, Undo, "< Use changes" and Cancel as the recording sees them,
+// the visibility rules of the points, and a picture of the editor for a person to look at.
+
+#include "main_form_fixture.h"
+
+#include "analysis/shell/ui/data_editor_form.h"
+#include "analysis/shell/ui/main_form_launch.h"
+#include "analysis/shell/ui/record_dialogs.h"
+
+#include <QAction>
+#include <QMouseEvent>
+#include <QToolButton>
+
+namespace qumo_test {
+namespace {
+
+class DataEditorTest : public MainFormTest {
+protected:
+    void SetUp() override {
+        MainFormTest::SetUp();
+        shell_ui::InstallAnalysisLaunch();
+        StartWithRecording();
+        prompts.messages.clear();
+    }
+
+    shell_ui::TDataEditorForm* OpenEditor() {
+        form->action(QStringLiteral("DataEditor1"))->trigger();
+        QApplication::processEvents();
+        auto* editor = form->findChild<shell_ui::TDataEditorForm*>();
+        if (editor) {
+            editor->Chart1->replot();
+            QApplication::processEvents();
+        }
+        return editor;
+    }
+
+    static void Mouse(QWidget* w, QEvent::Type type, QPointF pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, pos, w->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+
+    // Drags beat k with the mouse from its point to the pixel row of `value`.
+    static void MouseDrag(shell_ui::TDataEditorForm* ed, int k, double value) {
+        shell_ui::EditorChart* c = ed->Chart1;
+        auto it = c->dragGraph->data()->constBegin() + k;
+        const QPointF from(c->xAxis->coordToPixel(it->key), c->yAxis->coordToPixel(it->value));
+        const QPointF to(from.x(), c->yAxis->coordToPixel(value));
+        Mouse(c, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        Mouse(c, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+        Mouse(c, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        Mouse(c, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    }
+
+    // Waits for the closed editor to be freed.
+    void Settle() {
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(DataEditorTest, MouseDragAcceptAndUseChangesWriteTheRecording) {
+    const std::vector<float> rrBefore = S().beats.BeatRR;
+    const std::vector<float> timeBefore = S().beats.BeatTime;
+    const std::uint64_t revision = S().Revision;
+    const int k = 1000;
+    shell_ui::TDataEditorForm* ed = OpenEditor();
+    ASSERT_NE(ed, nullptr);
+    EXPECT_TRUE(ed->isVisible());
+    EXPECT_FALSE(Chart()->isVisible());  // the tachogram face is replaced by the editor
+    EXPECT_EQ(ed->Series1->dataCount(), S().beats.BeatCount + 1);
+
+    const double t = timeBefore[static_cast<std::size_t>(k)];
+    ed->ZoomTo(t - 20, t + 20);
+    ASSERT_TRUE(ed->PointsShown());
+    ed->Chart1->replot();
+    const double target = rrBefore[static_cast<std::size_t>(k)] + 250.0;
+    MouseDrag(ed, k, target);
+    const double dragged = ed->Editor().Modified()[static_cast<std::size_t>(k)];
+    EXPECT_NEAR(dragged, target, 5.0);  // one pixel row
+    EXPECT_DOUBLE_EQ((ed->Series1->data()->constBegin() + k)->value, dragged);
+    EXPECT_EQ(S().beats.BeatRR[static_cast<std::size_t>(k)], rrBefore[static_cast<std::size_t>(k)]);
+
+    ed->sbAccept->click();
+    EXPECT_DOUBLE_EQ((ed->Series4->data()->constBegin() + k)->value, dragged);  // "Original Data" follows Accept
+    const double shift = (dragged - rrBefore[static_cast<std::size_t>(k)]) / 1000.0;
+    EXPECT_NEAR((ed->Series1->data()->constBegin() + k + 1)->key - timeBefore[static_cast<std::size_t>(k + 1)], shift,
+                1e-3);
+
+    ed->btBack->click();
+    Settle();
+    EXPECT_EQ(form->findChild<shell_ui::TDataEditorForm*>(), nullptr);
+    EXPECT_TRUE(Chart()->isVisible());
+    EXPECT_FLOAT_EQ(S().beats.BeatRR[static_cast<std::size_t>(k)], static_cast<float>(dragged));
+    EXPECT_NEAR(S().beats.BeatTime.back() - timeBefore.back(), shift, 1e-2);
+    EXPECT_TRUE(S().facts.DataEdited);
+    EXPECT_EQ(S().Revision, revision + 1);
+    EXPECT_EQ(S().beats.BeatRR.size(), rrBefore.size());
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.Texts().join(QStringLiteral(" | ")).toStdString();
+}
+
+TEST_F(DataEditorTest, HeartRateDragUndoAndVisibilityRules) {
+    form->ShowHRClick();
+    shell_ui::TDataEditorForm* ed = OpenEditor();
+    ASSERT_NE(ed, nullptr);
+    EXPECT_TRUE(ed->Series3->visible());
+    EXPECT_FALSE(ed->Series1->visible());
+    EXPECT_EQ(ed->Chart1->yAxis->label(), QStringLiteral("Heart Rate (bpm)"));
+
+    const double t = S().beats.BeatTime[500];
+    ed->ZoomTo(t, t + 90);
+    EXPECT_FALSE(ed->PointsShown());
+    ed->ZoomTo(t, t + 45);
+    EXPECT_TRUE(ed->PointsShown());
+    EXPECT_FALSE(ed->ValuesShown());
+    ed->ZoomTo(t, t + 20);
+    EXPECT_TRUE(ed->ValuesShown());
+
+    ed->DragPoint(505, 50.0);
+    ed->sbAccept->click();
+    EXPECT_DOUBLE_EQ(ed->Editor().Modified()[505], 1200.0);
+    ed->DragPoint(506, 40.0);
+    EXPECT_TRUE(ed->sbUndoLast->isEnabled());
+    ed->sbUndoLast->click();
+    EXPECT_DOUBLE_EQ(ed->Editor().Modified()[505], 1200.0);
+    EXPECT_DOUBLE_EQ(ed->Editor().Modified()[506], S().beats.BeatRR[506]);
+    ed->sbUndoAll->click();
+    EXPECT_FALSE(ed->Editor().Changed());
+
+    // Automatic mode hides the procedure and the edit buttons and stops the drag.
+    ed->sbAutomatic->click();
+    EXPECT_FALSE(ed->sbAccept->isVisible());
+    EXPECT_FALSE(ed->Memo1->isVisible());
+    EXPECT_FALSE(ed->Chart1->dragEnabled);
+    ed->sbManual->click();
+    EXPECT_TRUE(ed->sbAccept->isVisible());
+
+    ed->SbUnzoomClick();
+    EXPECT_NEAR(ed->Chart1->xAxis->range().upper, S().beats.BeatTime.back(), 1e-3);
+    EXPECT_FALSE(ed->PointsShown());
+
+    ed->DragPoint(505, 50.0);
+    ed->btBack->click();
+    Settle();
+    EXPECT_FLOAT_EQ(S().beats.BeatRR[505], 1200.0f);
+}
+
+// Cancel leaves the recording as it was when the editor opened: changes used earlier stay, and so does
+// DataEdited. (Reloading the file on Cancel dropped them.)
+TEST_F(DataEditorTest, CancelKeepsEarlierChangesAndDataEdited) {
+    shell_ui::TDataEditorForm* ed = OpenEditor();
+    ASSERT_NE(ed, nullptr);
+    ed->DragPoint(300, 1300.0);
+    ed->btBack->click();
+    Settle();
+    ASSERT_FLOAT_EQ(S().beats.BeatRR[300], 1300.0f);
+    const std::vector<float> rr = S().beats.BeatRR;
+    const std::vector<float> time = S().beats.BeatTime;
+    const std::vector<float> resampled = S().resampled.ResampledRR;
+    const std::uint64_t revision = S().Revision;
+
+    ed = OpenEditor();
+    ASSERT_NE(ed, nullptr);
+    ed->DragPoint(400, 1500.0);
+    ed->sbAccept->click();
+    ed->btCancel->click();
+    Settle();
+    EXPECT_EQ(form->findChild<shell_ui::TDataEditorForm*>(), nullptr);
+    EXPECT_TRUE(Chart()->isVisible());
+    EXPECT_EQ(S().beats.BeatRR, rr);
+    EXPECT_EQ(S().beats.BeatTime, time);
+    EXPECT_EQ(S().resampled.ResampledRR, resampled);
+    EXPECT_TRUE(S().facts.DataEdited);
+    EXPECT_EQ(S().Revision, revision);
+}
+
+TEST_F(DataEditorTest, MarkersAndPicture) {
+    shell_ui::TDataEditorForm* ed = OpenEditor();
+    ASSERT_NE(ed, nullptr);
+    ASSERT_TRUE(S().markers.EventMarkersPresent);
+    const bool shown = S().markers.EventMarkersShown;
+    ed->sbShowMar->click();
+    EXPECT_EQ(S().markers.EventMarkersShown, !shown);
+    EXPECT_EQ(ed->SpeedBarMar->isVisible(), !shown);
+    if (shown) ed->sbShowMar->click();
+    EXPECT_TRUE(ed->SpeedBarMar->isVisible());
+
+    prompts.dialogs.push_back([](QDialog& d) {
+        auto* list = qobject_cast<shell_ui::MarkerDialog*>(&d);
+        EXPECT_NE(list, nullptr);
+        if (list) {
+            EXPECT_EQ(list->Label1->text(), QStringLiteral("Time (s)  -  Text"));
+            EXPECT_EQ(list->Memo1->toPlainText().split(QLatin1Char('\n')).size(), 6);
+            EXPECT_TRUE(list->Memo1->toPlainText().startsWith(QStringLiteral("  ")));
+        }
+        return int(QDialog::Accepted);
+    });
+    ed->SpeedButton1->click();
+    EXPECT_EQ(prompts.dialogsRun, 1);
+
+    // A window of 28 s around a marker with one dragged beat, for a person to look at.
+    const double m = S().markers.EventMarkerTimes[1];
+    const auto& bt = S().beats.BeatTime;
+    const auto k = static_cast<int>(std::lower_bound(bt.begin(), bt.end(), static_cast<float>(m)) - bt.begin());
+    ed->ZoomTo(m - 14, m + 14);
+    EXPECT_TRUE(ed->ValuesShown());
+    EXPECT_FALSE(ed->MarkerText->text().isEmpty());
+    ed->DragPoint(k + 3, S().beats.BeatRR[static_cast<std::size_t>(k + 3)] + 200.0);
+    ed->Chart1->replot();
+    QApplication::processEvents();
+    const QString path = QStringLiteral(QUMO_BUILD_DIR) + QStringLiteral("/data_editor.png");
+    EXPECT_TRUE(form->grab().save(path));
+    ed->btCancel->click();
+    Settle();
+}
+
+}  // namespace
+}  // namespace qumo_test

@@ -1,0 +1,332 @@
+// Markers, patient record, opening (and refusing) files, Save As, the chart picture, preference sets and exit
+// under the three save policies.
+
+#include "analysis/shell/preference_keys.h"
+#include "analysis/shell/ui/record_dialogs.h"
+#include "analysis/shell/ui/segment_dialog.h"
+#include "main_form_fixture.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QImage>
+#include <QMenu>
+#include <QMimeData>
+
+namespace qumo_test {
+namespace {
+
+TEST_F(MainFormTest, MarkerToggleHidesTheBarAndTheChoicePersists) {
+    StartWithRecording();
+    ASSERT_TRUE(S().markers.EventMarkersShown);
+    EXPECT_TRUE(form->MarkerBar()->isVisible());
+    EXPECT_TRUE(Chart()->markerGraph()->visible());
+    EXPECT_EQ(Chart()->markerGraph()->dataCount(), 6);
+    form->sbShowMarClick();
+    EXPECT_FALSE(S().markers.EventMarkersShown);
+    EXPECT_FALSE(form->MarkerBar()->isVisible());
+    EXPECT_FALSE(Chart()->markerGraph()->visible());
+    form->close();  // policy 0: everything is saved
+    form.reset();
+
+    Start({});  // the next run reads the choice back
+    EXPECT_FALSE(S().markers.EventMarkersShown);
+    EXPECT_NE(ReadText(programDir / "QumoSystem.cfg").find("show=0"), std::string::npos);
+}
+
+TEST_F(MainFormTest, MarkerListAndRecordingWithoutMarkers) {
+    StartWithRecording();
+    prompts.dialogs.push_back([](QDialog& d) {
+        auto& dlg = static_cast<shell_ui::MarkerDialog&>(d);
+        EXPECT_EQ(dlg.Label1->text(), QStringLiteral("Time (s)  -  Text"));
+        const QStringList lines = dlg.Memo1->toPlainText().split(QLatin1Char('\n'));
+        EXPECT_EQ(lines.size(), 6);
+        EXPECT_EQ(lines.value(1), QStringLiteral("  4500.0\t-  Lights off"));
+        return QDialog::Accepted;
+    });
+    form->SpeedButton1Click();
+    EXPECT_EQ(prompts.dialogsRun, 1);
+
+    fs::remove(dataDir / "over night.ema");
+    ASSERT_TRUE(form->FileNalozi(QString::fromStdString(recording.string())));
+    EXPECT_FALSE(S().markers.EventMarkersPresent);
+    EXPECT_FALSE(form->MarkerBar()->isVisible());
+    form->sbShowMarClick();
+    EXPECT_EQ(prompts.Texts().value(0), QStringLiteral("No Event Markers in this file!"));
+}
+
+TEST_F(MainFormTest, PatientDialogWritesExactlyTwelveLines) {
+    StartWithRecording();
+    prompts.dialogs.push_back([](QDialog& d) {
+        auto& dlg = static_cast<shell_ui::PatientDialog&>(d);
+        EXPECT_EQ(dlg.edits[1]->text(), QStringLiteral("EX-0001"));
+        for (auto* e : dlg.edits) e->clear();
+        dlg.edits[0]->setText(QStringLiteral("New Name"));
+        dlg.edits[11]->setText(QStringLiteral("last note"));
+        return QDialog::Accepted;
+    });
+    form->sbPatientClick();
+    EXPECT_EQ(ReadText(dataDir / "over night.rec"), "New Name\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nlast note\r\n");
+    EXPECT_EQ(S().patient.PatientRecord[1], "New Name");
+
+    const std::string before = ReadText(dataDir / "over night.rec");
+    prompts.dialogs.push_back([](QDialog& d) {
+        static_cast<shell_ui::PatientDialog&>(d).edits[0]->setText(QStringLiteral("changed"));
+        return QDialog::Rejected;
+    });
+    form->sbPatientClick();
+    EXPECT_EQ(ReadText(dataDir / "over night.rec"), before);
+}
+
+TEST_F(MainFormTest, ABadFileLeavesTheCurrentRecordingAsItWas) {
+    StartWithRecording();
+    shell::Periods& p = S().periods;
+    p.PeriodBorderStart[1] = 700;
+    form->OsveziDN();
+    S().facts.DataEdited = true;
+    const auto beats = S().beats.BeatCount;
+    const QStringList recentBefore = form->RecentFiles();
+    const fs::path bad = dataDir / "bad file.rri";
+    WriteText(bad, "22:15:00 0\r\n");  // no usable interval
+    prompts.openFiles.push_back(QString::fromStdString(bad.string()));
+    prompts.openFilterIndexes.push_back(1);
+    form->FileOpen();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].icon, common_ui::Icon::Error);
+    EXPECT_EQ(S().facts.CurrentFileName, recording.string());
+    EXPECT_EQ(S().beats.BeatCount, beats);
+    EXPECT_TRUE(S().facts.DataEdited);
+    EXPECT_DOUBLE_EQ(p.PeriodStart[1], 700);
+    EXPECT_EQ(form->RecentFiles(), recentBefore);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Qumo - over night.rri"));
+
+    // A type whose converter is not there says so and shows the Open dialog again, with that type chosen.
+    prompts.openFiles.push_back(QString::fromStdString((dataDir / "x.hrm").string()));
+    prompts.openFilterIndexes.push_back(11);
+    form->FileOpen();
+    EXPECT_TRUE(prompts.Texts().last().contains(QStringLiteral("Polar")));
+    ASSERT_EQ(prompts.openFilterShown.size(), 3u);
+    EXPECT_EQ(prompts.openFilterShown[2], 11);
+    EXPECT_EQ(S().facts.InputFormat, 1);
+}
+
+TEST_F(MainFormTest, SaveAsWritesTheVisibleBeatsAndBmpAndClipboardHoldThePicture) {
+    StartWithRecording();
+    form->sbEdZoomClick();
+    const fs::path out = dataDir / "part.rri";
+    prompts.saveFiles.push_back(QString::fromStdString(out.string()));
+    form->FileSaveAs();
+    ASSERT_TRUE(fs::exists(out));
+    ASSERT_FALSE(prompts.saveProposals.empty());
+    EXPECT_EQ(prompts.saveProposals[0], QStringLiteral("over night.rri"));
+    const std::string text = ReadText(out);
+    EXPECT_EQ(text.rfind("12.11.2026 ", 0), 0u);  // the header form of the source is kept
+    EXPECT_LT(std::count(text.begin(), text.end(), '\n'), S().beats.BeatCount);
+
+    const fs::path bmp = root / "chart.bmp";
+    prompts.saveFiles.push_back(QString::fromStdString(bmp.string()));
+    form->SaveAsBMP1Click();
+    QImage image(QString::fromStdString(bmp.string()));
+    EXPECT_FALSE(image.isNull());
+    EXPECT_EQ(ReadText(bmp).substr(0, 2), "BM");
+
+    form->CopytoClipboard1Click();
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    ASSERT_NE(mime, nullptr);
+    EXPECT_TRUE(mime->hasImage());
+    EXPECT_TRUE(mime->data(QStringLiteral("image/svg+xml")).contains("<svg"));
+}
+
+TEST_F(MainFormTest, SwitchingPreferenceSetsRecoloursTheChart) {
+    StartWithRecording();
+    const QColor standard = Chart()->rrGraph()->pen().color();
+    const auto expected = [&](int set) {
+        const auto c = shell::pref::Get(S().settings.PreferenceSets[set], shell::pref::tacho::Plot);
+        return QColor(c.Red(), c.Green(), c.Blue());
+    };
+    EXPECT_EQ(standard, expected(1));
+    S().settings.PreferenceSets[3][0] = 0x00FF00;  // custom plot colour: green
+    form->SetPreferenceSet(3);
+    EXPECT_EQ(Chart()->rrGraph()->pen().color(), QColor(0, 255, 0));
+    EXPECT_TRUE(form->action(QStringLiteral("Custom2"))->isChecked());
+    EXPECT_TRUE(form->action(QStringLiteral("Preferences1"))->isEnabled());
+    form->SetPreferenceSet(2);
+    EXPECT_EQ(Chart()->rrGraph()->pen().color(), expected(2));
+    EXPECT_EQ(Chart()->rrGraph()->pen().width(), 2);  // the presentation set widens the RR line
+    EXPECT_FALSE(form->action(QStringLiteral("Preferences1"))->isEnabled());
+}
+
+TEST_F(MainFormTest, SegmentLengthDialogAndMarks) {
+    StartWithRecording();
+    form->ShowTimeSegments1Click();
+    prompts.dialogs.push_back([](QDialog& d) {
+        static_cast<shell_ui::SegmentDialog&>(d).tsegEdit->setValue(3600);
+        return QDialog::Accepted;
+    });
+    form->TimeSegments1Click();
+    EXPECT_EQ(S().periods.SegmentLength, 3600);
+    EXPECT_EQ(shell::pref::Get(S().settings.CommonSettings, shell::pref::common::SegmentLength), 3600);
+    const auto n = static_cast<int>(std::floor(S().resampled.RecordingDuration / 3600)) + 1;
+    EXPECT_EQ(Chart()->segmentGraph()->dataCount(), n);
+}
+
+TEST_F(MainFormTest, DefaultInputFormatChecksOneItemAndPreselectsTheOpenDialog) {
+    StartWithRecording();
+    form->SetInputFormat(9);  // "MS Excel(TM) files (*.CSV)"; the Open dialog is then cancelled
+    ASSERT_EQ(prompts.openFilterShown.size(), 1u);
+    EXPECT_EQ(prompts.openFilterShown[0], 9);
+    for (int n = 0; n < 14; ++n) {
+        EXPECT_EQ(form->action(QStringLiteral("w%1").arg(n))->isChecked(), n == 8) << n;
+    }
+    EXPECT_EQ(form->action(QStringLiteral("w7"))->text(), QStringLiteral("Mortara\u2122 holter files (*.TXT)"));
+    EXPECT_EQ(S().facts.CurrentFileName, recording.string());  // cancelling changed nothing else
+}
+
+TEST_F(MainFormTest, PrintCopySharesTheDataOfTheScreenChart) {
+    StartWithRecording();
+    QCustomPlot* copy = form->NarisiTimeDiagram();
+    ASSERT_NE(copy, nullptr);
+    bool rr = false, hr = false;
+    for (int i = 0; i < copy->graphCount(); ++i) {
+        rr = rr || copy->graph(i)->data() == Chart()->rrGraph()->data();
+        hr = hr || copy->graph(i)->data() == Chart()->hrGraph()->data();
+    }
+    EXPECT_TRUE(rr);
+    EXPECT_TRUE(hr);
+    EXPECT_TRUE(copy->legend->visible());
+    EXPECT_EQ(copy->legend->itemCount(), 2);  // the AWAKE and SLEEP bands only
+    EXPECT_EQ(copy->xAxis->label(), QStringLiteral("Time (s)"));
+}
+
+TEST_F(MainFormTest, GridToggleFollowsBothAxesAndTheCommonSettings) {
+    StartWithRecording();
+    ASSERT_TRUE(Chart()->xAxis->grid()->visible());
+    form->Grid1Click();
+    EXPECT_FALSE(Chart()->xAxis->grid()->visible());
+    EXPECT_FALSE(Chart()->yAxis->grid()->visible());
+    EXPECT_EQ(S().settings.CommonSettings[84], 0);
+    form->Grid1Click();
+    EXPECT_TRUE(Chart()->yAxis->grid()->visible());
+    EXPECT_EQ(S().settings.CommonSettings[84], 1);
+}
+
+TEST_F(MainFormTest, HelpStartsTheHelpProgramOrSaysItIsMissing) {
+    StartWithRecording();
+    form->HelpContents1Click();
+    EXPECT_EQ(prompts.Texts().value(0), QStringLiteral("Tarvolin Qumo help file is NOT installed on this computer!"));
+
+    const fs::path help = programDir / "Darerazo_Zeve.exe";
+    const fs::path mark = root / "help started";
+    WriteText(help, "#!/bin/sh\ntouch \"" + mark.string() + "\"\n");
+    fs::permissions(help, fs::perms::owner_all);
+    form->HelpContents1Click();
+    EXPECT_EQ(prompts.messages.size(), 1u);
+    for (int i = 0; i < 100 && !fs::exists(mark); ++i) QTest::qWait(20);
+    EXPECT_TRUE(fs::exists(mark));
+}
+
+TEST(MainFormEdition, FineSamplingWithoutNavigationHidesItsCommands) {
+    fs::path dir = fs::temp_directory_path() / "qumo_edition_test";
+    shell::WriteDefaultSettingsFiles(dir);
+    common::MemoryRegistry registry;
+    common_ui::ScriptedPrompter prompts;
+    common_ui::ScopedPrompter scoped(prompts);
+    shell_ui::StartOptions options;
+    options.registry = &registry;
+    options.edition = 'g';
+    options.currentDir = QString::fromStdString(dir.string());
+    shell_ui::TMainForm form(options);
+    EXPECT_TRUE(form.Session().identity.EditionNoNavigation);
+    EXPECT_TRUE(form.Session().identity.EditionFineSampling);
+    EXPECT_DOUBLE_EQ(form.Session().resampled.ResampleInterval, 0.1);
+    EXPECT_FALSE(form.action(QStringLiteral("PatientRecord1"))->isVisible());
+    EXPECT_FALSE(form.findChild<QMenu*>(QStringLiteral("Analyse1"))->menuAction()->isVisible());
+    EXPECT_EQ(form.Session().folders.ProgramDir, dir.string());  // no maker key: the program's folder
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+class ExitTest : public MainFormTest {
+protected:
+    // Changes the run's settings, closes the window and returns whether it closed.
+    bool RunAndClose() {
+        StartWithRecording();
+        form->SetPreferenceSet(2);
+        S().settings.PreferenceSets[3][0] = 0x123456;
+        return form->close();
+    }
+    std::string startSystem, startCustom;
+    void Prepare(int policy) {
+        savePolicy = policy;
+        MainFormTest::SetUp();
+        startSystem = ReadText(programDir / "QumoSystem.cfg");
+        startCustom = ReadText(programDir / "Qumocust.cfg");
+    }
+    void SetUp() override {}
+};
+
+TEST_F(ExitTest, PolicyZeroSavesEverything) {
+    Prepare(0);
+    StartWithRecording();
+    EXPECT_TRUE(fs::exists(programDir / "temp.$$$"));  // the resampled dump of the run
+    form.reset();
+    EXPECT_TRUE(RunAndClose());
+    EXPECT_NE(ReadText(programDir / "QumoSystem.cfg").find("screen=2"), std::string::npos);
+    EXPECT_EQ(ReadText(programDir / "Qumocust.cfg").substr(0, 9), std::to_string(0x123456) + "\r\n");
+    EXPECT_FALSE(fs::exists(programDir / "temp.$$$"));
+}
+
+TEST_F(ExitTest, PolicyOneLeavesTheFilesAsTheyWere) {
+    Prepare(1);
+    EXPECT_TRUE(RunAndClose());
+    EXPECT_EQ(ReadText(programDir / "QumoSystem.cfg"), startSystem);
+    EXPECT_EQ(ReadText(programDir / "Qumocust.cfg"), startCustom);
+}
+
+TEST_F(ExitTest, PolicyTwoAsksAndFollowsTheAnswer) {
+    Prepare(2);
+    prompts.answers.push_back(common_ui::No);
+    EXPECT_TRUE(RunAndClose());
+    EXPECT_EQ(prompts.Texts().value(0), QStringLiteral("Save Setting Changes?"));
+    EXPECT_EQ(ReadText(programDir / "Qumocust.cfg"), startCustom);
+    form.reset();
+    prompts.messages.clear();
+    prompts.answers.push_back(common_ui::Yes);
+    EXPECT_TRUE(RunAndClose());
+    EXPECT_NE(ReadText(programDir / "QumoSystem.cfg").find("screen=2"), std::string::npos);
+}
+
+TEST_F(ExitTest, UnsavedEditsOfferYesNoCancel) {
+    Prepare(1);
+    StartWithRecording();
+    S().facts.DataEdited = true;
+    const std::string original = ReadText(recording);
+    // Cancel keeps the program open; Yes with a cancelled save dialog too.
+    prompts.answers.push_back(common_ui::Cancel);
+    EXPECT_FALSE(form->close());
+    prompts.answers.push_back(common_ui::Yes);
+    EXPECT_FALSE(form->close());
+    EXPECT_EQ(prompts.messages[0].buttons, common_ui::Yes | common_ui::No | common_ui::Cancel);
+    // Yes and a file name: the whole recording is written, even from a zoomed view.
+    form->sbEdZoomClick();
+    const fs::path saved = dataDir / "edited.rri";
+    prompts.answers.push_back(common_ui::Yes);
+    prompts.saveFiles.push_back(QString::fromStdString(saved.string()));
+    EXPECT_TRUE(form->close());
+    const std::string text = ReadText(saved);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), S().beats.BeatCount + 2);  // header + every beat
+    EXPECT_EQ(ReadText(recording), original);
+}
+
+TEST_F(ExitTest, UnsavedEditsAnsweredNoLeaveTheFileUntouched) {
+    Prepare(1);
+    StartWithRecording();
+    S().facts.DataEdited = true;
+    const std::string original = ReadText(recording);
+    prompts.answers.push_back(common_ui::No);
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(ReadText(recording), original);
+    EXPECT_TRUE(prompts.saveProposals.empty());
+}
+
+}  // namespace
+}  // namespace qumo_test

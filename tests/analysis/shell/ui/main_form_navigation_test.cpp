@@ -1,0 +1,158 @@
+// Zoom and unzoom, the cross-hair readout, the Y-axis scale dialog, and the pictures of the window.
+
+#include "analysis/shell/ui/yscale_dialog.h"
+#include "main_form_fixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+
+namespace qumo_test {
+namespace {
+
+TEST_F(MainFormTest, ZoomShowsBothPeriodsAndUnzoomRestoresTheWholeRecording) {
+    StartWithRecording();
+    shell::Periods& p = S().periods;
+    // SLEEP before AWAKE: the window still runs from the earlier start to the later end.
+    p.PeriodBorderStart[1] = 5000, p.PeriodBorderEnd[1] = 9000;
+    p.PeriodBorderStart[2] = 1000, p.PeriodBorderEnd[2] = 4000;
+    form->OsveziDN();
+    form->sbEdZoomClick();
+    const shell::View& v = S().view;
+    EXPECT_TRUE(v.Zoomed);
+    EXPECT_DOUBLE_EQ(v.ZoomStart, 1000);
+    EXPECT_DOUBLE_EQ(v.ZoomEnd, 9000);
+    EXPECT_EQ(v.ViewFirstSample, 1999);
+    EXPECT_EQ(v.ViewLastSample, 17999);
+    EXPECT_DOUBLE_EQ(Chart()->xAxis->range().lower, 1000);
+    EXPECT_DOUBLE_EQ(Chart()->xAxis->range().upper, 9000);
+
+    form->Unzoom1Click();
+    const shell::ResampledSeries& r = S().resampled;
+    EXPECT_FALSE(S().view.Zoomed);
+    EXPECT_DOUBLE_EQ(S().view.ZoomEnd, r.RecordingDuration);
+    EXPECT_EQ(S().view.ViewSampleCount, r.ResampledCount);
+    EXPECT_TRUE(S().view.ViewEndClamped);
+    EXPECT_DOUBLE_EQ(p.PeriodStart[1], 5000);  // borders survive zooming
+}
+
+TEST_F(MainFormTest, ZoomOnAClockAxisKeepsTheWindowInElapsedSeconds) {
+    StartWithRecording();
+    form->Actual1Click();
+    form->HMS1Click();
+    const auto start = S().periods.PeriodStart, end = S().periods.PeriodEnd;
+    form->sbEdZoomClick();
+    EXPECT_NEAR(S().view.ZoomStart, std::min(start[1], start[2]), 1e-3);
+    EXPECT_NEAR(S().view.ZoomEnd, std::max(end[1], end[2]), 1e-3);
+    EXPECT_EQ(form->State().ScratchText2, shell::ClockText(S().facts.RecordingStart + S().view.ZoomStart / 86400));
+}
+
+TEST_F(MainFormTest, CrossHairReadsTheSampleUnderTheMouseAndNothingPastTheEnd) {
+    StartWithRecording();
+    shell_ui::TachogramChart* chart = Chart();
+    const int y = chart->axisRect()->rect().center().y();
+    const double x = 1000.25;
+    form->Chart1MouseMove(QPoint(static_cast<int>(chart->PixelOf(x)), y));
+    const double v = chart->xAxis->pixelToCoord(static_cast<int>(chart->PixelOf(x)));
+    const auto i = static_cast<std::size_t>(v / S().resampled.ResampleInterval);
+    EXPECT_EQ(Label("TempY").toStdString(), common::FormatFixed(S().resampled.ResampledRR[i], 2));
+    EXPECT_EQ(Label("tempT").toStdString(), common::FormatFixed(v, 1));
+    EXPECT_TRUE(chart->crossHair().isShown());
+    // The nearest marker of the six: the first one lies at 300 s, the second at 4500 s.
+    EXPECT_EQ(Label("Label22"), QStringLiteral("1/6"));
+    EXPECT_EQ(Label("Label26"), QStringLiteral("Recording checked"));
+
+    // Past the last sample: an empty value, not a made-up number.
+    chart->xAxis->setRange(0, S().resampled.RecordingDuration + 2000);
+    chart->replot();
+    form->Chart1MouseMove(QPoint(static_cast<int>(chart->PixelOf(S().resampled.RecordingDuration + 1000)), y));
+    EXPECT_EQ(Label("TempY"), QString());
+    // Outside the plot the readout resets and the cursor goes.
+    form->Chart1MouseMove(QPoint(1, 1));
+    EXPECT_EQ(Label("TempY"), QStringLiteral("0"));
+    EXPECT_FALSE(chart->crossHair().isShown());
+}
+
+TEST_F(MainFormTest, YScaleDialogNeverStoresMinimumAtOrAboveMaximum) {
+    StartWithRecording();
+    auto enter = [&](bool autoScale, int mn, int mx) {
+        prompts.dialogs.push_back([=](QDialog& d) {
+            auto& dlg = static_cast<shell_ui::YScaleDialog&>(d);
+            dlg.CheckYAuto->setChecked(autoScale);
+            dlg.minEdit->setValue(mn);
+            dlg.maxEdit->setValue(mx);
+            return QDialog::Accepted;
+        });
+    };
+    enter(false, 900, 900);  // refused
+    // The dialog comes back with the values as entered; then a usable pair.
+    prompts.dialogs.push_back([](QDialog& d) {
+        auto& dlg = static_cast<shell_ui::YScaleDialog&>(d);
+        EXPECT_EQ(dlg.minEdit->value(), 900);
+        EXPECT_EQ(dlg.maxEdit->value(), 900);
+        EXPECT_FALSE(dlg.CheckYAuto->isChecked());
+        dlg.minEdit->setValue(300);
+        dlg.maxEdit->setValue(1500);
+        return QDialog::Accepted;
+    });
+    // The error box is closed without Retry: still nothing stored, the dialog comes back.
+    prompts.answers.push_back(common_ui::Cancel);
+    form->Yscale1Click();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Invalid Y SCALE entry!   (max<min)"));
+    EXPECT_EQ(form->State().ScaleRRMin, 300);
+    EXPECT_EQ(form->State().ScaleRRMax, 1500);
+    EXPECT_FALSE(form->State().AutoScale);
+    EXPECT_DOUBLE_EQ(Chart()->yAxis->range().lower, 300);
+    EXPECT_DOUBLE_EQ(Chart()->yAxis->range().upper, 1500);
+    EXPECT_FALSE(form->YAutoCheck()->isChecked());
+
+    // Cancel leaves every limit unchanged.
+    prompts.dialogs.push_back([](QDialog& d) {
+        static_cast<shell_ui::YScaleDialog&>(d).minEdit->setValue(100);
+        return QDialog::Rejected;
+    });
+    form->Yscale1Click();
+    EXPECT_EQ(form->State().ScaleRRMin, 300);
+}
+
+TEST_F(MainFormTest, NumericEditReportsAnInvalidEntryWhenItIsLeft) {
+    StartWithRecording();
+    shell_ui::YScaleDialog* dlg = form->YScaleDlg();
+    dlg->Prepare(shell::YScale{false, 300, 1500, 40, 200}, 1);
+    dlg->minEdit->setText(QStringLiteral("20000"));
+    EXPECT_FALSE(dlg->minEdit->Validate());
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Invalid MINIMUM entry!"));
+    EXPECT_EQ(prompts.beeps, 1);
+    dlg->minEdit->setText(QStringLiteral("abc"));
+    EXPECT_FALSE(dlg->minEdit->isValid());
+    dlg->minEdit->setText(QStringLiteral("250"));
+    EXPECT_TRUE(dlg->minEdit->Validate());
+}
+
+TEST_F(MainFormTest, PicturesOfTheWindow) {
+    StartWithRecording();
+    S().settings.CommonSettings[4] = 1800;  // half-hour segments
+    form->Opcija();
+    form->ShowTimeSegments1Click();
+    ASSERT_TRUE(form->State().ShowTimeSegments);
+    ASSERT_TRUE(S().markers.EventMarkersShown);
+    SavePicture(form.get(), QStringLiteral("tachogram_rr_periods_segments_markers.png"));
+
+    form->ShowHRClick();
+    form->Actual1Click();
+    form->HMS1Click();
+    SavePicture(form.get(), QStringLiteral("tachogram_hr_clock_time.png"));
+
+    form->ShowRRClick();
+    form->sbEdZoomClick();
+    QApplication::processEvents();
+    shell_ui::TachogramChart* chart = Chart();
+    const double x = (chart->xAxis->range().lower * 2 + chart->xAxis->range().upper) / 3;
+    form->Chart1MouseMove(QPoint(static_cast<int>(chart->PixelOf(x)), chart->axisRect()->rect().center().y()));
+    SavePicture(form.get(), QStringLiteral("tachogram_zoomed_crosshair.png"));
+    EXPECT_TRUE(chart->crossHair().isShown());
+}
+
+}  // namespace
+}  // namespace qumo_test

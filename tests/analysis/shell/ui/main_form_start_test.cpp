@@ -1,0 +1,67 @@
+// Start-up of the main window: the program folder and registry, the command-line recording, the intro panel.
+
+#include "main_form_fixture.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace qumo_test {
+namespace {
+
+TEST_F(MainFormTest, CommandLinePathWithBlanksIsLoadedAndDrawn) {
+    StartWithRecording();
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.Texts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(S().facts.CurrentFileName, recording.string());
+    EXPECT_EQ(S().folders.DataDir, dataDir.string());
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Qumo - over night.rri"));
+    EXPECT_FALSE(form->IntroPanel()->isVisible());
+    EXPECT_TRUE(Chart()->isVisible());
+    EXPECT_TRUE(form->ReadoutPanel()->isVisible());
+    EXPECT_GT(Chart()->rrGraph()->dataCount(), 10000);
+    for (const char* name : {"Unzoom1", "SetZoom1", "FileSaveAsItem", "SaveAsBMP1", "CopytoClipboard1", "ShowRR",
+                             "ShowHR", "DSett", "NSett", "Yscale1", "Grid1", "ShowTimeSegments1", "TimeSegments1",
+                             "ShowMarkers1", "PatientRecord1", "Standard1", "Presentation2", "Custom2"}) {
+        EXPECT_TRUE(form->action(QString::fromLatin1(name))->isEnabled()) << name;
+    }
+    EXPECT_TRUE(S().markers.EventMarkersPresent);
+    EXPECT_EQ(S().markers.EventMarkerCount(), 6);
+    EXPECT_EQ(S().patient.PatientRecord[1], "Example, Patient");
+    // Starting wrote the restore flag and the program folder was taken from the registry.
+    EXPECT_EQ(registry.ReadString("Tarvolin/Qumo", "Ainst"), std::optional<std::string>("0"));
+    EXPECT_EQ(S().folders.ProgramDir, programDir.string());
+}
+
+TEST_F(MainFormTest, WithoutArgumentsTheIntroPanelIsShown) {
+    Start({});
+    EXPECT_TRUE(form->IntroPanel()->isVisible());
+    EXPECT_FALSE(Chart()->isVisible());
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Qumo"));
+    EXPECT_EQ(Label("LabelPrgName"), QStringLiteral("Qumo"));
+    EXPECT_EQ(Label("LabelPrg"), QStringLiteral("Qumo"));
+    EXPECT_TRUE(Label("LabelVer").startsWith(QStringLiteral("Ver. ")));
+    EXPECT_TRUE(Label("PhysMem").endsWith(QStringLiteral(" kB")));
+    EXPECT_TRUE(Label("FreeRes").endsWith(QStringLiteral(" %")));
+    EXPECT_FALSE(form->action(QStringLiteral("FileSaveAsItem"))->isEnabled());
+    EXPECT_FALSE(form->action(QStringLiteral("SetZoom1"))->isEnabled());
+    EXPECT_TRUE(form->action(QStringLiteral("FileOpenItem"))->isEnabled());
+    EXPECT_EQ(S().folders.DataDir, (programDir / "RRIsamples").string());
+    SavePicture(form.get(), QStringLiteral("intro_panel.png"));
+}
+
+TEST_F(MainFormTest, VersionTextComparesDottedComponentsNumerically) {
+    struct Case { const char* registry; QString shown; };
+    const Case cases[] = {
+        {"1.10", QStringLiteral("Ver. 1.10")},   // newer than the compiled 1.0: the registry's text
+        {"0.9.1", QStringLiteral("Ver. 1.0")},   // older: the compiled version
+        {"abc", QStringLiteral("Ver. 1.0")},     // not a version: the compiled one, start-up goes on
+    };
+    for (const Case& c : cases) {
+        registry.WriteString("Tarvolin/Qumo", "Product version", c.registry);
+        Start({});
+        EXPECT_EQ(Label("LabelVer"), c.shown) << c.registry;
+        form.reset();
+    }
+}
+
+}  // namespace
+}  // namespace qumo_test

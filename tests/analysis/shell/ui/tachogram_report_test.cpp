@@ -1,0 +1,185 @@
+// The tachogram report: A4 and Letter PDFs with the right page size, texts and a vector chart; the preview window
+// and its zoom; printing through the printer dialog.
+
+#include "main_form_fixture.h"
+
+#include "analysis/shell/ui/main_form_launch.h"
+#include "analysis/shell/ui/tachogram_report.h"
+#include "common/ui/print_preview.h"
+#include "common/ui/report_page.h"
+
+#include <QAction>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+
+namespace qumo_test {
+namespace {
+
+// Output of a poppler tool, or nothing when the tool is missing.
+std::optional<QString> RunTool(const QString& tool, const QStringList& args) {
+    if (QStandardPaths::findExecutable(tool).isEmpty()) return std::nullopt;
+    QProcess p;
+    p.start(tool, args);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString InfoLine(const QString& info, const QString& key) {
+    for (const QString& line : info.split(QLatin1Char('\n'))) {
+        if (line.startsWith(key)) return line.mid(key.size()).trimmed();
+    }
+    return {};
+}
+
+class TachogramReportTest : public MainFormTest {
+protected:
+    void SetUp() override {
+        MainFormTest::SetUp();
+        shell_ui::InstallAnalysisLaunch();
+        StartWithRecording();
+        prompts.messages.clear();
+    }
+    shell_ui::TachogramReportFields Fields() {
+        return shell_ui::TachogramReportFieldsOf(S(), QDateTime(QDate(2026, 12, 16), QTime(23, 5, 0)));
+    }
+};
+
+TEST_F(TachogramReportTest, PdfOnA4AndLetter) {
+    shell_ui::MainFormLaunch& launch = shell_ui::MainFormLaunch::Of(*form);
+    QCustomPlot* chart2 = form->NarisiTimeDiagram();
+    ASSERT_NE(chart2, nullptr);
+    const shell_ui::TTimedQR2Form a4(Fields(), chart2, launch.Chart3());
+    const shell_ui::TTimedQR2LForm letter(Fields(), chart2, launch.Chart3());
+    const QString dir = QStringLiteral(QUMO_BUILD_DIR);
+    const QString a4Path = dir + QStringLiteral("/tachogram_report_a4.pdf");
+    const QString letterPath = dir + QStringLiteral("/tachogram_report_letter.pdf");
+    common_ui::WritePdf(a4.QuickRep1(), a4Path);
+    common_ui::WritePdf(letter.QuickRep1(), letterPath);
+
+    // The layout geometry of each paper.
+    const common_ui::ReportPage& pa = a4.QuickRep1().pages.at(0);
+    const common_ui::ReportPage& pl = letter.QuickRep1().pages.at(0);
+    EXPECT_DOUBLE_EQ(pa.Find(QStringLiteral("QRChart1"))->mm.height(), 135.3);
+    EXPECT_DOUBLE_EQ(pl.Find(QStringLiteral("QRChart1"))->mm.height(), 119.1);
+    EXPECT_DOUBLE_EQ(pa.Find(QStringLiteral("QRLabel10"))->mm.top(), 184.2);
+    EXPECT_DOUBLE_EQ(pl.Find(QStringLiteral("QRLabel10"))->mm.top(), 165.7);
+    EXPECT_NE(pa.Find(QStringLiteral("QRLabel3")), nullptr);
+    EXPECT_NE(pl.Find(QStringLiteral("QRLabel4")), nullptr);
+
+    struct Expect {
+        QString path, size;
+    } papers[] = {{a4Path, QStringLiteral("595 x 842 pts (A4)")},
+                  {letterPath, QStringLiteral("612 x 792 pts (letter)")}};
+    for (const Expect& e : papers) {
+        const auto info = RunTool(QStringLiteral("pdfinfo"), {e.path});
+        if (!info) GTEST_SKIP() << "pdfinfo is not installed";
+        EXPECT_EQ(InfoLine(*info, QStringLiteral("Page size:")).toStdString(), e.size.toStdString());
+        EXPECT_EQ(InfoLine(*info, QStringLiteral("Pages:")), QStringLiteral("1"));
+
+        const QString text =
+            RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), e.path, QStringLiteral("-")})
+                .value_or(QString());
+        for (const char* t : {"tarvolin", "Qumo - Qumo / Ver.", "TACHOGRAM", "OVER NIGHT.RRI", "RR Interval (ms)",
+                              "Time (s)", "AWAKE", "SLEEP", "Patient Record", "Patient Name", "Example, Patient",
+                              "Date of Birth", "Physician", "File Created", "Note:"}) {
+            EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t << " in " << e.path.toStdString();
+        }
+        // The chart is drawn as vectors: the page holds no picture.
+        const QString images =
+            RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), e.path}).value_or(QString());
+        EXPECT_LE(images.trimmed().split(QLatin1Char('\n')).size(), 2) << images.toStdString();
+    }
+}
+
+TEST_F(TachogramReportTest, ReportFormatChoosesTheLetterLayout) {
+    auto layout = shell_ui::PrintForm2Click(1, Fields(), form->NarisiTimeDiagram(), nullptr);
+    EXPECT_NE(dynamic_cast<shell_ui::TTimedQR2LForm*>(layout.get()), nullptr);
+    EXPECT_EQ(layout->QuickRep1().paper(), common_ui::Paper::Letter);
+    layout = shell_ui::PrintForm2Click(0, Fields(), form->NarisiTimeDiagram(), nullptr);
+    EXPECT_NE(dynamic_cast<shell_ui::TTimedQR2Form*>(layout.get()), nullptr);
+}
+
+TEST_F(TachogramReportTest, PreviewOpensAndZoomsInStepsOfTen) {
+    for (int run = 0; run < 2; ++run) {  // twice in a row: the layout is built anew each time
+        bool checked = false;
+        prompts.dialogs.push_back([&](QDialog& d) {
+            auto* preview = qobject_cast<common_ui::TfrmNetScapePreview*>(&d);
+            EXPECT_NE(preview, nullptr);
+            if (!preview) return int(QDialog::Rejected);
+            preview->show();
+            QApplication::processEvents();
+            EXPECT_EQ(preview->PageCount(), 1);
+            EXPECT_TRUE(preview->btnPrint->isVisible());
+            const double z = preview->ZoomPercent();
+            EXPECT_GT(z, 10.0);
+            if (run == 0) SavePicture(preview, QStringLiteral("print_preview.png"));
+            preview->btnZoomIn->click();
+            EXPECT_NEAR(preview->ZoomPercent(), z + 10, 1e-6);
+            preview->btnZoomOut->click();
+            preview->btnZoomOut->click();
+            EXPECT_NEAR(preview->ZoomPercent(), z - 10, 1e-6);
+            // From 17 % Zoom Out goes to 7 % and stops there.
+            preview->QRPreview1->setZoomFactor(0.17);
+            preview->btnZoomOut->click();
+            EXPECT_NEAR(preview->ZoomPercent(), 7, 1e-6);
+            preview->btnZoomOut->click();
+            EXPECT_NEAR(preview->ZoomPercent(), 7, 1e-6);
+            checked = true;
+            preview->btnClose->click();
+            return preview->result();
+        });
+        form->action(QStringLiteral("PrintPreview1"))->trigger();
+        EXPECT_TRUE(checked);
+        EXPECT_EQ(prompts.dialogsRun, run + 1);
+    }
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.Texts().join(QStringLiteral(" | ")).toStdString();
+}
+
+TEST_F(TachogramReportTest, PrintFromThePreview) {
+    const QString out = QString::fromStdString((root / "from_preview.pdf").string());
+    QPrinter& printer = common_ui::ProgramPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(out);
+    int printDialogs = 0;
+    prompts.dialogs.push_back([&](QDialog& d) {
+        auto* preview = qobject_cast<common_ui::TfrmNetScapePreview*>(&d);
+        EXPECT_NE(preview, nullptr);
+        if (!preview) return int(QDialog::Rejected);
+        prompts.dialogs.push_back([&](QDialog&) {
+            ++printDialogs;
+            return int(QDialog::Accepted);
+        });
+        preview->btnPrint->click();
+        return int(QDialog::Rejected);
+    });
+    form->action(QStringLiteral("PrintPreview1"))->trigger();
+    EXPECT_EQ(printDialogs, 1);
+    const auto info = RunTool(QStringLiteral("pdfinfo"), {out});
+    if (!info) GTEST_SKIP() << "pdfinfo is not installed";
+    EXPECT_EQ(InfoLine(*info, QStringLiteral("Pages:")), QStringLiteral("1"));
+}
+
+TEST_F(TachogramReportTest, PrintGoesThroughThePrinterDialog) {
+    const QString out = QString::fromStdString((root / "printed.pdf").string());
+    QPrinter& printer = common_ui::ProgramPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(out);
+    printer.setCopyCount(1);
+    int shown = 0;
+    prompts.dialogs.push_back([&](QDialog&) {
+        ++shown;
+        return int(QDialog::Accepted);
+    });
+    form->action(QStringLiteral("Print1"))->trigger();
+    EXPECT_EQ(shown, 1);
+    const auto info = RunTool(QStringLiteral("pdfinfo"), {out});
+    if (!info) GTEST_SKIP() << "pdfinfo is not installed";
+    EXPECT_EQ(InfoLine(*info, QStringLiteral("Pages:")), QStringLiteral("1"));
+    EXPECT_EQ(InfoLine(*info, QStringLiteral("Page size:")), QStringLiteral("595 x 842 pts (A4)"));
+}
+
+}  // namespace
+}  // namespace qumo_test

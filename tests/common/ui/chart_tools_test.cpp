@@ -1,0 +1,151 @@
+// The shared widgets: the numeric edit's invalid-entry behaviour when the field is left, the time ticker's
+// labels, and the line tool's drag on its own layer.
+
+#include "common/ui/chart_tools.h"
+#include "common/ui/numeric_edit.h"
+#include "common/ui/scripted_prompter.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "chart_tools_test";
+        static char* argv[] = {name, nullptr};
+        app_ = new QApplication(argc, argv);
+    }
+    void TearDown() override { delete app_; }
+
+private:
+    QApplication* app_ = nullptr;
+};
+const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+TEST(NumericEdit, LeavingTheFieldWithAnInvalidValueBeepsReportsAndTakesTheFocusBack) {
+    common_ui::ScriptedPrompter prompts;
+    common_ui::ScopedPrompter scoped(prompts);
+    QDialog dialog;
+    auto* edit = new common_ui::NumericEdit(&dialog);
+    edit->setRange(1, 10000);
+    edit->setEntryName(QStringLiteral("MAXIMUM"));
+    auto* other = new common_ui::NumericEdit(&dialog);
+    other->setRange(0, 100);
+    other->setValue(5);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(edit);
+    layout->addWidget(other);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    edit->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(edit->hasFocus());
+
+    edit->setText(QStringLiteral("0"));
+    other->setFocus(Qt::TabFocusReason);
+    QTest::qWait(20);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Invalid MAXIMUM entry!"));
+    EXPECT_EQ(prompts.messages[0].icon, common_ui::Icon::Error);
+    EXPECT_EQ(prompts.beeps, 1);
+    EXPECT_TRUE(edit->hasFocus());
+
+    // A valid value (either decimal separator) leaves quietly.
+    edit->setText(QStringLiteral("12,0"));
+    other->setFocus(Qt::TabFocusReason);
+    QTest::qWait(20);
+    EXPECT_EQ(prompts.messages.size(), 1u);
+    EXPECT_DOUBLE_EQ(edit->value(), 12.0);
+}
+
+TEST(TimeTicker, LabelsSecondsAndClockTimes) {
+    QCustomPlot plot;
+    QSharedPointer<common_ui::TimeTicker> ticker(new common_ui::TimeTicker);
+    QVector<double> ticks;
+    QVector<QString> labels;
+    ticker->generate(QCPRange(0, 1000), QLocale::c(), QLatin1Char('g'), 6, ticks, nullptr, &labels);
+    EXPECT_TRUE(labels.contains(QStringLiteral("1000")));
+    EXPECT_FALSE(labels.join(QString()).contains(QLatin1Char(',')));  // "###0.###": no grouping
+    ticker->setDayFractions(true);
+    ticks.clear();
+    labels.clear();
+    ticker->generate(QCPRange(22.0 / 24, 30.0 / 24), QLocale::c(), QLatin1Char('g'), 6, ticks, nullptr, &labels);
+    EXPECT_TRUE(labels.contains(QStringLiteral("0:00:00")));  // past midnight the clock starts again
+    EXPECT_TRUE(labels.contains(QStringLiteral("23:00:00")) || labels.contains(QStringLiteral("22:00:00")));
+    EXPECT_EQ(common_ui::TimeTicker::ClockLabel((9 * 3600 + 5 * 60 + 7) / 86400.0), QStringLiteral("9:05:07"));
+}
+
+TEST(LineTool, DraggingALineReportsItsPositionAndReplotsOnlyTheToolLayers) {
+    QCustomPlot plot;
+    plot.resize(600, 400);
+    plot.xAxis->setRange(0, 100);
+    common_ui::LineTool tool(&plot);
+    const int line = tool.addLine(QPen(Qt::red, 3));
+    const int band = tool.addBand(Qt::yellow, QPen(Qt::yellow));
+    tool.setLinePosition(line, 20);
+    tool.setBand(band, 20, 50);
+    plot.show();
+    plot.replot();
+    EXPECT_EQ(tool.layer()->mode(), QCPLayer::lmBuffered);
+    EXPECT_EQ(tool.bandLayer()->mode(), QCPLayer::lmBuffered);
+    EXPECT_LT(plot.layer(QStringLiteral("main"))->index(), tool.layer()->index());
+    EXPECT_GT(plot.layer(QStringLiteral("main"))->index(), tool.bandLayer()->index());
+
+    std::vector<std::pair<double, bool>> events;
+    QObject::connect(&tool, &common_ui::LineTool::lineDragged,
+                     [&](int, double key, bool finished) { events.emplace_back(key, finished); });
+    const int y = plot.axisRect()->rect().center().y();
+    const QPoint from(static_cast<int>(plot.xAxis->coordToPixel(20)), y);
+    const QPoint to(static_cast<int>(plot.xAxis->coordToPixel(70)), y);
+    QTest::mousePress(&plot, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(&plot, to);
+    QTest::mouseRelease(&plot, Qt::LeftButton, Qt::NoModifier, to);
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_FALSE(events.front().second);
+    EXPECT_TRUE(events.back().second);
+    EXPECT_NEAR(events.back().first, 70, 0.5);
+    EXPECT_NEAR(tool.linePosition(line), 70, 0.5);
+
+    // A press away from every line drags nothing.
+    events.clear();
+    QTest::mousePress(&plot, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseRelease(&plot, Qt::LeftButton, Qt::NoModifier, from);
+    EXPECT_TRUE(events.empty());
+}
+
+TEST(CrossHair, MovingTheCursorLeavesNoTrail) {
+    QCustomPlot plot;
+    plot.resize(400, 300);
+    plot.xAxis->setRange(0, 100);
+    plot.yAxis->setRange(0, 100);
+    common_ui::CrossHair cross(&plot);
+    cross.setPen(QPen(QColor(255, 0, 0), 3));
+    plot.show();
+    plot.replot();
+    const int y = static_cast<int>(plot.yAxis->coordToPixel(50));
+    auto red = [&](double key) {
+        const QImage image = plot.grab().toImage();
+        const QColor c = image.pixelColor(static_cast<int>(std::lround(plot.xAxis->coordToPixel(key))), y);
+        return c.red() > 200 && c.green() < 80 && c.blue() < 80;
+    };
+    cross.showAt(30, 50);
+    EXPECT_TRUE(red(30));
+    cross.showAt(60, 50);
+    EXPECT_TRUE(red(60));
+    EXPECT_FALSE(red(30));  // the old line is gone
+    cross.hide();
+    EXPECT_FALSE(red(60));
+    EXPECT_EQ(cross.layer()->mode(), QCPLayer::lmBuffered);
+}
+
+}  // namespace
