@@ -35,6 +35,9 @@ function(qumo_add_library name)
   add_library(${name} STATIC ${srcs} ${hdrs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${L_LIBS})
+  if(name MATCHES "_ui$")
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  endif()
 endfunction()
 
 # qumo_add_folder_tests(LIBS ...): each *_test.cpp of the calling folder becomes its own test program,

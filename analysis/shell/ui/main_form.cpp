@@ -651,11 +651,14 @@ void TMainForm::ShowCommandPlaceholder(const QString& command) {
 }
 
 void TMainForm::ShowChildPage(QWidget* page) {
-    // An analysis window takes the place of the tachogram face; the tool bar and the marker bar are hidden.
+    // An analysis window takes the place of the tachogram face; the tool bar is hidden and the page's own menu
+    // replaces the main menu, so no second analysis can be started over an open page.
     if (pages_->indexOf(page) < 0) pages_->addWidget(page);
     pages_->setCurrentWidget(page);
     SpeedBar_->setVisible(false);
     SpeedBar_->setEnabled(false);
+    menuBar()->setVisible(false);
+    menuBar()->setEnabled(false);
 }
 
 void TMainForm::Timedomainplot1Click() {
@@ -663,6 +666,8 @@ void TMainForm::Timedomainplot1Click() {
     Opcija();
     pages_->setCurrentWidget(face_);
     setWindowTitle(CaptionText());
+    menuBar()->setEnabled(true);
+    menuBar()->setVisible(true);
     SpeedBar_->setEnabled(true);
     SpeedBar_->setVisible(true);
     ApplyQuantityWidgets();

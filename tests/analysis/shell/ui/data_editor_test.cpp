@@ -67,6 +67,7 @@ TEST_F(DataEditorTest, MouseDragAcceptAndUseChangesWriteTheRecording) {
     ASSERT_NE(ed, nullptr);
     EXPECT_TRUE(ed->isVisible());
     EXPECT_FALSE(Chart()->isVisible());  // the tachogram face is replaced by the editor
+    EXPECT_FALSE(form->menuBar()->isVisible());  // and the editor's menu replaces the main menu
     EXPECT_EQ(ed->Series1->dataCount(), S().beats.BeatCount + 1);
 
     const double t = timeBefore[static_cast<std::size_t>(k)];
@@ -90,6 +91,7 @@ TEST_F(DataEditorTest, MouseDragAcceptAndUseChangesWriteTheRecording) {
     Settle();
     EXPECT_EQ(form->findChild<shell_ui::TDataEditorForm*>(), nullptr);
     EXPECT_TRUE(Chart()->isVisible());
+    EXPECT_TRUE(form->menuBar()->isVisible());
     EXPECT_FLOAT_EQ(S().beats.BeatRR[static_cast<std::size_t>(k)], static_cast<float>(dragged));
     EXPECT_NEAR(S().beats.BeatTime.back() - timeBefore.back(), shift, 1e-2);
     EXPECT_TRUE(S().facts.DataEdited);
