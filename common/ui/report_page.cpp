@@ -71,60 +71,48 @@ void CopyChartSeries(const QCustomPlot& source, QCustomPlot& report) {
 
 QSizeF ReportPage::SizeMm() const { return PageSizeOf(paper_).size(QPageSize::Millimeter); }
 
-ReportPage::Element& ReportPage::AddText(const QString& name, const QRectF& mm, const QString& text,
-                                         const ReportFont& font, Qt::Alignment align, const QColor& colour) {
-    Element e;
-    e.kind = Kind::Text;
+ReportPage::Element& ReportPage::Push(Kind kind, const QString& name, const QRectF& mm) {
+    Element& e = elements_.emplace_back();
+    e.kind = kind;
     e.name = name;
     e.mm = mm;
+    return e;
+}
+
+ReportPage::Element& ReportPage::AddText(const QString& name, const QRectF& mm, const QString& text,
+                                         const ReportFont& font, Qt::Alignment align, const QColor& colour) {
+    Element& e = Push(Kind::Text, name, mm);
     if (e.mm.width() <= 0) e.mm.setRight(SizeMm().width());
     e.text = text;
     e.font = font;
     e.align = align;
     e.colour = colour;
-    elements_.push_back(std::move(e));
-    return elements_.back();
+    return e;
 }
 
 ReportPage::Element& ReportPage::AddRule(const QString& name, double yMm, double x0Mm, double x1Mm, const QPen& pen) {
-    Element e;
-    e.kind = Kind::Rule;
-    e.name = name;
-    e.mm = QRectF(QPointF(x0Mm, yMm), QPointF(x1Mm, yMm));
+    Element& e = Push(Kind::Rule, name, QRectF(QPointF(x0Mm, yMm), QPointF(x1Mm, yMm)));
     e.pen = pen;
-    elements_.push_back(std::move(e));
-    return elements_.back();
+    return e;
 }
 
 ReportPage::Element& ReportPage::AddFill(const QString& name, const QRectF& mm, const QColor& colour) {
-    Element e;
-    e.kind = Kind::Fill;
-    e.name = name;
-    e.mm = mm;
+    Element& e = Push(Kind::Fill, name, mm);
     e.colour = colour;
-    elements_.push_back(std::move(e));
-    return elements_.back();
+    return e;
 }
 
 ReportPage::Element& ReportPage::AddChart(const QString& name, const QRectF& mm, QCustomPlot* chart) {
-    Element e;
-    e.kind = Kind::Chart;
-    e.name = name;
-    e.mm = mm;
+    Element& e = Push(Kind::Chart, name, mm);
     e.chart = chart;
-    elements_.push_back(std::move(e));
-    return elements_.back();
+    return e;
 }
 
 ReportPage::Element& ReportPage::AddPainting(const QString& name, const QRectF& mm,
                                              std::function<void(QPainter&, const QRectF&)> paint) {
-    Element e;
-    e.kind = Kind::Painting;
-    e.name = name;
-    e.mm = mm;
+    Element& e = Push(Kind::Painting, name, mm);
     e.paint = std::move(paint);
-    elements_.push_back(std::move(e));
-    return elements_.back();
+    return e;
 }
 
 const ReportPage::Element* ReportPage::Find(const QString& name) const {

@@ -92,6 +92,9 @@ public:
     void Render(QCPPainter& painter) const;
 
 private:
+    // Appends an element of that kind, name and place; the Add functions fill in the rest.
+    Element& Push(Kind kind, const QString& name, const QRectF& mm);
+
     Paper paper_;
     std::vector<Element> elements_;
 };

@@ -9,6 +9,7 @@
 #include "common/ui/busy_cursor.h"
 #include "common/ui/chart_tools.h"
 #include "common/ui/colours.h"
+#include "common/ui/guarded_slot.h"
 #include "common/ui/prompt.h"
 
 #include <QActionGroup>
@@ -125,13 +126,7 @@ TDataEditorForm::TDataEditorForm(AnalysisHost& host, QWidget* parent)
         b->setToolTip(hint.isEmpty() ? text : hint);
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         barLayout->addWidget(b);
-        connect(b, &QToolButton::clicked, this, [this, slot] {
-            try {
-                (this->*slot)();
-            } catch (const std::exception& e) {
-                common_ui::ShowError(this, QString::fromUtf8(e.what()));
-            }
-        });
+        connect(b, &QToolButton::clicked, this, common_ui::GuardedSlot(this, slot));
     };
     button(btBack, "btBack", QStringLiteral("< Use changes"), QStringLiteral("Back to Time Diagram"),
            &TDataEditorForm::btCloseClick);
@@ -302,13 +297,7 @@ QAction* TDataEditorForm::AddMenuAction(QMenu* menu, const char* name, const QSt
                                         void (TDataEditorForm::*slot)()) {
     QAction* a = menu->addAction(text);
     a->setObjectName(QString::fromLatin1(name));
-    connect(a, &QAction::triggered, this, [this, slot] {
-        try {
-            (this->*slot)();
-        } catch (const std::exception& e) {
-            common_ui::ShowError(this, QString::fromUtf8(e.what()));
-        }
-    });
+    connect(a, &QAction::triggered, this, common_ui::GuardedSlot(this, slot));
     return a;
 }
 

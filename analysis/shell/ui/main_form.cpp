@@ -11,6 +11,7 @@
 #include "analysis/shell/ui/tachogram_chart.h"
 #include "analysis/shell/ui/yscale_dialog.h"
 #include "common/registry.h"
+#include "common/ui/guarded_slot.h"
 #include "common/ui/prompt.h"
 #include "common/version.h"
 
@@ -337,13 +338,7 @@ void TMainForm::BuildMenus() {
         a->setObjectName(QString::fromLatin1(name));
         if (!key.isEmpty()) a->setShortcut(key);
         a->setEnabled(enabled);
-        connect(a, &QAction::triggered, this, [this, slot] {
-            try {
-                (this->*slot)();
-            } catch (const std::exception& e) {
-                common_ui::ShowError(this, QString::fromUtf8(e.what()));
-            }
-        });
+        connect(a, &QAction::triggered, this, common_ui::GuardedSlot(this, slot));
         return a;
     };
     using F = TMainForm;

@@ -159,6 +159,8 @@ private:
     void ApplyValueRange();
     void ApplyQuantityWidgets();
     void UpdateTimeChecks();
+    // The time axis in seconds or as hours:minutes:seconds; the period borders follow the axis.
+    void SwitchTimeAxis(bool hms);
     bool ActualTimeShown() const;
     void RefreshReadouts(const shell::OneBased<shell::PeriodReadout, 2>& readouts);
     void OnBorderDragged(int line, double axisValue, bool finished);

@@ -162,38 +162,25 @@ void TMainForm::ShowHRClick() {
     ApplyQuantityWidgets();
 }
 
-void TMainForm::Seconds1Click() {
-    if (!state_.TimeAxisHMS) {
+void TMainForm::Seconds1Click() { SwitchTimeAxis(false); }
+
+void TMainForm::HMS1Click() { SwitchTimeAxis(true); }
+
+void TMainForm::SwitchTimeAxis(bool hms) {
+    if (state_.TimeAxisHMS == hms) {
         UpdateTimeChecks();
         return;
     }
     const shell::TimeAxis from = Axis();
-    state_.TimeAxisHMS = false;
-    pk::Set(session_.settings.CommonSettings, pk::common::TimeAxisHMS, false);
+    state_.TimeAxisHMS = hms;
+    pk::Set(session_.settings.CommonSettings, pk::common::TimeAxisHMS, hms);
     UpdateTimeChecks();
     // Redrawn from the recording in memory: reloading the file would drop unsaved data-editor changes.
     if (session_.resampled.ResampledCount > 0) {
         shell::ConvertBorders(session_.periods, from, Axis());
         FileNarisi();
     }
-    chart_->SetTimeAxis(false);
-    chart_->Redraw();
-}
-
-void TMainForm::HMS1Click() {
-    if (state_.TimeAxisHMS) {
-        UpdateTimeChecks();
-        return;
-    }
-    const shell::TimeAxis from = Axis();
-    state_.TimeAxisHMS = true;
-    pk::Set(session_.settings.CommonSettings, pk::common::TimeAxisHMS, true);
-    UpdateTimeChecks();
-    if (session_.resampled.ResampledCount > 0) {
-        shell::ConvertBorders(session_.periods, from, Axis());
-        FileNarisi();
-    }
-    chart_->SetTimeAxis(true);
+    chart_->SetTimeAxis(hms);
     chart_->Redraw();
 }
 

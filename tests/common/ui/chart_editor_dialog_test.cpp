@@ -5,6 +5,7 @@
 #include "common/ui/chart_tools.h"
 #include "common/ui/numeric_edit.h"
 #include "common/ui/scripted_prompter.h"
+#include "tests/support/qt_app.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,25 +22,8 @@
 
 namespace {
 
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "chart_editor_test";
-        static char* argv[] = {name, nullptr};
-        app_ = new QApplication(argc, argv);
-        QFont font(QStringLiteral("Liberation Sans"));
-        font.setPointSize(9);
-        QApplication::setFont(font);
-    }
-    void TearDown() override { delete app_; }
-
-private:
-    QApplication* app_ = nullptr;
-};
-
-const ::testing::Environment* const kQtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+const ::testing::Environment* const kQtEnvironment =
+    test_support::AddQtEnvironment("chart_editor_test", /*fixedFont=*/true);
 
 using common_ui::ChartEditorDialog;
 

@@ -4,6 +4,7 @@
 #include "common/ui/chart_tools.h"
 #include "common/ui/numeric_edit.h"
 #include "common/ui/scripted_prompter.h"
+#include "tests/support/qt_app.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -16,21 +17,7 @@
 
 namespace {
 
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "chart_tools_test";
-        static char* argv[] = {name, nullptr};
-        app_ = new QApplication(argc, argv);
-    }
-    void TearDown() override { delete app_; }
-
-private:
-    QApplication* app_ = nullptr;
-};
-const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+const ::testing::Environment* const kEnv = test_support::AddQtEnvironment("chart_tools_test");
 
 TEST(NumericEdit, LeavingTheFieldWithAnInvalidValueBeepsReportsAndTakesTheFocusBack) {
     common_ui::ScriptedPrompter prompts;

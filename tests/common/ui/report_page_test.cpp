@@ -1,6 +1,7 @@
 // The report page: chart copies that share their data, page sizes, rendering to PDF with page ranges.
 
 #include "common/ui/report_page.h"
+#include "tests/support/qt_app.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -11,21 +12,7 @@
 
 namespace {
 
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "report_page_test";
-        static char* argv[] = {name, nullptr};
-        app_ = new QApplication(argc, argv);
-    }
-    void TearDown() override { delete app_; }
-
-private:
-    QApplication* app_ = nullptr;
-};
-const ::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+const ::testing::Environment* const kEnv = test_support::AddQtEnvironment("report_page_test");
 
 TEST(ReportPage, CopyChartSeriesSharesTheDataAndNamesTheCopies) {
     QCustomPlot source;

@@ -6,6 +6,7 @@
 #include "analysis/shell/ui/analysis_launch.h"
 #include "analysis/shell/ui/main_window_state.h"
 #include "common/ui/scripted_prompter.h"
+#include "tests/support/qt_app.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -18,21 +19,7 @@ namespace {
 
 using shell_ui::AnalysisKind;
 
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "qumo_launch_test";
-        static char* argv[] = {name, nullptr};
-        app_ = new QApplication(argc, argv);
-    }
-    void TearDown() override { delete app_; }
-
-private:
-    QApplication* app_ = nullptr;
-};
-const ::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+const ::testing::Environment* const kEnv = test_support::AddQtEnvironment("qumo_launch_test");
 
 // A main window reduced to what the launch uses: a tachogram face and the place for one page.
 class StandInHost : public shell_ui::AnalysisHost {

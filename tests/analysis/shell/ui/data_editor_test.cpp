@@ -14,14 +14,8 @@
 namespace qumo_test {
 namespace {
 
-class DataEditorTest : public MainFormTest {
+class DataEditorTest : public LaunchedMainFormTest {
 protected:
-    void SetUp() override {
-        MainFormTest::SetUp();
-        shell_ui::InstallAnalysisLaunch();
-        StartWithRecording();
-        prompts.messages.clear();
-    }
 
     shell_ui::TDataEditorForm* OpenEditor() {
         form->action(QStringLiteral("DataEditor1"))->trigger();

@@ -6,9 +6,12 @@
 #include "analysis/shell/default_settings.h"
 #include "common/numbers.h"
 #include "analysis/shell/ui/main_form.h"
+#include "analysis/shell/ui/main_form_launch.h"
 #include "analysis/shell/ui/tachogram_chart.h"
 #include "common/registry.h"
 #include "common/ui/scripted_prompter.h"
+#include "tests/support/qt_app.h"
+#include "tests/support/temp_dir.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,50 +22,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <random>
-#include <sstream>
 
 namespace qumo_test {
 
 namespace fs = std::filesystem;
 
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "qumo_ui_test";
-        static char* argv[] = {name, nullptr};
-        app_ = new QApplication(argc, argv);
-        QFont font(QStringLiteral("Liberation Sans"));
-        font.setPointSize(9);
-        QApplication::setFont(font);
-    }
-    void TearDown() override {
-        delete app_;
-        app_ = nullptr;
-    }
-
-private:
-    QApplication* app_ = nullptr;
-};
-
 inline const ::testing::Environment* const kQtEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+    test_support::AddQtEnvironment("qumo_ui_test", /*fixedFont=*/true);
 
-inline std::string ReadText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline void WriteText(const fs::path& p, const std::string& text) {
-    std::ofstream out(p, std::ios::binary);
-    out << text;
-}
+using test_support::ReadText;
+using test_support::WriteText;
 
 class MainFormTest : public ::testing::Test {
 protected:
@@ -127,6 +98,18 @@ protected:
     common_ui::ScriptedPrompter prompts;
     std::unique_ptr<common_ui::ScopedPrompter> scoped;
     std::unique_ptr<shell_ui::TMainForm> form;
+};
+
+// The window started on the example recording with the analysis pages installed, and the messages of the start
+// forgotten, so a test sees only what its own commands show.
+class LaunchedMainFormTest : public MainFormTest {
+protected:
+    void SetUp() override {
+        MainFormTest::SetUp();
+        shell_ui::InstallAnalysisLaunch();
+        StartWithRecording();
+        prompts.messages.clear();
+    }
 };
 
 }  // namespace qumo_test

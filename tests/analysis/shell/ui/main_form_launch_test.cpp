@@ -11,14 +11,8 @@
 namespace qumo_test {
 namespace {
 
-class MainFormLaunchTest : public MainFormTest {
+class MainFormLaunchTest : public LaunchedMainFormTest {
 protected:
-    void SetUp() override {
-        MainFormTest::SetUp();
-        shell_ui::InstallAnalysisLaunch();
-        StartWithRecording();
-        prompts.messages.clear();
-    }
     void SetPeriods(double a0, double a1, double s0, double s1) {
         const shell::TimeAxis axis = form->Axis();
         shell::Periods& p = S().periods;

@@ -34,14 +34,8 @@ QString InfoLine(const QString& info, const QString& key) {
     return {};
 }
 
-class TachogramReportTest : public MainFormTest {
+class TachogramReportTest : public LaunchedMainFormTest {
 protected:
-    void SetUp() override {
-        MainFormTest::SetUp();
-        shell_ui::InstallAnalysisLaunch();
-        StartWithRecording();
-        prompts.messages.clear();
-    }
     shell_ui::TachogramReportFields Fields() {
         return shell_ui::TachogramReportFieldsOf(S(), QDateTime(QDate(2026, 12, 16), QTime(23, 5, 0)));
     }
