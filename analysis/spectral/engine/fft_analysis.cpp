@@ -4,9 +4,45 @@
 #include <cmath>
 
 #include "analysis/spectral/engine/exceptions.h"
+#include "analysis/spectral/engine/stream_store.h"
 #include "common/numbers.h"
 
 namespace engine {
+namespace {
+
+// The working samples of a real point in one pass: sample k of `s` goes to position L-1-k of `work` and of
+// `copy`, less `mean` when `dc`, times w[k] when `w` is set. The transform runs on `copy` next, so it is stored
+// the ordinary way; `work` is read only by later evaluations and is streamed past the caches.
+void WriteWorkingSamples(const double* s, const double* w, std::int64_t L, bool dc, double mean, double* work,
+                         double* copy) {
+    auto value = [&](std::int64_t k) {
+        double v = s[k];
+        if (dc) v -= mean;
+        if (w != nullptr) v *= w[k];
+        return v;
+    };
+    std::int64_t j = 0;  // position; it receives sample L-1-j
+#if defined(__SSE2__)
+    for (; j < L && reinterpret_cast<std::uintptr_t>(work + j) % 16 != 0; ++j) work[j] = copy[j] = value(L - 1 - j);
+    const __m128d m = _mm_set1_pd(mean);
+    for (; j + 2 <= L; j += 2) {
+        const std::int64_t k = L - 2 - j;  // samples k + 1 and k go to positions j and j + 1
+        const __m128d x = _mm_loadu_pd(s + k);
+        __m128d v = _mm_shuffle_pd(x, x, 1);
+        if (dc) v = _mm_sub_pd(v, m);
+        if (w != nullptr) {
+            const __m128d y = _mm_loadu_pd(w + k);
+            v = _mm_mul_pd(v, _mm_shuffle_pd(y, y, 1));
+        }
+        _mm_storeu_pd(copy + j, v);
+        _mm_stream_pd(work + j, v);
+    }
+    StreamFence();
+#endif
+    for (; j < L; ++j) work[j] = copy[j] = value(L - 1 - j);
+}
+
+}  // namespace
 
 double LogSpanDecibels(TLogSpan span) {
     switch (span) {
@@ -256,14 +292,7 @@ void TFFTAnalysis::PrepareWork(double* copy) {
     double* d = work_->Re() + (N - L);
     if (copy != nullptr) {
         std::copy_n(work_->Re(), N - L, copy);  // the padding
-        double* c = copy + (N - L);
-        for (std::int64_t k = 0; k < L; ++k) {
-            double v = s[k];
-            if (dc_dump_) v -= mean;
-            if (w != nullptr) v *= w[k];
-            d[L - 1 - k] = v;
-            c[L - 1 - k] = v;
-        }
+        WriteWorkingSamples(s, w, L, dc_dump_, mean, d, copy + (N - L));
     } else if (dc_dump_ && w != nullptr) {
         for (std::int64_t k = 0; k < L; ++k) d[L - 1 - k] = (s[k] - mean) * w[k];
     } else if (dc_dump_) {
@@ -401,13 +430,17 @@ void TFFTAnalysis::AnalyzeData() {
     const bool magnitude = spectrum_type_ == stAmplt || spectrum_type_ == stPhase || spectrum_type_ == stRMS ||
                            spectrum_type_ == stPower;
     const double magnitude_factor = spectrum_type_ == stRMS ? K * 0.707106781 : K;
+    bool averaged_in_pass = false;  // the average already holds this spectrum (no averaging)
     if (complex) {
         ComplexTransform(N);
     } else {
         RealTransform(N);
         if (magnitude && integration_ == inNone) {
-            // Split, polar conversion, scaling and squaring in one pass (the pair at N/2 is dropped).
-            spectrum_->PolarFromPacked(fft_out_->Re(), magnitude_factor, spectrum_type_ == stPower);
+            // Split, polar conversion, scaling and squaring in one pass (the pair at N/2 is dropped). Without
+            // averaging the average is this spectrum: it is filled in the same pass instead of copied after.
+            averaged_in_pass = averaging_ == avNone;
+            spectrum_->PolarFromPacked(fft_out_->Re(), magnitude_factor, spectrum_type_ == stPower,
+                                       averaged_in_pass ? average_spectrum_.get() : nullptr);
         } else {
             SplitComplex(spectrum_->Length(), fft_out_->Re(), spectrum_->Amplt(), spectrum_->Phase());
         }
@@ -424,9 +457,12 @@ void TFFTAnalysis::AnalyzeData() {
         }
     }
 
-    Average();
-
-    average_spectrum_->FindMaxMin();
+    if (averaged_in_pass) {
+        averaged_ = 1;  // the average holds this spectrum and its extremes already
+    } else {
+        Average();
+        average_spectrum_->FindMaxMin();
+    }
     spectrum_->Assign(*average_spectrum_);
     if (get_standard_deviation_)
         spectrum_->CopyData(*deviation_);

@@ -18,8 +18,18 @@ namespace {
 
 enum class Kind { RealForward, RealForwardInPlace, RealInverse, ComplexForward, DctII, DctIII };
 
+// Transforms from this length on run on kThreads threads. FFTW splits a plan's work into fixed parts, so the
+// results do not depend on timing: bit for bit the same from run to run. The plan, and so the last bits of the
+// results, depends on the thread count; it is a constant (not the machine's number of cores) so that every
+// machine plans alike. Shorter transforms would gain nothing from threads.
+constexpr std::int64_t kThreadedLength = std::int64_t{1} << 18;
+constexpr int kThreads = 2;
+
 struct PlanCache {
+    PlanCache() { threads = fftw_init_threads() != 0; }
+
     std::mutex mutex;
+    bool threads = false;  // FFTW's threads are usable
     std::map<std::pair<Kind, std::int64_t>, fftw_plan> plans;
     std::atomic<std::uint64_t> created{0};
     std::atomic<std::uint64_t> executed{0};
@@ -41,7 +51,8 @@ bool Aligned(const double* p) {
 // Makes the plan for (kind, n) on aligned arrays of the sizes the kind needs. FFTW_ESTIMATE does not touch the
 // arrays, so they need no contents; every later execution runs on other 64-byte aligned arrays through the
 // new-array interface. The planner is not thread-safe, hence the lock.
-fftw_plan MakePlan(Kind kind, int n) {
+fftw_plan MakePlan(Kind kind, int n, bool threads) {
+    if (threads) fftw_plan_with_nthreads(n >= kThreadedLength ? kThreads : 1);
     AlignedBuffer a;
     AlignedBuffer b;
     AlignedBuffer c;
@@ -90,7 +101,7 @@ Status GetPlan(Kind kind, std::int64_t n, fftw_plan& plan) {
         return Status::Ok;
     }
     try {
-        plan = MakePlan(kind, static_cast<int>(n));
+        plan = MakePlan(kind, static_cast<int>(n), cache.threads);
     } catch (const std::bad_alloc&) {
         return Status::NoMemory;
     }

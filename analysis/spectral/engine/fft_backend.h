@@ -4,6 +4,8 @@
 // Plans are made once per (kind, length) with FFTW_ESTIMATE (deterministic, never touches the arrays) in a
 // process-wide cache and run through FFTW's new-array interface, so two components with different lengths never
 // share tables. Arrays that are not 64-byte aligned (or that alias) are copied through aligned scratch space.
+// Long transforms (2^18 points and more) run on a fixed two threads; the results stay the same bit for bit from
+// run to run (see kThreadedLength in the .cpp).
 // All transforms are unscaled, as the analysis expects:
 //   forward  X[k] = sum_n x[n] e^(-2 pi i k n / N)
 //   inverse  x[n] = sum_k X[k] e^(+2 pi i k n / N)      (so forward then inverse multiplies by N)

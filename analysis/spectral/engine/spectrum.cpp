@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <numbers>
 
 #include "analysis/spectral/engine/exceptions.h"
+#include "analysis/spectral/engine/stream_store.h"
 
 namespace engine {
 namespace {
@@ -42,23 +44,40 @@ double FastAtan(double x) {
     return x < 0.0 ? -r : r;
 }
 
-// Written with selects rather than branches: the quadrants of a noisy spectrum are random, and mispredicted
-// branches cost more than the arithmetic in the loop over 2^19 bins (the largest part of a spectrum after the FFT).
-[[gnu::always_inline]] inline double AngleDegreesInline(double re, double im) {
+// The angle in three stages, so that a loop over many bins can run each stage over a block (see PolarBlocks):
+// the argument of the arc tangent kernel, the kernel, and the quadrant. Written with selects rather than
+// branches: the quadrants of a noisy spectrum are random, and mispredicted branches cost more than the arithmetic.
+//
+// Stage 1: t = mn / mx in [0, 1], reduced to (mn - mx) / (mn + mx) around pi/4 above 0.66 (mid); 0 for (0, 0).
+// One division serves both ranges: x - 0 and 0 + x are exact, so the operands are those of
+// mid ? (mn - mx) / (mn + mx) : mn / (mx > 0 ? mx : 1) (mid implies mx > 0).
+[[gnu::always_inline]] inline double AngleArgument(double re, double im) {
     const double ax = std::fabs(re);
     const double ay = std::fabs(im);
     const double mx = ax > ay ? ax : ay;
     const double mn = ax > ay ? ay : ax;
-    // t = mn / mx in [0, 1]; above 0.66 it is reduced to (t - 1) / (t + 1) around pi/4.
     const bool mid = mn > 0.66 * mx;
-    const double num = mid ? mn - mx : mn;
-    const double den = mid ? mn + mx : (mx > 0.0 ? mx : 1.0);
-    double r = AtanKernel(num / den);
-    r = mid ? std::numbers::pi / 4.0 + (r + 0.5 * kMoreBits) : r;
+    const double num = mn - (mid ? mx : 0.0);
+    const double den = (mid ? mn : 0.0) + (mx > 0.0 ? mx : 1.0);
+    return num / den;
+}
+
+// Stage 3: the kernel's value `k` for AngleArgument(re, im) brought into the quadrant of (re, im), in degrees.
+[[gnu::always_inline]] inline double AngleFromKernel(double re, double im, double k) {
+    const double ax = std::fabs(re);
+    const double ay = std::fabs(im);
+    const double mx = ax > ay ? ax : ay;
+    const double mn = ax > ay ? ay : ax;
+    const bool mid = mn > 0.66 * mx;
+    double r = mid ? std::numbers::pi / 4.0 + (k + 0.5 * kMoreBits) : k;
     r = ay > ax ? std::numbers::pi / 2.0 - r : r;
     r = re < 0.0 ? std::numbers::pi - r : r;
     r = im < 0.0 ? 2.0 * std::numbers::pi - r : r;
     return r * kDegPerRad;
+}
+
+[[gnu::always_inline]] inline double AngleDegreesInline(double re, double im) {
+    return AngleFromKernel(re, im, AtanKernel(AngleArgument(re, im)));
 }
 
 double AngleDegrees(double re, double im) { return AngleDegreesInline(re, im); }
@@ -136,12 +155,20 @@ double TSpectrum::PhaseStep() const {
 // Stored phase: 450 - angle + 180 i / Length (shift = i * PhaseStep()), brought into [0, 360). The analysis
 // transforms its samples in reverse order; with this rule the phase is that of the samples in recorded order
 // plus 90 degrees.
-double TSpectrum::PolarPhaseOf(double shift, double re, double im) {
-    double p = 450.0 - AngleDegreesInline(re, im) + shift;
+namespace {
+
+[[gnu::always_inline]] inline double StoredPhase(double angle_degrees, double shift) {
+    double p = 450.0 - angle_degrees + shift;
     // Minus 360 q with q = Round(p) div 360 (Round half to even); the shift stays below 180, so p lies in
     // (90, 630) and q is 0 or 1 (p >= 359.5 rounds to 360 or more).
     p = p >= 359.5 ? p - 360.0 : p;
     return p < 0.0 ? p + 360.0 : p;
+}
+
+}  // namespace
+
+double TSpectrum::PolarPhaseOf(double shift, double re, double im) {
+    return StoredPhase(AngleDegreesInline(re, im), shift);
 }
 
 void TSpectrum::RectToAmplt() {
@@ -158,42 +185,117 @@ void TSpectrum::RectToAmplt() {
 
 namespace {
 
-// The polar conversion of a packed transform. Compiled twice (AVX2 and the baseline), chosen at run time: the
-// same IEEE operations in wider registers (no contraction), so the results are identical either way.
-#define QUMO_POLAR_LOOP_BODY(SQUARE)                                                          \
-    const auto count = static_cast<std::int32_t>(n); /* at most 2^28 bins; vectorises */     \
-    for (std::int32_t i = 0; i < count; ++i) {                                                \
-        const double re = packed[2 * i];                                                      \
-        const double im = packed[2 * i + 1];                                                  \
-        ph[i] = TSpectrum::PolarPhaseOf(step * static_cast<double>(i), re, im);               \
-        double v = std::sqrt(re * re + im * im) * factor;                                     \
-        if (SQUARE) {                                                                         \
-            const double f = static_cast<double>(static_cast<float>(v));                      \
-            v = f * f;                                                                        \
-        }                                                                                     \
-        a[i] = v;                                                                             \
+using Pair = double __attribute__((vector_size(16)));
+
+// Running extremes as FindMaxMin keeps them (v > max ? v : max from the first bin on), in two lanes that
+// vectorise. The order of the comparisons changes nothing unless an extreme is a zero (+0 and -0 compare equal,
+// so the order decides which of them is kept): callers redo those with FindMaxMin. A NaN first bin stays the
+// result, as in FindMaxMin; later NaNs are never taken.
+struct RunningExtremes {
+    Pair mx;
+    Pair mn;
+
+    explicit RunningExtremes(double first) : mx{first, first}, mn{first, first} {}
+    [[gnu::always_inline]] void Add(const double* v, std::int32_t count) {
+        std::int32_t j = 0;
+        for (; j + 2 <= count; j += 2) {
+            Pair x;
+            std::memcpy(&x, v + j, sizeof x);
+            mx = x > mx ? x : mx;
+            mn = x < mn ? x : mn;
+        }
+        for (; j < count; ++j) {
+            mx[0] = v[j] > mx[0] ? v[j] : mx[0];
+            mn[0] = v[j] < mn[0] ? v[j] : mn[0];
+        }
     }
+    double Max() const { return std::max(mx[0], mx[1]); }
+    double Min() const { return std::min(mn[0], mn[1]); }
+};
 
-[[gnu::target_clones("avx2", "default")]] void PolarLoopAmplitude(std::int64_t n, const double* packed,
-                                                                    double factor, double step, double* a,
-                                                                    double* ph) {
-    QUMO_POLAR_LOOP_BODY(false)
+// The polar conversion of a packed transform: the bins' magnitudes (scaled and, for `kSquare`, squared as
+// SquareValues does) to `a`, their stored phases to `ph`, the same to `a2` and `ph2` when they are not null, and
+// the magnitudes' extremes.
+//
+// One bin's phase is a long chain of dependent operations (two divisions, two polynomials, a row of selects);
+// in one loop the processor can overlap only a few bins' chains and mostly waits. So the bins go in blocks that
+// stay in L1, each in three passes over the stages of the angle, whose shorter chains overlap well: the same
+// operations on the same values as one loop, so the same results, in markedly less time. The finished blocks
+// are streamed past the caches (a spectrum of 2^19 bins does not stay in them anyway; this keeps the data the
+// next analysis needs there).
+constexpr std::int32_t kPolarBlock = 256;
+
+template <bool kSquare>
+[[gnu::always_inline]] inline RunningExtremes PolarBlocks(std::int64_t n, const double* packed, double factor,
+                                                          double step, double* a, double* ph, double* a2,
+                                                          double* ph2) {
+    alignas(64) double t[kPolarBlock];
+    alignas(64) double mag[kPolarBlock];
+    alignas(64) double phase[kPolarBlock];
+    RunningExtremes extremes(0.0);
+    const auto count = static_cast<std::int32_t>(n);  // at most 2^28 bins; int32 indices vectorise
+    for (std::int32_t b = 0; b < count; b += kPolarBlock) {
+        const std::int32_t m = std::min(kPolarBlock, count - b);
+        const double* in = packed + 2 * static_cast<std::int64_t>(b);
+        for (std::int32_t j = 0; j < m; ++j) {
+            const double re = in[2 * j];
+            const double im = in[2 * j + 1];
+            t[j] = AngleArgument(re, im);
+            double v = std::sqrt(re * re + im * im) * factor;
+            if (kSquare) {
+                const double f = static_cast<double>(static_cast<float>(v));
+                v = f * f;
+            }
+            mag[j] = v;
+        }
+        for (std::int32_t j = 0; j < m; ++j) t[j] = AtanKernel(t[j]);
+        for (std::int32_t j = 0; j < m; ++j) {
+            const double re = in[2 * j];
+            const double im = in[2 * j + 1];
+            phase[j] = StoredPhase(AngleFromKernel(re, im, t[j]), step * static_cast<double>(b + j));
+        }
+        if (b == 0) extremes = RunningExtremes(mag[0]);
+        extremes.Add(mag, m);
+        StreamCopy(mag, m, a + b);
+        StreamCopy(phase, m, ph + b);
+        if (a2 != nullptr) {
+            StreamCopy(mag, m, a2 + b);
+            StreamCopy(phase, m, ph2 + b);
+        }
+    }
+    StreamFence();
+    return extremes;
 }
 
-[[gnu::target_clones("avx2", "default")]] void PolarLoopPower(std::int64_t n, const double* packed, double factor,
-                                                                double step, double* a, double* ph) {
-    QUMO_POLAR_LOOP_BODY(true)
+// Compiled twice (AVX2 and the baseline), chosen at run time: the same IEEE operations in wider registers (no
+// contraction), so the results are identical either way.
+[[gnu::target_clones("avx2", "default")]] RunningExtremes PolarLoopAmplitude(std::int64_t n, const double* packed,
+                                                                             double factor, double step, double* a,
+                                                                             double* ph, double* a2, double* ph2) {
+    return PolarBlocks<false>(n, packed, factor, step, a, ph, a2, ph2);
 }
 
-#undef QUMO_POLAR_LOOP_BODY
+[[gnu::target_clones("avx2", "default")]] RunningExtremes PolarLoopPower(std::int64_t n, const double* packed,
+                                                                         double factor, double step, double* a,
+                                                                         double* ph, double* a2, double* ph2) {
+    return PolarBlocks<true>(n, packed, factor, step, a, ph, a2, ph2);
+}
 
 }  // namespace
 
-void TSpectrum::PolarFromPacked(const double* packed, double factor, bool square_single) {
-    if (square_single)
-        PolarLoopPower(length_, packed, factor, PhaseStep(), Amplt(), Phase());
-    else
-        PolarLoopAmplitude(length_, packed, factor, PhaseStep(), Amplt(), Phase());
+void TSpectrum::PolarFromPacked(const double* packed, double factor, bool square_single, TSpectrum* copy) {
+    double* a2 = copy != nullptr ? copy->Amplt() : nullptr;
+    double* ph2 = copy != nullptr ? copy->Phase() : nullptr;
+    const RunningExtremes extremes =
+        square_single ? PolarLoopPower(length_, packed, factor, PhaseStep(), Amplt(), Phase(), a2, ph2)
+                      : PolarLoopAmplitude(length_, packed, factor, PhaseStep(), Amplt(), Phase(), a2, ph2);
+    MaxValue = extremes.Max();
+    MinValue = extremes.Min();
+    if (length_ <= 0 || MaxValue == 0.0 || MinValue == 0.0) FindMaxMin();  // see RunningExtremes
+    if (copy != nullptr) {
+        copy->MaxValue = MaxValue;
+        copy->MinValue = MinValue;
+    }
 }
 
 void TSpectrum::RectToPower() {
@@ -309,22 +411,25 @@ void TSpectrum::FindMaxMin() {
         MinValue = 0.0;
         return;
     }
-    // Four independent running extremes (the comparisons of one chain wait on each other), merged at the end.
+    // Four running extremes, lane l taking bins 1 + l, 5 + l, ... (independent comparisons, held as two pairs
+    // that vectorise), merged at the end.
     const double* a = Amplt();
-    double mx[4] = {a[0], a[0], a[0], a[0]};
-    double mn[4] = {a[0], a[0], a[0], a[0]};
+    Pair mx[2] = {{a[0], a[0]}, {a[0], a[0]}};
+    Pair mn[2] = {mx[0], mx[0]};
     std::int64_t i = 1;
     for (; i + 4 <= length_; i += 4)
-        for (int l = 0; l < 4; ++l) {
-            mx[l] = a[i + l] > mx[l] ? a[i + l] : mx[l];
-            mn[l] = a[i + l] < mn[l] ? a[i + l] : mn[l];
+        for (int h = 0; h < 2; ++h) {
+            Pair v;
+            std::memcpy(&v, a + i + 2 * h, sizeof v);
+            mx[h] = v > mx[h] ? v : mx[h];
+            mn[h] = v < mn[h] ? v : mn[h];
         }
     for (; i < length_; ++i) {
-        mx[0] = a[i] > mx[0] ? a[i] : mx[0];
-        mn[0] = a[i] < mn[0] ? a[i] : mn[0];
+        mx[0][0] = a[i] > mx[0][0] ? a[i] : mx[0][0];
+        mn[0][0] = a[i] < mn[0][0] ? a[i] : mn[0][0];
     }
-    MaxValue = std::max(std::max(mx[0], mx[1]), std::max(mx[2], mx[3]));
-    MinValue = std::min(std::min(mn[0], mn[1]), std::min(mn[2], mn[3]));
+    MaxValue = std::max(std::max(mx[0][0], mx[0][1]), std::max(mx[1][0], mx[1][1]));
+    MinValue = std::min(std::min(mn[0][0], mn[0][1]), std::min(mn[1][0], mn[1][1]));
 }
 
 TSpectrum& TSpectrum::SelectMarkList(int index) {

@@ -46,9 +46,10 @@ public:
     void Assign(const TSpectrum& source);     // properties and mark lists, not bins
 
     void RectToAmplt();
-    // SplitComplex of the first Length pairs of `packed`, RectToAmplt, ScaleAmplt(factor) and, when
-    // `square_single`, SquareValues, in one pass with the same results.
-    void PolarFromPacked(const double* packed, double factor, bool square_single);
+    // SplitComplex of the first Length pairs of `packed`, RectToAmplt, ScaleAmplt(factor), when
+    // `square_single` SquareValues, and FindMaxMin, in one pass with the same results. `copy` (or nullptr), a
+    // spectrum of at least Length bins, receives the same bins, MaxValue and MinValue in that pass.
+    void PolarFromPacked(const double* packed, double factor, bool square_single, TSpectrum* copy = nullptr);
     void RectToPower();
     void RectToRMS();
     void AmpltToRect();
