@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "analysis/spectral/engine/exceptions.h"
 #include "common/numbers.h"
@@ -74,6 +75,19 @@ double NoiseSum(const TSpectrum& s, Sum sum, std::int64_t inset) {
 constexpr std::uint8_t kByFreq = 0;
 constexpr std::uint8_t kByAmplt = 1;
 
+// The noise between the marks (in frequency order), taken before the marks are re-sorted by amplitude; with no
+// marks it is 0. The flag is false when the sum could not be formed.
+template <class Sum>
+std::pair<double, bool> NoiseBesideMarks(TSpectrum& spectrum, Sum sum, std::int64_t inset) {
+    spectrum.MarkList().SetSortOrder(kByFreq);
+    if (spectrum.MarkList().Count() == 0) return {0.0, true};
+    try {
+        return {NoiseSum(spectrum, sum, inset), true};
+    } catch (const NumericFailure&) {
+        return {0.0, false};
+    }
+}
+
 }  // namespace
 
 void CalcTHD(TSpectrum& spectrum, int Harmonics) {
@@ -91,16 +105,7 @@ void CalcTHD(TSpectrum& spectrum, int Harmonics) {
 
 void CalcTHDNoise(TSpectrum& spectrum) {
     TMarkList& list = spectrum.MarkList();
-    list.SetSortOrder(kByFreq);
-    double noise = 0.0;
-    bool noiseOk = true;
-    if (list.Count() > 0) {
-        try {
-            noise = NoiseSum(spectrum, SumSquares, 0);
-        } catch (const NumericFailure&) {
-            noiseOk = false;
-        }
-    }
+    const auto [noise, noiseOk] = NoiseBesideMarks(spectrum, SumSquares, 0);
     list.SetSortOrder(kByAmplt);
     spectrum.THDNValue = Measure(spectrum, [&] {
         if (!noiseOk) throw NumericFailure{};
@@ -127,16 +132,7 @@ void CalcSNR(TSpectrum& spectrum) {
 
 void CalcSINAD(TSpectrum& spectrum) {
     TMarkList& list = spectrum.MarkList();
-    list.SetSortOrder(kByFreq);
-    double noise = 0.0;
-    bool noiseOk = true;
-    if (list.Count() > 0) {
-        try {
-            noise = NoiseSum(spectrum, SumAbs, 1);
-        } catch (const NumericFailure&) {
-            noiseOk = false;
-        }
-    }
+    const auto [noise, noiseOk] = NoiseBesideMarks(spectrum, SumAbs, 1);
     list.SetSortOrder(kByAmplt);
     spectrum.SINADValue = Measure(spectrum, [&] {
         if (!noiseOk) throw NumericFailure{};
