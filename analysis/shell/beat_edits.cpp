@@ -10,8 +10,6 @@
 
 namespace shell {
 
-double ValueOfInterval(double rr, int quantity) { return quantity == 2 ? 60000.0 / rr : rr; }
-
 double IntervalOfValue(double value, int quantity) { return quantity == 2 ? 60000.0 / value : value; }
 
 double ClampEditedValue(double value, int quantity) {

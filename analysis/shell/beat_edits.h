@@ -21,8 +21,7 @@ namespace shell {
 inline constexpr double kMinEditedInterval = 1.0;  // ms
 inline constexpr double kMinEditedRate = 1.0;      // bpm
 
-// The value shown for an interval in quantity 1 (RR, ms) or 2 (HR, bpm), and back.
-double ValueOfInterval(double rr, int quantity);
+// The interval (ms) of a value shown in quantity 1 (RR, ms) or 2 (HR, bpm).
 double IntervalOfValue(double value, int quantity);
 // A dragged value held to its limit; a value that is not a number gives the limit.
 double ClampEditedValue(double value, int quantity);

@@ -30,7 +30,6 @@ public:
     // 1-based number of the line last returned.
     long long LineNumber() const { return lineNumber_; }
     bool AtEnd() const { return pos_ >= text_.size(); }
-    std::string_view Rest() const { return text_.substr(pos_); }
 
 private:
     std::string_view text_;

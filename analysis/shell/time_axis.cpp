@@ -53,10 +53,6 @@ std::string WindowStartText(const TimeAxis& axis, double elapsedStart) {
 
 std::string WindowEndText(const TimeAxis& axis, double elapsedEnd) { return WindowStartText(axis, elapsedEnd); }
 
-std::string SegmentLengthText(std::int32_t segmentLength, bool hms) {
-    return hms ? ClockText(segmentLength / 86400.0) : std::to_string(segmentLength);
-}
-
 std::vector<double> SegmentMarkTimes(std::int32_t segmentLength, double duration) {
     std::vector<double> marks;
     if (!(duration >= 0)) return marks;

@@ -38,9 +38,6 @@ ClockParts ClockOf(double dayFraction);
 std::string WindowStartText(const TimeAxis& axis, double elapsedStart);
 std::string WindowEndText(const TimeAxis& axis, double elapsedEnd);
 
-// The segment length as text: h:m:s on an h:m:s axis, else the whole number.
-std::string SegmentLengthText(std::int32_t segmentLength, bool hms);
-
 // Elapsed times of the time-segment marks: 0, L, 2L, ... up to the last one not after `duration`. A length below
 // 1 s (only from a damaged settings file) is taken as 1 s so the list always ends.
 std::vector<double> SegmentMarkTimes(std::int32_t segmentLength, double duration);

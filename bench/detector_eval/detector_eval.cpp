@@ -12,6 +12,7 @@
 // Usage: detector_eval [record.hea | folder] ...   (default: the mitdb folder of the public recordings)
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>

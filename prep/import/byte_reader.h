@@ -43,7 +43,6 @@ public:
     std::size_t Position() const { return pos_; }
 
     std::uint8_t U8();
-    std::int8_t I8() { return static_cast<std::int8_t>(U8()); }
     std::int16_t I16LE();
     std::int16_t I16BE();
     void Skip(std::size_t n);

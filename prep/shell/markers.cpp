@@ -1,5 +1,6 @@
 #include "prep/shell/markers.h"
 
+#include "common/strings.h"
 #include "common/user_error.h"
 #include "prep/shell/prep_utils.h"
 
@@ -8,14 +9,9 @@
 namespace prep {
 
 std::string FilterMarkerLabel(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        const bool keep = c == ' ' || c == '(' || c == ')' || c == '+' || c == ',' || c == '-' || c == '.' ||
-                          (c >= '0' && c <= '9') || c == ':' || c == ';' || (c >= 'A' && c <= 'Z') ||
-                          (c >= 'a' && c <= 'z');
-        if (keep) out += c;
-    }
-    return out;
+    static const common::CharSet kLabelChars = common::MakeCharSet(
+        " ()+,-.0123456789:;ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    return common::KeepChars(text, kLabelChars);
 }
 
 MarkerLoad LoadMarkerWorkFile(const std::filesystem::path& path) {

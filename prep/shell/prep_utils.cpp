@@ -36,12 +36,6 @@ std::ifstream OpenForReading(const std::filesystem::path& name) {
     return in;
 }
 
-std::string TwoDigits(int v) {
-    std::string s = std::to_string(v);
-    if (s.size() < 2) s.insert(s.begin(), '0');
-    return s;
-}
-
 }  // namespace
 
 double StrToFloatLenient(std::string_view text) { return common::StrToFloatAnySep(common::DropChar(text, ' ')); }
@@ -96,8 +90,8 @@ std::string FormatLongFileDate(const LocalDateTime& t) {
     const char* month = (t.month >= 1 && t.month <= 12) ? kMonths[t.month - 1] : "";
     int h12 = t.hour % 12;
     if (h12 == 0) h12 = 12;
-    return std::string(month) + " " + std::to_string(t.day) + ". " + std::to_string(t.year) + " - " + TwoDigits(h12) +
-           ":" + TwoDigits(t.minute) + " " + (t.hour < 12 ? "AM" : "PM");
+    return std::string(month) + " " + std::to_string(t.day) + ". " + std::to_string(t.year) + " - " + common::ZeroPadInt(h12, 2, '0') +
+           ":" + common::ZeroPadInt(t.minute, 2, '0') + " " + (t.hour < 12 ? "AM" : "PM");
 }
 
 }  // namespace prep

@@ -7,14 +7,6 @@
 
 namespace prep {
 
-std::string RrLineText(const RrLine& line) {
-    std::string s;
-    common::AppendFixed(s, line.time_ms, 2);
-    s += '\t';
-    common::AppendFixed(s, line.rr_ms, 2);
-    return s;
-}
-
 RrWorkFileWriter::RrWorkFileWriter(const std::filesystem::path& target, const std::optional<std::string>& first_line)
     : out_(target), has_first_line_(first_line.has_value()) {
     if (first_line) {
@@ -23,14 +15,16 @@ RrWorkFileWriter::RrWorkFileWriter(const std::filesystem::path& target, const st
     }
 }
 
+void AppendRrLine(std::string& out, double time_ms, double rr_ms) {
+    common::AppendFixed(out, time_ms, 2);
+    out += '\t';
+    common::AppendFixed(out, rr_ms, 2);
+    out += "\r\n";
+}
+
 void RrWorkFileWriter::Write(std::span<const RrLine> lines) {
     text_.clear();
-    for (const RrLine& l : lines) {
-        common::AppendFixed(text_, l.time_ms, 2);
-        text_ += '\t';
-        common::AppendFixed(text_, l.rr_ms, 2);
-        text_ += "\r\n";
-    }
+    for (const RrLine& l : lines) AppendRrLine(text_, l.time_ms, l.rr_ms);
     out_.Write(text_);
     lines_ += static_cast<std::int64_t>(lines.size());
 }

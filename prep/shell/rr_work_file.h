@@ -29,8 +29,8 @@ struct RrWorkFile {
     bool has_first_line = false;
 };
 
-// Text of one beat line without the line end: "3850.00\t850.00".
-std::string RrLineText(const RrLine& line);
+// Appends one beat line with its line end, "3850.00\t850.00" CR LF (the lines of the RRI file are the same).
+void AppendRrLine(std::string& out, double time_ms, double rr_ms);
 
 // Streaming writer: lines go to a temporary file beside the target; Commit replaces the target.
 class RrWorkFileWriter {

@@ -3,6 +3,7 @@
 #include "common/atomic_file.h"
 #include "common/numbers.h"
 #include "common/user_error.h"
+#include "prep/shell/rr_work_file.h"
 
 namespace prep {
 
@@ -13,10 +14,7 @@ RriText FormatRriText(const BeatList& beats, const RecordingStartInfo& start) {
         const auto k = static_cast<std::size_t>(i);
         if (beats.BeatRR[k] == 0.0) continue;
         if (!out.first_beat_time) out.first_beat_time = beats.BeatTime[k];
-        common::AppendFixed(body, beats.BeatTime[k] * 1000.0, 2);
-        body += '\t';
-        common::AppendFixed(body, beats.BeatRR[k], 2);
-        body += "\r\n";
+        AppendRrLine(body, beats.BeatTime[k] * 1000.0, beats.BeatRR[k]);
         ++out.beats_written;
     }
     if (out.first_beat_time) {

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cmath>
 
+#include "common/strings.h"
+
 namespace prep {
 
 namespace {
@@ -86,11 +88,8 @@ std::optional<ClockTime> ParseClockTime(std::string_view text) {
 }
 
 std::string FormatClockTime(const ClockTime& t) {
-    auto two = [](int v) {
-        std::string r = std::to_string(v);
-        return r.size() < 2 ? "0" + r : r;
-    };
-    return std::to_string(t.hour) + ":" + two(t.minute) + ":" + two(t.second);
+    return std::to_string(t.hour) + ":" + common::ZeroPadInt(t.minute, 2, '0') + ":" +
+           common::ZeroPadInt(t.second, 2, '0');
 }
 
 ClockTime AddSeconds(const ClockTime& start, double seconds) {

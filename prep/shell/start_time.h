@@ -11,7 +11,6 @@ namespace prep {
 
 struct ClockTime {
     int hour = 0, minute = 0, second = 0, millisecond = 0;
-    double DayFraction() const { return (hour * 3600.0 + minute * 60.0 + second + millisecond / 1000.0) / 86400.0; }
 };
 
 // Reads a time-of-day text: blanks are ignored; H:MM, H:MM:SS or H:MM:SS.fff (',' also accepted before the

@@ -178,7 +178,7 @@ TDataEditorForm::TDataEditorForm(AnalysisHost& host, QWidget* parent)
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         panelLayout->addWidget(b);
-        connect(b, &QToolButton::clicked, this, [this, slot] { (this->*slot)(); });
+        connect(b, &QToolButton::clicked, this, common_ui::GuardedSlot(this, slot));
     };
     modeButton(sbManual, "sbManual", QStringLiteral("Manual"), &TDataEditorForm::sbManualClick);
     modeButton(sbAutomatic, "sbAutomatic", QStringLiteral("Automatic"), &TDataEditorForm::sbAutomaticClick);
@@ -200,7 +200,7 @@ TDataEditorForm::TDataEditorForm(AnalysisHost& host, QWidget* parent)
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         panelLayout->addWidget(b);
-        connect(b, &QToolButton::clicked, this, [this, slot] { (this->*slot)(); });
+        connect(b, &QToolButton::clicked, this, common_ui::GuardedSlot(this, slot));
     };
     panelButton(sbAccept, "sbAccept", QStringLiteral("Accept"), QStringLiteral("Accept the Last Modification"),
                 &TDataEditorForm::sbAcceptClick);

@@ -34,7 +34,6 @@ public:
     int grabPixels = 6;
     // Index of the shown point within the grab distance of a pixel position, or -1.
     int PointAt(const QPointF& pixel) const;
-    int DraggedPoint() const { return dragging_; }
 
 signals:
     void pointDragged(int index, double value, bool finished);

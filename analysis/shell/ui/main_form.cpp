@@ -2,7 +2,7 @@
 
 #include "analysis/shell/ui/main_form.h"
 
-#include "analysis/shell/preference_keys.h"
+#include "analysis/shell/settings_store.h"
 #include "analysis/shell/ui/period_dialog.h"
 #include "analysis/shell/ui/record_dialogs.h"
 #include "analysis/shell/ui/segment_dialog.h"
@@ -38,8 +38,6 @@ MainFormHooks& Hooks() {
 }
 
 namespace {
-constexpr const char* kProductKey = "Tarvolin/Qumo";
-
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text = QString()) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(QString::fromLatin1(name));
@@ -72,10 +70,7 @@ void TMainForm::FormCreate(const StartOptions& options) {
     const shell::Identity& id = session_.identity;
 
     // First start: the placement component opens the window maximised.
-    if (registry_->KeyExists(kProductKey)) {
-        auto state = registry_->ReadString(kProductKey, "State");
-        if (!state || state->empty()) registry_->WriteString(kProductKey, "State", "2");
-    }
+    shell::InitWindowStateRegistry(*registry_);
 
     BuildCentral();
     BuildMenus();
@@ -635,10 +630,7 @@ void TMainForm::NerediVidneUkaze() {
     // Preferences follow the active set (only the Custom set can be edited).
     action(QStringLiteral("Preferences1"))->setEnabled(session_.settings.ActivePreferenceSet == 3);
     ShowLoadedFace(true);
-    state_.SegmentDivisor =
-        session_.identity.EditionNoNavigation ? shell::pref::Get(session_.settings.CommonSettings, shell::pref::common::SegmentDivisor) : 1;
-    session_.periods.SegmentDivisor = state_.SegmentDivisor;
-    session_.periods.SegmentLength = shell::pref::Get(session_.settings.CommonSettings, shell::pref::common::SegmentLength);
+    ApplySegmentSettings();
 }
 
 void TMainForm::ShowCommandPlaceholder(const QString& command) {

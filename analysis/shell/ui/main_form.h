@@ -72,6 +72,8 @@ public:
 
     // ---- tachogram
     void FileNarisi();
+    // Makes `view` the visible window: the session's view, the window texts and the chart's time range.
+    void ShowTimeWindow(const shell::View& view);
     void Opcija();
     // Builds the print copy (Chart2); it shares the data of the screen chart.
     QCustomPlot* NarisiTimeDiagram();
@@ -121,7 +123,6 @@ public:
     void System1Click();
     void NapisiUvod();
     void FileExit();
-    void CloseWindow1Click() {}
     void sbHRVresClick() {}
 
     // ---- analysis windows (child pages)
@@ -158,6 +159,9 @@ private:
     QString Verzija();
     void ApplyValueRange();
     void ApplyQuantityWidgets();
+    // Segment length and divisor from the common settings (the divisor counts only in the edition without
+    // navigation).
+    void ApplySegmentSettings();
     void UpdateTimeChecks();
     // The time axis in seconds or as hours:minutes:seconds; the period borders follow the axis.
     void SwitchTimeAxis(bool hms);

@@ -189,7 +189,8 @@ bool TMainForm::FormClose() {
         if (answer == common_ui::Yes && !SaveRri(true)) return false;
     }
     try {
-        settings_->SaveAtExit([this] { return common_ui::AskYesNo(this, QStringLiteral("Save Setting Changes?")); });
+        settings_->SaveAtExit(
+            [this](const std::string& question) { return common_ui::AskYesNo(this, QString::fromStdString(question)); });
     } catch (const std::exception& e) {
         common_ui::ShowError(this, QString::fromUtf8(e.what()));
     }

@@ -54,11 +54,7 @@ void MainFormLaunch::TimedomainNewplot() {
         v.ViewFirstSample = std::clamp(v.ViewFirstSample, 0, last);
         v.ViewLastSample = std::clamp(v.ViewLastSample, v.ViewFirstSample, last);
         v.ViewSampleCount = v.ViewLastSample - v.ViewFirstSample + 1;
-        s.view = v;
-        const shell::TimeAxis axis = form_.Axis();
-        form_.State().ScratchText2 = shell::WindowStartText(axis, v.ZoomStart);
-        form_.State().ScratchText3 = shell::WindowEndText(axis, v.ZoomEnd);
-        form_.Chart()->SetTimeRange(axis.ToAxis(v.ZoomStart), axis.ToAxis(v.ZoomEnd));
+        form_.ShowTimeWindow(v);
         form_.Chart()->Redraw();
     }
     form_.Timedomainplot1Click();

@@ -16,13 +16,9 @@ namespace shell_ui {
 
 void TMainForm::Unzoom1Click() {
     if (session_.resampled.ResampledCount <= 0) return;
-    const shell::TimeAxis axis = Axis();
     state_.ShowTimeSegments = shell::pref::Get(session_.settings.CommonSettings, shell::pref::common::ShowTimeSegments);
     action(QStringLiteral("ShowTimeSegments1"))->setChecked(state_.ShowTimeSegments);
-    session_.view = shell::UnzoomedView(session_.resampled);
-    state_.ScratchText2 = shell::WindowStartText(axis, session_.view.ZoomStart);
-    state_.ScratchText3 = shell::WindowEndText(axis, session_.view.ZoomEnd);
-    chart_->SetTimeRange(axis.ToAxis(session_.view.ZoomStart), axis.ToAxis(session_.view.ZoomEnd));
+    ShowTimeWindow(shell::UnzoomedView(session_.resampled));
     chart_->crossHair().hide();
     state_.CursorLastX = -1;
     state_.CursorDrawn = false;
@@ -42,11 +38,7 @@ void TMainForm::Unzoom1Click() {
 
 void TMainForm::sbEdZoomClick() {
     if (!session_.periods.PeriodsPlaced) return;
-    const shell::TimeAxis axis = Axis();
-    session_.view = shell::ZoomedView(session_.periods, axis, session_.resampled);
-    state_.ScratchText2 = shell::WindowStartText(axis, session_.view.ZoomStart);
-    state_.ScratchText3 = shell::WindowEndText(axis, session_.view.ZoomEnd);
-    chart_->SetTimeRange(axis.ToAxis(session_.view.ZoomStart), axis.ToAxis(session_.view.ZoomEnd));
+    ShowTimeWindow(shell::ZoomedView(session_.periods, Axis(), session_.resampled));
     chart_->crossHair().hide();
     chart_->Redraw();
 }

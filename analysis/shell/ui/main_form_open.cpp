@@ -2,6 +2,7 @@
 
 #include "analysis/shell/input_formats.h"
 #include "analysis/shell/recording_load.h"
+#include "analysis/shell/settings_store.h"
 #include "analysis/shell/ui/main_form.h"
 #include "analysis/shell/ui/settings_binding.h"
 #include "common/platform/file_info.h"
@@ -18,7 +19,6 @@
 namespace shell_ui {
 
 namespace {
-constexpr const char* kRecentKey = "Tarvolin/Qumo/YebList";
 constexpr int kRecentMax = 10;
 }  // namespace
 
@@ -117,29 +117,29 @@ void TMainForm::LoadRecentFromRegistry() {
     recent_.clear();
     QStringList files;
     for (int i = 0; i < kRecentMax; ++i) {
-        auto v = registry_->ReadString(kRecentKey, "File" + std::to_string(i));
+        auto v = registry_->ReadString(shell::kRecentFilesKey, "File" + std::to_string(i));
         if (v && !v->empty()) files << QString::fromStdString(*v);
     }
     for (auto it = files.rbegin(); it != files.rend(); ++it) AddRecent(*it);
 }
 
 void TMainForm::SaveRecentToRegistry() {
-    if (!registry_->KeyExists("Tarvolin/Qumo")) return;
+    if (!registry_->KeyExists(shell::kProductKey)) return;
     for (int i = 0; i < kRecentMax; ++i) {
-        registry_->WriteString(kRecentKey, "File" + std::to_string(i),
+        registry_->WriteString(shell::kRecentFilesKey, "File" + std::to_string(i),
                                i < recent_.size() ? recent_.at(i).toStdString() : std::string());
     }
 }
 
 void TMainForm::RestorePlacement() {
     auto read = [this](const char* name) -> std::optional<int> {
-        auto v = registry_->ReadString("Tarvolin/Qumo", name);
+        auto v = registry_->ReadString(shell::kProductKey, name);
         if (!v) return std::nullopt;
         bool ok = false;
         const int n = QString::fromStdString(*v).toInt(&ok);
         return ok ? std::optional<int>(n) : std::nullopt;
     };
-    const auto l = read("Left"), t = read("Top"), w = read("Width"), h = read("Height"), s = read("State");
+    const auto l = read("Left"), t = read("Top"), w = read("Width"), h = read("Height"), s = read(shell::kStateValue);
     if (w && h && *w > 200 && *h > 150) resize(*w, *h);
     else resize(1100, 700);
     if (l && t) move(*l, *t);
@@ -147,14 +147,14 @@ void TMainForm::RestorePlacement() {
 }
 
 void TMainForm::SavePlacement() {
-    if (!registry_->KeyExists("Tarvolin/Qumo")) return;
+    if (!registry_->KeyExists(shell::kProductKey)) return;
     const bool maximised = isMaximized();
-    registry_->WriteString("Tarvolin/Qumo", "State", maximised ? "2" : "0");
+    registry_->WriteString(shell::kProductKey, shell::kStateValue, maximised ? "2" : "0");
     const QRect g = normalGeometry().isValid() ? normalGeometry() : geometry();
-    registry_->WriteString("Tarvolin/Qumo", "Left", std::to_string(g.x()));
-    registry_->WriteString("Tarvolin/Qumo", "Top", std::to_string(g.y()));
-    registry_->WriteString("Tarvolin/Qumo", "Width", std::to_string(g.width()));
-    registry_->WriteString("Tarvolin/Qumo", "Height", std::to_string(g.height()));
+    registry_->WriteString(shell::kProductKey, "Left", std::to_string(g.x()));
+    registry_->WriteString(shell::kProductKey, "Top", std::to_string(g.y()));
+    registry_->WriteString(shell::kProductKey, "Width", std::to_string(g.width()));
+    registry_->WriteString(shell::kProductKey, "Height", std::to_string(g.height()));
 }
 
 }  // namespace shell_ui

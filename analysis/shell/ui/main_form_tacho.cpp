@@ -18,6 +18,16 @@ namespace shell_ui {
 
 namespace pk = shell::pref;
 
+namespace {
+
+QString TimeAxisTitle(bool hms) { return hms ? QStringLiteral("Time (h:m:s)") : QStringLiteral("Time (s)"); }
+
+QString ValueAxisTitle(int quantity) {
+    return QString::fromStdString(shell::QuantityNames[quantity] + " (" + shell::QuantityUnits[quantity] + ")");
+}
+
+}  // namespace
+
 shell::TimeAxis TMainForm::Axis() const { return shell::TimeAxis{state_.TimeAxisHMS, session_.facts.RecordingStart}; }
 
 ChartStyle TMainForm::CurrentStyle() const {
@@ -55,17 +65,21 @@ void TMainForm::FileNarisi() {
     seriesRange_ = shell::TachogramRange(session_.resampled, axis);
     NerediVidneUkaze();
 
-    session_.resampled.RecordingDuration = session_.resampled.ResampledCount * session_.resampled.ResampleInterval;
-    session_.view = shell::UnzoomedView(session_.resampled);
-    state_.ScratchText2 = shell::WindowStartText(axis, session_.view.ZoomStart);
-    state_.ScratchText3 = shell::WindowEndText(axis, session_.view.ZoomEnd);
+    ShowTimeWindow(shell::UnzoomedView(session_.resampled));
     ApplyValueRange();
-    chart_->SetTimeRange(axis.ToAxis(session_.view.ZoomStart), axis.ToAxis(session_.view.ZoomEnd));
     NarisiSegmente();
     ZacetniDN();
     OsveziDN();
     RedrawMarkersIfShown();
     chart_->Redraw();
+}
+
+void TMainForm::ShowTimeWindow(const shell::View& view) {
+    const shell::TimeAxis axis = Axis();
+    session_.view = view;
+    state_.ScratchText2 = shell::WindowStartText(axis, view.ZoomStart);
+    state_.ScratchText3 = shell::WindowEndText(axis, view.ZoomEnd);
+    chart_->SetTimeRange(axis.ToAxis(view.ZoomStart), axis.ToAxis(view.ZoomEnd));
 }
 
 void TMainForm::ApplyValueRange() {
@@ -111,16 +125,21 @@ void TMainForm::Opcija() {
     CheckYAuto_->setChecked(state_.AutoScale);
     state_.DisplayReady = true;
     state_.TimeAxisHMS = pk::Get(common, pk::common::TimeAxisHMS);
-    session_.periods.SegmentLength = pk::Get(common, pk::common::SegmentLength);
     ApplyValueRange();
     state_.PlotPenWidth = style.widerPen ? 2 : 1;
     chart_->SetTimeAxis(state_.TimeAxisHMS);
     UpdateTimeChecks();
     ApplyQuantityWidgets();
-    state_.SegmentDivisor = session_.identity.EditionNoNavigation ? pk::Get(common, pk::common::SegmentDivisor) : 1;
-    session_.periods.SegmentDivisor = state_.SegmentDivisor;
+    ApplySegmentSettings();
     chart_->segmentGraph()->setVisible(state_.ShowTimeSegments);
     chart_->Redraw();
+}
+
+void TMainForm::ApplySegmentSettings() {
+    const shell::PreferenceSet& common = session_.settings.CommonSettings;
+    session_.periods.SegmentLength = pk::Get(common, pk::common::SegmentLength);
+    session_.periods.SegmentDivisor =
+        session_.identity.EditionNoNavigation ? pk::Get(common, pk::common::SegmentDivisor) : 1;
 }
 
 void TMainForm::UpdateTimeChecks() {
@@ -129,7 +148,7 @@ void TMainForm::UpdateTimeChecks() {
     const bool showActual = ActualTimeShown();
     action(QStringLiteral("Elapsed1"))->setChecked(!showActual);
     action(QStringLiteral("Actual1"))->setChecked(showActual);
-    chart_->xAxis->setLabel(state_.TimeAxisHMS ? QStringLiteral("Time (h:m:s)") : QStringLiteral("Time (s)"));
+    chart_->xAxis->setLabel(TimeAxisTitle(state_.TimeAxisHMS));
 }
 
 void TMainForm::ApplyQuantityWidgets() {
@@ -139,7 +158,7 @@ void TMainForm::ApplyQuantityWidgets() {
     if (auto* b = findChild<QToolButton*>(QStringLiteral("sbRR"))) b->setChecked(q == 1);
     if (auto* b = findChild<QToolButton*>(QStringLiteral("sbHR"))) b->setChecked(q == 2);
     chart_->SetQuantity(q);
-    chart_->yAxis->setLabel(QString::fromStdString(shell::QuantityNames[q] + " (" + shell::QuantityUnits[q] + ")"));
+    chart_->yAxis->setLabel(ValueAxisTitle(q));
     label(QStringLiteral("Label11"))->setText(q == 1 ? QStringLiteral("RR=") : QStringLiteral("HR="));
 }
 
@@ -301,9 +320,8 @@ QCustomPlot* TMainForm::NarisiTimeDiagram() {
     auto ticker = QSharedPointer<common_ui::TimeTicker>(new common_ui::TimeTicker);
     ticker->setDayFractions(axis.hms);
     c->xAxis->setTicker(ticker);
-    const int q = session_.display.Quantity;
-    c->yAxis->setLabel(QString::fromStdString(shell::QuantityNames[q] + " (" + shell::QuantityUnits[q] + ")"));
-    c->xAxis->setLabel(axis.hms ? QStringLiteral("Time (h:m:s)") : QStringLiteral("Time (s)"));
+    c->yAxis->setLabel(ValueAxisTitle(session_.display.Quantity));
+    c->xAxis->setLabel(TimeAxisTitle(axis.hms));
     const shell::ValueRange vr =
         shell::ValueAxisRange(state_.AutoScale, state_.DisplayMin, state_.DisplayMax, state_.AxisMin, state_.AxisMax);
     c->yAxis->setRange(vr.min, vr.max);

@@ -21,7 +21,6 @@ struct MainWindowState {
     bool TimeAxisHMS = false;
     bool ShowGrid = true;
     bool ShowTimeSegments = false;
-    std::int32_t SegmentDivisor = 1;
     int PlotPenWidth = 1;
     bool DisplayReady = false;
 

@@ -358,11 +358,6 @@ void TDesktopForm::ChooseColour(const QString& fieldName) {
     NotifyLive();
 }
 
-std::int32_t TDesktopForm::ColourValue(const QString& fieldName) const {
-    auto it = colours_.find(fieldName);
-    return it == colours_.end() ? 0 : it->second.stored;
-}
-
 int TDesktopForm::RecordedDirection(int page) const {
     auto it = recordedDirection_.find(page);
     return it == recordedDirection_.end() ? -1 : it->second;

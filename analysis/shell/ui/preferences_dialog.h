@@ -59,8 +59,6 @@ public:
 
     // The AR page's resolution edit (Hz, four decimals, 0.0001..1); the AR window fills and reads it.
     common_ui::NumericEdit* resEdit() const { return resEdit_; }
-    // The stored value a colour field holds (an RGB value or an untouched system colour).
-    std::int32_t ColourValue(const QString& fieldName) const;
 
     // Copies the controls of chart page `page` from / into a preference set by the record layout.
     void LoadPage(int page, const shell::PreferenceSet& set);

@@ -68,7 +68,7 @@ void SettingsBinding::WriteMarkersShown() {
 
 void SettingsBinding::WriteSystemPage() { shell::WriteSystemCommandSettings(impl_->run.SystemIni, session_); }
 
-void SettingsBinding::SaveAtExit(const std::function<bool()>& ask) {
+void SettingsBinding::SaveAtExit(const std::function<bool(const std::string& question)>& ask) {
     shell::SystemSettings& sys = session_.system;
     sys.AutoScale = state_.AutoScale ? 1 : 0;
     sys.ScaleRRMin = state_.ScaleRRMin;
@@ -76,7 +76,7 @@ void SettingsBinding::SaveAtExit(const std::function<bool()>& ask) {
     sys.ScaleHRMin = state_.ScaleHRMin;
     sys.ScaleHRMax = state_.ScaleHRMax;
     sys.TimeAxisHMS = state_.TimeAxisHMS;
-    shell::SaveSettingsAtExit(impl_->run, session_, [&ask](const std::string&) { return ask(); });
+    shell::SaveSettingsAtExit(impl_->run, session_, ask);
 }
 
 }  // namespace shell_ui

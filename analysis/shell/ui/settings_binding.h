@@ -41,8 +41,9 @@ public:
     void WriteSystemPage();             // the System dialog's keys
 
     // Exit: writes the values of the run into the system settings, then applies the save policy. `ask` answers
-    // "Save Setting Changes?" under policy 2. Throws common::UserError when a file cannot be written.
-    void SaveAtExit(const std::function<bool()>& ask);
+    // the question it is given ("Save Setting Changes?") under policy 2. Throws common::UserError when a file
+    // cannot be written.
+    void SaveAtExit(const std::function<bool(const std::string& question)>& ask);
 
     // The folder the settings files are in (ProgramDir).
     std::string Folder() const;

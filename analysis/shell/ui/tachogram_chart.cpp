@@ -104,13 +104,6 @@ void TachogramChart::SetSeries(const shell::ResampledSeries& r, const shell::Tim
     hr_->data()->set(hr, true);
 }
 
-void TachogramChart::ClearSeries() {
-    rr_->data()->clear();
-    hr_->data()->clear();
-    segments_->data()->clear();
-    markers_->data()->clear();
-}
-
 void TachogramChart::SetQuantity(int quantity) {
     rr_->setVisible(quantity == 1);
     hr_->setVisible(quantity == 2);
@@ -138,11 +131,6 @@ void TachogramChart::SetTimeRange(double from, double to) {
 }
 
 void TachogramChart::SetTimeAxis(bool hms) { ticker_->setDayFractions(hms); }
-
-void TachogramChart::SetAxisTitles(const QString& value, const QString& time) {
-    yAxis->setLabel(value);
-    xAxis->setLabel(time);
-}
 
 void TachogramChart::ApplyStyle(const ChartStyle& s) {
     style_ = s;

@@ -37,12 +37,10 @@ public:
 
     // Fills the RR and HR lines (first point at one sampling interval).
     void SetSeries(const shell::ResampledSeries& resampled, const shell::TimeAxis& axis);
-    void ClearSeries();
     void SetQuantity(int quantity);
     void SetValueRange(const shell::ValueRange& range, bool fixedScale);
     void SetTimeRange(double fromAxis, double toAxis);
     void SetTimeAxis(bool hms);
-    void SetAxisTitles(const QString& value, const QString& time);
     void ApplyStyle(const ChartStyle& style);
     const ChartStyle& Style() const { return style_; }
 

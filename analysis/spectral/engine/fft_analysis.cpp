@@ -70,10 +70,6 @@ TFFTAnalysis::TFFTAnalysis()
 
 TFFTAnalysis::~TFFTAnalysis() = default;
 
-void TFFTAnalysis::SetMPoint(TMeasuringPoint* value) { TAnalysis::SetMPoint(value); }
-
-void TFFTAnalysis::PointRemoved() {}
-
 // ---------------------------------------------------------------------------------------------------------------
 // Window
 
@@ -104,12 +100,11 @@ void TFFTAnalysis::SetWindow(TTimeWindow value) {
     if (point == nullptr) return;
     if (value < wtRectangular || value > wtExponent) throw EFloatingPointErr("AmpltAnalysis.SetTimeWindow");
     const std::int64_t n = point->TimeSignal().Length();
+    window_set_ = true;
     if (value != window_ || n != window_length_) {
         window_ = value;
-        window_set_ = true;
         RebuildWindow(n, "AmpltAnalysis.SetTimeWindow");
     }
-    window_set_ = true;
     ReAnalyse();
 }
 
@@ -122,7 +117,6 @@ void TFFTAnalysis::SetSidelobeAtt(double value) {
     const double att = LimitSidelobeAtt(value);
     kaiser_beta_ = engine::KaiserBeta(att);
     sidelobe_att_ = att;
-    sidelobe_att_20_ = att / 20.0;
     if (TMeasuringPoint* point = MPoint(); point != nullptr && (window_ == wtKaiser || window_ == wtChebyshev))
         RebuildWindow(point->TimeSignal().Length(), "AmpltAnalysis.SetSidelobeAtt");
     ReAnalyse();
@@ -163,7 +157,6 @@ void TFFTAnalysis::SetScaleFactor(double value) {
 void TFFTAnalysis::SetLogSpan(TLogSpan value) {
     if (value == log_span_) return;
     log_span_ = value;
-    log_span_db_ = LogSpanDecibels(value);
     Dirty = true;
     ReAnalyse();
 }
@@ -222,7 +215,7 @@ void TFFTAnalysis::SetLogarithmic(bool value) {
     if (value && spectrum_type_ == stPower) spectrum_->SqrtAmplt();
     spectrum_->FindMaxMin();
     if (value && spectrum_type_ != stComplex && spectrum_type_ != stReal && spectrum_type_ != stImaginary) {
-        spectrum_->ToDecibel(log_type_ == ltAbsolute, log_span_db_, 10.0);
+        spectrum_->ToDecibel(log_type_ == ltAbsolute, LogSpanDb(), 10.0);
         spectrum_->FindMaxMin();
     }
     Dirty = true;
@@ -315,15 +308,17 @@ void TFFTAnalysis::PrepareWork(double* copy) {
 void TFFTAnalysis::RealTransform(std::int64_t n) {
     // The working signal stays as it is (the peak evaluations read it); the transform runs in place on the copy
     // that PrepareWork left in the output buffer.
-    last_status_ = fft::RealForwardInPlace(n, fft_out_->Re());
-    last_status_text_ = fft::StatusText(last_status_);
-    if (last_status_ != FftStatus::Ok) throw EngineError(std::string("RealFFTNip: ") + last_status_text_);
+    CheckStatus(fft::RealForwardInPlace(n, fft_out_->Re()), "RealFFTNip: ");
 }
 
 void TFFTAnalysis::ComplexTransform(std::int64_t n) {
-    last_status_ = fft::ComplexForward(n, work_->Re(), work_->Im(), spectrum_->Amplt(), spectrum_->Phase());
-    last_status_text_ = fft::StatusText(last_status_);
-    if (last_status_ != FftStatus::Ok) throw EngineError(std::string("ComplexFFT: ") + last_status_text_);
+    CheckStatus(fft::ComplexForward(n, work_->Re(), work_->Im(), spectrum_->Amplt(), spectrum_->Phase()),
+                "ComplexFFT: ");
+}
+
+void TFFTAnalysis::CheckStatus(FftStatus status, const char* prefix) {
+    last_status_ = status;
+    if (status != FftStatus::Ok) throw EngineError(prefix + LastStatusText());
 }
 
 void TFFTAnalysis::ApplyIntegration() {
@@ -474,7 +469,7 @@ void TFFTAnalysis::AnalyzeData() {
         spectrum_->FindMaxMin();
     }
     if (logarithmic_ && spectrum_type_ != stComplex && spectrum_type_ != stReal && spectrum_type_ != stImaginary) {
-        spectrum_->ToDecibel(log_type_ == ltAbsolute, log_span_db_, 10.0);
+        spectrum_->ToDecibel(log_type_ == ltAbsolute, LogSpanDb(), 10.0);
         spectrum_->FindMaxMin();
     }
 
@@ -536,18 +531,14 @@ void TFFTAnalysis::Inverse() {
     const std::int64_t m = spectrum_->Length();
     if (point->Complex() && ts.Complex()) {
         ts.SetLength(m);
-        last_status_ = fft::ComplexInverse(m, spectrum_->Amplt(), spectrum_->Phase(), ts.Re(), ts.Im());
-        last_status_text_ = fft::StatusText(last_status_);
-        if (last_status_ != FftStatus::Ok) throw EngineError(std::string("ComplexFFT: ") + last_status_text_);
+        CheckStatus(fft::ComplexInverse(m, spectrum_->Amplt(), spectrum_->Phase(), ts.Re(), ts.Im()), "ComplexFFT: ");
     } else {
         const std::int64_t n = 2 * m;
         ts.SetLength(n);
         ts.PackSpectrum(*spectrum_);
         ts.Re()[n] = 0.0;  // the Nyquist pair (spare elements of the buffer)
         ts.Re()[n + 1] = 0.0;
-        last_status_ = fft::RealInverse(n, ts.Re(), ts.Re());
-        last_status_text_ = fft::StatusText(last_status_);
-        if (last_status_ != FftStatus::Ok) throw EngineError(std::string("RealFFTNip: ") + last_status_text_);
+        CheckStatus(fft::RealInverse(n, ts.Re(), ts.Re()), "RealFFTNip: ");
         ts.Scale(0.5);
     }
 }

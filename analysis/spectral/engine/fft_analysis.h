@@ -42,9 +42,8 @@ enum TInterpolation : std::int32_t {
 // Span in dB of a TLogSpan (30, 60, 90, 120, 150, 200, 350).
 double LogSpanDecibels(TLogSpan span);
 
-// Status of the last transform, with its fixed text.
+// Status of the last transform (fft::StatusText gives its fixed text).
 using FftStatus = fft::Status;
-inline const char* FftStatusText(FftStatus status) { return fft::StatusText(status); }
 
 class TFFTAnalysis : public TAnalysis {
 public:
@@ -55,7 +54,6 @@ public:
     // finished finite averaging: returns without changing anything. A failed transform: EngineError
     // "RealFFTNip: <status text>". Window errors: EFloatingPointErr "AmpltAnalysis.SetTimeWindow".
     void AnalyzeData() override;
-    void SetMPoint(TMeasuringPoint* value) override;
     // Inverse transform of the point's spectrum into the point's time signal, scaled so that it undoes the
     // analysis: the stComplex spectrum of a point gives back its working samples (rectangular window, no padding;
     // the Nyquist line of a real point, which the spectrum does not hold, is taken as zero), and a line of
@@ -89,7 +87,7 @@ public:
     void SetLogarithmic(bool value);
     TLogSpan LogSpan() const { return log_span_; }
     void SetLogSpan(TLogSpan value);
-    double LogSpanDb() const { return log_span_db_; }
+    double LogSpanDb() const { return LogSpanDecibels(log_span_); }
     double ScaleFactor() const { return scale_factor_; }
     void SetScaleFactor(double value);
     TIntegration Integration() const { return integration_; }
@@ -144,7 +142,7 @@ public:
         goertzel_ready_complex_ = complex;
     }
     FftStatus LastStatus() const { return last_status_; }
-    const std::string& LastStatusText() const { return last_status_text_; }
+    std::string LastStatusText() const { return fft::StatusText(last_status_); }
 
     // Steps shared with the peak analysis' preparation: the point's mean (DCDump), the working signal of
     // L * ZeroPadding samples over ZeroPadding * Time with the samples reversed at its end, the mean removed
@@ -159,9 +157,6 @@ public:
     // Sets Spectrum().PeakWidth from the window and SidelobeAtt (6, raised for Kaiser and Chebyshev).
     void UpdatePeakWidth();
 
-protected:
-    void PointRemoved() override;
-
 private:
     void ReAnalyse() {
         if (AutoCalculate) AnalyzeData();
@@ -173,6 +168,8 @@ private:
     void AnalyzePeaks(bool marks_only);
     void RealTransform(std::int64_t n);
     void ComplexTransform(std::int64_t n);
+    // Keeps the outcome of a transform; anything but Ok raises EngineError(prefix + its text).
+    void CheckStatus(FftStatus status, const char* prefix);
 
     std::unique_ptr<TSpectrum> spectrum_;
     std::unique_ptr<TSpectrum> average_spectrum_;
@@ -188,14 +185,12 @@ private:
     TSpectrumType spectrum_type_ = stAmplt;
     TTimeWindow window_ = wtRectangular;
     double sidelobe_att_ = 0.0;
-    double sidelobe_att_20_ = 0.0;
     double kaiser_beta_ = 0.0;
     double window_gain_ = 1.0;          // gain of the built window
     bool dc_dump_ = true;
     TLogType log_type_ = ltAbsolute;
     bool logarithmic_ = false;
     TLogSpan log_span_ = ls120;
-    double log_span_db_ = 120.0;
     double scale_factor_ = 1.0;
     TIntegration integration_ = inNone;
     std::int64_t zero_padding_ = 1;
@@ -209,7 +204,6 @@ private:
     bool goertzel_ready_real_ = false;
     bool goertzel_ready_complex_ = false;
     FftStatus last_status_ = FftStatus::Ok;
-    std::string last_status_text_;
     PeakProcessing peak_processing_;
 };
 
