@@ -171,7 +171,8 @@ double TSpectrum::PolarPhaseOf(double shift, double re, double im) {
     return StoredPhase(AngleDegreesInline(re, im), shift);
 }
 
-void TSpectrum::RectToAmplt() {
+// Turns the (re, im) pairs held in Amplt/Phase into phase and magnitude (or squared magnitude for power).
+void TSpectrum::RectToPolar(bool power) {
     double* a = Amplt();
     double* ph = Phase();
     const double step = PhaseStep();
@@ -179,9 +180,12 @@ void TSpectrum::RectToAmplt() {
         const double re = a[i];
         const double im = ph[i];
         ph[i] = PolarPhaseOf(step * static_cast<double>(i), re, im);
-        a[i] = std::sqrt(re * re + im * im);
+        const double squared = re * re + im * im;
+        a[i] = power ? squared : std::sqrt(squared);
     }
 }
+
+void TSpectrum::RectToAmplt() { RectToPolar(false); }
 
 namespace {
 
@@ -298,17 +302,7 @@ void TSpectrum::PolarFromPacked(const double* packed, double factor, bool square
     }
 }
 
-void TSpectrum::RectToPower() {
-    double* a = Amplt();
-    double* ph = Phase();
-    const double step = PhaseStep();
-    for (std::int64_t i = 0; i < length_; ++i) {
-        const double re = a[i];
-        const double im = ph[i];
-        ph[i] = PolarPhaseOf(step * static_cast<double>(i), re, im);
-        a[i] = re * re + im * im;
-    }
-}
+void TSpectrum::RectToPower() { RectToPolar(true); }
 
 void TSpectrum::RectToRMS() {
     RectToAmplt();

@@ -93,6 +93,7 @@ public:
 private:
     // Phase shift per bin of the phase rule (180 / Length degrees).
     double PhaseStep() const;
+    void RectToPolar(bool power);
 
 public:
     // Stored phase of the rectangular-to-polar conversions from a bin's real and imaginary parts and its shift
