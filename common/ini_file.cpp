@@ -64,8 +64,10 @@ IniFile IniFile::Parse(std::string_view text) {
         while (j < text.size() && text[j] != '\r' && text[j] != '\n') ++j;
         std::string end;
         if (j < text.size()) {
-            if (text[j] == '\r' && j + 1 < text.size() && text[j + 1] == '\n') end = "\r\n";
-            else end = std::string(1, text[j]);
+            if (text[j] == '\r' && j + 1 < text.size() && text[j + 1] == '\n')
+                end = "\r\n";
+            else
+                end = std::string(1, text[j]);
         }
         if (!end.empty() && !eolSeen) {
             ini.eol_ = end;
@@ -107,8 +109,10 @@ std::optional<std::size_t> IniFile::FindKeyLine(std::string_view section, std::s
     bool inSection = false;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const Line& l = lines_[i];
-        if (l.kind == Kind::Section) inSection = SameName(l.name, section);
-        else if (inSection && l.kind == Kind::Key && SameName(l.name, key)) return i;
+        if (l.kind == Kind::Section)
+            inSection = SameName(l.name, section);
+        else if (inSection && l.kind == Kind::Key && SameName(l.name, key))
+            return i;
     }
     return std::nullopt;
 }
@@ -249,7 +253,8 @@ std::vector<std::string> IniFile::Keys(std::string_view section) const {
     std::vector<std::string> out;
     bool inSection = false;
     for (const Line& l : lines_) {
-        if (l.kind == Kind::Section) inSection = SameName(l.name, section);
+        if (l.kind == Kind::Section)
+            inSection = SameName(l.name, section);
         else if (inSection && l.kind == Kind::Key) {
             bool seen = false;
             for (const auto& k : out) seen = seen || SameName(k, l.name);

@@ -46,12 +46,12 @@ public:
     // A real with '.' or ',' as separator; the default when absent or malformed.
     double ReadFloat(std::string_view section, std::string_view key, double def) const;
 
-    // Sets a value (a line break inside it becomes a blank: one key, one line). An existing key keeps its line (and place); a new key goes after the last key line of the
-    // first occurrence of its section; a new section is added at the end of the document. Writing the value a
-    // key already holds changes nothing.
+    // Sets a value (a line break inside it becomes a blank: one key, one line). An existing key keeps its line (and
+    // place); a new key goes after the last key line of the first occurrence of its section; a new section is added at
+    // the end of the document. Writing the value a key already holds changes nothing.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
     void WriteInt(std::string_view section, std::string_view key, std::int64_t value);
-    void WriteBool(std::string_view section, std::string_view key, bool value);   // 1 or 0
+    void WriteBool(std::string_view section, std::string_view key, bool value);     // 1 or 0
     void WriteFloat(std::string_view section, std::string_view key, double value);  // shortest text, '.'
 
     // Like WriteString, but a new key becomes the first line of its section and a new section is put at the very
@@ -71,7 +71,7 @@ private:
         std::string text;  // without its line end
         std::string end;   // "\r\n", "\n", "\r" or empty (last line without line end)
         Kind kind = Kind::Other;
-        std::string name;  // section name or key, trimmed
+        std::string name;            // section name or key, trimmed
         std::size_t valueStart = 0;  // Key: where the value begins in text (behind '=' and blanks)
     };
 

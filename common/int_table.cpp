@@ -26,13 +26,14 @@ std::vector<std::optional<std::int32_t>> ParseIntTable(std::string_view text, st
 }
 
 std::string IntTableLoad::Message(std::string_view fileName) const {
-    if (fileMissing)
-        return "The settings file " + std::string(fileName) + " cannot be read; default values are used.";
+    if (fileMissing) return "The settings file " + std::string(fileName) + " cannot be read; default values are used.";
     if (repairedLines.empty()) return {};
     std::string text = "The settings file " + std::string(fileName) + " is damaged: ";
-    if (repairedLines.size() == 1) text += "line " + std::to_string(repairedLines.front()) + " is";
-    else text += std::to_string(repairedLines.size()) + " lines (from line " + std::to_string(repairedLines.front()) +
-                 ") are";
+    if (repairedLines.size() == 1)
+        text += "line " + std::to_string(repairedLines.front()) + " is";
+    else
+        text += std::to_string(repairedLines.size()) + " lines (from line " + std::to_string(repairedLines.front()) +
+                ") are";
     text += " missing or not a whole number; default values are used for them.";
     return text;
 }

@@ -17,10 +17,20 @@ std::size_t DecodeUtf8(std::string_view s, std::size_t i, char32_t& cp) {
     const auto b0 = static_cast<unsigned char>(s[i]);
     std::size_t len = 0;
     char32_t min = 0;
-    if (b0 >= 0xC2 && b0 <= 0xDF) { len = 2; cp = b0 & 0x1F; min = 0x80; }
-    else if (b0 >= 0xE0 && b0 <= 0xEF) { len = 3; cp = b0 & 0x0F; min = 0x800; }
-    else if (b0 >= 0xF0 && b0 <= 0xF4) { len = 4; cp = b0 & 0x07; min = 0x10000; }
-    else return 0;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        len = 2;
+        cp = b0 & 0x1F;
+        min = 0x80;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        len = 3;
+        cp = b0 & 0x0F;
+        min = 0x800;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        len = 4;
+        cp = b0 & 0x07;
+        min = 0x10000;
+    } else
+        return 0;
     if (i + len > s.size()) return 0;
     for (std::size_t k = 1; k < len; ++k) {
         const auto b = static_cast<unsigned char>(s[i + k]);
@@ -35,7 +45,10 @@ std::size_t EncodedLength(char32_t cp) { return cp < 0x80 ? 1 : cp < 0x800 ? 2 :
 
 void EncodeUtf8(char32_t cp, char* out) {
     const std::size_t len = EncodedLength(cp);
-    if (len == 1) { out[0] = static_cast<char>(cp); return; }
+    if (len == 1) {
+        out[0] = static_cast<char>(cp);
+        return;
+    }
     static constexpr unsigned char lead[] = {0, 0, 0xC0, 0xE0, 0xF0};
     for (std::size_t k = len - 1; k > 0; --k) {
         out[k] = static_cast<char>(0x80 | (cp & 0x3F));
@@ -169,11 +182,13 @@ std::string TextAfterLast(std::string_view sep, std::string_view s) {
 
 std::string PadText(std::string_view s, int width, char fill) {
     std::string out(s);
-    const std::size_t target = width >= 0 ? static_cast<std::size_t>(width)
-                                          : static_cast<std::size_t>(-static_cast<long long>(width));
+    const std::size_t target =
+        width >= 0 ? static_cast<std::size_t>(width) : static_cast<std::size_t>(-static_cast<long long>(width));
     if (out.size() >= target) return out;
-    if (width >= 0) out.append(target - out.size(), fill);
-    else out.insert(0, target - out.size(), fill);
+    if (width >= 0)
+        out.append(target - out.size(), fill);
+    else
+        out.insert(0, target - out.size(), fill);
     return out;
 }
 
@@ -280,8 +295,10 @@ std::string ReplaceText(std::string_view find, std::string_view repl, std::strin
         if (i == std::string_view::npos) break;
         if (checkWords) {
             bool ok = true;
-            if (i > j) ok = InSet(delims, s[i - 1]);
-            else if (!out.empty()) ok = InSet(delims, out.back());
+            if (i > j)
+                ok = InSet(delims, s[i - 1]);
+            else if (!out.empty())
+                ok = InSet(delims, out.back());
             if (ok && i + find.size() < s.size()) ok = InSet(delims, s[i + find.size()]);
             if (!ok) {
                 from = i + 1;

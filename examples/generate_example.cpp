@@ -21,11 +21,11 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kDuration = 8 * 3600.0;     // s
-constexpr double kFallAsleep = 5100.0;       // 23:40
-constexpr double kAsleep = 6000.0;           // 23:55
-constexpr double kWaking = 27300.0;          // 05:50
-constexpr double kAwake = 27900.0;           // 06:05
+constexpr double kDuration = 8 * 3600.0;  // s
+constexpr double kFallAsleep = 5100.0;    // 23:40
+constexpr double kAsleep = 6000.0;        // 23:55
+constexpr double kWaking = 27300.0;       // 05:50
+constexpr double kAwake = 27900.0;        // 06:05
 
 // A small portable generator (SplitMix64) so that the output does not depend on the standard library.
 class Noise {
@@ -103,9 +103,9 @@ std::string MarkerText() {
         double seconds;
         const char* label;
     };
-    const Marker markers[] = {{300, "Recording checked"},     {4500, "Lights off"},
-                              {kAsleep, "Asleep (diary)"},     {13500, "Turned to the left side"},
-                              {kWaking, "Awake (diary)"},      {28500, "Lights on"}};
+    const Marker markers[] = {{300, "Recording checked"},  {4500, "Lights off"},
+                              {kAsleep, "Asleep (diary)"}, {13500, "Turned to the left side"},
+                              {kWaking, "Awake (diary)"},  {28500, "Lights on"}};
     std::string out;
     for (const Marker& m : markers) {
         common::AppendFixed(out, m.seconds * 1000, 0);
@@ -117,10 +117,18 @@ std::string MarkerText() {
 }
 
 std::string PatientText() {
-    const char* fields[12] = {"Example, Patient", "EX-0001",     "01.01.1970", "78",
-                              "180",              "M",           "Dr. Example", "Night nurse",
-                              "Generated example recording",   "Awake 22:15-23:40, asleep 23:55-05:50",
-                              "",                 ""};
+    const char* fields[12] = {"Example, Patient",
+                              "EX-0001",
+                              "01.01.1970",
+                              "78",
+                              "180",
+                              "M",
+                              "Dr. Example",
+                              "Night nurse",
+                              "Generated example recording",
+                              "Awake 22:15-23:40, asleep 23:55-05:50",
+                              "",
+                              ""};
     std::string out;
     for (const char* f : fields) {
         out += f;

@@ -35,11 +35,22 @@ void Page(PreferenceSet& s, const Look& l, pk::ColourKey panel, pk::ColourKey ba
 PreferenceSet DefaultPreferenceSet(int set) {
     using pk::Colour;
     const bool presentation = set == 2;
-    const Look l = presentation
-                       ? Look{Colour::Rgb(214, 226, 246), Colour::Rgb(255, 255, 250), Colour::Rgb(0, 0, 160),
-                              Colour::Rgb(176, 188, 208), Colour::Rgb(16, 16, 64), Colour::Rgb(255, 255, 255), true, true}
-                       : Look{Colour::Rgb(240, 240, 240), Colour::Rgb(255, 255, 255), Colour::Rgb(0, 0, 128),
-                              Colour::Rgb(200, 200, 200), Colour::Rgb(0, 0, 0), Colour::Rgb(255, 255, 255), false, false};
+    const Look l = presentation ? Look{Colour::Rgb(214, 226, 246),
+                                       Colour::Rgb(255, 255, 250),
+                                       Colour::Rgb(0, 0, 160),
+                                       Colour::Rgb(176, 188, 208),
+                                       Colour::Rgb(16, 16, 64),
+                                       Colour::Rgb(255, 255, 255),
+                                       true,
+                                       true}
+                                : Look{Colour::Rgb(240, 240, 240),
+                                       Colour::Rgb(255, 255, 255),
+                                       Colour::Rgb(0, 0, 128),
+                                       Colour::Rgb(200, 200, 200),
+                                       Colour::Rgb(0, 0, 0),
+                                       Colour::Rgb(255, 255, 255),
+                                       false,
+                                       false};
     PreferenceSet s{};
 
     // Tachogram.
@@ -114,8 +125,8 @@ PreferenceSet DefaultPreferenceSet(int set) {
     pk::Set(s, pk::ar::WiderPlotLine, l.wide);
 
     // Poincare plot.
-    Page(s, l, pk::scatter::Panel, pk::scatter::Plot1Back, pk::scatter::Grid, pk::scatter::Axis,
-         pk::scatter::EndColour, pk::scatter::GradientVisible);
+    Page(s, l, pk::scatter::Panel, pk::scatter::Plot1Back, pk::scatter::Grid, pk::scatter::Axis, pk::scatter::EndColour,
+         pk::scatter::GradientVisible);
     pk::Set(s, pk::scatter::Plot2Back, l.back);
     pk::Set(s, pk::scatter::Points, Colour::Rgb(0, 0, 160));
     pk::Set(s, pk::scatter::Trend, Colour::Rgb(200, 0, 0));

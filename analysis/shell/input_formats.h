@@ -8,10 +8,10 @@
 namespace shell {
 
 struct InputFormatInfo {
-    int code;                  // InputFormat, 1..14
-    std::string title;         // filter text and menu caption
-    std::string extension;     // without the dot
-    std::string converter;     // name of the converter; empty for RRI files, which load directly
+    int code;               // InputFormat, 1..14
+    std::string title;      // filter text and menu caption
+    std::string extension;  // without the dot
+    std::string converter;  // name of the converter; empty for RRI files, which load directly
 };
 
 // Entry 13 is the user text format, whose extension is a setting (`TextFileExtension`).

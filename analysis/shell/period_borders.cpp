@@ -59,8 +59,8 @@ PeriodEntry PeriodEntryFromBorders(const Periods& periods, int period, const Tim
     return e;
 }
 
-std::variant<AcceptedPeriod, std::string> AcceptPeriodEntry(const PeriodEntry& entry, int period,
-                                                            const TimeAxis& axis, double duration) {
+std::variant<AcceptedPeriod, std::string> AcceptPeriodEntry(const PeriodEntry& entry, int period, const TimeAxis& axis,
+                                                            double duration) {
     AcceptedPeriod a;
     if (entry.hms) {
         // Clock times of day in seconds; the recording's own start time of day decides which day they are on.

@@ -40,14 +40,14 @@ struct PeriodEntry {
 PeriodEntry PeriodEntryFromBorders(const Periods& periods, int period, const TimeAxis& axis);
 
 struct AcceptedPeriod {
-    double borderStart = 0, borderEnd = 0;      // axis units
-    double enteredStart = 0, enteredEnd = 0;    // elapsed s
+    double borderStart = 0, borderEnd = 0;    // axis units
+    double enteredStart = 0, enteredEnd = 0;  // elapsed s
 };
 
 // Checks a typed period. On an h:m:s axis a clock time earlier than the recording's start time of day means the
 // next day, so an overnight recording can take a period after midnight. A period is accepted when start < end
 // and both lie within 0 .. duration + 0.5 s. Otherwise the result is the message to show.
-std::variant<AcceptedPeriod, std::string> AcceptPeriodEntry(const PeriodEntry& entry, int period,
-                                                            const TimeAxis& axis, double recordingDuration);
+std::variant<AcceptedPeriod, std::string> AcceptPeriodEntry(const PeriodEntry& entry, int period, const TimeAxis& axis,
+                                                            double recordingDuration);
 
 }  // namespace shell

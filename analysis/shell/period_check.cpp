@@ -42,8 +42,7 @@ bool OutsideRecording(const AnalysisSession& s, int p) {
 }
 
 std::int32_t BeatsIn(const AnalysisSession& s, int p) {
-    return SelectPeriodBeats(s.beats, s.periods.PeriodStart[p], s.periods.PeriodEnd[p],
-                             s.resampled.RecordingDuration)
+    return SelectPeriodBeats(s.beats, s.periods.PeriodStart[p], s.periods.PeriodEnd[p], s.resampled.RecordingDuration)
         .Count();
 }
 

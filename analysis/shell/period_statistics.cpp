@@ -11,7 +11,7 @@ namespace shell {
 namespace {
 
 constexpr double kUndefined = std::numeric_limits<double>::quiet_NaN();
-constexpr double kRateFactor = 60000.0;       // HR (bpm) = 60000 / RR (ms)
+constexpr double kRateFactor = 60000.0;        // HR (bpm) = 60000 / RR (ms)
 constexpr double kRatioWithoutMin = 99999999;  // Max./Min. when the shortest interval is 0
 
 // sum / count, undefined for no terms (the divisors N - 1, N - 2, X - 1 of short periods).
@@ -73,8 +73,8 @@ void ComputeSegments(const BeatSeries& beats, const TimeSegmentPlan& plan, std::
     const auto count = static_cast<std::size_t>(plan.Count);
     for (int q = 1; q <= 2; ++q) {
         SegmentTables& t = r.segments[q];
-        for (auto* column : {&t.SegmentBeats, &t.SegmentMean, &t.SegmentSD, &t.SegmentSE, &t.SegmentCI95,
-                             &t.SegmentCI99})
+        for (auto* column :
+             {&t.SegmentBeats, &t.SegmentMean, &t.SegmentSD, &t.SegmentSE, &t.SegmentCI95, &t.SegmentCI99})
             column->assign(count, kUndefined);
     }
     for (std::size_t i = 0; i < count; ++i) {
@@ -93,8 +93,8 @@ void ComputeSegments(const BeatSeries& beats, const TimeSegmentPlan& plan, std::
             table.SegmentSE[i] = f.sd / std::sqrt(f.beats);
             table.SegmentCI95[i] = table.SegmentSE[i] * t.t95;
             table.SegmentCI99[i] = table.SegmentSE[i] * t.t99;
-            for (auto* column : {&table.SegmentMean, &table.SegmentSD, &table.SegmentSE, &table.SegmentCI95,
-                                 &table.SegmentCI99})
+            for (auto* column :
+                 {&table.SegmentMean, &table.SegmentSD, &table.SegmentSE, &table.SegmentCI95, &table.SegmentCI99})
                 Normalise((*column)[i]);
         }
     }
@@ -135,8 +135,7 @@ TimeSegmentPlan PlanTimeSegments(double start, double end, std::int32_t segmentL
     TimeSegmentPlan plan;
     // Bounds far beyond any recording (about 30,000 years) are refused so that no segment number can overflow.
     constexpr double kFar = 1e12;
-    if (segmentLength <= 0 || segmentDivisor <= 0 || !(std::abs(start) < kFar) || !(std::abs(end) < kFar))
-        return plan;
+    if (segmentLength <= 0 || segmentDivisor <= 0 || !(std::abs(start) < kFar) || !(std::abs(end) < kFar)) return plan;
     plan.Step = segmentLength / segmentDivisor;
     if (plan.Step <= 0) return plan;
     const auto s = static_cast<double>(plan.Step);
@@ -333,9 +332,9 @@ void PeriodStatistics(AnalysisSession& session, int p) {
     options.NNThreshold = CurrentNNThreshold(session.statistics);
     options.SegmentLength = session.periods.SegmentLength;
     options.SegmentDivisor = session.periods.SegmentDivisor;
-    PeriodStatisticsResult r = PeriodStatistics(session.beats, session.periods.PeriodStart[p],
-                                                session.periods.PeriodEnd[p], session.resampled.RecordingDuration,
-                                                options);
+    PeriodStatisticsResult r =
+        PeriodStatistics(session.beats, session.periods.PeriodStart[p], session.periods.PeriodEnd[p],
+                         session.resampled.RecordingDuration, options);
     session.periods.PeriodFirstBeat = r.beats.First;
     session.periods.PeriodLastBeat = r.beats.Last;
     for (int i = ResBeats; i <= ResLnHRV; ++i)

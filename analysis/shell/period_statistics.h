@@ -15,8 +15,8 @@ namespace shell {
 
 // Inclusive beat index range of a period.
 struct PeriodBeats {
-    std::int32_t First = 0;   // PeriodFirstBeat
-    std::int32_t Last = -1;   // PeriodLastBeat
+    std::int32_t First = 0;                                                      // PeriodFirstBeat
+    std::int32_t Last = -1;                                                      // PeriodLastBeat
     std::int32_t Count() const { return Last >= First ? Last - First + 1 : 0; }  // PeriodBeatCount
     bool operator==(const PeriodBeats&) const = default;
 };
@@ -47,7 +47,7 @@ struct PeriodStatisticsResult {
     PeriodBeats beats;
     std::array<QuantityPair, PeriodResultCount> values{};  // results 0..22; 23..26 are left NaN (PeriodMoments)
     bool SegmentsValid = false;
-    OneBased<SegmentTables, 2> segments{};                 // per quantity, one row per segment; empty unless valid
+    OneBased<SegmentTables, 2> segments{};  // per quantity, one row per segment; empty unless valid
 };
 
 // Results 0..22 of a period (definitions: see period_statistics.cpp). SD, variance and the confidence intervals of
@@ -75,7 +75,7 @@ double IntPower(double x, std::int64_t n);
 // base to the power exponent: 1 for exponent 0, IntPower for whole exponents, else 2^(exponent x log2 base).
 double PowerReal(double base, double exponent);
 
-bool IsDefined(double value);                       // finite
+bool IsDefined(double value);                          // finite
 std::string FormatResult(double value, int decimals);  // fixed point with '.', or "-" when undefined
 
 // The threshold in force: NNThresholds[NNThresholdIndex] (index 0 when the index is out of range).

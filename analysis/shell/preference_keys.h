@@ -14,13 +14,27 @@
 
 namespace shell::pref {
 
-struct ColourKey { int index; };
-struct FlagKey { int index; };
-struct SwitchKey { int index; };
-struct DirectionKey { int index; };
-struct PatternKey { int index; };
-struct ScaledKey { int index; };
-struct IntKey { int index; };
+struct ColourKey {
+    int index;
+};
+struct FlagKey {
+    int index;
+};
+struct SwitchKey {
+    int index;
+};
+struct DirectionKey {
+    int index;
+};
+struct PatternKey {
+    int index;
+};
+struct ScaledKey {
+    int index;
+};
+struct IntKey {
+    int index;
+};
 
 // A colour as stored: either an RGB value or a system colour that the window layer resolves through its palette.
 struct Colour {
@@ -215,13 +229,13 @@ inline constexpr ColourKey DataPointArea{234};
 
 // Common-settings indices used by the main window.
 namespace common {
-inline constexpr SwitchKey ShowTimeSegments{0};    // non-zero = on
-inline constexpr FlagKey CrossHairHorizontal{1};   // 1 = the cross-hair also has a horizontal line
-inline constexpr IntKey SegmentLength{4};          // s
-inline constexpr FlagKey ShowGrid{84};             // 1 = on
-inline constexpr IntKey PolarDataFormat{100};      // 0 RR in ms, 1 heart rate in bpm
-inline constexpr SwitchKey TimeAxisHMS{101};       // non-zero = h:m:s
-inline constexpr IntKey SegmentDivisor{203};       // used only by the no-navigation edition
+inline constexpr SwitchKey ShowTimeSegments{0};   // non-zero = on
+inline constexpr FlagKey CrossHairHorizontal{1};  // 1 = the cross-hair also has a horizontal line
+inline constexpr IntKey SegmentLength{4};         // s
+inline constexpr FlagKey ShowGrid{84};            // 1 = on
+inline constexpr IntKey PolarDataFormat{100};     // 0 RR in ms, 1 heart rate in bpm
+inline constexpr SwitchKey TimeAxisHMS{101};      // non-zero = h:m:s
+inline constexpr IntKey SegmentDivisor{203};      // used only by the no-navigation edition
 }  // namespace common
 
 }  // namespace shell::pref

@@ -23,10 +23,12 @@ void WriteSampleDump(const std::string& path, const std::vector<float>& samples)
         if (done >= samples.size()) return false;
         char buf[64];
         for (const std::size_t end = std::min(samples.size(), done + 16384); done < end; ++done) {
-            auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(done) * 0.5, std::chars_format::general, 15);
+            auto r =
+                std::to_chars(buf, buf + sizeof buf, static_cast<double>(done) * 0.5, std::chars_format::general, 15);
             chunk.append(buf, r.ptr);
             chunk += '\t';
-            r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(samples[done]), std::chars_format::general, 15);
+            r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(samples[done]), std::chars_format::general,
+                              15);
             chunk.append(buf, r.ptr);
             chunk += "\r\n";
         }
@@ -95,8 +97,10 @@ LoadOutcome LoadRecording(AnalysisSession& session, const LoadRequest& request) 
     // The dump is informative only; failing to write it does not refuse the recording.
     if (!request.dumpPath.empty()) {
         try {
-            if (samplesAsRead) WriteSampleDump(request.dumpPath, resampled.ResampledRR);
-            else WriteResampleDump(request.dumpPath, spline, dt);
+            if (samplesAsRead)
+                WriteSampleDump(request.dumpPath, resampled.ResampledRR);
+            else
+                WriteResampleDump(request.dumpPath, spline, dt);
         } catch (const common::UserError& e) {
             outcome.notices.push_back(e.what());
         }

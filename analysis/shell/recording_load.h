@@ -13,9 +13,9 @@ namespace shell {
 inline constexpr int kInputFormatFreezeFramer = 5;  // its values are evenly spaced samples already
 
 struct LoadRequest {
-    std::string path{};          // the RRI file (for a converted file: the RRI file the converter wrote)
-    int inputFormat = 1;         // the Open dialog's file type, 1..14
-    std::string dumpPath{};      // where the resampled dump "temp.$$$" goes; empty: no dump
+    std::string path{};      // the RRI file (for a converted file: the RRI file the converter wrote)
+    int inputFormat = 1;     // the Open dialog's file type, 1..14
+    std::string dumpPath{};  // where the resampled dump "temp.$$$" goes; empty: no dump
 };
 
 struct LoadOutcome {

@@ -15,7 +15,8 @@ namespace {
 
 // Linear interpolation between the knots around t (knots 1..last, times x ascending); `hint` is a knot index
 // near t. Used only for grid points that the window's spline does not cover.
-float LinearBetweenKnots(std::span<const float> x, std::span<const float> y, std::size_t last, std::size_t hint, float t) {
+float LinearBetweenKnots(std::span<const float> x, std::span<const float> y, std::size_t last, std::size_t hint,
+                         float t) {
     std::size_t i = std::clamp<std::size_t>(hint, 1, last);
     while (i > 1 && x[i] > t) --i;
     while (i < last && x[i + 1] <= t) ++i;
@@ -58,8 +59,8 @@ ResampleResult ResampleTachogram(std::span<const float> beatRR, double dt) {
     NaturalSpline spline;
     bool started = false;
 
-    std::size_t next = 1;   // next beat to add
-    std::size_t lo = 1;     // first knot of the window
+    std::size_t next = 1;  // next beat to add
+    std::size_t lo = 1;    // first knot of the window
     for (std::int64_t m = 0; next <= last; ++m) {
         // Knots: the carried ones (lo .. next-1), then new beats until one lies beyond m·S + W.
         const double limit = static_cast<double>(m) * windowStep + windowLength;

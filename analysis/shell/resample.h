@@ -25,9 +25,9 @@
 namespace shell {
 
 struct ResampleResult {
-    std::vector<float> ResampledRR;       // ms
-    std::int64_t FirstSampleNumber = 0;   // grid number of sample 0
-    bool CapacityReached = false;         // stopped at kResampledCapacity samples
+    std::vector<float> ResampledRR;      // ms
+    std::int64_t FirstSampleNumber = 0;  // grid number of sample 0
+    bool CapacityReached = false;        // stopped at kResampledCapacity samples
 
     double FirstSampleTime(double dt) const { return static_cast<double>(FirstSampleNumber) * dt; }
 };

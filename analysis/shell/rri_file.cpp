@@ -49,9 +49,12 @@ struct Fields {
 
 Fields SplitFirst(std::string_view line, char fallbackSeparator) {
     Fields f;
-    if (line.find('\t') != std::string_view::npos) f.separator = '\t';
-    else if (line.find(' ') != std::string_view::npos) f.separator = ' ';
-    else f.separator = fallbackSeparator;
+    if (line.find('\t') != std::string_view::npos)
+        f.separator = '\t';
+    else if (line.find(' ') != std::string_view::npos)
+        f.separator = ' ';
+    else
+        f.separator = fallbackSeparator;
     const std::size_t at = f.separator ? line.find(f.separator) : std::string_view::npos;
     if (at == std::string_view::npos) {
         f.first = line;
@@ -159,7 +162,8 @@ std::optional<double> ParseTimeOfDay(std::string_view text) {
     while (true) {
         std::size_t start = i;
         int value = 0;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9' && i - start < 2) value = value * 10 + (text[i++] - '0');
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9' && i - start < 2)
+            value = value * 10 + (text[i++] - '0');
         if (i == start) return std::nullopt;
         parts[count++] = value;
         if (i == text.size()) break;
@@ -171,7 +175,8 @@ std::optional<double> ParseTimeOfDay(std::string_view text) {
             ++i;
             double scale = 0.1;
             std::size_t digits = 0;
-            for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits, scale /= 10) fraction += (text[i] - '0') * scale;
+            for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits, scale /= 10)
+                fraction += (text[i] - '0') * scale;
             if (digits == 0 || i != text.size()) return std::nullopt;
             break;
         }
@@ -328,15 +333,14 @@ std::string ClockTextHMSms(double dayFraction, double elapsedSeconds) {
     return s;
 }
 
-RriSelection SelectionOfView(const View& view) {
-    return RriSelection{view.Zoomed, view.ViewStart, view.ViewEnd};
-}
+RriSelection SelectionOfView(const View& view) { return RriSelection{view.Zoomed, view.ViewStart, view.ViewEnd}; }
 
 std::string FormatRRIFile(const BeatSeries& beats, const RecordingFacts& facts, const RriSelection& selection,
                           std::int64_t* beatsWritten) {
     const double start = facts.FileStartTime.value_or(0.0);
     const std::size_t n = std::min(beats.BeatRR.size(), beats.BeatTime.size());
-    const std::size_t last = beats.BeatCount < 0 ? 0 : std::min<std::size_t>(n, static_cast<std::size_t>(beats.BeatCount) + 1);
+    const std::size_t last =
+        beats.BeatCount < 0 ? 0 : std::min<std::size_t>(n, static_cast<std::size_t>(beats.BeatCount) + 1);
     std::string out;
     out.reserve(last * 24 + 64);
     std::int64_t written = 0;
@@ -369,7 +373,8 @@ std::int64_t WriteRRIFile(const std::string& path, const BeatSeries& beats, cons
                           const RriSelection& selection) {
     std::int64_t written = 0;
     const std::string text = FormatRRIFile(beats, facts, selection, &written);
-    if (written == 0) throw common::UserError("No beat lies in the visible part of the tachogram; nothing was written.");
+    if (written == 0)
+        throw common::UserError("No beat lies in the visible part of the tachogram; nothing was written.");
     common::WriteFileAtomic(path, text);
     return written;
 }

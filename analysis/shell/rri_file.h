@@ -20,7 +20,7 @@ struct RriContents {
     bool RriHasHeader = false;
     bool RriClockTimes = false;
     std::string RriDateText, RriTimeText;
-    std::vector<std::string> notices;     // informative messages (capacity stop)
+    std::vector<std::string> notices;  // informative messages (capacity stop)
 };
 
 // Reads the RRI file at `path`. Throws common::UserError with the text to show when the file cannot be read, a
@@ -38,8 +38,8 @@ std::optional<double> ParseTimeOfDay(std::string_view text);
 
 // Clock texts of a time (day fraction + elapsed seconds), rounded to whole milliseconds first so that
 // 0:00:59.9996 reads "0:01:00.000", never "0:00:60.000". The time of day wraps at midnight.
-std::string ClockTextHMS(double dayFraction, double elapsedSeconds);     // H:MM:SS (milliseconds dropped)
-std::string ClockTextHMSms(double dayFraction, double elapsedSeconds);   // H:MM:SS.mmm
+std::string ClockTextHMS(double dayFraction, double elapsedSeconds);    // H:MM:SS (milliseconds dropped)
+std::string ClockTextHMSms(double dayFraction, double elapsedSeconds);  // H:MM:SS.mmm
 
 // Which beats Save As writes: every beat of an unzoomed view, else those with
 // ViewStart <= BeatTime[k] <= ViewEnd (elapsed seconds).

@@ -15,11 +15,11 @@
 namespace shell {
 
 // Capacities that are part of the behaviour: reading stops there with a message.
-inline constexpr int kBeatCapacity = 1'000'001;        // beats 0 .. 1,000,000
-inline constexpr int kResampledCapacity = 2'000'002;   // resampled samples
+inline constexpr int kBeatCapacity = 1'000'001;       // beats 0 .. 1,000,000
+inline constexpr int kResampledCapacity = 2'000'002;  // resampled samples
 inline constexpr int kMarkerCapacity = 1000;
 inline constexpr int kMarkerLabelMax = 80;
-inline constexpr int kSegmentCapacity = 18000;        // time segments per period
+inline constexpr int kSegmentCapacity = 18000;  // time segments per period
 inline constexpr int kPreferenceSize = 300;
 
 // Beat series. `BeatCount` is the LAST valid index: the recording holds BeatCount + 1 beats.
@@ -35,14 +35,14 @@ struct BeatSeries {
 
 // Facts of the loaded file.
 struct RecordingFacts {
-    double RecordingStart = 0;                // clock time (day fraction incl. date); 0 = elapsed display
-    std::optional<double> FileStartTime;      // start time stated by the file, when it states one
+    double RecordingStart = 0;            // clock time (day fraction incl. date); 0 = elapsed display
+    std::optional<double> FileStartTime;  // start time stated by the file, when it states one
     bool RriHasHeader = false;
     bool RriClockTimes = false;
     std::string RriDateText, RriTimeText;
     std::string FileDateText, FileTimeText;
     std::string CurrentFileName;
-    int InputFormat = 1;                      // 1..14, the Open dialog's file type
+    int InputFormat = 1;  // 1..14, the Open dialog's file type
     bool DataEdited = false;
 };
 
@@ -57,22 +57,22 @@ struct Folders {
 struct ResampledSeries {
     std::vector<float> ResampledRR;  // ms
     std::int32_t ResampledCount = 0;
-    double ResampleInterval = 0.5;   // s; 0.1 in the fine-sampling edition
-    double ResampledFirstTime = 0;   // s, time of sample 0 (the first grid time at or after beat 1)
-    double RecordingDuration = 0;    // ResampledCount x ResampleInterval
+    double ResampleInterval = 0.5;  // s; 0.1 in the fine-sampling edition
+    double ResampledFirstTime = 0;  // s, time of sample 0 (the first grid time at or after beat 1)
+    double RecordingDuration = 0;   // ResampledCount x ResampleInterval
 };
 
 // Index 1 = AWAKE, 2 = SLEEP.
 struct Periods {
-    OneBased<double, 2> PeriodStart{};        // elapsed s, ordered
+    OneBased<double, 2> PeriodStart{};  // elapsed s, ordered
     OneBased<double, 2> PeriodEnd{};
     OneBased<double, 2> PeriodBorderStart{};  // axis units (s, or days on a clock-time axis)
     OneBased<double, 2> PeriodBorderEnd{};
-    bool PeriodsPlaced = false;               // the borders have been placed on the current recording
-    std::int32_t PeriodFirstBeat = 0;         // range of the period last selected
+    bool PeriodsPlaced = false;        // the borders have been placed on the current recording
+    std::int32_t PeriodFirstBeat = 0;  // range of the period last selected
     std::int32_t PeriodLastBeat = 0;
-    std::int32_t SegmentLength = 300;         // s
-    std::int32_t SegmentDivisor = 1;          // segment boundaries every SegmentLength div SegmentDivisor s
+    std::int32_t SegmentLength = 300;  // s
+    std::int32_t SegmentDivisor = 1;   // segment boundaries every SegmentLength div SegmentDivisor s
     OneBased<bool, 2> SegmentsValid{};
 };
 
@@ -102,9 +102,33 @@ struct TPeriodResultTable {
 };
 
 enum PeriodResultIndex : int {
-    ResBeats = 0, ResMax, ResMin, ResMean, ResMeanAbsDiff, ResMaxMinRatio, ResRange, ResVariance, ResSD, ResSE,
-    ResCI95, ResCI99, ResCV, ResRMSSD, ResNNCount, ResPNN, ResSDSD, ResSegments, ResSDANN, ResSDNNIndex,
-    ResSDASD, ResMedian, ResLnHRV, ResUncertainty, ResDispersion, ResSkewness, ResKurtosis,
+    ResBeats = 0,
+    ResMax,
+    ResMin,
+    ResMean,
+    ResMeanAbsDiff,
+    ResMaxMinRatio,
+    ResRange,
+    ResVariance,
+    ResSD,
+    ResSE,
+    ResCI95,
+    ResCI99,
+    ResCV,
+    ResRMSSD,
+    ResNNCount,
+    ResPNN,
+    ResSDSD,
+    ResSegments,
+    ResSDANN,
+    ResSDNNIndex,
+    ResSDASD,
+    ResMedian,
+    ResLnHRV,
+    ResUncertainty,
+    ResDispersion,
+    ResSkewness,
+    ResKurtosis,
     PeriodResultCount
 };
 
@@ -123,7 +147,7 @@ struct StatisticsSettings {
 struct Results {
     std::array<TPeriodResultTable, PeriodResultCount> PeriodResults{};
     OneBased<OneBased<SegmentTables, 2>, 2> Segments{};  // [period][quantity]
-    OneBased<double, 2> AwakeSleepTValue{};           // per quantity
+    OneBased<double, 2> AwakeSleepTValue{};              // per quantity
     OneBased<double, 2> AwakeSleepCoefA{};
     OneBased<double, 2> AwakeSleepCoefB{};
 };
@@ -142,14 +166,14 @@ struct View {
 };
 
 struct Display {
-    int Quantity = 1;              // 1 RR (ms), 2 HR (bpm)
+    int Quantity = 1;  // 1 RR (ms), 2 HR (bpm)
     bool TimeFormatActual = false;
 };
 
 struct Identity {
     std::string ProgramName = "Qumo";
     std::string ProgramTitle = "Qumo";
-    std::string VersionText;       // "Ver. x.y.z"
+    std::string VersionText;  // "Ver. x.y.z"
     char EditionSelector = 'k';
     bool EditionNoNavigation = false;
     bool EditionFineSampling = false;
@@ -176,7 +200,7 @@ struct AnalysisSession {
     Patient patient;
     Results results;
     StatisticsSettings statistics;
-    SystemSettings system;         // the rest of the system settings file
+    SystemSettings system;  // the rest of the system settings file
     View view;
     Display display;
     Identity identity;

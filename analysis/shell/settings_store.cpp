@@ -45,16 +45,16 @@ const RangeRule kRanges[] = {
 };
 
 const PairRule kPairs[] = {
-    {9, 10, 0, 1000000, 0, 50},  // FFT frequency axis, Hz x 100
-    {78, 79, 0, 1000000, 0, 50}, // AR frequency axis, Hz x 100
-    {11, 12, -kAny, kAny, 0, 100000},      // FFT amplitude axis, x 100000
-    {26, 27, -kAny, kAny, 0, 100000},      // FFT RMS axis
-    {28, 29, -kAny, kAny, 0, 100000},      // FFT power axis
-    {61, 62, -kAny, kAny, 0, 10000000},    // FFT amplitude axis, normalised units
-    {63, 64, -kAny, kAny, 0, 10000000},    // FFT RMS axis, normalised units
-    {65, 66, -kAny, kAny, 0, 10000000},    // FFT power axis, normalised units
-    {72, 73, -kAny, kAny, 0, 100000},      // AR value axis
-    {75, 76, -kAny, kAny, 0, 10000000},    // AR value axis, normalised units
+    {9, 10, 0, 1000000, 0, 50},          // FFT frequency axis, Hz x 100
+    {78, 79, 0, 1000000, 0, 50},         // AR frequency axis, Hz x 100
+    {11, 12, -kAny, kAny, 0, 100000},    // FFT amplitude axis, x 100000
+    {26, 27, -kAny, kAny, 0, 100000},    // FFT RMS axis
+    {28, 29, -kAny, kAny, 0, 100000},    // FFT power axis
+    {61, 62, -kAny, kAny, 0, 10000000},  // FFT amplitude axis, normalised units
+    {63, 64, -kAny, kAny, 0, 10000000},  // FFT RMS axis, normalised units
+    {65, 66, -kAny, kAny, 0, 10000000},  // FFT power axis, normalised units
+    {72, 73, -kAny, kAny, 0, 100000},    // AR value axis
+    {75, 76, -kAny, kAny, 0, 10000000},  // AR value axis, normalised units
 };
 
 bool InRange(std::int32_t v, std::int32_t min, std::int32_t max) { return v >= min && v <= max; }
@@ -160,8 +160,8 @@ bool RestoreConfigFromTemplate(const SettingsLocation& where, std::string_view f
 }
 
 void RestoreAllConfigs(const SettingsLocation& where) {
-    for (const char* name : {kSystemSettingsFile, kCommonSettingsFile, kCustomSetFile, kStandardSetFile,
-                             kPresentationSetFile})
+    for (const char* name :
+         {kSystemSettingsFile, kCommonSettingsFile, kCustomSetFile, kStandardSetFile, kPresentationSetFile})
         RestoreConfigFromTemplate(where, name);
 }
 
@@ -231,8 +231,8 @@ SettingsRun LoadStartupSettings(common::Registry& registry, const std::string& f
     if (reg.RestoreRequested) RestoreAllConfigs(run.Location);
 
     Settings& st = session.settings;
-    for (auto [name, set] : {std::pair{kCustomSetFile, 3}, std::pair{kStandardSetFile, 1},
-                             std::pair{kPresentationSetFile, 2}})
+    for (auto [name, set] :
+         {std::pair{kCustomSetFile, 3}, std::pair{kStandardSetFile, 1}, std::pair{kPresentationSetFile, 2}})
         if (auto m = LoadPreferenceSet(run.Location, name, set, st); !m.empty()) run.Notices.push_back(m);
     if (auto m = LoadCommonSettings(run.Location, st); !m.empty()) run.Notices.push_back(m);
     for (auto& m : LoadSystemSettings(run, session)) run.Notices.push_back(std::move(m));
@@ -253,7 +253,8 @@ SavedSettings SaveSettingsAtExit(SettingsRun& run, const AnalysisSession& sessio
     const int policy = session.system.SaveSettingsPolicy;
     bool everything = policy == 0;
     if (policy == 2) everything = ask && ask(kSaveSettingsQuestion);
-    if (policy != 0 && policy != 1 && policy != 2) everything = true;  // cannot happen after loading; save rather than lose
+    if (policy != 0 && policy != 1 && policy != 2)
+        everything = true;  // cannot happen after loading; save rather than lose
     std::error_code ec;
     fs::create_directories(run.Location.SettingsDir, ec);
     if (everything) {

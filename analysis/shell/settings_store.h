@@ -19,9 +19,9 @@
 
 namespace shell {
 
-inline constexpr char kStandardSetFile[] = "Qumostand.cfg";      // preference set 1
-inline constexpr char kPresentationSetFile[] = "Qumopres.cfg";   // preference set 2
-inline constexpr char kCustomSetFile[] = "Qumocust.cfg";         // preference set 3
+inline constexpr char kStandardSetFile[] = "Qumostand.cfg";     // preference set 1
+inline constexpr char kPresentationSetFile[] = "Qumopres.cfg";  // preference set 2
+inline constexpr char kCustomSetFile[] = "Qumocust.cfg";        // preference set 3
 inline constexpr char kCommonSettingsFile[] = "Qumocomm.cfg";
 
 // Registry key paths below the user's software root, and the value names.
@@ -70,8 +70,8 @@ void RestoreAllConfigs(const SettingsLocation& where);
 
 struct InstallRegistry {
     bool MakerKeyExists = false;
-    std::string ProgramDir;      // as stored (the installation writes it with a trailing separator)
-    std::string ProductVersion;  // empty when absent
+    std::string ProgramDir;         // as stored (the installation writes it with a trailing separator)
+    std::string ProductVersion;     // empty when absent
     bool RestoreRequested = false;  // `Ainst` was exactly "1"
 };
 
@@ -105,10 +105,9 @@ struct SettingsRun {
 // `settingsDirFor` maps `ProgramDir` to the folder the settings are written to (the same when writable).
 // Fills `session.folders.ProgramDir`, the settings and the system values. Throws common::UserError only when a
 // restore from templates cannot write its files.
-SettingsRun LoadStartupSettings(common::Registry& registry, const std::string& fallbackProgramDir,
-                                AnalysisSession& session,
-                                const std::function<std::filesystem::path(const std::filesystem::path&)>&
-                                    settingsDirFor = {});
+SettingsRun LoadStartupSettings(
+    common::Registry& registry, const std::string& fallbackProgramDir, AnalysisSession& session,
+    const std::function<std::filesystem::path(const std::filesystem::path&)>& settingsDirFor = {});
 
 // Reads the system settings file into `run` and the session (used by LoadStartupSettings); returns the notices.
 std::vector<std::string> LoadSystemSettings(SettingsRun& run, AnalysisSession& session);

@@ -66,11 +66,13 @@ MarkerFileContents ParseEventMarkers(std::string_view text) {
         out.labels.push_back(std::move(labels[k]));
     }
     if (skipped > 0) {
-        out.notices.push_back(std::to_string(skipped) +
-                              (skipped == 1 ? " line of the event-marker file has" : " lines of the event-marker file have") +
-                              " no valid time and " + (skipped == 1 ? "was" : "were") + " skipped.");
+        out.notices.push_back(
+            std::to_string(skipped) +
+            (skipped == 1 ? " line of the event-marker file has" : " lines of the event-marker file have") +
+            " no valid time and " + (skipped == 1 ? "was" : "were") + " skipped.");
     }
-    if (full) out.notices.push_back("The event-marker file holds more than 1000 markers; only the first 1000 were read.");
+    if (full)
+        out.notices.push_back("The event-marker file holds more than 1000 markers; only the first 1000 were read.");
     return out;
 }
 

@@ -87,8 +87,8 @@ void ReadEctopic(SectionReader& r, EctopicSettings& e) {
 
 // A limit pair is usable only when both lie in the range and min < max; otherwise the pair gets its defaults.
 template <class T>
-void CheckPair(SectionReader& r, const char* minKey, const char* maxKey, T& lo, T& hi, T defLo, T defHi,
-               bool present, std::string (*text)(T)) {
+void CheckPair(SectionReader& r, const char* minKey, const char* maxKey, T& lo, T& hi, T defLo, T defHi, bool present,
+               std::string (*text)(T)) {
     if (!present || lo < hi) return;
     lo = defLo;
     hi = defHi;
@@ -192,8 +192,8 @@ std::vector<std::string> ReadSystemSettings(common::IniFile& ini, AnalysisSessio
             const auto i = static_cast<std::size_t>(b);
             r.Real(k::kBandMinKeys[b], sys.BandMin[i], 0.0, 5.0, defaults.BandMin[i]);
             r.Real(k::kBandMaxKeys[b], sys.BandMax[i], 0.0, 5.0, defaults.BandMax[i]);
-            const bool present = ini.HasKey(k::kFreqLimits, k::kBandMinKeys[b]) ||
-                                 ini.HasKey(k::kFreqLimits, k::kBandMaxKeys[b]);
+            const bool present =
+                ini.HasKey(k::kFreqLimits, k::kBandMinKeys[b]) || ini.HasKey(k::kFreqLimits, k::kBandMaxKeys[b]);
             CheckPair<double>(r, k::kBandMinKeys[b], k::kBandMaxKeys[b], sys.BandMin[i], sys.BandMax[i],
                               defaults.BandMin[i], defaults.BandMax[i], present, RealText);
             bool enabled = sys.BandEnabled[i];

@@ -69,9 +69,9 @@ inline constexpr const char* kBandEnableKeys[] = {"ulf-enable", "vlf-enable", "l
 }  // namespace ini_key
 
 // Reads every key of the table into the session, section by section in the start-up order (settings, System,
-// Statistics, the converter sections, Markers, Sequential FFT, Freq. Limits, Scale, AR). A missing key leaves its value unchanged. A key whose dialog has a range and whose value lies outside
-// it (or is no number) gets its default, in the session and in `ini` (so a later full save stores the repaired
-// value); the result names those keys as "Section/key".
+// Statistics, the converter sections, Markers, Sequential FFT, Freq. Limits, Scale, AR). A missing key leaves its value
+// unchanged. A key whose dialog has a range and whose value lies outside it (or is no number) gets its default, in the
+// session and in `ini` (so a later full save stores the repaired value); the result names those keys as "Section/key".
 std::vector<std::string> ReadSystemSettings(common::IniFile& ini, AnalysisSession& s);
 
 // The one message for the repaired keys of the system settings file; empty when there are none.

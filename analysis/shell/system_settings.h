@@ -11,16 +11,16 @@ namespace shell {
 
 // Settings of a column converter section ("CSV Format", "Text Format", ...).
 struct ColumnFormatSettings {
-    int RriColumn = 0;     // 0-based column of the interval
-    int Offset = 0;        // lines skipped before the data
-    double Gain = 1.0;     // factor applied to the column value
-    int EcgFormat = 0;     // 0 RR interval in ms, 1 heart rate in bpm
+    int RriColumn = 0;  // 0-based column of the interval
+    int Offset = 0;     // lines skipped before the data
+    double Gain = 1.0;  // factor applied to the column value
+    int EcgFormat = 0;  // 0 RR interval in ms, 1 heart rate in bpm
 };
 
 // The ectopic-beat correction of the Burdick and Mortara converters.
 struct EctopicSettings {
     bool RemoveEct = false;
-    int MaxDRRI = 20;      // largest accepted interval change, percent
+    int MaxDRRI = 20;  // largest accepted interval change, percent
 };
 
 inline constexpr int kBandCount = 5;  // ULF, VLF, LF, HF, VHF
@@ -32,18 +32,18 @@ struct SystemSettings {
     int DecimalsBasic = 2;
     int DecimalsExtended = 3;
 
-    ColumnFormatSettings Csv;    // `CsvRriColumn` is Csv.RriColumn, `CsvOffset` is Csv.Offset
+    ColumnFormatSettings Csv;  // `CsvRriColumn` is Csv.RriColumn, `CsvOffset` is Csv.Offset
     ColumnFormatSettings Burdick;
     EctopicSettings BurdickEct;
     int MortaraSamplingRate = 200;  // samples per second of the time column
     EctopicSettings MortaraEct;
-    int MortaraNrRRI = 10;          // intervals averaged for the first reference interval
-    ColumnFormatSettings MiniLogger;  // column and offset only
+    int MortaraNrRRI = 10;                  // intervals averaged for the first reference interval
+    ColumnFormatSettings MiniLogger;        // column and offset only
     std::string TextFileExtension = "txt";  // at most 3 characters
     double TextScale = 1.0;                 // 0.01..10000, the Zymed scale
     ColumnFormatSettings Text;
     ColumnFormatSettings Chart;
-    ColumnFormatSettings Zymed;      // data format only
+    ColumnFormatSettings Zymed;  // data format only
     ColumnFormatSettings Finometer;
 
     int SeqFftDefaultScreen = 0;
@@ -53,7 +53,7 @@ struct SystemSettings {
     std::array<double, kBandCount> BandMax{0.0033, 0.04, 0.15, 0.4, 0.5};
     std::array<bool, kBandCount> BandEnabled{false, true, true, true, false};
 
-    int AutoScale = 1;  // 1 = the value axis follows the data
+    int AutoScale = 1;                        // 1 = the value axis follows the data
     int ScaleRRMin = 300, ScaleRRMax = 1500;  // ms
     int ScaleHRMin = 40, ScaleHRMax = 200;    // bpm
 

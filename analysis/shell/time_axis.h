@@ -11,8 +11,8 @@
 namespace shell {
 
 struct TimeAxis {
-    bool hms = false;             // TimeAxisHMS: the axis counts days (shown as h:m:s) instead of seconds
-    double recordingStart = 0;    // RecordingStart, a day fraction
+    bool hms = false;           // TimeAxisHMS: the axis counts days (shown as h:m:s) instead of seconds
+    double recordingStart = 0;  // RecordingStart, a day fraction
 
     double ToAxis(double elapsed) const;
     double ToElapsed(double axisValue) const;

@@ -40,7 +40,8 @@ void BM_EvlmemGrid(benchmark::State& state) {
     const engine::ARModel model = engine::memcof(Samples(4096), 100);
     for (auto _ : state) {
         double sum = 0.0;
-        for (int i = 1; i <= 25001; ++i) sum += engine::evlmem(model.ARCoefficients, i * 0.5 / 25001, model.ARMeanSquare);
+        for (int i = 1; i <= 25001; ++i)
+            sum += engine::evlmem(model.ARCoefficients, i * 0.5 / 25001, model.ARMeanSquare);
         benchmark::DoNotOptimize(sum);
     }
 }

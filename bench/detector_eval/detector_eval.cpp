@@ -143,7 +143,8 @@ void EvaluateRecord(const fs::path& hea, const fs::path& work) {
 
     std::vector<double> refMs;
     for (const auto& a : detector_eval::ReadMitAnnotations(atr))
-        if (detector_eval::IsBeatCode(a.code)) refMs.push_back(1000.0 * static_cast<double>(a.sample) / rec.Header().frequency);
+        if (detector_eval::IsBeatCode(a.code))
+            refMs.push_back(1000.0 * static_cast<double>(a.sample) / rec.Header().frequency);
     // Samples the detector analyses: whole blocks of 2048 words of the work file (trailer included).
     const std::int64_t analysed = prep::RWaveDetector::AnalysedSampleCount(rec.FrameCount() + prep::kTrailerWords);
     const double analysedEndMs = 1000.0 * static_cast<double>(analysed) / rec.Header().frequency;
@@ -185,9 +186,10 @@ int main(int argc, char** argv) {
     }
     const fs::path work = fs::temp_directory_path() / ("detector_eval_" + std::to_string(std::random_device{}()));
     fs::create_directories(work);
-    std::printf("Match window %.0f ms; Se and +P in %%; * = polarity chosen from the preview; 'late' counts from "
-                "minute 5; 'tail' = reference beats after the last whole 2048-sample block (never analysed)\n",
-                kMatchWindowMs);
+    std::printf(
+        "Match window %.0f ms; Se and +P in %%; * = polarity chosen from the preview; 'late' counts from "
+        "minute 5; 'tail' = reference beats after the last whole 2048-sample block (never analysed)\n",
+        kMatchWindowMs);
     std::printf("%-8s %-9s %-8s %c %6s %6s %7s %7s   %7s %7s   %5s %4s %4s  %4s\n", "record", "filter", "polarity", ' ',
                 "ref", "det", "Se", "+P", "Se late", "+P late", "TP", "FN", "FP", "tail");
     int rc = 0;

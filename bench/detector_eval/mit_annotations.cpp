@@ -31,8 +31,11 @@ std::vector<Annotation> ReadMitAnnotations(const std::filesystem::path& atr) {
             }
             case kNum:
             case kSub:
-            case kChn: break;
-            case kAux: cur.Skip(static_cast<std::size_t>(value + (value & 1))); break;
+            case kChn:
+                break;
+            case kAux:
+                cur.Skip(static_cast<std::size_t>(value + (value & 1)));
+                break;
             default:
                 t += value;
                 out.push_back(Annotation{t, code});

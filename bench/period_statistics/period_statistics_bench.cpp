@@ -45,8 +45,8 @@ void BM_BothPeriods(benchmark::State& state) {
         if (!shell::PreveriIzracun(s, cache).Ok()) state.SkipWithError("period check refused the periods");
         benchmark::DoNotOptimize(s.results.PeriodResults[shell::ResSDANN](2, 1));
     }
-    state.counters["segments"] = s.results.PeriodResults[shell::ResSegments](1, 1) +
-                                 s.results.PeriodResults[shell::ResSegments](2, 1);
+    state.counters["segments"] =
+        s.results.PeriodResults[shell::ResSegments](1, 1) + s.results.PeriodResults[shell::ResSegments](2, 1);
 }
 BENCHMARK(BM_BothPeriods)->Unit(benchmark::kMillisecond);
 

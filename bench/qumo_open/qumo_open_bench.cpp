@@ -95,8 +95,10 @@ void BM_SwitchRRHR(benchmark::State& state) {
     bool hr = false;
     for (auto _ : state) {
         hr = !hr;
-        if (hr) f.form->ShowHRClick();
-        else f.form->ShowRRClick();
+        if (hr)
+            f.form->ShowHRClick();
+        else
+            f.form->ShowRRClick();
         f.Paint();
     }
 }
@@ -108,8 +110,10 @@ void BM_ZoomReplot(benchmark::State& state) {
     bool zoomed = false;
     for (auto _ : state) {
         zoomed = !zoomed;
-        if (zoomed) f.form->sbEdZoomClick();
-        else f.form->Unzoom1Click();
+        if (zoomed)
+            f.form->sbEdZoomClick();
+        else
+            f.form->Unzoom1Click();
         f.Paint();
     }
 }

@@ -35,8 +35,8 @@ MemoryStatus Make(std::uint64_t total, std::uint64_t avail) {
     s.TotalPhysicalBytes = total;
     s.AvailablePhysicalBytes = avail < total ? avail : total;
     if (total > 0)
-        s.MemoryLoadPercent = static_cast<int>(common::Round(100.0 * static_cast<double>(total - s.AvailablePhysicalBytes) /
-                                                             static_cast<double>(total)));
+        s.MemoryLoadPercent = static_cast<int>(
+            common::Round(100.0 * static_cast<double>(total - s.AvailablePhysicalBytes) / static_cast<double>(total)));
     return s;
 }
 

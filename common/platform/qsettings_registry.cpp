@@ -70,15 +70,15 @@ QSettingsRegistry::QSettingsRegistry(std::string product) : product_(std::move(p
 #else
     const QSettings probe(QSettings::IniFormat, QSettings::UserScope, kMaker, Q(product_));
     folder_ = fs::path(probe.fileName().toStdString()).parent_path().parent_path();
-    settings_ = std::make_unique<QSettings>(
-        QString::fromStdString((*folder_ / kMaker / (product_ + ".ini")).string()), QSettings::IniFormat);
+    settings_ = std::make_unique<QSettings>(QString::fromStdString((*folder_ / kMaker / (product_ + ".ini")).string()),
+                                            QSettings::IniFormat);
 #endif
 }
 
 QSettingsRegistry::QSettingsRegistry(std::string product, const fs::path& folder)
     : product_(std::move(product)), folder_(folder) {
-    settings_ = std::make_unique<QSettings>(
-        QString::fromStdString((folder / kMaker / (product_ + ".ini")).string()), QSettings::IniFormat);
+    settings_ = std::make_unique<QSettings>(QString::fromStdString((folder / kMaker / (product_ + ".ini")).string()),
+                                            QSettings::IniFormat);
 }
 
 QSettingsRegistry::~QSettingsRegistry() = default;
@@ -140,8 +140,8 @@ std::optional<std::string> QSettingsRegistry::ReadString(std::string_view keyPat
     if (EnterExisting(*settings_, group)) {
         if (const auto key = FindName(settings_->childKeys(), Q(name))) {
             const QVariant v = settings_->value(*key);
-            const QString text = v.typeId() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char(','))
-                                                                      : v.toString();
+            const QString text =
+                v.typeId() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char(',')) : v.toString();
             result = text.toStdString();
         }
     }

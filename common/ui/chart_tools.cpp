@@ -17,8 +17,8 @@ QString TimeTicker::ClockLabel(double dayFraction) {
 
 double TimeTicker::getTickStep(const QCPRange& range) {
     if (!dayFractions_) return QCPAxisTicker::getTickStep(range);
-    static const double steps[] = {1,    2,    5,     10,    15,    30,    60,    120,   300,  600,
-                                   900,  1800, 3600,  7200,  10800, 14400, 21600, 43200, 86400};
+    static const double steps[] = {1,   2,    5,    10,   15,    30,    60,    120,   300,  600,
+                                   900, 1800, 3600, 7200, 10800, 14400, 21600, 43200, 86400};
     const double seconds = range.size() * 86400.0;
     const double wanted = seconds / (mTickCount + 1e-10);
     for (double s : steps) {
@@ -96,7 +96,9 @@ void LineTool::setLinePosition(int line, double key) {
 
 double LineTool::linePosition(int line) const { return lines_.at(static_cast<std::size_t>(line))->point1->key(); }
 
-void LineTool::setLineVisible(int line, bool visible) { lines_.at(static_cast<std::size_t>(line))->setVisible(visible); }
+void LineTool::setLineVisible(int line, bool visible) {
+    lines_.at(static_cast<std::size_t>(line))->setVisible(visible);
+}
 
 int LineTool::addBand(const QColor& fill, const QPen& border) {
     auto* rect = new QCPItemRect(plot_);
@@ -124,7 +126,9 @@ void LineTool::setBand(int band, double from, double to) {
     r->bottomRight->setCoords(std::max(from, to), 1);
 }
 
-void LineTool::setBandVisible(int band, bool visible) { bands_.at(static_cast<std::size_t>(band))->setVisible(visible); }
+void LineTool::setBandVisible(int band, bool visible) {
+    bands_.at(static_cast<std::size_t>(band))->setVisible(visible);
+}
 
 void LineTool::replotLayer() {
     bandLayer_->replot();
@@ -159,8 +163,10 @@ void LineTool::onMove(QMouseEvent* event) {
         const bool near = plot_->axisRect()->rect().contains(event->position().toPoint()) && lineAt(px) >= 0;
         if (near != overrideCursor_) {
             overrideCursor_ = near;
-            if (near) plot_->setCursor(Qt::SizeHorCursor);
-            else plot_->unsetCursor();
+            if (near)
+                plot_->setCursor(Qt::SizeHorCursor);
+            else
+                plot_->unsetCursor();
         }
         return;
     }

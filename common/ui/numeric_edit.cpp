@@ -9,9 +9,7 @@
 
 namespace common_ui {
 
-NumericEdit::NumericEdit(QWidget* parent) : QLineEdit(parent) {
-    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-}
+NumericEdit::NumericEdit(QWidget* parent) : QLineEdit(parent) { setAlignment(Qt::AlignRight | Qt::AlignVCenter); }
 
 void NumericEdit::setDecimals(int decimals) { decimals_ = decimals < 0 ? 0 : decimals; }
 
@@ -28,9 +26,7 @@ QString NumericEdit::invalidText() const {
     return QStringLiteral("Invalid %1 entry!").arg(name_);
 }
 
-void NumericEdit::setValue(double value) {
-    setText(QString::fromStdString(common::FormatFixed(value, decimals_)));
-}
+void NumericEdit::setValue(double value) { setText(QString::fromStdString(common::FormatFixed(value, decimals_))); }
 
 double NumericEdit::value() const {
     auto v = common::ParseDouble(text().toStdString());

@@ -32,10 +32,18 @@ bool AskYesNo(QWidget* parent, const QString& text, Icon icon) {
 Button DefaultPrompter::Message(QWidget* parent, Icon icon, const QString& title, const QString& text, int buttons) {
     QMessageBox box(parent);
     switch (icon) {
-        case Icon::Information: box.setIcon(QMessageBox::Information); break;
-        case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
-        case Icon::Error: box.setIcon(QMessageBox::Critical); break;
-        case Icon::Question: box.setIcon(QMessageBox::Question); break;
+        case Icon::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        case Icon::Warning:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case Icon::Error:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case Icon::Question:
+            box.setIcon(QMessageBox::Question);
+            break;
     }
     box.setWindowTitle(title);
     box.setText(text);
@@ -48,11 +56,16 @@ Button DefaultPrompter::Message(QWidget* parent, Icon icon, const QString& title
     box.setStandardButtons(std);
     const int r = box.exec();
     switch (r) {
-        case QMessageBox::Ok: return Ok;
-        case QMessageBox::Yes: return Yes;
-        case QMessageBox::No: return No;
-        case QMessageBox::Retry: return Retry;
-        default: return (buttons & Cancel) ? Cancel : (buttons & No) ? No : Ok;
+        case QMessageBox::Ok:
+            return Ok;
+        case QMessageBox::Yes:
+            return Yes;
+        case QMessageBox::No:
+            return No;
+        case QMessageBox::Retry:
+            return Retry;
+        default:
+            return (buttons & Cancel) ? Cancel : (buttons & No) ? No : Ok;
     }
 }
 

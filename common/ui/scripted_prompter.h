@@ -20,17 +20,17 @@ struct ShownMessage {
 
 class ScriptedPrompter : public Prompter {
 public:
-    std::deque<Button> answers;                                 // next answers to message boxes
-    std::deque<std::function<int(QDialog&)>> dialogs;           // handlers of our own modal dialogs
-    std::deque<QString> openFiles;                              // Open dialog results ("" = cancel)
-    std::deque<int> openFilterIndexes;                          // filter index chosen with each open (optional)
-    std::deque<QString> saveFiles;                              // Save dialog results ("" = cancel)
+    std::deque<Button> answers;                        // next answers to message boxes
+    std::deque<std::function<int(QDialog&)>> dialogs;  // handlers of our own modal dialogs
+    std::deque<QString> openFiles;                     // Open dialog results ("" = cancel)
+    std::deque<int> openFilterIndexes;                 // filter index chosen with each open (optional)
+    std::deque<QString> saveFiles;                     // Save dialog results ("" = cancel)
     std::deque<QString> folders;
     std::deque<QColor> colours;
 
-    std::vector<ShownMessage> messages;                         // everything shown, in order
-    std::vector<int> openFilterShown;                           // filter index each Open dialog was shown with
-    std::vector<QString> saveProposals;                         // proposed names of the Save dialogs
+    std::vector<ShownMessage> messages;  // everything shown, in order
+    std::vector<int> openFilterShown;    // filter index each Open dialog was shown with
+    std::vector<QString> saveProposals;  // proposed names of the Save dialogs
     int beeps = 0;
     int dialogsRun = 0;
 

@@ -12,7 +12,7 @@ namespace importer {
 std::int16_t MapSample(double s, const SampleMapping& m, bool* limited) {
     double v = m.invert ? -s : s;
     v = std::nearbyint(v * m.gain + m.zeroLevel);  // half to even (default rounding mode)
-    if (!(v >= -32768.0)) {  // also NaN
+    if (!(v >= -32768.0)) {                        // also NaN
         if (limited) *limited = true;
         return -32768;
     }

@@ -161,8 +161,9 @@ MitHeader ParseMitHeader(const std::filesystem::path& headerPath) {
         if (static_cast<int>(h.comments.size()) == kMitMaxComments) break;
         const std::string& line = lines[li];
         const auto hash = line.find('#');
-        h.comments.push_back(hash == std::string::npos ? std::string()
-                                                       : common::CollapseChar(std::string_view(line).substr(hash + 1), ' '));
+        h.comments.push_back(hash == std::string::npos
+                                 ? std::string()
+                                 : common::CollapseChar(std::string_view(line).substr(hash + 1), ' '));
     }
     h.dataFile = headerPath.parent_path() / first.fileName;
     return h;
@@ -172,8 +173,7 @@ MitRecord MitRecord::Open(const std::filesystem::path& headerPath) {
     MitRecord r;
     r.header_ = ParseMitHeader(headerPath);
     const auto& h = r.header_;
-    if (!common::FileCanOpen(h.dataFile.string()))
-        throw MitFormatError("File " + h.dataFile.string() + " is missing.");
+    if (!common::FileCanOpen(h.dataFile.string())) throw MitFormatError("File " + h.dataFile.string() + " is missing.");
     std::error_code ec;
     const auto size = static_cast<std::int64_t>(std::filesystem::file_size(h.dataFile, ec));
     if (ec) throw common::UserError("Cannot read the size of " + h.dataFile.string() + ".");
@@ -181,8 +181,8 @@ MitRecord MitRecord::Open(const std::filesystem::path& headerPath) {
     if (h.samplesPerSignal > size || r.DataBytes() > size)
         throw common::UserError("The data file " + h.dataFile.string() + " is truncated: the header announces " +
                                 std::to_string(h.samplesPerSignal) + " samples per signal (" +
-                                std::to_string(h.samplesPerSignal > size ? 0 : r.DataBytes()) + " bytes), the file holds " +
-                                std::to_string(size) + " bytes.");
+                                std::to_string(h.samplesPerSignal > size ? 0 : r.DataBytes()) +
+                                " bytes), the file holds " + std::to_string(size) + " bytes.");
     return r;
 }
 
@@ -193,9 +193,11 @@ std::int64_t MitRecord::DataBytes() const {
     const std::int64_t sig = header_.signalCount;
     switch (Format()) {
         case 8:
-        case 80: return n * sig;
+        case 80:
+            return n * sig;
         case 16:
-        case 61: return n * sig * 2;
+        case 61:
+            return n * sig * 2;
         case 212: {
             const std::int64_t samples = n * sig;  // one or two signals
             return samples / 2 * 3 + (samples % 2 ? 2 : 0);
@@ -211,8 +213,7 @@ std::int64_t MitRecord::SampleValue(int signal, std::int64_t raw) const {
 
 MitFrameReader::MitFrameReader(const MitRecord& record)
     : record_(record), file_(record.Header().dataFile), bytesLeft_(record.DataBytes()) {
-    if (file_.Size() < bytesLeft_)
-        throw common::UserError("The data file " + file_.Path().string() + " is truncated.");
+    if (file_.Size() < bytesLeft_) throw common::UserError("The data file " + file_.Path().string() + " is truncated.");
     if (record.Format() == 8)
         for (const MitSignal& s : record.Header().signals) diffState_.push_back(s.initialValue);
 }
@@ -254,7 +255,8 @@ std::int64_t MitFrameReader::Read(std::int64_t maxFrames, std::vector<std::int32
             case 16:
             case 61: {
                 Refill(static_cast<std::size_t>(nsig) * 2);
-                ByteCursor cur(std::span<const std::uint8_t>(buffer_).subspan(bufferPos_, static_cast<std::size_t>(nsig) * 2));
+                ByteCursor cur(
+                    std::span<const std::uint8_t>(buffer_).subspan(bufferPos_, static_cast<std::size_t>(nsig) * 2));
                 for (int s = 0; s < nsig; ++s) out[o++] = format == 16 ? cur.I16LE() : cur.I16BE();
                 bufferPos_ += static_cast<std::size_t>(nsig) * 2;
                 break;
@@ -297,7 +299,8 @@ std::vector<std::vector<double>> ReadMitPreview(const MitRecord& record, std::in
     std::vector<std::int32_t> raw;
     const std::int64_t got = reader.Read(frames, raw);
     const int nsig = record.SignalCount();
-    std::vector<std::vector<double>> out(static_cast<std::size_t>(nsig), std::vector<double>(static_cast<std::size_t>(got)));
+    std::vector<std::vector<double>> out(static_cast<std::size_t>(nsig),
+                                         std::vector<double>(static_cast<std::size_t>(got)));
     for (std::int64_t f = 0; f < got; ++f)
         for (int s = 0; s < nsig; ++s)
             out[static_cast<std::size_t>(s)][static_cast<std::size_t>(f)] =
@@ -323,8 +326,8 @@ ConversionResult MIT2TMP(const MitRecord& record, int signal, const SampleMappin
         words.resize(static_cast<std::size_t>(got));
         for (std::int64_t f = 0; f < got; ++f) {
             bool limited = false;
-            words[static_cast<std::size_t>(f)] =
-                MapSample(record.SampleValue(signal, raw[static_cast<std::size_t>(f * nsig + signal)]), mapping, &limited);
+            words[static_cast<std::size_t>(f)] = MapSample(
+                record.SampleValue(signal, raw[static_cast<std::size_t>(f * nsig + signal)]), mapping, &limited);
             if (limited) ++result.samplesLimited;
         }
         out.Append(words);

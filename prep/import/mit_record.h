@@ -37,22 +37,22 @@ inline constexpr int kMitMaxSignals = 32;
 inline constexpr int kMitMaxComments = 32;
 
 struct MitSignal {
-    std::string fileName;       // bare data-file name as the header gives it
-    int format = 0;             // 8, 16, 61, 80 or 212; 0 for any other
-    std::string formatText;     // the format field as written
-    std::string gainText;       // "ADC gain" as written, e.g. "200" or "2281/mV"
-    std::string resolutionText; // ADC resolution in bits, as written
+    std::string fileName;        // bare data-file name as the header gives it
+    int format = 0;              // 8, 16, 61, 80 or 212; 0 for any other
+    std::string formatText;      // the format field as written
+    std::string gainText;        // "ADC gain" as written, e.g. "200" or "2281/mV"
+    std::string resolutionText;  // ADC resolution in bits, as written
     int adcZero = 0;
-    int initialValue = 0;       // first sample (formats other than 8) or the value the differences of format 8 start at
-    std::string description;    // "Channel ID": the rest of the line after the eighth field
+    int initialValue = 0;     // first sample (formats other than 8) or the value the differences of format 8 start at
+    std::string description;  // "Channel ID": the rest of the line after the eighth field
 };
 
 struct MitHeader {
     std::string recordName;
     int signalCount = 0;
-    double frequency = 0;          // Hz, a whole number
+    double frequency = 0;  // Hz, a whole number
     std::int64_t samplesPerSignal = 0;
-    std::string baseTime;          // texts, for the information window
+    std::string baseTime;  // texts, for the information window
     std::string baseDate;
     std::vector<MitSignal> signals;
     std::vector<std::string> comments;  // at most 32, blanks collapsed
@@ -104,7 +104,7 @@ private:
     BinaryFile file_;
     std::vector<std::uint8_t> buffer_;
     std::size_t bufferPos_ = 0;
-    std::int64_t bytesLeft_ = 0;      // of DataBytes() not yet taken into the buffer
+    std::int64_t bytesLeft_ = 0;  // of DataBytes() not yet taken into the buffer
     std::int64_t framesRead_ = 0;
     std::vector<std::int64_t> diffState_;  // format 8: the running values
     bool pendingSecond_ = false;           // format 212 with one signal: second sample of the last byte group

@@ -9,8 +9,8 @@
 namespace prep {
 
 std::string FilterMarkerLabel(std::string_view text) {
-    static const common::CharSet kLabelChars = common::MakeCharSet(
-        " ()+,-.0123456789:;ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    static const common::CharSet kLabelChars =
+        common::MakeCharSet(" ()+,-.0123456789:;ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     return common::KeepChars(text, kLabelChars);
 }
 

@@ -20,8 +20,8 @@ std::optional<LocalDateTime> ModificationTime(const std::filesystem::path& name)
     const auto ft = std::filesystem::last_write_time(name, ec);
     if (ec) return std::nullopt;
     const auto sys = std::chrono::file_clock::to_sys(ft);
-    const std::time_t tt = std::chrono::system_clock::to_time_t(
-        std::chrono::time_point_cast<std::chrono::system_clock::duration>(sys));
+    const std::time_t tt =
+        std::chrono::system_clock::to_time_t(std::chrono::time_point_cast<std::chrono::system_clock::duration>(sys));
     std::tm tm{};
     if (!localtime_r(&tt, &tm)) return std::nullopt;
     return LocalDateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
@@ -90,8 +90,9 @@ std::string FormatLongFileDate(const LocalDateTime& t) {
     const char* month = (t.month >= 1 && t.month <= 12) ? kMonths[t.month - 1] : "";
     int h12 = t.hour % 12;
     if (h12 == 0) h12 = 12;
-    return std::string(month) + " " + std::to_string(t.day) + ". " + std::to_string(t.year) + " - " + common::ZeroPadInt(h12, 2, '0') +
-           ":" + common::ZeroPadInt(t.minute, 2, '0') + " " + (t.hour < 12 ? "AM" : "PM");
+    return std::string(month) + " " + std::to_string(t.day) + ". " + std::to_string(t.year) + " - " +
+           common::ZeroPadInt(h12, 2, '0') + ":" + common::ZeroPadInt(t.minute, 2, '0') + " " +
+           (t.hour < 12 ? "AM" : "PM");
 }
 
 }  // namespace prep

@@ -74,17 +74,16 @@ std::vector<std::int64_t> PoisciPVC(std::span<const double> beatRR) {
     for (std::int64_t i = 5; i <= n - 2; ++i) {
         const double* rr = beatRR.data();
         const double m = (rr[i - 2] + rr[i - 3] + rr[i - 4] + rr[i - 5]) / 4;
-        if (!(rr[i] + 0.2 * m <= m)) continue;                  // at least 20 % premature
-        if (!(rr[i] >= 300 && rr[i] <= 2000)) continue;          // plausible coupling interval
+        if (!(rr[i] + 0.2 * m <= m)) continue;           // at least 20 % premature
+        if (!(rr[i] >= 300 && rr[i] <= 2000)) continue;  // plausible coupling interval
         if (!(rr[i] <= rr[i - 1] + 200)) continue;
-        if (!(rr[i + 1] >= 1.2 * rr[i])) continue;               // compensatory pause
+        if (!(rr[i + 1] >= 1.2 * rr[i])) continue;  // compensatory pause
         found.push_back(i);
     }
     return found;
 }
 
-PvcTurbulence ComputePvcTurbulence(std::span<const double> beatTime, std::span<const double> beatRR,
-                                   std::int64_t i) {
+PvcTurbulence ComputePvcTurbulence(std::span<const double> beatTime, std::span<const double> beatRR, std::int64_t i) {
     PvcTurbulence out;
     const auto n = static_cast<std::int64_t>(std::min(beatTime.size(), beatRR.size()));
     out.beat = i;

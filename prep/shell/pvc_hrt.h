@@ -29,18 +29,18 @@ std::vector<std::int64_t> PoisciPVC(std::span<const double> beatRR);
 
 // A least-squares line over one five-point window, the best (largest slope) of a series of windows.
 struct RegressionWindow {
-    int start = 0;          // start offset of the window with the largest slope
-    double slope = 0;       // b
-    double intercept = 0;   // a: y = b x + a in the window's own x units
+    int start = 0;         // start offset of the window with the largest slope
+    double slope = 0;      // b
+    double intercept = 0;  // a: y = b x + a in the window's own x units
 };
 
 // Turbulence of one PVC. The figures need the complete window of beats i-4 .. i+15; for a PVC among the last
 // 15 beats of the list they are left undefined ("n/a") and the PVC's own data stays available.
 struct PvcTurbulence {
-    std::int64_t beat = 0;           // i
-    double couplingInterval = 0;     // RR[i], ms
-    double compensatoryPause = 0;    // RR[i+1], ms
-    bool windowComplete = false;     // beats i-4 .. i+15 exist
+    std::int64_t beat = 0;              // i
+    double couplingInterval = 0;        // RR[i], ms
+    double compensatoryPause = 0;       // RR[i+1], ms
+    bool windowComplete = false;        // beats i-4 .. i+15 exist
     std::optional<double> levelBefore;  // (RR[i-2] + RR[i-1]) / 2, ms
     std::optional<double> levelAfter;   // (RR[i+2] + RR[i+3]) / 2, ms
     std::optional<double> TO;           // (after - before) / before * 100, %
@@ -51,17 +51,16 @@ struct PvcTurbulence {
     std::optional<RegressionWindow> tsBeat;
 };
 
-PvcTurbulence ComputePvcTurbulence(std::span<const double> beatTime, std::span<const double> beatRR,
-                                   std::int64_t i);
+PvcTurbulence ComputePvcTurbulence(std::span<const double> beatTime, std::span<const double> beatRR, std::int64_t i);
 
 // The tachogram averaged over the PVCs with a complete window, and its TO and TS.
 struct HrtAverage {
-    std::int64_t pvcsUsed = 0;       // PVCs averaged (those with a complete window)
+    std::int64_t pvcsUsed = 0;                                // PVCs averaged (those with a complete window)
     std::array<double, kHrtOffsetCount> averagedTachogram{};  // index k - kHrtFirstOffset: mean of Round(RR[i+k])
-    double levelBefore = 0;          // (avg[-2] + avg[-1]) / 2
-    double levelAfter = 0;           // (avg[2] + avg[3]) / 2
-    double TO = 0;                   // %
-    RegressionWindow TS;             // over avg[s .. s+4], s = 2 .. 10, x = offset: ms per beat
+    double levelBefore = 0;                                   // (avg[-2] + avg[-1]) / 2
+    double levelAfter = 0;                                    // (avg[2] + avg[3]) / 2
+    double TO = 0;                                            // %
+    RegressionWindow TS;  // over avg[s .. s+4], s = 2 .. 10, x = offset: ms per beat
 
     double AveragedAt(int k) const { return averagedTachogram[static_cast<std::size_t>(k - kHrtFirstOffset)]; }
 };
@@ -70,11 +69,11 @@ struct HrtAverage {
 std::optional<HrtAverage> ComputeHrtAverage(std::span<const double> beatRR, std::span<const std::int64_t> pvcBeats);
 
 // Texts of the results panel; an undefined figure reads "n/a". The numbers have 4 decimals and a '.'.
-std::string PvcPositionLabel(std::int64_t current, std::int64_t count);   // "3 / 17"
-std::string PvcToLabel(std::int64_t current, const std::optional<double>& to);          // "TO [3] = -2.5000 %"
+std::string PvcPositionLabel(std::int64_t current, std::int64_t count);                       // "3 / 17"
+std::string PvcToLabel(std::int64_t current, const std::optional<double>& to);                // "TO [3] = -2.5000 %"
 std::string PvcTsTimeLabel(std::int64_t current, const std::optional<RegressionWindow>& ts);  // "... ms/s"
 std::string PvcTsBeatLabel(std::int64_t current, const std::optional<RegressionWindow>& ts);  // "... ms/beat"
-std::string HrtToLabel(const std::optional<HrtAverage>& hrt);  // "TO = 1.2345 %"
-std::string HrtTsLabel(const std::optional<HrtAverage>& hrt);  // "TS = 1.2345 ms/beat"
+std::string HrtToLabel(const std::optional<HrtAverage>& hrt);                                 // "TO = 1.2345 %"
+std::string HrtTsLabel(const std::optional<HrtAverage>& hrt);                                 // "TS = 1.2345 ms/beat"
 
 }  // namespace prep

@@ -41,8 +41,8 @@ private:
             const fs::path work = root.string() + "_" + std::to_string(::getpid());
             std::error_code ec;
             fs::create_directories(work, ec);
-            const std::string cmd = "localedef -i de_DE -f UTF-8 '" + (work / "de_DE.UTF-8").string() +
-                                    "' >/dev/null 2>&1";
+            const std::string cmd =
+                "localedef -i de_DE -f UTF-8 '" + (work / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
             if (std::system(cmd.c_str()) == 0) {
                 fs::create_directories(root, ec);
                 fs::rename(work / "de_DE.UTF-8", root / "de_DE.UTF-8", ec);

@@ -35,11 +35,11 @@ const std::string kSystem =
 TEST(IniFile, UnchangedDocumentRoundTripsByteForByte) {
     const std::string variants[] = {
         kSystem,
-        "[a]\nk=v\n",                 // LF only
-        "[a]\r\nk=v",                 // no line end after the last line
+        "[a]\nk=v\n",                                              // LF only
+        "[a]\r\nk=v",                                              // no line end after the last line
         "junk line\r\n[a]\r\n=novalue\r\n[a]\r\nk=1\r\n\r\n\r\n",  // text, empty key, duplicate section
         "",
-        "\xEF\xBB\xBF; header\r\n",   // bytes of any kind
+        "\xEF\xBB\xBF; header\r\n",  // bytes of any kind
     };
     for (const auto& text : variants) {
         IniFile ini = IniFile::Parse(text);
@@ -56,7 +56,7 @@ TEST(IniFile, ReadsKeysWithBlanksDotsAndSlashes) {
     const IniFile ini = IniFile::Parse(kSystem);
     EXPECT_EQ(ini.ReadInt("settings", "savesett.", -1), 1);
     EXPECT_EQ(ini.ReadString("System", "Results directory", ""), "C:\\Qumo\\Results");  // blanks around removed
-    EXPECT_EQ(ini.ReadString("system", "DATA DIRECTORY", ""), "C:\\Qumo\\RRIsamples"); // names ignore case
+    EXPECT_EQ(ini.ReadString("system", "DATA DIRECTORY", ""), "C:\\Qumo\\RRIsamples");  // names ignore case
     EXPECT_EQ(ini.ReadInt("Burdick Format", "max. dRRI", 0), 20);
     EXPECT_EQ(ini.ReadInt("Scale", "RRI/HR", 0), 1);
     EXPECT_DOUBLE_EQ(ini.ReadFloat("AR", "resolution", 0), 0.001);  // decimal comma accepted
@@ -79,8 +79,8 @@ TEST(IniFile, ChangesTouchOnlyTheirLine) {
 
 TEST(IniFile, NewKeysAndSectionsAreAddedInPlace) {
     IniFile ini = IniFile::Parse("[System]\r\na=1\r\n\r\n[Scale]\r\nb=2");
-    ini.WriteString("System", "Data directory", "x");   // behind the last key of its section
-    ini.WriteBool("Markers", "show", true);             // a new section at the end
+    ini.WriteString("System", "Data directory", "x");  // behind the last key of its section
+    ini.WriteBool("Markers", "show", true);            // a new section at the end
     ini.WriteFloat("Freq. Limits", "f-lf-min", 0.04);
     EXPECT_EQ(ini.Text(),
               "[System]\r\na=1\r\nData directory=x\r\n\r\n[Scale]\r\nb=2\r\n[Markers]\r\nshow=1\r\n"

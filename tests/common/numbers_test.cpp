@@ -5,7 +5,11 @@
 namespace {
 
 TEST(Numbers, FormatFixedUsesDotAndNoNegativeZero) {
-    struct Case { double v; int d; const char* text; } cases[] = {
+    struct Case {
+        double v;
+        int d;
+        const char* text;
+    } cases[] = {
         {800.0, 2, "800.00"}, {0.125, 2, "0.12"}, {-0.001, 2, "0.00"}, {-1.5, 1, "-1.5"}, {2604.0, 2, "2604.00"},
     };
     for (const auto& c : cases) EXPECT_EQ(common::FormatFixed(c.v, c.d), c.text) << c.v;

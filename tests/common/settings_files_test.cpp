@@ -55,11 +55,11 @@ TEST_F(TableFiles, DamagedLinesTakeTheTemplateValueElseZero) {
     ASSERT_EQ(load.values.size(), 300u);
     EXPECT_FALSE(load.fileMissing);
     EXPECT_EQ(load.values[3], 3);
-    EXPECT_EQ(load.values[4], 1004);    // line 5 from the template
+    EXPECT_EQ(load.values[4], 1004);  // line 5 from the template
     EXPECT_EQ(load.values[5], 1005);
     EXPECT_EQ(load.values[6], 1006);
     EXPECT_EQ(load.values[289], 289);
-    EXPECT_EQ(load.values[290], 0);     // beyond the file, and beyond the template
+    EXPECT_EQ(load.values[290], 0);  // beyond the file, and beyond the template
     EXPECT_EQ(load.repairedLines.size(), 3u + 10u);
     EXPECT_EQ(load.Message("Qumocomm.cfg"),
               "The settings file Qumocomm.cfg is damaged: 13 lines (from line 5) are missing or not a whole "
@@ -91,23 +91,36 @@ TEST_F(TableFiles, NumbersDoNotFollowTheLocale) {
 }
 
 TEST(StrToFloatAnySep, EitherSeparator) {
-    struct Case { const char* text; double want; };
+    struct Case {
+        const char* text;
+        double want;
+    };
     const Case cases[] = {
-        {"0,15", 0.15}, {"0.15", 0.15}, {" 12.5 ", 12.5}, {"-800", -800}, {"1e-3", 0.001},
-        {"1,234.5", 0},  // both separators: a number in neither form
-        {"abc", 0}, {"", 0}, {"1.2.3", 0},
+        {"0,15", 0.15}, {"0.15", 0.15},  {" 12.5 ", 12.5},
+        {"-800", -800}, {"1e-3", 0.001}, {"1,234.5", 0},  // both separators: a number in neither form
+        {"abc", 0},     {"", 0},         {"1.2.3", 0},
     };
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(common::StrToFloatAnySep(c.text), c.want) << c.text;
 }
 
 TEST(Versions, CompareComponentsAsNumbers) {
-    struct Case { const char* a; const char* b; int want; };
+    struct Case {
+        const char* a;
+        const char* b;
+        int want;
+    };
     const Case cases[] = {
-        {"1.10", "1.9.1", 1}, {"1.9.1", "1.10", -1}, {"1.2", "1.2.0", 0}, {"01.2", "1.2", 0},
-        {"2", "1.99.99", 1}, {"1.4.2", "1.4.2", 0}, {"123456789012345678901", "99", 1},
+        {"1.10", "1.9.1", 1},
+        {"1.9.1", "1.10", -1},
+        {"1.2", "1.2.0", 0},
+        {"01.2", "1.2", 0},
+        {"2", "1.99.99", 1},
+        {"1.4.2", "1.4.2", 0},
+        {"123456789012345678901", "99", 1},
     };
     for (const auto& c : cases) EXPECT_EQ(common::CompareDottedVersions(c.a, c.b), c.want) << c.a << " vs " << c.b;
-    for (const char* bad : {"", "1..2", "1.a", "v1", "1."}) EXPECT_FALSE(common::CompareDottedVersions(bad, "1")) << bad;
+    for (const char* bad : {"", "1..2", "1.a", "v1", "1."})
+        EXPECT_FALSE(common::CompareDottedVersions(bad, "1")) << bad;
 }
 
 TEST(MemoryRegistry, KeysValuesAndCase) {
@@ -132,7 +145,7 @@ TEST_F(TableFiles, FileCanOpen) {
     EXPECT_FALSE(common::FileCanOpen(dir_.string()));  // a folder
     ASSERT_EQ(::mkfifo((dir_ / "pipe.ema").c_str(), 0600), 0);
     EXPECT_FALSE(common::FileCanOpen((dir_ / "pipe.ema").string()));  // refused at once, no wait for a writer
-    if (::geteuid() != 0) {                            // root reads anything
+    if (::geteuid() != 0) {                                           // root reads anything
         ::chmod((dir_ / "a.ema").c_str(), 0);
         EXPECT_FALSE(common::FileCanOpen((dir_ / "a.ema").string()));
     }

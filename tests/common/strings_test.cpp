@@ -12,19 +12,22 @@ using common::CharSet;
 using common::MakeCharSet;
 
 TEST(StringSearch, PosFromAndLastPos) {
-    struct Case { const char* sub; const char* s; int from; bool ignoreCase; int want; };
+    struct Case {
+        const char* sub;
+        const char* s;
+        int from;
+        bool ignoreCase;
+        int want;
+    };
     const Case cases[] = {
-        {"b", "abcb", 0, false, 2},
-        {"b", "abcb", 1, false, 2},      // From 1 equals From 0
-        {"b", "abcb", 3, false, 4},      // the second b
-        {"b", "abcb", 5, false, 0},      // past the end: empty tail
-        {"B", "abcb", 0, false, 0},
-        {"B", "abcb", 3, true, 4},
-        {"", "abc", 0, false, 0},
-        {"abc", "ab", 0, false, 0},
+        {"b", "abcb", 0, false, 2}, {"b", "abcb", 1, false, 2},  // From 1 equals From 0
+        {"b", "abcb", 3, false, 4},                              // the second b
+        {"b", "abcb", 5, false, 0},                              // past the end: empty tail
+        {"B", "abcb", 0, false, 0}, {"B", "abcb", 3, true, 4},  {"", "abc", 0, false, 0}, {"abc", "ab", 0, false, 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(common::PosFrom(c.sub, c.s, c.from, c.ignoreCase), c.want) << c.sub << " in " << c.s << " from " << c.from;
+        EXPECT_EQ(common::PosFrom(c.sub, c.s, c.from, c.ignoreCase), c.want)
+            << c.sub << " in " << c.s << " from " << c.from;
 
     EXPECT_EQ(common::LastPos("b", "abcb", false), 4);
     EXPECT_EQ(common::LastPos("", "abcb", false), 0);
@@ -56,8 +59,8 @@ TEST(StringSplit, BeforeAndAfter) {
     EXPECT_EQ(common::TextBefore(" ", "AWAKE"), "AWAKE");
     EXPECT_EQ(common::TextAfter(" ", "AWAKE Period"), "Period");
     EXPECT_EQ(common::TextAfter(" ", "AWAKE"), "");
-    EXPECT_EQ(common::TextAfter("::", "a::b::c"), "b::c");   // behind the whole separator
-    EXPECT_EQ(common::TextBefore(",", "a,b,c", 3), "a,b");   // the hit at or after From
+    EXPECT_EQ(common::TextAfter("::", "a::b::c"), "b::c");  // behind the whole separator
+    EXPECT_EQ(common::TextBefore(",", "a,b,c", 3), "a,b");  // the hit at or after From
     EXPECT_EQ(common::TextBeforeLast("\\", "C:\\data\\rec.rri"), "C:\\data");
     EXPECT_EQ(common::TextAfterLast("\\", "C:\\data\\rec.rri"), "rec.rri");
     EXPECT_EQ(common::TextBeforeLast(".", "no separator"), "no separator");

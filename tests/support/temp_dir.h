@@ -44,9 +44,8 @@ class TempDir {
 public:
     explicit TempDir(std::string_view prefix = "qumo_test") {
         std::random_device rd;
-        path_ = std::filesystem::temp_directory_path() /
-                (std::string(prefix) + "_" + std::to_string(::getpid()) + "_" + std::to_string(rd()) + "_" +
-                 std::to_string(rd()));
+        path_ = std::filesystem::temp_directory_path() / (std::string(prefix) + "_" + std::to_string(::getpid()) + "_" +
+                                                          std::to_string(rd()) + "_" + std::to_string(rd()));
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }

@@ -57,10 +57,18 @@ TMainForm::~TMainForm() = default;
 void TMainForm::ApplyEditionFlags() {
     shell::Identity& id = session_.identity;
     switch (id.EditionSelector) {
-        case 'b': id.EditionNoNavigation = true, id.EditionFineSampling = false; break;
-        case 'f': id.EditionNoNavigation = false, id.EditionFineSampling = true; break;
-        case 'g': id.EditionNoNavigation = true, id.EditionFineSampling = true; break;
-        default: id.EditionNoNavigation = false, id.EditionFineSampling = false; break;
+        case 'b':
+            id.EditionNoNavigation = true, id.EditionFineSampling = false;
+            break;
+        case 'f':
+            id.EditionNoNavigation = false, id.EditionFineSampling = true;
+            break;
+        case 'g':
+            id.EditionNoNavigation = true, id.EditionFineSampling = true;
+            break;
+        default:
+            id.EditionNoNavigation = false, id.EditionFineSampling = false;
+            break;
     }
 }
 
@@ -107,7 +115,8 @@ void TMainForm::FormCreate(const StartOptions& options) {
 
     state_.CursorLastX = -1;
     if (session_.folders.DataDir.empty()) {
-        session_.folders.DataDir = session_.folders.ProgramDir + QString(QDir::separator()).toStdString() + "RRIsamples";
+        session_.folders.DataDir =
+            session_.folders.ProgramDir + QString(QDir::separator()).toStdString() + "RRIsamples";
     }
     ShowLoadedFace(false);
     NapisiUvod();
@@ -340,7 +349,8 @@ void TMainForm::BuildMenus() {
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     add(file, "FileOpenItem", QStringLiteral("&Open..."), &F::FileOpen, QKeySequence(QStringLiteral("Ctrl+O")));
-    add(file, "FileSaveAsItem", QStringLiteral("&Save As..."), &F::FileSaveAs, QKeySequence(QStringLiteral("Ctrl+S")), false);
+    add(file, "FileSaveAsItem", QStringLiteral("&Save As..."), &F::FileSaveAs, QKeySequence(QStringLiteral("Ctrl+S")),
+        false);
     add(file, "SaveAsBMP1", QStringLiteral("Save as &BMP File"), &F::SaveAsBMP1Click, QKeySequence(), false);
     add(file, "CopytoClipboard1", QStringLiteral("&Copy to Clipboard"), &F::CopytoClipboard1Click,
         QKeySequence(QStringLiteral("Ctrl+C")), false);
@@ -351,8 +361,10 @@ void TMainForm::BuildMenus() {
     editor->setShortcut(QKeySequence(Qt::Key_F11));
     editor->setEnabled(false);
     connect(editor, &QAction::triggered, this, [this] {
-        if (Hooks().dataEditor) Hooks().dataEditor(*this);
-        else ShowCommandPlaceholder(QStringLiteral("Data Editor"));
+        if (Hooks().dataEditor)
+            Hooks().dataEditor(*this);
+        else
+            ShowCommandPlaceholder(QStringLiteral("Data Editor"));
     });
     file->addSeparator();
     QAction* print = file->addAction(QStringLiteral("&Print"));
@@ -360,21 +372,27 @@ void TMainForm::BuildMenus() {
     print->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
     print->setEnabled(false);
     connect(print, &QAction::triggered, this, [this] {
-        if (Hooks().print) Hooks().print(*this, false);
-        else ShowCommandPlaceholder(QStringLiteral("Print"));
+        if (Hooks().print)
+            Hooks().print(*this, false);
+        else
+            ShowCommandPlaceholder(QStringLiteral("Print"));
     });
     QAction* preview = file->addAction(QStringLiteral("Print Pre&view"));
     preview->setObjectName(QStringLiteral("PrintPreview1"));
     preview->setEnabled(false);
     connect(preview, &QAction::triggered, this, [this] {
-        if (Hooks().print) Hooks().print(*this, true);
-        else ShowCommandPlaceholder(QStringLiteral("Print Preview"));
+        if (Hooks().print)
+            Hooks().print(*this, true);
+        else
+            ShowCommandPlaceholder(QStringLiteral("Print Preview"));
     });
     QAction* setup = file->addAction(QStringLiteral("P&rinter Setup..."));
     setup->setObjectName(QStringLiteral("PrinterSetup1"));
     connect(setup, &QAction::triggered, this, [this] {
-        if (Hooks().printSetup) Hooks().printSetup(*this);
-        else ShowCommandPlaceholder(QStringLiteral("Printer Setup"));
+        if (Hooks().printSetup)
+            Hooks().printSetup(*this);
+        else
+            ShowCommandPlaceholder(QStringLiteral("Printer Setup"));
     });
     QMenu* formats = file->addMenu(QStringLiteral("Default Input File Format"));
     formats->setObjectName(QStringLiteral("DefaultInputFormat1"));
@@ -399,13 +417,16 @@ void TMainForm::BuildMenus() {
     rr->setCheckable(true);
     hr->setCheckable(true);
     graph->addSeparator();
-    add(graph, "DSett", QString::fromStdString(shell::PeriodNames[1] + " Settings"), &F::sbDanClick, QKeySequence(), false);
-    add(graph, "NSett", QString::fromStdString(shell::PeriodNames[2] + " Settings"), &F::sbNocClick, QKeySequence(), false);
+    add(graph, "DSett", QString::fromStdString(shell::PeriodNames[1] + " Settings"), &F::sbDanClick, QKeySequence(),
+        false);
+    add(graph, "NSett", QString::fromStdString(shell::PeriodNames[2] + " Settings"), &F::sbNocClick, QKeySequence(),
+        false);
     graph->addSeparator();
     add(graph, "SetZoom1", QStringLiteral("Zoom"), &F::sbEdZoomClick, QKeySequence(QStringLiteral("Ctrl+Z")), false);
     add(graph, "Unzoom1", QStringLiteral("&Unzoom"), &F::Unzoom1Click, QKeySequence(QStringLiteral("Ctrl+U")), false);
     graph->addSeparator();
-    add(graph, "ShowTimeSegments1", QStringLiteral("Show Time Segments"), &F::ShowTimeSegments1Click, QKeySequence(), false)
+    add(graph, "ShowTimeSegments1", QStringLiteral("Show Time Segments"), &F::ShowTimeSegments1Click, QKeySequence(),
+        false)
         ->setCheckable(true);
     add(graph, "TimeSegments1", QStringLiteral("Set Time Segments"), &F::TimeSegments1Click, QKeySequence(), false);
     add(graph, "ShowMarkers1", QStringLiteral("Show Event Markers"), &F::sbShowMarClick, QKeySequence(), false)
@@ -448,8 +469,10 @@ void TMainForm::BuildMenus() {
         const AnalysisCommand command = it.command;
         const QString title = QString::fromLatin1(it.text).remove(QLatin1Char('&'));
         connect(a, &QAction::triggered, this, [this, command, title] {
-            if (Hooks().analysis) Hooks().analysis(*this, command);
-            else ShowCommandPlaceholder(title);
+            if (Hooks().analysis)
+                Hooks().analysis(*this, command);
+            else
+                ShowCommandPlaceholder(title);
         });
     }
     QAction* results = analyseMenu_->addAction(QStringLiteral("Grouped Results"));
@@ -514,23 +537,28 @@ void TMainForm::BuildToolBar() {
         return b;
     };
     auto hide = [this](QToolButton* b, bool hidden) {
-        if (QAction* a = SpeedBar_->findChild<QAction*>(b->objectName() + QStringLiteral("Holder"))) a->setVisible(!hidden);
+        if (QAction* a = SpeedBar_->findChild<QAction*>(b->objectName() + QStringLiteral("Holder")))
+            a->setVisible(!hidden);
     };
     button("SbExit", QStringLiteral("Exit"), QStringLiteral("Exit"), action(QStringLiteral("FileExitItem")));
     button("SbOpen", QStringLiteral("Open"), QStringLiteral("Open"), action(QStringLiteral("FileOpenItem")));
     button("SbSaveAs", QStringLiteral("Save As"), QStringLiteral("Save As"), action(QStringLiteral("FileSaveAsItem")));
     button("SbPrint", QStringLiteral("Print"), QStringLiteral("Print"), action(QStringLiteral("Print1")));
-    button("sbPreview", QStringLiteral("Preview"), QStringLiteral("Print Preview"), action(QStringLiteral("PrintPreview1")));
+    button("sbPreview", QStringLiteral("Preview"), QStringLiteral("Print Preview"),
+           action(QStringLiteral("PrintPreview1")));
     SpeedBar_->addSeparator();
     button("SbZoom", QStringLiteral("Zoom"), QStringLiteral("Zoom"), action(QStringLiteral("SetZoom1")));
     button("SbUnzoom", QStringLiteral("Unzoom"), QStringLiteral("Unzoom"), action(QStringLiteral("Unzoom1")));
-    button("sbYScale", QStringLiteral("Y Scale"), QStringLiteral("Set Y Axis Scale"), action(QStringLiteral("Yscale1")));
-    button("sbTseg", QStringLiteral("Segment"), QStringLiteral("Set Time Segment"), action(QStringLiteral("TimeSegments1")));
+    button("sbYScale", QStringLiteral("Y Scale"), QStringLiteral("Set Y Axis Scale"),
+           action(QStringLiteral("Yscale1")));
+    button("sbTseg", QStringLiteral("Segment"), QStringLiteral("Set Time Segment"),
+           action(QStringLiteral("TimeSegments1")));
     button("sbShowSeg", QStringLiteral("Segments"), QStringLiteral("Show Time Segments"),
            action(QStringLiteral("ShowTimeSegments1")), true);
     button("sbShowMar", QStringLiteral("Markers"), QStringLiteral("Show Event Markers"),
            action(QStringLiteral("ShowMarkers1")), true);
-    button("sbDataEditor", QStringLiteral("Editor"), QStringLiteral("Data Editor"), action(QStringLiteral("DataEditor1")));
+    button("sbDataEditor", QStringLiteral("Editor"), QStringLiteral("Data Editor"),
+           action(QStringLiteral("DataEditor1")));
     QToolButton* patient = button("sbPatient", QStringLiteral("Patient"), QStringLiteral("Patient Record"),
                                   action(QStringLiteral("PatientRecord1")));
     SpeedBar_->addSeparator();
@@ -554,8 +582,10 @@ void TMainForm::BuildToolBar() {
         noc->setFont(f);
     }
     SpeedBar_->addSeparator();
-    QToolButton* rr = button("sbRR", QStringLiteral("RR"), QStringLiteral("RR"), action(QStringLiteral("ShowRR")), true);
-    QToolButton* hr = button("sbHR", QStringLiteral("HR"), QStringLiteral("HR"), action(QStringLiteral("ShowHR")), true);
+    QToolButton* rr =
+        button("sbRR", QStringLiteral("RR"), QStringLiteral("RR"), action(QStringLiteral("ShowRR")), true);
+    QToolButton* hr =
+        button("sbHR", QStringLiteral("HR"), QStringLiteral("HR"), action(QStringLiteral("ShowHR")), true);
     rr->setAutoExclusive(false);
     hr->setAutoExclusive(false);
     SpeedBar_->addSeparator();
@@ -613,10 +643,32 @@ void TMainForm::resizeEvent(QResizeEvent* event) {
 void TMainForm::NerediVidneUkaze() {
     SpeedBar_->setVisible(true);
     const bool fine = session_.identity.EditionFineSampling;
-    for (const char* n : {"Unzoom1", "SetZoom1", "FileSaveAsItem", "Print1", "PrintPreview1", "SaveAsBMP1",
-                          "CopytoClipboard1", "ShowRR", "ShowHR", "DSett", "NSett", "Standard1", "Presentation2",
-                          "Custom2", "ChartEditor2", "Yscale1", "ShowTimeSegments1", "TimeSegments1", "Grid1",
-                          "DataEditor1", "ShowMarkers1", "Statistics1", "EBars1", "Histogram1", "Scat1", "AR1",
+    for (const char* n : {"Unzoom1",
+                          "SetZoom1",
+                          "FileSaveAsItem",
+                          "Print1",
+                          "PrintPreview1",
+                          "SaveAsBMP1",
+                          "CopytoClipboard1",
+                          "ShowRR",
+                          "ShowHR",
+                          "DSett",
+                          "NSett",
+                          "Standard1",
+                          "Presentation2",
+                          "Custom2",
+                          "ChartEditor2",
+                          "Yscale1",
+                          "ShowTimeSegments1",
+                          "TimeSegments1",
+                          "Grid1",
+                          "DataEditor1",
+                          "ShowMarkers1",
+                          "Statistics1",
+                          "EBars1",
+                          "Histogram1",
+                          "Scat1",
+                          "AR1",
                           "FFT1"}) {
         if (QAction* a = action(QString::fromLatin1(n))) a->setEnabled(true);
     }

@@ -43,9 +43,9 @@ class SettingsBinding;
 
 struct StartOptions {
     common::Registry* registry = nullptr;  // the per-user registry (required)
-    QStringList arguments;                  // command-line arguments after the program name
-    char edition = 'k';                     // EditionSelector
-    QString currentDir;                     // ProgramDir when the maker key is missing (default: the working folder)
+    QStringList arguments;                 // command-line arguments after the program name
+    char edition = 'k';                    // EditionSelector
+    QString currentDir;                    // ProgramDir when the maker key is missing (default: the working folder)
 };
 
 class TMainForm : public QMainWindow {
@@ -118,7 +118,7 @@ public:
     void About2Click();
     void SetInputFormat(int format);  // w0Click .. w13Click
     void VrstaVhoda();
-    void SetPreferenceSet(int set);   // Standard1Click, Presentation2Click, Custom2Click
+    void SetPreferenceSet(int set);  // Standard1Click, Presentation2Click, Custom2Click
     void Preferences1Click();
     void System1Click();
     void NapisiUvod();
@@ -170,7 +170,7 @@ private:
     void OnBorderDragged(int line, double axisValue, bool finished);
     void RedrawMarkersIfShown();
     void ShowLoadedFace(bool visible);
-    bool FormClose();  // false: the user kept the program open
+    bool FormClose();                   // false: the user kept the program open
     bool SaveRri(bool wholeRecording);  // false: cancelled or failed
     void RunPeriodDialog(int period);
     void AddRecent(const QString& fileName);

@@ -48,10 +48,9 @@ bool TMainForm::SaveRri(bool wholeRecording) {
 }
 
 void TMainForm::SaveAsBMP1Click() {
-    const QString path = common_ui::Prompts().SaveFileName(this, QStringLiteral("Save to Bitmap"),
-                                                           QString::fromStdString(session_.folders.ResultsDir),
-                                                           QString(), QStringLiteral("Bitmap Files (*.bmp)"),
-                                                           QStringLiteral("BMP"));
+    const QString path = common_ui::Prompts().SaveFileName(
+        this, QStringLiteral("Save to Bitmap"), QString::fromStdString(session_.folders.ResultsDir), QString(),
+        QStringLiteral("Bitmap Files (*.bmp)"), QStringLiteral("BMP"));
     if (path.isEmpty()) return;
     common_ui::BusyCursor busy;
     if (!chart_->saveBmp(path, chart_->width(), chart_->height())) {
@@ -93,7 +92,8 @@ void TMainForm::ChartEditor2Click() {
 }
 
 void TMainForm::HelpContents1Click() {
-    const QString help = QDir(QString::fromStdString(session_.folders.ProgramDir)).filePath(QStringLiteral("Darerazo_Zeve.exe"));
+    const QString help =
+        QDir(QString::fromStdString(session_.folders.ProgramDir)).filePath(QStringLiteral("Darerazo_Zeve.exe"));
     if (common::FileCanOpen(help.toStdString()) && platform::StartDetached(help.toStdString())) return;
     common_ui::Inform(this, QStringLiteral("Tarvolin Qumo help file is NOT installed on this computer!"));
 }
@@ -103,7 +103,8 @@ void TMainForm::About2Click() {
         Hooks().about(this);
         return;
     }
-    common_ui::Inform(this, QString::fromStdString(session_.identity.ProgramName + "\n" + session_.identity.VersionText));
+    common_ui::Inform(this,
+                      QString::fromStdString(session_.identity.ProgramName + "\n" + session_.identity.VersionText));
 }
 
 void TMainForm::SetInputFormat(int format) {
@@ -173,24 +174,27 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     } catch (const std::exception& e) {
         common_ui::ShowError(this, QString::fromUtf8(e.what()));
     }
-    if (close) event->accept();
-    else event->ignore();
+    if (close)
+        event->accept();
+    else
+        event->ignore();
 }
 
 bool TMainForm::FormClose() {
     if (closing_) return true;
     if (session_.facts.DataEdited) {
-        const common_ui::Button answer = common_ui::Prompts().Message(
-            this, common_ui::Icon::Question, QStringLiteral("Confirm"),
-            QStringLiteral("Save changes made by Data Editor to RRI file?"),
-            common_ui::Yes | common_ui::No | common_ui::Cancel);
+        const common_ui::Button answer =
+            common_ui::Prompts().Message(this, common_ui::Icon::Question, QStringLiteral("Confirm"),
+                                         QStringLiteral("Save changes made by Data Editor to RRI file?"),
+                                         common_ui::Yes | common_ui::No | common_ui::Cancel);
         if (answer == common_ui::Cancel) return false;
         // The edited recording is saved whole, whatever part of it the window shows.
         if (answer == common_ui::Yes && !SaveRri(true)) return false;
     }
     try {
-        settings_->SaveAtExit(
-            [this](const std::string& question) { return common_ui::AskYesNo(this, QString::fromStdString(question)); });
+        settings_->SaveAtExit([this](const std::string& question) {
+            return common_ui::AskYesNo(this, QString::fromStdString(question));
+        });
     } catch (const std::exception& e) {
         common_ui::ShowError(this, QString::fromUtf8(e.what()));
     }

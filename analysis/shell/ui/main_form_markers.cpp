@@ -34,8 +34,10 @@ void TMainForm::NarisiMarkerje() {
 }
 
 void TMainForm::RedrawMarkersIfShown() {
-    if (session_.markers.EventMarkersShown) NarisiMarkerje();
-    else UpdateMarkerBar();
+    if (session_.markers.EventMarkersShown)
+        NarisiMarkerje();
+    else
+        UpdateMarkerBar();
 }
 
 void TMainForm::sbShowMarClick() {
@@ -48,8 +50,10 @@ void TMainForm::sbShowMarClick() {
     }
     m.EventMarkersShown = !m.EventMarkersShown;
     settings_->WriteMarkersShown();
-    if (m.EventMarkersShown) NarisiMarkerje();
-    else UpdateMarkerBar();
+    if (m.EventMarkersShown)
+        NarisiMarkerje();
+    else
+        UpdateMarkerBar();
     chart_->Redraw();
 }
 
@@ -57,7 +61,8 @@ void TMainForm::SpeedButton1Click() {
     const shell::EventMarkers& m = session_.markers;
     const shell::TimeAxis axis = Axis();
     markerDlg_->Memo1->clear();
-    markerDlg_->Label1->setText(axis.hms ? QStringLiteral("Time (h:m:s:ms)  -  Text") : QStringLiteral("Time (s)  -  Text"));
+    markerDlg_->Label1->setText(axis.hms ? QStringLiteral("Time (h:m:s:ms)  -  Text")
+                                         : QStringLiteral("Time (s)  -  Text"));
     if (m.EventMarkersPresent) {
         QStringList lines;
         for (int k = 0; k < m.EventMarkerCount(); ++k) {

@@ -70,12 +70,13 @@ void TMainForm::Chart1MouseMove(const QPoint& pixel) {
         const int k = shell::NearestMarker(session_.markers.EventMarkerTimes, axis, v);
         if (k >= 0) {
             const double t = session_.markers.EventMarkerTimes[static_cast<std::size_t>(k)];
-            label(QStringLiteral("Label22"))->setText(QStringLiteral("%1/%2").arg(k + 1).arg(session_.markers.EventMarkerCount()));
-            label(QStringLiteral("Label26"))->setText(
-                QString::fromStdString(session_.markers.EventMarkerLabels[static_cast<std::size_t>(k)]));
-            label(QStringLiteral("Label24"))->setText(
-                axis.hms ? QString::fromStdString(shell::ClockText(axis.recordingStart + t / 86400.0))
-                         : QString::fromStdString(common::FormatFixed(t + axis.OffsetSeconds(), 1)));
+            label(QStringLiteral("Label22"))
+                ->setText(QStringLiteral("%1/%2").arg(k + 1).arg(session_.markers.EventMarkerCount()));
+            label(QStringLiteral("Label26"))
+                ->setText(QString::fromStdString(session_.markers.EventMarkerLabels[static_cast<std::size_t>(k)]));
+            label(QStringLiteral("Label24"))
+                ->setText(axis.hms ? QString::fromStdString(shell::ClockText(axis.recordingStart + t / 86400.0))
+                                   : QString::fromStdString(common::FormatFixed(t + axis.OffsetSeconds(), 1)));
         }
     }
     // Past the last sample the readout stays empty rather than showing a made-up value.
@@ -96,11 +97,15 @@ void TMainForm::Yscale1Click() {
         // Only the displayed quantity's limits can be edited; the other pair stays as stored.
         const shell::YScale typed = yscaleDlg_->Scale();
         entry.autoScale = typed.autoScale;
-        if (q == 1) entry.rrMin = typed.rrMin, entry.rrMax = typed.rrMax;
-        else entry.hrMin = typed.hrMin, entry.hrMax = typed.hrMax;
+        if (q == 1)
+            entry.rrMin = typed.rrMin, entry.rrMax = typed.rrMax;
+        else
+            entry.hrMin = typed.hrMin, entry.hrMax = typed.hrMax;
         shell::YScale check = entry;
-        if (q == 1) check.hrMin = 0, check.hrMax = 1;
-        else check.rrMin = 0, check.rrMax = 1;
+        if (q == 1)
+            check.hrMin = 0, check.hrMax = 1;
+        else
+            check.rrMin = 0, check.rrMax = 1;
         if (auto message = shell::CheckYScale(check)) {
             // Never stored: whatever closes the box, the dialog comes back with the values as entered.
             common_ui::Prompts().Beep();

@@ -30,7 +30,8 @@ void TMainForm::FileOpen() {
     int filterIndex = session_.facts.InputFormat;
     QString folder = QString::fromStdString(session_.folders.DataDir);
     for (;;) {
-        QString chosen = common_ui::Prompts().OpenFileName(this, QStringLiteral("Open"), folder, qfilters, &filterIndex);
+        QString chosen =
+            common_ui::Prompts().OpenFileName(this, QStringLiteral("Open"), folder, qfilters, &filterIndex);
         if (chosen.isEmpty()) return;  // cancelled: everything stays as it was
         if (filterIndex < 1 || filterIndex > 14) filterIndex = 1;
         folder = QFileInfo(chosen).absolutePath();
@@ -140,8 +141,10 @@ void TMainForm::RestorePlacement() {
         return ok ? std::optional<int>(n) : std::nullopt;
     };
     const auto l = read("Left"), t = read("Top"), w = read("Width"), h = read("Height"), s = read(shell::kStateValue);
-    if (w && h && *w > 200 && *h > 150) resize(*w, *h);
-    else resize(1100, 700);
+    if (w && h && *w > 200 && *h > 150)
+        resize(*w, *h);
+    else
+        resize(1100, 700);
     if (l && t) move(*l, *t);
     if (s && *s == 2) setWindowState(windowState() | Qt::WindowMaximized);
 }

@@ -11,8 +11,8 @@ PatientDialog::PatientDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("PatientDlgForm"));
     setWindowTitle(QStringLiteral("Patient Record"));
     setModal(true);
-    static const char* labels[] = {"Patient Name:", "ID:", "Date of Birth:", "Weight:", "Height:", "Sex:",
-                                   "Physician:", "Assistant:", "Note:", "", "", ""};
+    static const char* labels[] = {"Patient Name:", "ID:",        "Date of Birth:", "Weight:", "Height:", "Sex:",
+                                   "Physician:",    "Assistant:", "Note:",          "",        "",        ""};
     auto* form = new QFormLayout;
     QPalette info = palette();
     info.setColor(QPalette::Base, palette().color(QPalette::ToolTipBase));

@@ -55,11 +55,13 @@ void SettingsBinding::WriteInputFormat() {
 }
 
 void SettingsBinding::WriteScreen() {
-    impl_->run.SystemIni.WriteInt(shell::ini_key::kSystem, shell::ini_key::kScreen, session_.settings.ActivePreferenceSet);
+    impl_->run.SystemIni.WriteInt(shell::ini_key::kSystem, shell::ini_key::kScreen,
+                                  session_.settings.ActivePreferenceSet);
 }
 
 void SettingsBinding::WriteTimeFormat() {
-    impl_->run.SystemIni.WriteBool(shell::ini_key::kSystem, shell::ini_key::kTimeFormat, session_.display.TimeFormatActual);
+    impl_->run.SystemIni.WriteBool(shell::ini_key::kSystem, shell::ini_key::kTimeFormat,
+                                   session_.display.TimeFormatActual);
 }
 
 void SettingsBinding::WriteMarkersShown() {

@@ -10,16 +10,28 @@ QBrush GradientBrush(const QColor& start, const QColor& end, int direction, cons
     QLinearGradient linear;
     QRadialGradient radial;
     switch (direction) {
-        case 0: linear = QLinearGradient(r.topLeft(), r.bottomLeft()); break;      // top bottom
-        case 1: linear = QLinearGradient(r.bottomLeft(), r.topLeft()); break;      // bottom top
-        case 2: linear = QLinearGradient(r.topLeft(), r.topRight()); break;        // left right
-        case 3: linear = QLinearGradient(r.topRight(), r.topLeft()); break;        // right left
+        case 0:
+            linear = QLinearGradient(r.topLeft(), r.bottomLeft());
+            break;  // top bottom
+        case 1:
+            linear = QLinearGradient(r.bottomLeft(), r.topLeft());
+            break;  // bottom top
+        case 2:
+            linear = QLinearGradient(r.topLeft(), r.topRight());
+            break;  // left right
+        case 3:
+            linear = QLinearGradient(r.topRight(), r.topLeft());
+            break;  // right left
         case 4:
             radial = QRadialGradient(r.center(), std::max(r.width(), r.height()) / 2);
             g = &radial;
-            break;                                                                  // from centre
-        case 5: linear = QLinearGradient(r.topLeft(), r.bottomRight()); break;     // from top left
-        default: linear = QLinearGradient(r.bottomLeft(), r.topRight()); break;    // from bottom left
+            break;  // from centre
+        case 5:
+            linear = QLinearGradient(r.topLeft(), r.bottomRight());
+            break;  // from top left
+        default:
+            linear = QLinearGradient(r.bottomLeft(), r.topRight());
+            break;  // from bottom left
     }
     if (!g) g = &linear;
     g->setColorAt(0, start);
@@ -72,8 +84,10 @@ TachogramChart::TachogramChart(QWidget* parent)
     yAxis2->setTickLabels(false);
     xAxis2->setTicks(false);
     yAxis2->setTicks(false);
-    connect(xAxis, QOverload<const QCPRange&>::of(&QCPAxis::rangeChanged), xAxis2, QOverload<const QCPRange&>::of(&QCPAxis::setRange));
-    connect(yAxis, QOverload<const QCPRange&>::of(&QCPAxis::rangeChanged), yAxis2, QOverload<const QCPRange&>::of(&QCPAxis::setRange));
+    connect(xAxis, QOverload<const QCPRange&>::of(&QCPAxis::rangeChanged), xAxis2,
+            QOverload<const QCPRange&>::of(&QCPAxis::setRange));
+    connect(yAxis, QOverload<const QCPRange&>::of(&QCPAxis::rangeChanged), yAxis2,
+            QOverload<const QCPRange&>::of(&QCPAxis::setRange));
 
     // Period borders: AWAKE orange, SLEEP blue, width 3; bands yellow and aqua, 50 % transparent.
     const QColor awakeLine(255, 128, 64), sleepLine(0, 128, 255);
@@ -90,8 +104,8 @@ TachogramChart::TachogramChart(QWidget* parent)
 }
 
 void TachogramChart::SetSeries(const shell::ResampledSeries& r, const shell::TimeAxis& axis) {
-    const auto n = static_cast<qsizetype>(std::min<std::size_t>(static_cast<std::size_t>(std::max(0, r.ResampledCount)),
-                                                                 r.ResampledRR.size()));
+    const auto n = static_cast<qsizetype>(
+        std::min<std::size_t>(static_cast<std::size_t>(std::max(0, r.ResampledCount)), r.ResampledRR.size()));
     QVector<QCPGraphData> rr(n), hr(n);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     for (qsizetype i = 0; i < n; ++i) {

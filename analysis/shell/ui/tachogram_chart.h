@@ -48,8 +48,8 @@ public:
     void SetMarkerLines(const std::vector<double>& axisValues, bool visible);
     void SetBorders(double awakeStart, double awakeEnd, double sleepStart, double sleepEnd);
 
-    QCPGraph* rrGraph() const { return rr_; }     // Series1
-    QCPGraph* hrGraph() const { return hr_; }     // Series4
+    QCPGraph* rrGraph() const { return rr_; }             // Series1
+    QCPGraph* hrGraph() const { return hr_; }             // Series4
     QCPGraph* segmentGraph() const { return segments_; }  // Series6
     QCPGraph* markerGraph() const { return markers_; }    // Series8
     common_ui::LineTool* borders() const { return tool_; }

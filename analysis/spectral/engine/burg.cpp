@@ -13,8 +13,7 @@ namespace {
 // Burg's reflection coefficient of stage k from the error sums; refuses a stage without prediction error.
 double Reflection(double num, double den, int k) {
     if (!(den > 0.0) || !std::isfinite(den) || !std::isfinite(num)) {
-        if (k == 1)
-            throw EFloatingPointErr("The samples are constant: no autoregressive model can be fitted.");
+        if (k == 1) throw EFloatingPointErr("The samples are constant: no autoregressive model can be fitted.");
         throw EFloatingPointErr("The samples leave no prediction error at model order " + std::to_string(k - 1) +
                                 ": choose a model order below " + std::to_string(k) + ".");
     }
@@ -31,8 +30,7 @@ ARModel memcof(std::span<const double> samples, int m) {
 
     double p = 0.0;
     for (double x : samples) p += x * x;
-    if (!std::isfinite(p))
-        throw EFloatingPointErr("The samples contain values that are not finite numbers.");
+    if (!std::isfinite(p)) throw EFloatingPointErr("The samples contain values that are not finite numbers.");
 
     ARModel model;
     double a0 = p / static_cast<double>(n);
@@ -97,7 +95,8 @@ double evlmem(std::span<const double> coefficients, double fdt, double a0) {
     const double denominator = sumr * sumr + sumi * sumi;
     const double result = a0 / denominator;
     if (!(denominator > 0.0) || !std::isfinite(result))
-        throw EFloatingPointErr("The autoregressive model has a pole on the frequency axis: its spectrum is infinite there.");
+        throw EFloatingPointErr(
+            "The autoregressive model has a pole on the frequency axis: its spectrum is infinite there.");
     return result;
 }
 

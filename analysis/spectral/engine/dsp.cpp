@@ -189,18 +189,26 @@ double KaiserBeta(double att_db) {
 
 double FixedWindowGain(TTimeWindow kind) {
     switch (kind) {
-        case wtRectangular: return 1.0;
+        case wtRectangular:
+            return 1.0;
         case wtHanning:
-        case wtBartlet: return 2.0;
-        case wtHamming: return 1.85185185;
-        case wtFlatTop: return 3.55790978;
-        case wtBlackman: return 2.38095238;
-        case wtBlackmanHarris: return 2.362782;
-        case wtBlackmanExact: return 2.344168;
+        case wtBartlet:
+            return 2.0;
+        case wtHamming:
+            return 1.85185185;
+        case wtFlatTop:
+            return 3.55790978;
+        case wtBlackman:
+            return 2.38095238;
+        case wtBlackmanHarris:
+            return 2.362782;
+        case wtBlackmanExact:
+            return 2.344168;
         case wtCosineTappered:
         case wtKaiser:
         case wtChebyshev:
-        case wtExponent: return 0.0;
+        case wtExponent:
+            return 0.0;
     }
     return 0.0;
 }
@@ -225,11 +233,21 @@ std::shared_ptr<WindowValues> ComputeWindow(TTimeWindow kind, std::int64_t N, do
             for (std::int64_t j = 0; j < N; ++j)
                 w[static_cast<std::size_t>(j)] = (1.0 - std::cos(2.0 * kPi * static_cast<double>(j) / n)) * 0.5;
             break;
-        case wtHamming: CosineSum(w, 0.54, 0.46, 0.0); break;
-        case wtFlatTop: CosineSum(w, 0.2810639, 0.5208972, 0.1980399); break;
-        case wtBlackman: CosineSum(w, 0.42, 0.5, 0.08); break;
-        case wtBlackmanHarris: CosineSum(w, 0.42323, 0.49755, 0.07922); break;
-        case wtBlackmanExact: CosineSum(w, 0.42659071, 0.49656062, 0.07684867); break;
+        case wtHamming:
+            CosineSum(w, 0.54, 0.46, 0.0);
+            break;
+        case wtFlatTop:
+            CosineSum(w, 0.2810639, 0.5208972, 0.1980399);
+            break;
+        case wtBlackman:
+            CosineSum(w, 0.42, 0.5, 0.08);
+            break;
+        case wtBlackmanHarris:
+            CosineSum(w, 0.42323, 0.49755, 0.07922);
+            break;
+        case wtBlackmanExact:
+            CosineSum(w, 0.42659071, 0.49656062, 0.07684867);
+            break;
         case wtBartlet:
             for (std::int64_t j = 0; j < N; ++j)
                 w[static_cast<std::size_t>(j)] = 1.0 - std::fabs((2.0 * static_cast<double>(j) - n) / n);
@@ -240,8 +258,7 @@ std::shared_ptr<WindowValues> ComputeWindow(TTimeWindow kind, std::int64_t N, do
             const std::int64_t taper = common::Round(n / 10.0);
             for (std::int64_t j = 0; j < N; ++j)
                 if (j < taper || j >= N - taper)
-                    w[static_cast<std::size_t>(j)] =
-                        (1.0 - std::cos(2.0 * kPi * static_cast<double>(j) / n)) * 0.5;
+                    w[static_cast<std::size_t>(j)] = (1.0 - std::cos(2.0 * kPi * static_cast<double>(j) / n)) * 0.5;
             result->gain = GainOf(w);
             break;
         }

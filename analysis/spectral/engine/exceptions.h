@@ -17,10 +17,10 @@ public:
     using common::UserError::UserError;
 };
 
-#define QUMO_ENGINE_EXCEPTION(Name)                                        \
-    class Name : public EngineError {                                      \
-    public:                                                                \
-        explicit Name(const std::string& text) : EngineError(text) {}     \
+#define QUMO_ENGINE_EXCEPTION(Name)                                   \
+    class Name : public EngineError {                                 \
+    public:                                                           \
+        explicit Name(const std::string& text) : EngineError(text) {} \
     }
 
 QUMO_ENGINE_EXCEPTION(EMPointIsNil);

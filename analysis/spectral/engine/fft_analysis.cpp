@@ -46,13 +46,20 @@ void WriteWorkingSamples(const double* s, const double* w, std::int64_t L, bool 
 
 double LogSpanDecibels(TLogSpan span) {
     switch (span) {
-        case ls30: return 30.0;
-        case ls60: return 60.0;
-        case ls90: return 90.0;
-        case ls120: return 120.0;
-        case ls150: return 150.0;
-        case ls200: return 200.0;
-        case ls350: return 350.0;
+        case ls30:
+            return 30.0;
+        case ls60:
+            return 60.0;
+        case ls90:
+            return 90.0;
+        case ls120:
+            return 120.0;
+        case ls150:
+            return 150.0;
+        case ls200:
+            return 200.0;
+        case ls350:
+            return 350.0;
     }
     return 120.0;
 }
@@ -323,13 +330,18 @@ void TFFTAnalysis::CheckStatus(FftStatus status, const char* prefix) {
 
 void TFFTAnalysis::ApplyIntegration() {
     switch (integration_) {
-        case inNone: break;
-        case inOnce: spectrum_->IntegrateFreq(); break;
+        case inNone:
+            break;
+        case inOnce:
+            spectrum_->IntegrateFreq();
+            break;
         case inTwice:
             spectrum_->IntegrateFreq();
             spectrum_->IntegrateFreq();
             break;
-        case diffOnce: spectrum_->DifferentiateFreq(); break;
+        case diffOnce:
+            spectrum_->DifferentiateFreq();
+            break;
         case diffTwice:
             spectrum_->DifferentiateFreq();
             spectrum_->DifferentiateFreq();
@@ -358,7 +370,7 @@ void TFFTAnalysis::Average() {
                 std::fill_n(deviation_->Phase(), deviation_->Length(), 0.0);
             } else {
                 const double w = averaging_ == avInfiniteExponential ? static_cast<double>(exponential_decay_)
-                                                                      : static_cast<double>(averaged_ + 1);
+                                                                     : static_cast<double>(averaged_ + 1);
                 const bool sd = StandardDeviation && averaging_ != avFiniteLinear;
                 if (sd) {
                     previous_->Assign(ave);
@@ -420,10 +432,10 @@ void TFFTAnalysis::AnalyzeData() {
     deviation_->Assign(*spectrum_);
 
     // Undo the window's attenuation and the transform's growth: a sine of amplitude A at a bin reads A.
-    const double K = window_gain_ * static_cast<double>(zero_padding_) * scale_factor_ /
-                     static_cast<double>(spectrum_->Length());
-    const bool magnitude = spectrum_type_ == stAmplt || spectrum_type_ == stPhase || spectrum_type_ == stRMS ||
-                           spectrum_type_ == stPower;
+    const double K =
+        window_gain_ * static_cast<double>(zero_padding_) * scale_factor_ / static_cast<double>(spectrum_->Length());
+    const bool magnitude =
+        spectrum_type_ == stAmplt || spectrum_type_ == stPhase || spectrum_type_ == stRMS || spectrum_type_ == stPower;
     const double magnitude_factor = spectrum_type_ == stRMS ? K * 0.707106781 : K;
     bool averaged_in_pass = false;  // the average already holds this spectrum (no averaging)
     if (complex) {
@@ -522,10 +534,17 @@ void TFFTAnalysis::Inverse() {
     spectrum_->SetLength(point->Spectrum().Length());
     spectrum_->CopyData(point->Spectrum());
     switch (spectrum_type_) {
-        case stAmplt: spectrum_->AmpltToRect(); break;
-        case stRMS: spectrum_->RMSToRect(); break;
-        case stPower: spectrum_->PowerToRect(); break;
-        default: break;  // taken as real and imaginary parts
+        case stAmplt:
+            spectrum_->AmpltToRect();
+            break;
+        case stRMS:
+            spectrum_->RMSToRect();
+            break;
+        case stPower:
+            spectrum_->PowerToRect();
+            break;
+        default:
+            break;  // taken as real and imaginary parts
     }
     TTimeSignal& ts = point->TimeSignal();
     const std::int64_t m = spectrum_->Length();

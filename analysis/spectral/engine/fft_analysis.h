@@ -127,14 +127,14 @@ public:
     const TSpectrum& AveragedSpectrum() const { return *average_spectrum_; }
     TSpectrum& DeviationSpectrum() { return *deviation_; }
     const TSpectrum& DeviationSpectrum() const { return *deviation_; }
-    TTimeSignal& WorkSignal() { return *work_; }                 // padded, windowed, reversed copy
+    TTimeSignal& WorkSignal() { return *work_; }  // padded, windowed, reversed copy
     const TTimeSignal& WorkSignal() const { return *work_; }
-    TTimeSignal& TransformOutput() { return *fft_out_; }         // packed result of the real transform
-    TTimeSignal& ComplexWork() { return *complex_work_; }        // complex copy for Goertzel evaluations
+    TTimeSignal& TransformOutput() { return *fft_out_; }   // packed result of the real transform
+    TTimeSignal& ComplexWork() { return *complex_work_; }  // complex copy for Goertzel evaluations
     const TTimeSignal& ComplexWork() const { return *complex_work_; }
     // The current window's values (nullptr while none was set with a linked point, and for wtRectangular).
     std::shared_ptr<const WindowValues> CurrentWindow() const { return window_values_; }
-    double WindowGain() const { return window_gain_; }           // gain of the current window (1 rectangular)
+    double WindowGain() const { return window_gain_; }  // gain of the current window (1 rectangular)
     bool GoertzelReadyReal() const { return goertzel_ready_real_; }
     bool GoertzelReadyComplex() const { return goertzel_ready_complex_; }
     void SetGoertzelReady(bool real, bool complex) {
@@ -179,14 +179,14 @@ private:
     std::unique_ptr<TTimeSignal> fft_out_;
     std::unique_ptr<TTimeSignal> complex_work_;
     std::shared_ptr<const WindowValues> window_values_;
-    std::int64_t window_length_ = 0;    // length the window was built for
-    bool window_set_ = false;           // a window was set while a point was linked
+    std::int64_t window_length_ = 0;  // length the window was built for
+    bool window_set_ = false;         // a window was set while a point was linked
 
     TSpectrumType spectrum_type_ = stAmplt;
     TTimeWindow window_ = wtRectangular;
     double sidelobe_att_ = 0.0;
     double kaiser_beta_ = 0.0;
-    double window_gain_ = 1.0;          // gain of the built window
+    double window_gain_ = 1.0;  // gain of the built window
     bool dc_dump_ = true;
     TLogType log_type_ = ltAbsolute;
     bool logarithmic_ = false;

@@ -44,9 +44,7 @@ PlanCache& Cache() {
     return cache;
 }
 
-bool Aligned(const double* p) {
-    return reinterpret_cast<std::uintptr_t>(p) % AlignedBuffer::kAlignment == 0;
-}
+bool Aligned(const double* p) { return reinterpret_cast<std::uintptr_t>(p) % AlignedBuffer::kAlignment == 0; }
 
 // Makes the plan for (kind, n) on aligned arrays of the sizes the kind needs. FFTW_ESTIMATE does not touch the
 // arrays, so they need no contents; every later execution runs on other 64-byte aligned arrays through the
@@ -85,8 +83,7 @@ fftw_plan MakePlan(Kind kind, int n, bool threads) {
         case Kind::DctIII:
             a.Allocate(n);
             b.Allocate(n);
-            return fftw_plan_r2r_1d(n, a.data(), b.data(), kind == Kind::DctII ? FFTW_REDFT10 : FFTW_REDFT01,
-                                    flags);
+            return fftw_plan_r2r_1d(n, a.data(), b.data(), kind == Kind::DctII ? FFTW_REDFT10 : FFTW_REDFT01, flags);
     }
     return nullptr;
 }
@@ -146,13 +143,12 @@ bool Overlaps(const double* a, std::int64_t na, const double* b, std::int64_t nb
 
 void CountRun() { Cache().executed.fetch_add(1, std::memory_order_relaxed); }
 
-Status ComplexRun(std::int64_t n, const double* re, const double* im, double* out_re, double* out_im,
-                  bool inverse) {
+Status ComplexRun(std::int64_t n, const double* re, const double* im, double* out_re, double* out_im, bool inverse) {
     fftw_plan plan = nullptr;
     if (Status s = GetPlan(Kind::ComplexForward, n, plan); s != Status::Ok) return s;
     try {
-        const bool alias = Overlaps(re, n, out_re, n) || Overlaps(re, n, out_im, n) ||
-                           Overlaps(im, n, out_re, n) || Overlaps(im, n, out_im, n);
+        const bool alias = Overlaps(re, n, out_re, n) || Overlaps(re, n, out_im, n) || Overlaps(im, n, out_re, n) ||
+                           Overlaps(im, n, out_im, n);
         Operand ir(re, n, true, alias);
         Operand ii(im, n, true, alias);
         Operand orr(out_re, n, false);
@@ -190,10 +186,14 @@ Status R2R(Kind kind, std::int64_t n, const double* in, double* out) {
 
 const char* StatusText(Status status) {
     switch (status) {
-        case Status::Ok: return "No error";
-        case Status::BadLength: return "Transform length out of range";
-        case Status::NoPlan: return "Transform plan could not be made";
-        case Status::NoMemory: return "Out of memory";
+        case Status::Ok:
+            return "No error";
+        case Status::BadLength:
+            return "Transform length out of range";
+        case Status::NoPlan:
+            return "Transform plan could not be made";
+        case Status::NoMemory:
+            return "Out of memory";
     }
     return "Unknown status";
 }

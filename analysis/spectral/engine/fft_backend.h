@@ -17,9 +17,9 @@ namespace engine::fft {
 // Outcome of a transform call; the analysis turns anything but Ok into "RealFFTNip: " + StatusText.
 enum class Status : std::int32_t {
     Ok = 0,
-    BadLength = 1,   // length below 1 or beyond what the backend plans
-    NoPlan = 2,      // the backend could not make a plan
-    NoMemory = 3,    // scratch space could not be allocated
+    BadLength = 1,  // length below 1 or beyond what the backend plans
+    NoPlan = 2,     // the backend could not make a plan
+    NoMemory = 3,   // scratch space could not be allocated
 };
 const char* StatusText(Status status);
 

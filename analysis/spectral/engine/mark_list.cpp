@@ -29,11 +29,20 @@ void TMarkList::SetSortOrder(std::uint8_t order) {
 void TMarkList::SortMarks() {
     double TMark::*key = nullptr;
     switch (sort_order_) {
-        case 0: key = &TMark::Freq; break;
-        case 1: key = &TMark::Amplt; break;
-        case 2: key = &TMark::Phase; break;
-        case 3: key = &TMark::Value6; break;
-        default: return;
+        case 0:
+            key = &TMark::Freq;
+            break;
+        case 1:
+            key = &TMark::Amplt;
+            break;
+        case 2:
+            key = &TMark::Phase;
+            break;
+        case 3:
+            key = &TMark::Value6;
+            break;
+        default:
+            return;
     }
     std::stable_sort(marks_.begin(), marks_.end(), [key](const TMark& a, const TMark& b) { return a.*key < b.*key; });
 }

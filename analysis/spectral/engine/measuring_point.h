@@ -21,10 +21,10 @@ public:
     TMeasuringPoint(const TMeasuringPoint&) = delete;
     TMeasuringPoint& operator=(const TMeasuringPoint&) = delete;
 
-    std::int64_t Length() const { return length_; }   // number of time samples
-    double SampleTime() const { return sample_time_; } // duration in s of the whole sample buffer
+    std::int64_t Length() const { return length_; }     // number of time samples
+    double SampleTime() const { return sample_time_; }  // duration in s of the whole sample buffer
     bool Complex() const { return complex_; }
-    void SetComplex(bool value);                       // time signal follows, then SetLength(Length) again
+    void SetComplex(bool value);  // time signal follows, then SetLength(Length) again
 
     virtual void SetLength(std::int64_t value) = 0;
     virtual void SetSampleTime(double value) = 0;
@@ -41,8 +41,8 @@ public:
     const TTimeSignal& TimeSignal() const { return *time_signal_; }
 
     std::string SensorUnits;
-    bool Active = true;   // an analysis ignores an inactive point
-    bool Dirty = false;   // stored and copied, not interpreted
+    bool Active = true;  // an analysis ignores an inactive point
+    bool Dirty = false;  // stored and copied, not interpreted
 
 protected:
     std::int64_t length_ = 0;

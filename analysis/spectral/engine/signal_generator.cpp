@@ -125,9 +125,12 @@ bool TSignal::Generate(double* x, std::int64_t n, double T) {
         case stTriangle:
             for (std::int64_t i = 0; i < n; ++i) {
                 const double phi = WaveAngle(sf_[0], dt, static_cast<double>(i) + c, sp_[0]);
-                if (phi < 90.0) x[i] = sa_[0] * 2.0 * phi / 180.0;
-                else if (phi < 270.0) x[i] = sa_[0] * 2.0 * (1.0 - phi / 180.0);
-                else x[i] = sa_[0] * 2.0 * (phi / 180.0 - 2.0);
+                if (phi < 90.0)
+                    x[i] = sa_[0] * 2.0 * phi / 180.0;
+                else if (phi < 270.0)
+                    x[i] = sa_[0] * 2.0 * (1.0 - phi / 180.0);
+                else
+                    x[i] = sa_[0] * 2.0 * (phi / 180.0 - 2.0);
             }
             return true;
         case stSquare:
@@ -164,9 +167,12 @@ bool TSignal::Generate(double* x, std::int64_t n, double T) {
                 const double m = static_cast<double>(i) + c;
                 const double s1 = std::sin(theta(0, m));
                 const double s2 = std::sin(theta(1, m));
-                if (first && second) x[i] = sa_[0] * sa_[1] * s1 * s2 + sa_[0] * s1 + sa_[1] * s2;
-                else if (second) x[i] = sa_[1] * s2;
-                else x[i] = sa_[0] * s1;
+                if (first && second)
+                    x[i] = sa_[0] * sa_[1] * s1 * s2 + sa_[0] * s1 + sa_[1] * s2;
+                else if (second)
+                    x[i] = sa_[1] * s2;
+                else
+                    x[i] = sa_[0] * s1;
             }
             return true;
         }

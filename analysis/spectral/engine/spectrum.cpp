@@ -20,10 +20,16 @@ constexpr double kRadPerDeg = 0.017453292519943295;
 // The arc tangent of Cephes: t + t^3 P(t^2) / Q(t^2) on |t| <= 0.66 (peak relative error 2.6e-18).
 inline double AtanKernel(double t) {
     const double z = t * t;
-    const double p = (((-8.750608600031904122785e-1 * z - 1.615753718733365076637e1) * z -
-                       7.500855792314704667340e1) * z - 1.228866684490136173410e2) * z - 6.485021904942025371773e1;
-    const double q = ((((z + 2.485846490142306297962e1) * z + 1.650270098316988542046e2) * z +
-                       4.328810604912902668951e2) * z + 4.853903996359136964868e2) * z + 1.945506571482613964425e2;
+    const double p =
+        (((-8.750608600031904122785e-1 * z - 1.615753718733365076637e1) * z - 7.500855792314704667340e1) * z -
+         1.228866684490136173410e2) *
+            z -
+        6.485021904942025371773e1;
+    const double q =
+        ((((z + 2.485846490142306297962e1) * z + 1.650270098316988542046e2) * z + 4.328810604912902668951e2) * z +
+         4.853903996359136964868e2) *
+            z +
+        1.945506571482613964425e2;
     return t * (z * p / q) + t;
 }
 
@@ -231,8 +237,7 @@ constexpr std::int32_t kPolarBlock = 256;
 
 template <bool kSquare>
 [[gnu::always_inline]] inline RunningExtremes PolarBlocks(std::int64_t n, const double* packed, double factor,
-                                                          double step, double* a, double* ph, double* a2,
-                                                          double* ph2) {
+                                                          double step, double* a, double* ph, double* a2, double* ph2) {
     alignas(64) double t[kPolarBlock];
     alignas(64) double mag[kPolarBlock];
     alignas(64) double phase[kPolarBlock];

@@ -25,10 +25,10 @@ public:
     TSpectrum& operator=(const TSpectrum&) = delete;
 
     std::int64_t Length() const { return length_; }
-    double Time() const { return time_; }     // duration in s of the time signal described
-    double Df() const { return df_; }         // bin width in Hz = 1 / Time
-    double Fmax() const { return fmax_; }     // Length / Time
-    double Fmin() const { return fmin_; }     // frequency of bin 0 (0)
+    double Time() const { return time_; }             // duration in s of the time signal described
+    double Df() const { return df_; }                 // bin width in Hz = 1 / Time
+    double Fmax() const { return fmax_; }             // Length / Time
+    double Fmin() const { return fmin_; }             // frequency of bin 0 (0)
     double FreqScale() const { return freq_scale_; }  // 2 Length / Time, used by the phase rule
     // Frequency of bin i.
     double BinFrequency(std::int64_t i) const { return length_ > 0 ? fmin_ + i * fmax_ / length_ : 0.0; }
@@ -42,8 +42,8 @@ public:
     // raises EngineError "Invalid memory size: N".
     void SetLength(std::int64_t N);
     void SetTime(double T);
-    void CopyData(const TSpectrum& source);   // first min(lengths) bins of both buffers
-    void Assign(const TSpectrum& source);     // properties and mark lists, not bins
+    void CopyData(const TSpectrum& source);  // first min(lengths) bins of both buffers
+    void Assign(const TSpectrum& source);    // properties and mark lists, not bins
 
     void RectToAmplt();
     // SplitComplex of the first Length pairs of `packed`, RectToAmplt, ScaleAmplt(factor), when
@@ -62,11 +62,11 @@ public:
     // case, a negative bin); bins not yet converted keep their values. Never leaves NaN or inf.
     void ToDecibel(bool RelativeToMax, double Span, double Base);
     void SqrtAmplt();
-    void Scale(double factor);                // both buffers; nothing for exactly 1
-    void ScaleAmplt(double factor);           // Amplt only; nothing for exactly 1
+    void Scale(double factor);       // both buffers; nothing for exactly 1
+    void ScaleAmplt(double factor);  // Amplt only; nothing for exactly 1
     void FindMaxMin();
 
-    TSpectrum& SelectMarkList(int index);     // 0 .. 2; other values are ignored
+    TSpectrum& SelectMarkList(int index);  // 0 .. 2; other values are ignored
     int MarkListIndex() const { return mark_index_; }
     TMarkList& MarkList() { return marks_[static_cast<std::size_t>(mark_index_)]; }
     const TMarkList& MarkList() const { return marks_[static_cast<std::size_t>(mark_index_)]; }
@@ -74,11 +74,11 @@ public:
     const TMarkList& MarkListAt(int index) const { return marks_[static_cast<std::size_t>(index)]; }
 
     std::int32_t PeakWidth() const { return peak_width_; }
-    void SetPeakWidth(std::int32_t n);        // clamped to 2 .. 100
+    void SetPeakWidth(std::int32_t n);  // clamped to 2 .. 100
 
     double MaxValue = 0.0;
     double MinValue = 0.0;
-    std::int64_t AveragesDone = 0;            // spectra averaged by the last FFT analysis
+    std::int64_t AveragesDone = 0;  // spectra averaged by the last FFT analysis
     // Results of the spectrum measures (percent for THD and THD+N, dB for the others).
     double THDValue = 0.0;
     double THDNValue = 0.0;
@@ -101,7 +101,6 @@ public:
     [[gnu::always_inline]] static inline double PolarPhaseOf(double shift, double re, double im);
 
 private:
-
     std::int64_t length_ = 0;
     double time_ = 0.0;
     double df_ = 0.0;

@@ -380,9 +380,12 @@ double StoredPhase(double re, double im, double extra) {
     double phi = 0.0;
     if (re != 0.0 && im != 0.0) {
         const double a = std::atan(im / re) * 57.29577951308232;
-        if (re > 0.0 && im > 0.0) phi = a;
-        else if (re < 0.0) phi = a + 180.0;
-        else phi = a + 360.0;
+        if (re > 0.0 && im > 0.0)
+            phi = a;
+        else if (re < 0.0)
+            phi = a + 180.0;
+        else
+            phi = a + 360.0;
     } else if (re == 0.0 && im != 0.0) {
         phi = im > 0.0 ? 90.0 : 270.0;
     } else {
@@ -409,19 +412,36 @@ double AmpltAs(const TFFTAnalysis& a, double F, TSpectrumType type, TIntegration
     const double im = scale * x.imag();
     double v = 0.0;
     switch (type) {
-        case stAmplt: v = std::sqrt(re * re + im * im); break;
-        case stRMS: v = std::sqrt(re * re + im * im) * 0.70710678; break;
-        case stPower: v = re * re + im * im; break;
-        default: v = 0.0; break;
+        case stAmplt:
+            v = std::sqrt(re * re + im * im);
+            break;
+        case stRMS:
+            v = std::sqrt(re * re + im * im) * 0.70710678;
+            break;
+        case stPower:
+            v = re * re + im * im;
+            break;
+        default:
+            v = 0.0;
+            break;
     }
     if (F > 0.0) {
         const double w = 2.0 * std::numbers::pi * F;
         switch (integration) {
-            case inOnce: v /= w; break;
-            case inTwice: v /= w * w; break;
-            case diffOnce: v *= w; break;
-            case diffTwice: v *= w * w; break;
-            case inNone: break;
+            case inOnce:
+                v /= w;
+                break;
+            case inTwice:
+                v /= w * w;
+                break;
+            case diffOnce:
+                v *= w;
+                break;
+            case diffTwice:
+                v *= w * w;
+                break;
+            case inNone:
+                break;
         }
     }
     if (logarithmic) {
@@ -433,8 +453,10 @@ double AmpltAs(const TFFTAnalysis& a, double F, TSpectrumType type, TIntegration
         }
         double reference = 1.0;
         double floor = -span;
-        if (a.LogType() == ltRelative) floor = 20.0 * std::log10(m) - span;
-        else reference = m;
+        if (a.LogType() == ltRelative)
+            floor = 20.0 * std::log10(m) - span;
+        else
+            reference = m;
         if (!std::isfinite(floor) || !(reference > 0.0)) return 0.0;  // no valid scale: nothing to show
         v = v == 0.0 ? floor : std::max(20.0 * std::log10(v / reference), floor);
     }
@@ -522,13 +544,16 @@ double PeakApproximate(const TFFTAnalysis& a, double F) {
             }
             return f;
         }
-        case itQuadratic: return QuadraticPeak(s, f0);
-        case itBarycentric: return BarycentricPeak(s, f0);
+        case itQuadratic:
+            return QuadraticPeak(s, f0);
+        case itBarycentric:
+            return BarycentricPeak(s, f0);
         case itQuinnFirst:
             return QuinnFirstPeak(f0, df, Complex(a, f0 - df), Complex(a, f0), Complex(a, f0 + df));
         case itQuinnSecond:
             return QuinnSecondPeak(f0, df, Complex(a, f0 - df), Complex(a, f0), Complex(a, f0 + df));
-        case itJain: return JainPeak(s, f0);
+        case itJain:
+            return JainPeak(s, f0);
     }
     return f0;
 }
@@ -613,8 +638,8 @@ void FilterPeak(TFFTAnalysis& a, std::int64_t Index) {
     if (!(rate > 0.0)) return;
     double* x = signal.Re();
     for (std::int64_t k = 0; k < signal.Length(); ++k)
-        x[k] -= amplitude * std::sin(2.0 * std::numbers::pi * f * static_cast<double>(k) / rate +
-                                     phase * std::numbers::pi / 180.0);
+        x[k] -= amplitude *
+                std::sin(2.0 * std::numbers::pi * f * static_cast<double>(k) / rate + phase * std::numbers::pi / 180.0);
 }
 
 void FilterPeaks(TFFTAnalysis& a) {

@@ -52,7 +52,8 @@ void CorrelateFft(const double* xre, const double* xim, std::int64_t nx, const d
     Check(fft::ComplexForward(n, ar.data(), ai.data(), xr.data(), xi.data()));
     Check(fft::ComplexForward(n, br.data(), bi.data(), yr.data(), yi.data()));
     for (std::int64_t m = 0; m < n; ++m) {
-        const std::complex<double> r = std::conj(std::complex<double>(xr[m], xi[m])) * std::complex<double>(yr[m], yi[m]);
+        const std::complex<double> r =
+            std::conj(std::complex<double>(xr[m], xi[m])) * std::complex<double>(yr[m], yi[m]);
         xr[m] = r.real();
         xi[m] = r.imag();
     }
@@ -84,8 +85,8 @@ void Shape(TTimeSignal& result, bool complex, std::int64_t length, double time) 
 
 }  // namespace
 
-void CorrelateReal(const double* x, std::int64_t nx, const double* y, std::int64_t ny, std::int64_t lo,
-                   std::int64_t hi, double* out) {
+void CorrelateReal(const double* x, std::int64_t nx, const double* y, std::int64_t ny, std::int64_t lo, std::int64_t hi,
+                   double* out) {
     Correlate(x, nullptr, nx, y, nullptr, ny, lo, hi, out, nullptr);
 }
 
@@ -210,7 +211,8 @@ void TTimeAnalysis::Prepare(const TTimeSignal& source, TTimeSignal& p, bool seco
     removeMean();
     double lr = 0, li = 0, sr = 0, si = 0;
     switch (Integration) {
-        case inNone: break;
+        case inNone:
+            break;
         case inOnce:
         case inTwice:
             for (int pass = 0; pass < (Integration == inOnce ? 1 : 2); ++pass) {
@@ -251,11 +253,21 @@ void TTimeAnalysis::AnalyzeData() {
             result.Scale(ScaleFactor);
             ApplyWindow();
             break;
-        case ttAutoCorr: AutoCorrelation(p, source.Length()); break;
-        case ttCrossCorr: CrossCorrelation(p); break;
-        case ttDct: Dct(p, false); break;
-        case ttInverseDct: Dct(p, true); break;
-        case ttCepstrum: Cepstrum(p); break;
+        case ttAutoCorr:
+            AutoCorrelation(p, source.Length());
+            break;
+        case ttCrossCorr:
+            CrossCorrelation(p);
+            break;
+        case ttDct:
+            Dct(p, false);
+            break;
+        case ttInverseDct:
+            Dct(p, true);
+            break;
+        case ttCepstrum:
+            Cepstrum(p);
+            break;
     }
     if (Transform != ttWindow && mSecs) result.SetDisplayTime(result.Time() * 1000.0);
     result.FindMaxMin();
@@ -268,8 +280,7 @@ void TTimeAnalysis::ApplyWindow() {
     if (window_ == wtRectangular || !window_values_ || MPoint() == nullptr) return;
     const std::vector<double>& w = window_values_->w;
     TTimeSignal& r = *result_;
-    const std::int64_t n =
-        std::min({MPoint()->TimeSignal().Length(), r.Length(), static_cast<std::int64_t>(w.size())});
+    const std::int64_t n = std::min({MPoint()->TimeSignal().Length(), r.Length(), static_cast<std::int64_t>(w.size())});
     for (std::int64_t i = 0; i < n; ++i) {
         r.Re()[i] *= w[static_cast<std::size_t>(i)];
         if (r.Complex()) r.Im()[i] *= w[static_cast<std::size_t>(i)];
@@ -277,7 +288,8 @@ void TTimeAnalysis::ApplyWindow() {
 }
 
 void TTimeAnalysis::AutoCorrelation(const TTimeSignal& p, std::int64_t pointLength) {
-    corr_taps1_ = static_cast<std::int32_t>(std::max<std::int64_t>(std::min<std::int64_t>(corr_taps1_, pointLength), 2));
+    corr_taps1_ =
+        static_cast<std::int32_t>(std::max<std::int64_t>(std::min<std::int64_t>(corr_taps1_, pointLength), 2));
     if (corr_taps2_ >= corr_taps1_) corr_taps2_ = corr_taps1_ - 1;
     const std::int64_t lags = corr_taps1_;
     TTimeSignal& r = *result_;
@@ -327,8 +339,7 @@ void TTimeAnalysis::Cepstrum(const TTimeSignal& p) {
     const std::int64_t length = point.TimeSignal().Length();
     inner.Assign(point);
     inner.SetLength(length);
-    inner.SetSampleTime(point.TimeSignal().Time() / static_cast<double>(length) *
-                        static_cast<double>(inner.Length()));
+    inner.SetSampleTime(point.TimeSignal().Time() / static_cast<double>(length) * static_cast<double>(inner.Length()));
     inner.TimeSignal().Clear();
     inner.TimeSignal().CopyData(&p);
 
@@ -392,8 +403,7 @@ void TTimeAnalysis::ZeroCrossing(double& T, double& V) {
     const double* x = r.Re();
     if (T < 0.0) T = 0.0;
     const double q = T / dt;
-    const std::int64_t a =
-        std::isfinite(q) ? common::Round(std::min(q, static_cast<double>(length - 1))) : length - 1;
+    const std::int64_t a = std::isfinite(q) ? common::Round(std::min(q, static_cast<double>(length - 1))) : length - 1;
     V = x[a];
     if (length < 3) return;
     std::int64_t b = std::clamp<std::int64_t>(a, 1, length - 2);
@@ -412,10 +422,14 @@ void TTimeAnalysis::ZeroCrossing(double& T, double& V) {
             if (test(b)) return true;
         return false;
     };
-    if (c <= 0.0 && c < next) found = forwards(rising);
-    else if (c >= 0.0 && c > next) found = forwards(falling);
-    else if (c >= 0.0 && c < next) found = backwards(rising);
-    else if (c < 0.0 && c > next) found = backwards(falling);
+    if (c <= 0.0 && c < next)
+        found = forwards(rising);
+    else if (c >= 0.0 && c > next)
+        found = forwards(falling);
+    else if (c >= 0.0 && c < next)
+        found = backwards(rising);
+    else if (c < 0.0 && c > next)
+        found = backwards(falling);
     if (!found) return;
 
     // The line v = h + g t through (b dt, x[b]) and ((b + 1) dt, x[b + 1]).

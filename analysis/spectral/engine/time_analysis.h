@@ -20,8 +20,8 @@ enum TTimeTransform : std::int32_t { ttWindow, ttAutoCorr, ttCrossCorr, ttDct, t
 // Correlation r[k] = sum_n conj(x[n]) y[n + k] (conj only for complex signals), for k = lo .. hi (0 <= lo <= hi);
 // terms outside y are 0. Auto-correlation is x = y; ctBiased divides lag k by n, ctUnbiased by n - k (lags beyond
 // the signal stay 0). Long signals are correlated through the FFT, short ones directly.
-void CorrelateReal(const double* x, std::int64_t nx, const double* y, std::int64_t ny, std::int64_t lo,
-                   std::int64_t hi, double* out);
+void CorrelateReal(const double* x, std::int64_t nx, const double* y, std::int64_t ny, std::int64_t lo, std::int64_t hi,
+                   double* out);
 void CorrelateComplex(const double* xre, const double* xim, std::int64_t nx, const double* yre, const double* yim,
                       std::int64_t ny, std::int64_t lo, std::int64_t hi, double* out_re, double* out_im);
 void NormaliseAutoCorrelation(TAutoCorrType type, std::int64_t n, std::int64_t lags, double* re, double* im);
@@ -66,7 +66,7 @@ public:
     // Window errors propagate (EFloatingPointErr). Neither setter re-analyses.
     TTimeWindow Window() const { return window_; }
     void SetWindow(TTimeWindow value);
-    double SidelobeAtt() const { return sidelobe_att_; }   // 13 .. 300 dB
+    double SidelobeAtt() const { return sidelobe_att_; }  // 13 .. 300 dB
     void SetSidelobeAtt(double value);
     double KaiserBeta() const { return kaiser_beta_; }
 
@@ -79,14 +79,14 @@ public:
     std::int32_t WindowSize() const { return window_size_; }
     void SetWindowSize(std::int32_t value) { window_size_ = value < 8 ? 8 : value; }
     std::int32_t Averages() const { return averages_; }
-    void SetAverages(std::int32_t value);   // only 0 has an effect: resets the cepstrum's averaging
+    void SetAverages(std::int32_t value);  // only 0 has an effect: resets the cepstrum's averaging
 
     // Plain stores.
     bool RemoveDC = false;
     TAutoCorrType AutoCorrType = ctNormal;
-    TAveraging Averaging = avNone;   // handed to the cepstrum's FFT
-    bool mSecs = true;               // show the result duration in milliseconds
-    double ScaleFactor = 1.0;        // multiplies the windowed result
+    TAveraging Averaging = avNone;  // handed to the cepstrum's FFT
+    bool mSecs = true;              // show the result duration in milliseconds
+    double ScaleFactor = 1.0;       // multiplies the windowed result
     TTimeTransform Transform = ttWindow;
     TIntegration Integration = inNone;
 

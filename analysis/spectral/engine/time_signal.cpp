@@ -217,7 +217,7 @@ void TTimeSignal::Integral(double PrevRe, double PrevIm, double NextRe, double N
     if (length_ < 2) return;
     const double dt = time_ / static_cast<double>(length_);
     auto run = [&](double* x, double prev, double next) {
-        x[length_] = 0.0;  // the element just past the last sample (a spare element)
+        x[length_] = 0.0;      // the element just past the last sample (a spare element)
         double before = prev;  // x[i-1] as it was before the operation
         double y = 0.0;
         for (std::int64_t i = 0; i < length_; ++i) {

@@ -22,39 +22,39 @@ public:
 
     std::int64_t Length() const { return length_; }
     bool Complex() const { return complex_; }
-    double Time() const { return time_; }                  // duration of the buffer in s
-    double SampleRate() const { return sample_rate_; }     // Length / Time (0 while Length is 0)
+    double Time() const { return time_; }                       // duration of the buffer in s
+    double SampleRate() const { return sample_rate_; }          // Length / Time (0 while Length is 0)
     double SampleInterval() const { return sample_interval_; }  // Time / Length (0 while Length is 0)
     double DisplayTime() const { return display_time_; }
 
     double* Re() { return re_.data(); }
     const double* Re() const { return re_.data(); }
-    double* Im() { return im_.data(); }                    // nullptr while the signal is real
+    double* Im() { return im_.data(); }  // nullptr while the signal is real
     const double* Im() const { return im_.data(); }
 
     // Re-sizes to N samples; a new length rescales Time so that the sample interval stays. N < 0 raises
     // EngineError "Invalid memory size: N"; exhausted memory raises EOutOfMemory. Neither changes anything.
     void SetLength(std::int64_t N);
-    void SetTime(double T);                  // T <= 0 is ignored; also sets DisplayTime
-    void SetComplex(bool value);             // allocates or frees Im
+    void SetTime(double T);       // T <= 0 is ignored; also sets DisplayTime
+    void SetComplex(bool value);  // allocates or frees Im
     void SetDisplayTime(double value) { display_time_ = value; }
 
-    void CopyData(const TTimeSignal* source);      // first min(lengths) samples (Im when both complex)
-    void CopyReversed(const TTimeSignal* source);  // source sample j to position Length-1-j
-    void PackComplex(const TTimeSignal& source);   // interleaves a complex source into this real Re
-    void PackSpectrum(const TSpectrum& spectrum);  // interleaves Amplt/Phase into this real Re
-    void UnpackComplex(const TTimeSignal& source); // splits a real interleaved source into this complex signal
+    void CopyData(const TTimeSignal* source);       // first min(lengths) samples (Im when both complex)
+    void CopyReversed(const TTimeSignal* source);   // source sample j to position Length-1-j
+    void PackComplex(const TTimeSignal& source);    // interleaves a complex source into this real Re
+    void PackSpectrum(const TSpectrum& spectrum);   // interleaves Amplt/Phase into this real Re
+    void UnpackComplex(const TTimeSignal& source);  // splits a real interleaved source into this complex signal
     void Clear();
     void CalcMean();
     void RemoveMean();
     void FindMaxMin();
     void Scale(double factor);
-    void Assign(const TTimeSignal* source);        // properties and mark lists, not samples
+    void Assign(const TTimeSignal* source);  // properties and mark lists, not samples
     // Block-wise differentiation / integration carrying the block ends (see the .cpp for the formulas).
     void Derivative(double& LastRe, double& LastIm, double& SecondLastRe, double& SecondLastIm);
     void Integral(double PrevRe, double PrevIm, double NextRe, double NextIm);
 
-    void SelectMarkList(int index);                // 0 .. 2; other values are ignored
+    void SelectMarkList(int index);  // 0 .. 2; other values are ignored
     int MarkListIndex() const { return mark_index_; }
     TMarkList& MarkList() { return marks_[static_cast<std::size_t>(mark_index_)]; }
     const TMarkList& MarkList() const { return marks_[static_cast<std::size_t>(mark_index_)]; }

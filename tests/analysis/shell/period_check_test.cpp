@@ -97,7 +97,8 @@ TEST(PeriodCheck, EveryInputOfTheResultsInvalidatesTheCache) {
         {"NN threshold", [](AnalysisSession& s) { s.statistics.NNThresholdIndex = 1; }},
         {"class interval RR", [](AnalysisSession& s) { s.settings.CommonSettings[58] = 50000; }},
         {"class interval HR", [](AnalysisSession& s) { s.settings.CommonSettings[2] = 5000; }},
-        {"data edit", [](AnalysisSession& s) {
+        {"data edit",
+         [](AnalysisSession& s) {
              for (std::size_t k = 0; k < s.beats.BeatRR.size(); ++k) s.beats.BeatRR[k] += 100;
              ++s.Revision;
          }},
@@ -133,7 +134,11 @@ TEST(PeriodCheck, RefusedPeriodsGiveTheirMessageAndChangeNothing) {
     const auto& t = base.beats.BeatTime;
     const double b10 = t[10], b12 = t[12], b13 = t[13], b20 = t[20], b22 = t[22];
     const double duration = base.resampled.RecordingDuration;
-    struct Case { const char* what; double s1, e1, s2, e2; int result; } cases[] = {
+    struct Case {
+        const char* what;
+        double s1, e1, s2, e2;
+        int result;
+    } cases[] = {
         {"overlap", 100, 1000, 900, 1800, PeriodsOverlap},
         {"AWAKE of 3 beats", b10, b12, 900, 1800, AwakeTooShort},
         {"SLEEP of 3 beats", 100, 700, b20, b22, SleepTooShort},
@@ -164,8 +169,9 @@ TEST(PeriodCheck, RefusedPeriodsGiveTheirMessageAndChangeNothing) {
     EXPECT_EQ(PeriodErrorTexts[SleepTooShort], "Sleep Period must be more than 3 heart beats!");
 
     // Accepted borders: four beats, periods that only touch, an end within the tolerance of the recording's end.
-    struct Good { double s1, e1, s2, e2; } good[] = {
-        {b10, b13, 900, 1800}, {100, 900, 900, 1800}, {100, 700, 900, duration + 0.4}, {0, 700, 900, 1800}};
+    struct Good {
+        double s1, e1, s2, e2;
+    } good[] = {{b10, b13, 900, 1800}, {100, 900, 900, 1800}, {100, 700, 900, duration + 0.4}, {0, 700, 900, 1800}};
     for (const Good& g : good) {
         AnalysisSession s = MakeSession();
         PeriodCheckCache cache;
@@ -191,10 +197,10 @@ TEST(SpectralLength, MessageStatesTheRealLimit) {
         "Selected AWAKE Period is too short for Spectrum Analysis!\r\n\r\nAWAKE Period must be more than 32 seconds!";
     const std::string sleep64 =
         "Selected SLEEP Period is too short for Spectrum Analysis!\r\n\r\nSLEEP Period must be more than 6.4 seconds!";
-    EXPECT_FALSE(SpectralLengthMessage(1, 100, 140, 0.5));         // 80 samples
-    EXPECT_FALSE(SpectralLengthMessage(1, 100, 132, 0.5));         // exactly 64
+    EXPECT_FALSE(SpectralLengthMessage(1, 100, 140, 0.5));          // 80 samples
+    EXPECT_FALSE(SpectralLengthMessage(1, 100, 132, 0.5));          // exactly 64
     EXPECT_EQ(SpectralLengthMessage(1, 100, 131.9, 0.5), awake32);  // 63
-    EXPECT_FALSE(SpectralLengthMessage(2, 100, 107, 0.1));         // 70 samples at fine sampling
+    EXPECT_FALSE(SpectralLengthMessage(2, 100, 107, 0.1));          // 70 samples at fine sampling
     EXPECT_EQ(SpectralLengthMessage(2, 100, 106.3, 0.1), sleep64);  // "32 seconds" was wrong here
     EXPECT_TRUE(SpectralLengthMessage(1, 100, std::numeric_limits<double>::quiet_NaN(), 0.5));
 

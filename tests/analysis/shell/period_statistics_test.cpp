@@ -27,7 +27,13 @@ TEST(PeriodStatistics, ReferencePeriodOfFourBeats) {
     ASSERT_EQ(r.beats, (PeriodBeats{1, 4}));
 
     // Closed-form values of the series 800, 900, 800, 900 (N = 4, differences +100, -100, +100).
-    struct Row { int index; int q; double expected; double tol; const char* what; } rows[] = {
+    struct Row {
+        int index;
+        int q;
+        double expected;
+        double tol;
+        const char* what;
+    } rows[] = {
         {ResBeats, 1, 4, 0, "beats"},
         {ResMean, 1, 850, 1e-9, "mean"},
         {ResVariance, 1, 10000.0 / 3, 1e-9, "variance /(N-1)"},
@@ -145,10 +151,13 @@ TEST(PeriodStatistics, ShortOrEmptyPeriodsGiveUndefinedFiguresNotInfinities) {
 }
 
 TEST(StudentT, RowsFollowTheDegreesOfFreedom) {
-    struct Case { std::int64_t n; double t95, t99; } cases[] = {
-        {2, 12.706, 63.657}, {4, 3.182, 5.841},  {41, 2.021, 2.704},  {42, 2.021, 2.704},  // m 41 reads row 40
-        {43, 2.018, 2.698},  {80, 1.991, 2.640}, {81, 1.990, 2.639},  {90, 1.990, 2.639},  // m 79 reads 78
-        {91, 1.987, 2.632},  {101, 1.984, 2.626}, {120, 1.984, 2.626}, {121, 1.980, 2.617},
+    struct Case {
+        std::int64_t n;
+        double t95, t99;
+    } cases[] = {
+        {2, 12.706, 63.657}, {4, 3.182, 5.841},    {41, 2.021, 2.704},       {42, 2.021, 2.704},  // m 41 reads row 40
+        {43, 2.018, 2.698},  {80, 1.991, 2.640},   {81, 1.990, 2.639},       {90, 1.990, 2.639},  // m 79 reads 78
+        {91, 1.987, 2.632},  {101, 1.984, 2.626},  {120, 1.984, 2.626},      {121, 1.980, 2.617},
         {201, 1.972, 2.601}, {202, 1.960, 2.5758}, {1000000, 1.960, 2.5758},
     };
     for (const Case& c : cases) {
@@ -179,16 +188,21 @@ TEST(Median, IsTheMiddleOrLowerMiddleValueBySelection) {
 }
 
 TEST(TimeSegments, PlanFollowsTheSegmentGrid) {
-    struct Case { double start, end; int L, D; bool valid; std::int64_t step, j0, count; } cases[] = {
-        {100, 1000, 300, 1, true, 300, 1, 2},   // segments 300-600 and 600-900
-        {0, 500, 300, 1, false, 300, 0, 1},     // shorter than 2 L
+    struct Case {
+        double start, end;
+        int L, D;
+        bool valid;
+        std::int64_t step, j0, count;
+    } cases[] = {
+        {100, 1000, 300, 1, true, 300, 1, 2},  // segments 300-600 and 600-900
+        {0, 500, 300, 1, false, 300, 0, 1},    // shorter than 2 L
         {0, 600, 300, 1, true, 300, 0, 2},
-        {300, 900, 300, 1, true, 300, 1, 2},    // a start on the grid is its own first segment
-        {10, 620, 300, 1, false, 300, 1, 1},    // 2 L long but only one whole segment
-        {100, 1000, 300, 2, true, 150, 1, 4},   // overlapping segments every 150 s
+        {300, 900, 300, 1, true, 300, 1, 2},   // a start on the grid is its own first segment
+        {10, 620, 300, 1, false, 300, 1, 1},   // 2 L long but only one whole segment
+        {100, 1000, 300, 2, true, 150, 1, 4},  // overlapping segments every 150 s
         {100, 400, 300, 1, false, 300, 1, 0},
-        {0, 10, 1, 2, false, 0, 0, 0},          // step L div D = 0: no segments, no division by zero
-        {0.6, 0.6, 1, 1, false, 1, 1, 0},       // count never negative
+        {0, 10, 1, 2, false, 0, 0, 0},     // step L div D = 0: no segments, no division by zero
+        {0.6, 0.6, 1, 1, false, 1, 1, 0},  // count never negative
     };
     for (const Case& c : cases) {
         const TimeSegmentPlan plan = PlanTimeSegments(c.start, c.end, c.L, c.D);
@@ -276,7 +290,7 @@ TEST(TimeSegments, SegmentsWithFewerThanTwoBeatsAndInvalidPeriods) {
     EXPECT_DOUBLE_EQ(t.SegmentMean[4], 700000);
     EXPECT_FALSE(IsDefined(t.SegmentSD[4]));
     EXPECT_FALSE(IsDefined(t.SegmentCI95[4]));
-    EXPECT_EQ(t.SegmentBeats[3], 101);  // 900-1200: beats 901..1000 and the one ending the pause
+    EXPECT_EQ(t.SegmentBeats[3], 101);                 // 900-1200: beats 901..1000 and the one ending the pause
     EXPECT_FALSE(IsDefined(Col(r, ResSDNNIndex, 1)));  // an undefined segment SD leaves the index undefined
     EXPECT_TRUE(IsDefined(Col(r, ResSDANN, 1)));
 

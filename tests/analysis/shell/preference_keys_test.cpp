@@ -18,7 +18,7 @@ TEST(PreferenceKeys, FlagsAreOnOnlyAtOneAndSwitchesAtAnyNonZero) {
     t[pk::tacho::NoBack.index] = 2;
     EXPECT_FALSE(pk::Get(t, pk::tacho::NoBack));  // a flag stored as 2 reads as off ...
     pk::Set(t, pk::tacho::NoBack, pk::Get(t, pk::tacho::NoBack));
-    EXPECT_EQ(t[pk::tacho::NoBack.index], 0);     // ... and is written back as 0
+    EXPECT_EQ(t[pk::tacho::NoBack.index], 0);  // ... and is written back as 0
     t[pk::common::TimeAxisHMS.index] = 2;
     EXPECT_TRUE(pk::Get(t, pk::common::TimeAxisHMS));
     t[pk::common::ShowGrid.index] = 2;

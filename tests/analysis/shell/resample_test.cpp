@@ -28,7 +28,8 @@ std::vector<float> KnotTimes(const std::vector<float>& rr) {
 // An independent natural cubic spline in double precision (second-derivative form, Thomas algorithm).
 class DoubleSpline {
 public:
-    DoubleSpline(std::vector<double> x, std::vector<double> y) : x_(std::move(x)), y_(std::move(y)), m_(x_.size(), 0.0) {
+    DoubleSpline(std::vector<double> x, std::vector<double> y)
+        : x_(std::move(x)), y_(std::move(y)), m_(x_.size(), 0.0) {
         const std::size_t n = x_.size();
         std::vector<double> a(n, 0), b(n, 1), c(n, 0), d(n, 0);
         for (std::size_t i = 1; i + 1 < n; ++i) {
@@ -136,7 +137,9 @@ TEST(Resample, GridPointsBeforeAWindowsFirstKnotAreInterpolatedLinearly) {
     for (int i = 0; i < 60; ++i) rr.push_back(1000.0f);
     const ResampleResult r = ResampleTachogram(rr, 0.5);
     ASSERT_EQ(r.FirstSampleNumber, 2);
-    auto at = [&](double seconds) { return r.ResampledRR.at(static_cast<std::size_t>(std::lround(seconds / 0.5)) - 2); };
+    auto at = [&](double seconds) {
+        return r.ResampledRR.at(static_cast<std::size_t>(std::lround(seconds / 0.5)) - 2);
+    };
     EXPECT_FLOAT_EQ(at(25.5), 1000.0f + 7000.0f * (6.5f / 8.0f));
     EXPECT_FLOAT_EQ(at(26.0), 1000.0f + 7000.0f * (7.0f / 8.0f));
     EXPECT_FLOAT_EQ(at(26.5), 1000.0f + 7000.0f * (7.5f / 8.0f));
@@ -180,7 +183,8 @@ TEST(Resample, DumpHasTimeSinceTheFirstSampleAndTheValueWithSixDecimals) {
     ResampleResult r;
     r.FirstSampleNumber = 3;
     r.ResampledRR = {812.25f, 800.0f, 799.5f};
-    EXPECT_EQ(shell::FormatResampleDump(r, 0.5), "0.000000 812.250000\r\n0.500000 800.000000\r\n1.000000 799.500000\r\n");
+    EXPECT_EQ(shell::FormatResampleDump(r, 0.5),
+              "0.000000 812.250000\r\n0.500000 800.000000\r\n1.000000 799.500000\r\n");
     r.FirstSampleNumber = 10;
     r.ResampledRR = {1000.1f, 1000.0f};
     // float 1000.1 is 1000.09997558...; 0.1 s steps are float times.

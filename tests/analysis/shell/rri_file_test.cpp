@@ -13,10 +13,10 @@
 
 namespace {
 
-using test_support::ReadText;
-using test_support::TempDir;
 using shell::ParseRRIText;
 using shell::RriContents;
+using test_support::ReadText;
+using test_support::TempDir;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 
@@ -55,29 +55,61 @@ TEST_P(RriReadCases, ReadsBeatsAndFileFacts) {
 INSTANTIATE_TEST_SUITE_P(
     Rri, RriReadCases,
     ::testing::Values(
-        ReadCase{"DateTabTimeHeader", "16.12.2026\t22:15:00\r\n812.00\t812.00\r\n1590.00\t778.00\r\n2400.50\t810.50\r\n",
-                 {812.0f, 778.0f, 810.5f}, true, false, "16.12.2026", "22:15:00", Hms(22, 15, 0)},
-        ReadCase{"HeaderWithFractionOfSecond", "16.12.2026 22:15:00.5\r\n812.00 812.00\r\n1590.00 778.00\r\n",
-                 {812.0f, 778.0f}, true, false, "16.12.2026", "22:15:00.5", Hms(22, 15, 0.5)},
-        ReadCase{"ClockTimeLines", "22:15:00.812 812.00\r\n22:15:01.590 778.00\r\n22:15:02.400 810.00\r\n",
-                 {812.0f, 778.0f, 810.0f}, false, true, "xx/xx/xx", "22:15:00.812", Hms(22, 15, 0.812)},
+        ReadCase{"DateTabTimeHeader",
+                 "16.12.2026\t22:15:00\r\n812.00\t812.00\r\n1590.00\t778.00\r\n2400.50\t810.50\r\n",
+                 {812.0f, 778.0f, 810.5f},
+                 true,
+                 false,
+                 "16.12.2026",
+                 "22:15:00",
+                 Hms(22, 15, 0)},
+        ReadCase{"HeaderWithFractionOfSecond",
+                 "16.12.2026 22:15:00.5\r\n812.00 812.00\r\n1590.00 778.00\r\n",
+                 {812.0f, 778.0f},
+                 true,
+                 false,
+                 "16.12.2026",
+                 "22:15:00.5",
+                 Hms(22, 15, 0.5)},
+        ReadCase{"ClockTimeLines",
+                 "22:15:00.812 812.00\r\n22:15:01.590 778.00\r\n22:15:02.400 810.00\r\n",
+                 {812.0f, 778.0f, 810.0f},
+                 false,
+                 true,
+                 "xx/xx/xx",
+                 "22:15:00.812",
+                 Hms(22, 15, 0.812)},
         ReadCase{"BlankRunsTabsAndMixedSeparatorsReadTheSame",
                  "   812.00     812.00  \r\n1590.00 \t 778.00\r\n2400.00\t810.00\r\n3200.00\t800.00\t\r\n",
                  {812.0f, 778.0f, 810.0f, 800.0f}},
-        ReadCase{"OnlyTheLastFieldCounts", "1 812.00 700.00\r\n2 1590.00 650.00\r\n3\t2400.00\t600.25\r\n",
+        ReadCase{"OnlyTheLastFieldCounts",
+                 "1 812.00 700.00\r\n2 1590.00 650.00\r\n3\t2400.00\t600.25\r\n",
                  {700.0f, 650.0f, 600.25f}},
         ReadCase{"LeadingZerosAndTitlesDroppedMiddleZeroKept",
                  "\r\n0.00 0.00\r\n0.00 -5.00\r\n812.00 812.00\r\n1590.00 778.00\r\n1590.00 0.00\r\n2400.00 810.00\r\n",
                  {812.0f, 778.0f, 0.0f, 810.0f}},
         ReadCase{"OneTrailingEmptyLineIsDropped", "812.00 812.00\r\n1590.00 778.00\r\n\r\n", {812.0f, 778.0f}},
-        ReadCase{"TwoTrailingEmptyLinesKeepOneZeroBeat", "812.00 812.00\r\n1590.00 778.00\r\n\r\n\r\n",
+        ReadCase{"TwoTrailingEmptyLinesKeepOneZeroBeat",
+                 "812.00 812.00\r\n1590.00 778.00\r\n\r\n\r\n",
                  {812.0f, 778.0f, 0.0f}},
         ReadCase{"NoFinalLineBreak", "812.00 812.00\r\n1590.00 778.00", {812.0f, 778.0f}},
         ReadCase{"LfLineEnds", "812.00 812.00\n1590.00 778.00\n", {812.0f, 778.0f}},
-        ReadCase{"BlankLinesBeforeTheHeaderAreSkipped", "\r\n  \r\n16.12.2026\t22:15:00\r\n\r\n812.00\t812.00\r\n1590.00\t778.00\r\n",
-                 {812.0f, 778.0f}, true, false, "16.12.2026", "22:15:00", Hms(22, 15, 0)},
-        ReadCase{"BlankLineBeforeClockLinesIsNoHeader", "\r\n22:15:00.812 812.00\r\n22:15:01.590 778.00\r\n",
-                 {812.0f, 778.0f}, false, true, "xx/xx/xx", "22:15:00.812", Hms(22, 15, 0.812)}),
+        ReadCase{"BlankLinesBeforeTheHeaderAreSkipped",
+                 "\r\n  \r\n16.12.2026\t22:15:00\r\n\r\n812.00\t812.00\r\n1590.00\t778.00\r\n",
+                 {812.0f, 778.0f},
+                 true,
+                 false,
+                 "16.12.2026",
+                 "22:15:00",
+                 Hms(22, 15, 0)},
+        ReadCase{"BlankLineBeforeClockLinesIsNoHeader",
+                 "\r\n22:15:00.812 812.00\r\n22:15:01.590 778.00\r\n",
+                 {812.0f, 778.0f},
+                 false,
+                 true,
+                 "xx/xx/xx",
+                 "22:15:00.812",
+                 Hms(22, 15, 0.812)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RriRead, AZeroIntervalInTheMiddleKeepsTheTimeOfTheBeatBefore) {
@@ -115,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefuseCase{"NegativeAfterTheFirstBeat", "812 812\r\n1590 778\r\n1000 -590\r\n", "Line 3: negative RR interval"},
         RefuseCase{"NegativeAfterAHeaderCountsFileLines", "16.12.2026\t22:15:00\r\n812 812\r\n200 -612\r\n",
                    "Line 3: negative RR interval"},
-        RefuseCase{"NotANumberAfterTheFirstBeat", "812 812\r\n1590 778,5\r\n", "Line 2: '1590 778,5' holds no valid RR interval"}),
+        RefuseCase{"NotANumberAfterTheFirstBeat", "812 812\r\n1590 778,5\r\n",
+                   "Line 2: '1590 778,5' holds no valid RR interval"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RriRead, MissingFileNamesThePath) {
@@ -211,8 +244,7 @@ TEST(RriWrite, HeaderFormCarriesTheClockTimeOfTheFirstWrittenBeat) {
     const RriContents r = ParseRRIText(std::string("16.12.2026\t22:15:00\r\n") + kElapsed);
     const shell::RriSelection zoom{true, 1.0, 2.0};  // beats 2 (1.588 s) and 3 (2.364 s is outside)
     std::int64_t written = 0;
-    EXPECT_EQ(shell::FormatRRIFile(r.beats, FactsOf(r), zoom, &written),
-              "16.12.2026 22:15:01\r\n1588.25 810.25\r\n");
+    EXPECT_EQ(shell::FormatRRIFile(r.beats, FactsOf(r), zoom, &written), "16.12.2026 22:15:01\r\n1588.25 810.25\r\n");
     EXPECT_EQ(written, 1);
 }
 

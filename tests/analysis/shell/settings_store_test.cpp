@@ -21,7 +21,9 @@ using shell::SavedSettings;
 // slashes, a comment).
 std::string SystemFile(int policy) {
     return "[settings]\r\n"
-           "savesett.=" + std::to_string(policy) + "\r\n"
+           "savesett.=" +
+           std::to_string(policy) +
+           "\r\n"
            "[System]\r\n"
            "Data directory=/data/rri\r\n"
            "Results directory=/data/results\r\n"
@@ -129,7 +131,7 @@ TEST_F(SettingsStore, StartReadsRegistryTablesAndEveryKey) {
     EXPECT_EQ(run.NoticeText(), "");
     EXPECT_TRUE(run.RegistryUsed);
     EXPECT_EQ(run.ProductVersion, "1.10.2");
-    EXPECT_EQ(s.folders.ProgramDir, dir_.string());  // trailing separator removed
+    EXPECT_EQ(s.folders.ProgramDir, dir_.string());                  // trailing separator removed
     EXPECT_EQ(registry_.ReadString("Tarvolin/Qumo", "Ainst"), "0");  // written also when absent
 
     EXPECT_EQ(s.settings.PreferenceSets[1][0], 1000);
@@ -261,7 +263,7 @@ TEST_F(SettingsStore, DamagedTableTakesTemplateValuesAndCommonRangesAreChecked) 
     EXPECT_EQ(c[299], 10299);  // missing line: template
     EXPECT_EQ(c[4], 120);      // out of range: the template's valid value
     EXPECT_EQ(c[80], 16);
-    EXPECT_EQ(c[9], 0);        // inverted pair: the template's pair
+    EXPECT_EQ(c[9], 0);  // inverted pair: the template's pair
     EXPECT_EQ(c[10], 50);
     ASSERT_EQ(run.Notices.size(), 1u);
     EXPECT_NE(run.Notices[0].find("Qumocomm.cfg is damaged: 11 lines (from line 290)"), std::string::npos);
@@ -331,7 +333,11 @@ TEST_F(SettingsStore, PolicyZeroWritesEverything) {
     s.statistics.NNThresholdIndex = 1;
     s.system.BandMin[3] = 0.16;
     s.system.ARPointsPerHz = 250;
-    EXPECT_EQ(shell::SaveSettingsAtExit(run, s, [](const std::string&) -> bool { ADD_FAILURE(); return false; }),
+    EXPECT_EQ(shell::SaveSettingsAtExit(run, s,
+                                        [](const std::string&) -> bool {
+                                            ADD_FAILURE();
+                                            return false;
+                                        }),
               SavedSettings::Everything);
     EXPECT_EQ(common::LoadIntTable(dir_ / "Qumocust.cfg", 300).values[7], -42);
     EXPECT_EQ(common::LoadIntTable(dir_ / "Qumocomm.cfg", 300).values[4], 600);
@@ -408,8 +414,10 @@ TEST_F(SettingsStore, PolicyTwoAsksAndFollowsTheAnswer) {
         EXPECT_EQ(asked, std::vector<std::string>{"Save Setting Changes?"});
         EXPECT_EQ(saved, yes ? SavedSettings::Everything : SavedSettings::SystemLineOnly);
         EXPECT_EQ(common::LoadIntTable(dir_ / "Qumocomm.cfg", 300).values[4], yes ? 777 : 120);
-        if (yes) EXPECT_NE(Read("QumoSystem.cfg").find("\r\nNN=1\r\n"), std::string::npos);
-        else EXPECT_EQ(Read("QumoSystem.cfg"), SystemFile(2));
+        if (yes)
+            EXPECT_NE(Read("QumoSystem.cfg").find("\r\nNN=1\r\n"), std::string::npos);
+        else
+            EXPECT_EQ(Read("QumoSystem.cfg"), SystemFile(2));
     }
 }
 

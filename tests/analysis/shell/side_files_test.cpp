@@ -22,11 +22,14 @@ TEST(SideFiles, NamesReplaceTheLastThreeCharactersInLowerCase) {
 
 TEST(EventMarkers, LineFormsAndLabels) {
     const std::string longLabel(100, 'x');
-    const auto m = shell::ParseEventMarkers("61500\tword\tword\r\n"
-                                            "1000\tLights off\r\n"
-                                            "\r\n"
-                                            "2500.5\t" + longLabel + "\r\n"
-                                            "  3000\t leading blank kept\n");
+    const auto m = shell::ParseEventMarkers(
+        "61500\tword\tword\r\n"
+        "1000\tLights off\r\n"
+        "\r\n"
+        "2500.5\t" +
+        longLabel +
+        "\r\n"
+        "  3000\t leading blank kept\n");
     EXPECT_THAT(m.times, ElementsAre(1.0, 2.5005, 3.0, 61.5));  // sorted by time
     ASSERT_EQ(m.labels.size(), 4u);
     EXPECT_EQ(m.labels[0], "Lights off");

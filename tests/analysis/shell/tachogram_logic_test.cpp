@@ -25,7 +25,10 @@ ResampledSeries Series(int count, float value = 800.0f) {
 const double k2215 = (22 * 3600 + 15 * 60) / 86400.0;
 
 TEST(TimeAxis, MapsElapsedSecondsOntoEachAxisAndBack) {
-    struct Case { TimeAxis axis; double t, x; };
+    struct Case {
+        TimeAxis axis;
+        double t, x;
+    };
     const Case cases[] = {
         {{false, 0}, 100, 100},
         {{false, k2215}, 100, 22 * 3600 + 15 * 60 + 100},

@@ -47,10 +47,10 @@ TEST(SampleMapping, PolarityGainZeroLineRoundingAndLimits) {
         {2.5, {1, 0, false}, 2, false},                                // halves go to the even neighbour
         {3.5, {1, 0, false}, 4, false},
         {-2.5, {1, 0, false}, -2, false},
-        {5, {0.5, 0, false}, 2, false},                                // 2.5
+        {5, {0.5, 0, false}, 2, false},  // 2.5
         {32767, {1, 0, false}, 32767, false},
         {-32768, {1, 0, false}, -32768, false},
-        {-32768, {1, 0, true}, 32767, true},                           // 32768 does not fit
+        {-32768, {1, 0, true}, 32767, true},  // 32768 does not fit
         {30000, {2, 0, false}, 32767, true},
         {30000, {2, 0, true}, -32768, true},
         {32767, {1, importer::ZeroLevelFromAdj(100), false}, 32767, true},
@@ -107,7 +107,7 @@ TEST_F(Bin2Tmp, RefusalsAndCancelLeaveTheWorkFileAsItWas) {
     prep::WriteEcgWorkFile(work_, std::vector<std::int16_t>{1, 2, 3}, 250);
     const auto before = prep::ReadAllWords(work_);
     EXPECT_THROW(BIN2TMP(src, 0, 0, {}, work_), common::UserError);
-    EXPECT_THROW(BIN2TMP(src, 0, 40000, {}, work_), common::UserError);  // the trailer holds 16 bits
+    EXPECT_THROW(BIN2TMP(src, 0, 40000, {}, work_), common::UserError);   // the trailer holds 16 bits
     EXPECT_THROW(BIN2TMP(src, 5000, 500, {}, work_), common::UserError);  // nothing after the offset
     EXPECT_THROW(BIN2TMP(src, -1, 500, {}, work_), common::UserError);
     EXPECT_THROW(BIN2TMP(dir_ / "missing.bin", 0, 500, {}, work_), common::UserError);

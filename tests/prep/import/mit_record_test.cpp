@@ -72,14 +72,18 @@ TEST_F(MitTemp, HeaderFieldsCommentsAndBaseTime) {
     EXPECT_EQ(h.dataFile, dir_ / "100.dat");
 
     // Date and time the other way round.
-    const auto h2 = importer::ParseMitHeader(Write("b.hea", "b 1 250 5 01/02/2003 10:00:00\nb.dat 16 200 16 0 0 0 0 x\n"));
+    const auto h2 =
+        importer::ParseMitHeader(Write("b.hea", "b 1 250 5 01/02/2003 10:00:00\nb.dat 16 200 16 0 0 0 0 x\n"));
     EXPECT_EQ(h2.baseTime, "10:00:00");
     EXPECT_EQ(h2.baseDate, "01/02/2003");
 }
 
 TEST_F(MitTemp, RefusedHeadersSayWhy) {
     Write("x.dat", std::string(100, '\0'));
-    struct Case { const char* header; const char* extra; } cases[] = {
+    struct Case {
+        const char* header;
+        const char* extra;
+    } cases[] = {
         {"100/2 2 360 10\n", "The file is a multi-segment record!"},
         {"x 1 360.5 10\nx.dat 16 200 16 0 0 0 0 a\n", "<no extra line>"},
         {"x 1 0 10\nx.dat 16 200 16 0 0 0 0 a\n", "<no extra line>"},
@@ -90,7 +94,8 @@ TEST_F(MitTemp, RefusedHeadersSayWhy) {
         {"x 1 360 10\nx.dat 212x4 200 12 0 0 0 0 a\n", "Format212x4 is not supported."},
         {"x 2 360 10\nx.dat 16\nx.dat 61\n", "The signals of this record are stored in different formats."},
         {"x 2 360 10\nx.dat 16\ny.dat 16\n", "The signals of this record are stored in more than one data file."},
-        {"x 3 360 10\nx.dat 212\nx.dat 212\nx.dat 212\n", "Format 212 records of more than 2 signals are not supported."},
+        {"x 3 360 10\nx.dat 212\nx.dat 212\nx.dat 212\n",
+         "Format 212 records of more than 2 signals are not supported."},
         {"x 33 360 10\n", "Records of more than 32 signals are not supported."},
         {"x 0 360 10\n", "The record holds no signals."},
         {"x 2 360 10\nx.dat 16\n", "The header describes 1 of its 2 signals."},
@@ -125,7 +130,8 @@ TEST_F(MitTemp, HostileHeadersAndAFileThatShrinksGiveMessagesNotCrashes) {
     for (int k = 0; k < 300; ++k) {
         std::string h = k % 2 ? "x " : "";  // half of them start like a record line
         const int n = static_cast<int>(rng() % 200);
-        for (int i = 0; i < n; ++i) h.push_back(static_cast<char>(k % 3 ? "x.dat 0123456789 /+-:#\n"[rng() % 24] : rng()));
+        for (int i = 0; i < n; ++i)
+            h.push_back(static_cast<char>(k % 3 ? "x.dat 0123456789 /+-:#\n"[rng() % 24] : rng()));
         try {
             MitRecord::Open(Write("x.hea", h));
         } catch (const common::UserError&) {
@@ -144,22 +150,40 @@ TEST_F(MitTemp, DecodingOfEveryFormat) {
         const char* what;
         std::string header;
         std::string bytes;
-        std::vector<std::int32_t> raw;     // frame-major
-        std::vector<std::int64_t> value;   // SampleValue of the same
+        std::vector<std::int32_t> raw;    // frame-major
+        std::vector<std::int64_t> value;  // SampleValue of the same
     };
     const Case cases[] = {
-        {"212, two signals: 0x01 0xF8 0xFF gives -2047 and -1", "x 2 360 1\nx.dat 212 200 12 0 0\nx.dat 212 200 12 5 0\n",
-         std::string("\x01\xF8\xFF", 3), {-2047, -1}, {-2047, -6}},
+        {"212, two signals: 0x01 0xF8 0xFF gives -2047 and -1",
+         "x 2 360 1\nx.dat 212 200 12 0 0\nx.dat 212 200 12 5 0\n",
+         std::string("\x01\xF8\xFF", 3),
+         {-2047, -1},
+         {-2047, -6}},
         {"212, one signal: both samples of a group, ADC zero 1024 from each; odd count ends in 2 bytes",
-         "x 1 360 3\nx.dat 212 200 11 1024 995\n", std::string("\xE3\x33\xF3\x10\x02", 5), {995, 1011, 528},
+         "x 1 360 3\nx.dat 212 200 11 1024 995\n",
+         std::string("\xE3\x33\xF3\x10\x02", 5),
+         {995, 1011, 528},
          {-29, -13, -496}},
-        {"61: most significant byte first", "x 1 360 2\nx.dat 61 200 16 -2\n", std::string("\xFF\xFE\x01\x00", 4), {-2, 256}, {0, 258}},
-        {"16: least significant byte first", "x 2 360 1\nx.dat 16 200 16 10\nx.dat 16 200 16 0\n",
-         std::string("\xFE\xFF\x00\x80", 4), {-2, -32768}, {-12, -32768}},
-        {"80: offset binary, times 16", "x 2 125 2\nx.dat 80 29 8 0 -5\nx.dat 80 24 8 1 0\n", std::string("\x7B\x80\x00\xFF", 4),
-         {-5, 0, -128, 127}, {-80, -16, -2048, 2016}},
-        {"8: first differences from the initial value", "x 1 200 4\nx.dat 8 200 12 100 -2047\n",
-         std::string("\x00\x7F\x80\x01", 4), {-2047, -1920, -2048, -2047}, {-2147, -2020, -2148, -2147}},
+        {"61: most significant byte first",
+         "x 1 360 2\nx.dat 61 200 16 -2\n",
+         std::string("\xFF\xFE\x01\x00", 4),
+         {-2, 256},
+         {0, 258}},
+        {"16: least significant byte first",
+         "x 2 360 1\nx.dat 16 200 16 10\nx.dat 16 200 16 0\n",
+         std::string("\xFE\xFF\x00\x80", 4),
+         {-2, -32768},
+         {-12, -32768}},
+        {"80: offset binary, times 16",
+         "x 2 125 2\nx.dat 80 29 8 0 -5\nx.dat 80 24 8 1 0\n",
+         std::string("\x7B\x80\x00\xFF", 4),
+         {-5, 0, -128, 127},
+         {-80, -16, -2048, 2016}},
+        {"8: first differences from the initial value",
+         "x 1 200 4\nx.dat 8 200 12 100 -2047\n",
+         std::string("\x00\x7F\x80\x01", 4),
+         {-2047, -1920, -2048, -2047},
+         {-2147, -2020, -2148, -2147}},
     };
     for (const auto& c : cases) {
         Write("x.dat", c.bytes);
@@ -224,11 +248,11 @@ TEST(MitPublicRecords, EveryRecordReadsOrIsRefusedWithItsMessage) {
         {"mit/binformats", "The signals of this record are stored in different formats."},
         {"mit/s0010_re", "The signals of this record are stored in more than one data file."},
     };
-    const std::map<std::string, std::pair<int, int>> readable = {  // format, signals
-        {"mit/100s", {212, 2}},   {"mit/800", {212, 2}},         {"mit/3000003_0003", {80, 2}},
-        {"mit/TestICU", {16, 6}}, {"mit/test01_00s", {16, 4}},  {"mitdb/100", {212, 2}},
-        {"mitdb/105", {212, 2}},  {"mitdb/119", {212, 2}},      {"mitdb/203", {212, 2}},
-        {"mitdb/208", {212, 2}},  {"mitdb/231", {212, 2}},
+    const std::map<std::string, std::pair<int, int>> readable = {
+        // format, signals
+        {"mit/100s", {212, 2}},      {"mit/800", {212, 2}},   {"mit/3000003_0003", {80, 2}}, {"mit/TestICU", {16, 6}},
+        {"mit/test01_00s", {16, 4}}, {"mitdb/100", {212, 2}}, {"mitdb/105", {212, 2}},       {"mitdb/119", {212, 2}},
+        {"mitdb/203", {212, 2}},     {"mitdb/208", {212, 2}}, {"mitdb/231", {212, 2}},
     };
     int seen = 0;
     for (const char* folder : {"mit", "mitdb"}) {

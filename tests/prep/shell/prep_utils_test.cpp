@@ -23,9 +23,12 @@ protected:
 };
 
 TEST(StrToFloatLenient, EitherSeparatorAndBlanksAnywhere) {
-    struct Case { const char* text; double value; } cases[] = {
-        {"12.5", 12.5}, {"12 .5", 12.5}, {"12,5", 12.5}, {"1,5", 1.5}, {" 2 000 ", 2000}, {"-800", -800},
-        {"1e3", 1000}, {"", 0}, {"abc", 0}, {"1.234,5", 0},  // both separators: a number in neither form
+    struct Case {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"12.5", 12.5}, {"12 .5", 12.5}, {"12,5", 12.5}, {"1,5", 1.5},   {" 2 000 ", 2000}, {"-800", -800},
+        {"1e3", 1000},  {"", 0},         {"abc", 0},     {"1.234,5", 0},  // both separators: a number in neither form
     };
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(prep::StrToFloatLenient(c.text), c.value) << c.text;
 }
@@ -54,7 +57,10 @@ TEST_F(TempDir, CopyFileTXTCopiesEveryByteAndKeepsTheTargetOnFailure) {
 }
 
 TEST_F(TempDir, GetFileDateAndLinesCountsALastLineWithoutBreak) {
-    struct Case { const char* text; std::int64_t lines; } cases[] = {
+    struct Case {
+        const char* text;
+        std::int64_t lines;
+    } cases[] = {
         {"", 0}, {"one", 1}, {"one\r\n", 1}, {"one\r\ntwo", 2}, {"a\nb\nc\n", 3}, {"\n\n", 2},
     };
     int k = 0;

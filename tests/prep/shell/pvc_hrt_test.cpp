@@ -76,8 +76,8 @@ TEST(PvcSearch, AdjacentCandidatesAreBothFound) {
     // candidate right after the first.
     std::vector<double> rr = Regular(30);
     rr[10] = 500;
-    rr[11] = 620;  // pause of PVC 10 (>= 600) and itself premature (620 + 160 <= 800, 620 <= 500 + 200)
-    rr[12] = 1000; // pause of PVC 11 (>= 744)
+    rr[11] = 620;   // pause of PVC 10 (>= 600) and itself premature (620 + 160 <= 800, 620 <= 500 + 200)
+    rr[12] = 1000;  // pause of PVC 11 (>= 744)
     EXPECT_EQ(PoisciPVC(rr), (std::vector<std::int64_t>{10, 11}));
 }
 
@@ -209,7 +209,7 @@ TEST(HrtAverage, MeanOfRoundedIntervalsWithOnsetAndSlope) {
     EXPECT_DOUBLE_EQ(h->AveragedAt(-2), 801.0);  // (800 + 802) / 2
     EXPECT_DOUBLE_EQ(h->AveragedAt(0), 560.0);
     EXPECT_DOUBLE_EQ(h->AveragedAt(1), 1000.0);
-    EXPECT_DOUBLE_EQ(h->AveragedAt(2), 840.0);   // (820 + 860) / 2
+    EXPECT_DOUBLE_EQ(h->AveragedAt(2), 840.0);  // (820 + 860) / 2
     EXPECT_DOUBLE_EQ(h->AveragedAt(15), 800.0);
     // B = 801 + 800, A = 840 + 860: TO = 99 x 100 / 1601.
     EXPECT_DOUBLE_EQ(h->levelBefore, 800.5);

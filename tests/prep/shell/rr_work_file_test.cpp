@@ -39,7 +39,7 @@ TEST(RrWorkFile, LoadKeepsTheBeatsWithAnInterval) {
 TEST(RrWorkFile, LoadSkipsRrZeroInTheMiddleAndReadsBlankSeparatedLines) {
     TempDir dir;
     test_support::WriteText(dir / "Temp.tmp",
-                         "1000.00\t0.00\r\n1800.00 800.00\r\n40000.00\t0.00\r\n40800.00\t800.00 rest\r\n\r\n");
+                            "1000.00\t0.00\r\n1800.00 800.00\r\n40000.00\t0.00\r\n40800.00\t800.00 rest\r\n\r\n");
     const RrWorkFileLoad l = FileNalozi(RrWorkFile{dir / "Temp.tmp", false});
     EXPECT_EQ(l.beats.BeatCount(), 2);
     EXPECT_DOUBLE_EQ(l.beats.BeatTime[1], 40.8);

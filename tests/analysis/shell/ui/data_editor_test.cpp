@@ -16,7 +16,6 @@ namespace {
 
 class DataEditorTest : public LaunchedMainFormTest {
 protected:
-
     shell_ui::TDataEditorForm* OpenEditor() {
         form->action(QStringLiteral("DataEditor1"))->trigger();
         QApplication::processEvents();
@@ -60,7 +59,7 @@ TEST_F(DataEditorTest, MouseDragAcceptAndUseChangesWriteTheRecording) {
     shell_ui::TDataEditorForm* ed = OpenEditor();
     ASSERT_NE(ed, nullptr);
     EXPECT_TRUE(ed->isVisible());
-    EXPECT_FALSE(Chart()->isVisible());  // the tachogram face is replaced by the editor
+    EXPECT_FALSE(Chart()->isVisible());          // the tachogram face is replaced by the editor
     EXPECT_FALSE(form->menuBar()->isVisible());  // and the editor's menu replaces the main menu
     EXPECT_EQ(ed->Series1->dataCount(), S().beats.BeatCount + 1);
 

@@ -65,7 +65,8 @@ TEST_F(MainFormTest, PatientDialogWritesExactlyTwelveLines) {
         return QDialog::Accepted;
     });
     form->sbPatientClick();
-    EXPECT_EQ(ReadText(dataDir / "over night.rec"), "New Name\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nlast note\r\n");
+    EXPECT_EQ(ReadText(dataDir / "over night.rec"),
+              "New Name\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nlast note\r\n");
     EXPECT_EQ(S().patient.PatientRecord[1], "New Name");
 
     const std::string before = ReadText(dataDir / "over night.rec");

@@ -76,9 +76,7 @@ protected:
         form->show();
         QApplication::processEvents();
     }
-    void StartWithRecording() {
-        Start(QString::fromStdString(recording.string()).split(QLatin1Char(' ')));
-    }
+    void StartWithRecording() { Start(QString::fromStdString(recording.string()).split(QLatin1Char(' '))); }
 
     QString Label(const char* name) const { return form->label(QString::fromLatin1(name))->text(); }
     shell::AnalysisSession& S() { return form->Session(); }

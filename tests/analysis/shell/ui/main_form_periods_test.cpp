@@ -67,9 +67,9 @@ TEST_F(MainFormTest, TypedPeriodInSecondsIsCheckedAndStored) {
             return QDialog::Accepted;
         });
     };
-    type(600, 600);                                  // refused: start = end
-    type(600, std::floor(duration) + 1);             // refused: beyond the recording
-    type(600, 3600);                                 // accepted
+    type(600, 600);                       // refused: start = end
+    type(600, std::floor(duration) + 1);  // refused: beyond the recording
+    type(600, 3600);                      // accepted
     form->sbDanClick();
     ASSERT_EQ(prompts.messages.size(), 2u);
     EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Invalid AWAKE Period Settings entry!   (Tmax < Tmin)"));

@@ -49,11 +49,14 @@ TEST_F(MainFormTest, WithoutArgumentsTheIntroPanelIsShown) {
 }
 
 TEST_F(MainFormTest, VersionTextComparesDottedComponentsNumerically) {
-    struct Case { const char* registry; QString shown; };
+    struct Case {
+        const char* registry;
+        QString shown;
+    };
     const Case cases[] = {
-        {"1.10", QStringLiteral("Ver. 1.10")},   // newer than the compiled 1.0: the registry's text
-        {"0.9.1", QStringLiteral("Ver. 1.0")},   // older: the compiled version
-        {"abc", QStringLiteral("Ver. 1.0")},     // not a version: the compiled one, start-up goes on
+        {"1.10", QStringLiteral("Ver. 1.10")},  // newer than the compiled 1.0: the registry's text
+        {"0.9.1", QStringLiteral("Ver. 1.0")},  // older: the compiled version
+        {"abc", QStringLiteral("Ver. 1.0")},    // not a version: the compiled one, start-up goes on
     };
     for (const Case& c : cases) {
         registry.WriteString("Tarvolin/Qumo", "Product version", c.registry);

@@ -120,7 +120,7 @@ TEST(Burg, RefusesWhatCannotBeFitted) {
     withNaN[2] = std::numeric_limits<double>::quiet_NaN();
 
     EXPECT_THROW(memcof(ramp, 0), EInvalidParameter);
-    EXPECT_THROW(memcof(ramp, 4), EInvalidParameter);   // order not below n
+    EXPECT_THROW(memcof(ramp, 4), EInvalidParameter);  // order not below n
     EXPECT_THROW(memcof(ramp, 40), EInvalidParameter);
     EXPECT_THROW(memcof(std::vector<double>{}, 1), EInvalidParameter);
     EXPECT_THROW(memcof(constant, 2), EFloatingPointErr);

@@ -40,11 +40,9 @@ TEST_P(WindowConstantsTest, CoherentGainAndNoiseBandwidthMatchClosedForms) {
 INSTANTIATE_TEST_SUITE_P(
     Table, WindowConstantsTest,
     ::testing::Values(WindowConstants{wtHanning, 0.5, 1.5}, WindowConstants{wtHamming, 0.54, 1.3628},
-                      WindowConstants{wtBlackman, 0.42, 1.7268},
-                      WindowConstants{wtBlackmanHarris, 0.42323, 1.7085},
+                      WindowConstants{wtBlackman, 0.42, 1.7268}, WindowConstants{wtBlackmanHarris, 0.42323, 1.7085},
                       WindowConstants{wtBlackmanExact, 0.42659071, 1.6937},
-                      WindowConstants{wtFlatTop, 0.2810639, 2.9656},
-                      WindowConstants{wtBartlet, 0.5, 4.0 / 3.0}));
+                      WindowConstants{wtFlatTop, 0.2810639, 2.9656}, WindowConstants{wtBartlet, 0.5, 4.0 / 3.0}));
 
 TEST(WindowShapes, PeriodicFormsOfFourSamples) {
     EXPECT_THAT(Window(wtHanning, 4), ::testing::Pointwise(::testing::DoubleNear(1e-15), {0.0, 0.5, 1.0, 0.5}));
@@ -157,8 +155,8 @@ TEST(Chebyshev, LargeWindowIsFiniteAndSymmetric) {
 }
 
 TEST(WindowErrors, TooShortWindowsRaiseFloatingPointError) {
-    for (auto [kind, n] : {std::pair{wtKaiser, 1}, std::pair{wtExponent, 1}, std::pair{wtChebyshev, 4},
-                           std::pair{wtHanning, 0}}) {
+    for (auto [kind, n] :
+         {std::pair{wtKaiser, 1}, std::pair{wtExponent, 1}, std::pair{wtChebyshev, 4}, std::pair{wtHanning, 0}}) {
         SCOPED_TRACE(::testing::Message() << "kind " << kind << ", N " << n);
         EXPECT_THROW(BuildTimeWindow(kind, n, 40), EFloatingPointErr);
     }

@@ -70,13 +70,13 @@ TEST_P(SineRecoveryTest, AmplitudeRmsAndPowerOfABinSine) {
     EXPECT_EQ(f.Line(100), a32 * a32);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryWindow, SineRecoveryTest,
-    ::testing::Values(Recovery{wtRectangular, 1e-9}, Recovery{wtHanning, 1e-9}, Recovery{wtBartlet, 1e-9},
-                      Recovery{wtHamming, 1e-8}, Recovery{wtBlackman, 1e-8}, Recovery{wtFlatTop, 1e-8},
-                      Recovery{wtBlackmanHarris, 1e-6}, Recovery{wtBlackmanExact, 1e-6},
-                      Recovery{wtKaiser, 1e-5}, Recovery{wtCosineTappered, 0.01}, Recovery{wtChebyshev, 0.01},
-                      Recovery{wtExponent, 1e-3}));
+INSTANTIATE_TEST_SUITE_P(EveryWindow, SineRecoveryTest,
+                         ::testing::Values(Recovery{wtRectangular, 1e-9}, Recovery{wtHanning, 1e-9},
+                                           Recovery{wtBartlet, 1e-9}, Recovery{wtHamming, 1e-8},
+                                           Recovery{wtBlackman, 1e-8}, Recovery{wtFlatTop, 1e-8},
+                                           Recovery{wtBlackmanHarris, 1e-6}, Recovery{wtBlackmanExact, 1e-6},
+                                           Recovery{wtKaiser, 1e-5}, Recovery{wtCosineTappered, 0.01},
+                                           Recovery{wtChebyshev, 0.01}, Recovery{wtExponent, 1e-3}));
 
 // Exact DFT line k of A sin(2 pi b n / N + phi): (A / 2i) (e^(i phi) D(b - k) - e^(-i phi) D(-b - k)),
 // D(u) = sum_n e^(2 pi i u n / N); with the periodic Hanning window 0.5 X_k - 0.25 (X_k-1 + X_k+1). Returned as
@@ -287,7 +287,8 @@ TEST(FftAnalysis, ComplexInverseRoundTrips) {
     point.SetLength(32);
     point.SetSampleTime(32.0);
     RandomGenerator rng(8);
-    for (int k = 0; k < 32; ++k) point.TimeSignal().Re()[k] = rng.Gaussian(), point.TimeSignal().Im()[k] = rng.Gaussian();
+    for (int k = 0; k < 32; ++k)
+        point.TimeSignal().Re()[k] = rng.Gaussian(), point.TimeSignal().Im()[k] = rng.Gaussian();
     TFFTAnalysis fft;
     fft.SetMPoint(&point);
     fft.SetDCDump(false);

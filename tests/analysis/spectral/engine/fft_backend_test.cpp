@@ -74,9 +74,9 @@ TEST(FftBackend, ComplexForwardAndInverseMatchDirectDft) {
         ASSERT_EQ(status, fft::Status::Ok);
         const auto ref = DirectDft(re, im, sign);
         for (std::int64_t k = 0; k < n; ++k)
-            ASSERT_LE(std::hypot(static_cast<double>(ore[k] - ref[k].real()),
-                                 static_cast<double>(oim[k] - ref[k].imag())),
-                      bound);
+            ASSERT_LE(
+                std::hypot(static_cast<double>(ore[k] - ref[k].real()), static_cast<double>(oim[k] - ref[k].imag())),
+                bound);
     }
 }
 
@@ -117,8 +117,8 @@ TEST(FftBackend, UnalignedAndAliasedArraysAreHandled) {
         AlignedBuffer buf;
         buf.Allocate(n + 2);
         std::copy(x.begin(), x.end(), buf.data());
-        const auto status = in_place_call ? fft::RealForwardInPlace(n, buf.data())
-                                          : fft::RealForward(n, buf.data(), buf.data());
+        const auto status =
+            in_place_call ? fft::RealForwardInPlace(n, buf.data()) : fft::RealForward(n, buf.data(), buf.data());
         ASSERT_EQ(status, fft::Status::Ok);
         for (std::int64_t k = 0; k < n + 2; ++k) EXPECT_NEAR(buf[k], ref[k], 1e-13) << k;
         std::copy(x.begin(), x.end(), shifted.begin() + 1);  // unaligned in place

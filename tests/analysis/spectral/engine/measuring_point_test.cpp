@@ -131,7 +131,8 @@ TEST(TimeSignal, ExhaustedMemoryRaisesAndKeepsTheSignal) {
         s.SetLength(huge);
         FAIL();
     } catch (const EOutOfMemory& e) {
-        EXPECT_EQ(std::string(e.what()), "Out of memory! Attempted to allocate " + std::to_string((huge + 4) * std::int64_t{8}) +
+        EXPECT_EQ(std::string(e.what()), "Out of memory! Attempted to allocate " +
+                                             std::to_string((huge + 4) * std::int64_t{8}) +
                                              " bytes. You should close the applications and restart the computer!");
     }
     EXPECT_EQ(s.Length(), 4);
@@ -304,9 +305,9 @@ TEST(Spectrum, ToDecibelCases) {
         std::vector<double> in;
         std::vector<double> out;
     };
-    for (const Case& c : {Case{true, 120, 1, {1, 0.001, 0}, {0, -60, -120}},
-                          Case{false, 60, 10, {10, 0.001, 0}, {20, -40, -40}},
-                          Case{true, 30, 1, {1, 1e-9}, {0, -30}}}) {
+    for (const Case& c :
+         {Case{true, 120, 1, {1, 0.001, 0}, {0, -60, -120}}, Case{false, 60, 10, {10, 0.001, 0}, {20, -40, -40}},
+          Case{true, 30, 1, {1, 1e-9}, {0, -30}}}) {
         TSpectrum s;
         s.SetLength(static_cast<std::int64_t>(c.in.size()));
         std::copy(c.in.begin(), c.in.end(), s.Amplt());

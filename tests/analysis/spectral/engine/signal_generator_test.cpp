@@ -123,7 +123,7 @@ TEST(SignalGenerator, WaveformSamples) {
     const Row rows[] = {
         {stTriangle, {0, 0.5, 1, 0.5, 0, -0.5, -1, -0.5}},
         {stSquare, {1.5, 1.5, 1.5, 1.5, -0.5, -0.5, -0.5, -0.5}},  // SA1 1, DC1 0.5
-        {stDelta, {4, 0, 0, 0, 0, 0, 0, 0}},                      // n SA1 / 2 at sample 0
+        {stDelta, {4, 0, 0, 0, 0, 0, 0, 0}},                       // n SA1 / 2 at sample 0
         {stCenteredDelta, {0, 0, 0, 0, 4, 0, 0, 0}},
     };
     for (const Row& row : rows) {

@@ -53,8 +53,7 @@ TEST(SpectrumMeasures, HarmonicMixByHand) {
     };
     const Row rows[] = {
         // Marks sorted by frequency: the fundamental is the lowest mark (0.1 at 50 Hz).
-        {"THD", [](TSpectrum& sp) { CalcTHD(sp, 25); }, &TSpectrum::THDValue,
-         std::sqrt(1.0 + 0.0025) * 100 / 0.1},
+        {"THD", [](TSpectrum& sp) { CalcTHD(sp, 25); }, &TSpectrum::THDValue, std::sqrt(1.0 + 0.0025) * 100 / 0.1},
         {"THD+N", CalcTHDNoise, &TSpectrum::THDNValue, std::sqrt(496 * e * e + 0.01 + 0.0025) * 100},
         {"SNR", CalcSNR, &TSpectrum::SNRValue, 20 * std::log10(1.15 / (496 * e))},
         {"SINAD", CalcSINAD, &TSpectrum::SINADValue, 20 * std::log10(1.0 / (491 * e + 0.15))},
@@ -73,7 +72,7 @@ TEST(SpectrumMeasures, ThdAndSfdrOfSimpleMarkSets) {
     CalcTHD(s, 25);
     EXPECT_NEAR(s.THDValue, 11.1803398875, 1e-9);
     EXPECT_EQ(Freqs(s), (std::vector<double>{50, 100, 150}));  // left sorted by frequency
-    CalcTHD(s, 2);  // the fundamental and one harmonic
+    CalcTHD(s, 2);                                             // the fundamental and one harmonic
     EXPECT_NEAR(s.THDValue, 10.0, 1e-12);
 
     MakeSpectrum(s, 512, 0.0, {{30, 1.0}, {70, 0.01}});
@@ -258,7 +257,7 @@ TEST(PeakMarks, PeakWidthFollowsTheWindow) {
         double attenuation;
         int width;
     };
-    const Row rows[] = {{wtHanning, 200, 6},    {wtKaiser, 40, 6},       {wtKaiser, 60, 8},
+    const Row rows[] = {{wtHanning, 200, 6},   {wtKaiser, 40, 6},      {wtKaiser, 60, 8},
                         {wtChebyshev, 100, 9}, {wtChebyshev, 101, 10}, {wtKaiser, 300, 23}};
     for (const Row& row : rows) {
         Analysed a(HarmonicMix(256, 10, 1, 0, 0), 256.0);
@@ -305,8 +304,8 @@ TEST(PeakMarks, EvaluatedAmplitudeInDecibels) {
         double expected;
     };
     const double db2 = 20 * std::log10(2.0);
-    const Row rows[] = {{stAmplt, ltAbsolute, 0.0}, {stAmplt, ltRelative, db2},
-                        {stPower, ltAbsolute, 0.0}, {stPower, ltRelative, db2}};
+    const Row rows[] = {
+        {stAmplt, ltAbsolute, 0.0}, {stAmplt, ltRelative, db2}, {stPower, ltAbsolute, 0.0}, {stPower, ltRelative, db2}};
     for (const Row& row : rows) {
         Analysed a(HarmonicMix(256, 16, 2.0, 0, 0), 256.0);
         a.fft.Interpolation = itBarycentric;

@@ -87,7 +87,7 @@ TEST(TimeAnalysis, Preparation) {
     TSpectrumPoint point;
     std::vector<double> x(64);
     for (int i = 0; i < 64; ++i) x[i] = 3.0 + 0.5 * i;  // a ramp with offset
-    Load(point, x, 64.0);                                 // dt = 1 s
+    Load(point, x, 64.0);                               // dt = 1 s
     TTimeAnalysis a;
     a.SetMPoint(&point);
     a.RemoveDC = true;
