@@ -348,7 +348,10 @@ std::string MessageExcerpt(std::string_view text, std::size_t maxChars) {
             if (len && (cp < least[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) len = 0;
         }
         const bool control = cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0);
-        if (len == 0 || control) {
+        if (cp == '\t') {
+            out += ' ';  // shown as the blank it stands for
+            i += 1;
+        } else if (len == 0 || control) {
             out += '?';
             i += len == 0 ? 1 : len;
         } else {

@@ -172,10 +172,13 @@ TEST(MessageExcerpt, QuotesAtMost40PrintableCharacters) {
     };
     const Row rows[] = {
         {"1590 778,5", "1590 778,5"},
-        {std::string("\x89PNG\r\n\x1a\n\0\0", 10), "?PNG??????"},                // binary bytes and controls
-        {"Gr\xc3\xbc\xc3\x9f" "e \xe2\x80\x94 ok", "Gr\xc3\xbc\xc3\x9f" "e \xe2\x80\x94 ok"},  // UTF-8 kept
+        {std::string("\x89PNG\r\n\x1a\n\0\0", 10), "?PNG??????"},  // binary bytes and controls
+        {"Gr\xc3\xbc\xc3\x9f"
+         "e \xe2\x80\x94 ok",
+         "Gr\xc3\xbc\xc3\x9f"
+         "e \xe2\x80\x94 ok"},                       // UTF-8 kept
         {"\xc3(\xe2\x82 \xf0\x9f\x98", "?(?? ???"},  // broken sequences: one ? a byte
-        {"\xc2\x85tab\there", "?tab?here"},                                      // C1 control, TAB
+        {"\xc2\x85tab\there", "?tab here"},          // C1 control; TAB as a blank
         {std::string(41, 'x'), std::string(40, 'x') + "..."},
         {std::string(40, 'x'), std::string(40, 'x')},
     };
