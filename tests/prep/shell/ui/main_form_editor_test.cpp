@@ -74,33 +74,35 @@ TEST_F(PrepFormTest, CursorReadoutAndRightClickMoveTheEcgWindow) {
 
 TEST_F(PrepFormTest, RightClickDeletesAndLeftClickInsertsABeat) {
     StartAndDetect();
+    const int n = S().rec.beats.BeatCount();
     const double t = S().rec.beats.BeatTime[3];  // a beat inside the first ECG window
     form->Chart2MouseDown(PixelAt(2, t + 0.05), Qt::RightButton);
-    EXPECT_EQ(S().rec.beats.BeatCount(), 31);
-    EXPECT_EQ(form->rrSeries(3)->data()->size(), 31);
+    EXPECT_EQ(S().rec.beats.BeatCount(), n - 1);
+    EXPECT_EQ(form->rrSeries(3)->data()->size(), n - 1);
     EXPECT_NEAR(S().rec.beats.BeatRR[3], 1600.0, 1e-6);
     // A click far from any beat deletes nothing.
     form->Chart2MouseDown(PixelAt(2, t + 0.4), Qt::RightButton);
-    EXPECT_EQ(S().rec.beats.BeatCount(), 31);
+    EXPECT_EQ(S().rec.beats.BeatCount(), n - 1);
     // The left button puts a beat back between its neighbours.
     form->Chart2MouseDown(PixelAt(2, t), Qt::LeftButton);
-    EXPECT_EQ(S().rec.beats.BeatCount(), 32);
+    EXPECT_EQ(S().rec.beats.BeatCount(), n);
     EXPECT_NEAR(S().rec.beats.BeatTime[3], t, 0.01);
-    EXPECT_EQ(form->rrSeries(3)->data()->size(), 32);
+    EXPECT_EQ(form->rrSeries(3)->data()->size(), n);
     // The viewer does not edit.
     form->DediClick();
     form->Chart2MouseDown(PixelAt(2, t + 0.05), Qt::RightButton);
-    EXPECT_EQ(S().rec.beats.BeatCount(), 32);
+    EXPECT_EQ(S().rec.beats.BeatCount(), n);
 }
 
 TEST_F(PrepFormTest, TimeAxisAndTimeFormatSwitchesKeepTheEdits) {
     StartAndDetect();
+    const int n = S().rec.beats.BeatCount();
     ASSERT_TRUE(S().DeleteBeat(S().rec.beats.BeatTime[5]));
     for (void (prep_ui::TMainForm::*sw)() : {&prep_ui::TMainForm::HMS1Click, &prep_ui::TMainForm::Actual1Click,
                                              &prep_ui::TMainForm::Seconds1Click, &prep_ui::TMainForm::Elapsed1Click}) {
         (form.get()->*sw)();
-        EXPECT_EQ(S().rec.beats.BeatCount(), 31);
-        EXPECT_EQ(form->rrSeries(3)->data()->size(), 31);
+        EXPECT_EQ(S().rec.beats.BeatCount(), n - 1);
+        EXPECT_EQ(form->rrSeries(3)->data()->size(), n - 1);
     }
     form->HMS1Click();
     EXPECT_NEAR(form->rrSeries(3)->data()->at(0)->key, S().rec.beats.BeatTime[0] / 86400.0, 1e-12);

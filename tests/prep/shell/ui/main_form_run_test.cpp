@@ -19,7 +19,7 @@ using test_support::WriteText;
 TEST_F(PrepFormTest, DetectionRunShowsTheRrGraphOverTheEcgEditor) {
     Start();
     ASSERT_TRUE(form->RunDetection(Synthetic()));
-    EXPECT_EQ(form->rrSeries(1)->data()->size(), 32);
+    EXPECT_EQ(form->rrSeries(1)->data()->size(), 34);  // the last beats lie in the final partial block
     EXPECT_DOUBLE_EQ(form->rrSeries(1)->data()->at(0)->value, 800.0);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("RR Interval Editor - night rec.rri"));
     for (const char* n : {"FileSaveItem", "FileSaveAsItem", "Save1", "Clear1", "SbSaveAsAction", "SbEDIAction",
@@ -87,7 +87,7 @@ TEST_F(PrepFormTest, FileSaveWritesTheEditedListAndAsksBeforeReplacing) {
     ASSERT_TRUE(form->FileSave());
     const fs::path rri = programDir / "RRIsamples" / "night rec.rri";
     const std::string text = ReadText(rri);
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 31);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 33);
     EXPECT_NE(text.find("\t1600.00\r\n"), std::string::npos);
     // Saving again asks; No keeps the file as it is.
     WriteText(rri, "kept");
