@@ -59,8 +59,7 @@ bool RunPreferences(TMainForm& form, int page) {
         [&form] { form.Opcija(); });
 }
 
-void InstallDesktopHooks() {
-    MainFormHooks& hooks = Hooks();
+void InstallDesktopHooks(MainFormHooks& hooks) {
     hooks.preferences = [](TMainForm& form, int page) { return RunPreferences(form, page); };
     hooks.about = [](QWidget* parent) {
         const TMainForm* form = MainFormOf(parent);

@@ -1,4 +1,4 @@
-// The launch of the analysis pages: the spectral length test, the period check with its messages, the registry
+// The launch of the analysis pages: the spectral length test, the period check with its messages, the catalogue
 // of pages and the return to the tachogram, on a stand-in main window.
 
 #include "analysis/shell/beat_edits.h"
@@ -35,6 +35,7 @@ public:
     shell::AnalysisSession& Session() override { return session; }
     shell::PeriodCheckCache& CheckCache() override { return cache; }
     shell_ui::MainWindowState& DisplayState() override { return state; }
+    const shell_ui::AnalysisCatalogue& Pages() const override { return pages; }
     void ShowAnalysisPage(QWidget* page, bool hideMarkerBar) override {
         tachogram->hide();
         page->show();
@@ -62,6 +63,7 @@ public:
     shell::AnalysisSession session;
     shell::PeriodCheckCache cache;
     shell_ui::MainWindowState state;
+    shell_ui::AnalysisCatalogue pages = shell_ui::StandardAnalysisPages();
 };
 
 // 1000 beats of 800 ms, four of 12 s (so that a period of three beats can last longer than 32 s), 1000 of 800 ms.
@@ -93,16 +95,10 @@ const AnalysisKind kAnalyses[] = {AnalysisKind::Statistics, AnalysisKind::Segmen
 
 class LaunchTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        MakeRecording(host.session);
-        for (AnalysisKind k : kAnalyses) shell_ui::AnalysisRegistry::Instance().Unregister(k);
-    }
-    void TearDown() override {
-        for (AnalysisKind k : kAnalyses) shell_ui::AnalysisRegistry::Instance().Unregister(k);
-    }
+    void SetUp() override { MakeRecording(host.session); }
     void RegisterAll() {
         for (AnalysisKind k : kAnalyses) {
-            shell_ui::AnalysisRegistry::Instance().Register(k, [this, k](shell_ui::AnalysisHost& h) -> QWidget* {
+            host.pages.SetFactory(k, [this, k](shell_ui::AnalysisHost& h) -> QWidget* {
                 auto* page = new QWidget(h.HostWidget());
                 page->setObjectName(shell_ui::AnalysisTitle(k));
                 ++created;
@@ -212,10 +208,9 @@ TEST_F(LaunchTest, AcceptedPeriodsOpenThePageOrSayItIsNotAvailable) {
 
 TEST_F(LaunchTest, DataEditorOpensWithoutPeriodCheck) {
     SetPeriods(host.session, 100, 600, 500, 1200);  // overlapping: the editor does not care
-    shell_ui::AnalysisRegistry::Instance().Register(
-        AnalysisKind::DataEditor, [](shell_ui::AnalysisHost& h) -> QWidget* { return new QWidget(h.HostWidget()); });
+    host.pages.SetFactory(AnalysisKind::DataEditor,
+                          [](shell_ui::AnalysisHost& h) -> QWidget* { return new QWidget(h.HostWidget()); });
     QPointer<QWidget> page = shell_ui::LaunchAnalysis(host, AnalysisKind::DataEditor);
-    shell_ui::AnalysisRegistry::Instance().Unregister(AnalysisKind::DataEditor);
     ASSERT_TRUE(page);
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_TRUE(host.markerBarHidden);

@@ -385,7 +385,7 @@ TEST_F(PreferencesDialogTest, ArResolutionOutOfRangeIsRefused) {
 
 TEST_F(PreferencesDialogTest, MainWindowPreferencesPreviewLiveCancelRestoresAndOkStores) {
     StartWithRecording();
-    shell_ui::InstallDesktopHooks();
+    shell_ui::InstallDesktopHooks(parts.hooks);
     form->SetPreferenceSet(3);
     const shell::PreferenceSet stored = S().settings.PreferenceSets[3];
     const QColor storedPlot = Chart()->rrGraph()->pen().color();
@@ -420,7 +420,7 @@ TEST_F(PreferencesDialogTest, MainWindowPreferencesPreviewLiveCancelRestoresAndO
 
 TEST_F(PreferencesDialogTest, MainWindowSystemCommandRenamesTheTextFormatItem) {
     Start({});
-    shell_ui::InstallDesktopHooks();
+    shell_ui::InstallDesktopHooks(parts.hooks);
     prompts.dialogs.push_back(Handler([&](TDesktopForm& d) {
         Child<QLineEdit>(d, QStringLiteral("ResultsDirEdit"))->setText(QString::fromStdString(dataDir.string()));
         Child<QLineEdit>(d, QStringLiteral("TXTextEdit"))->setText(QStringLiteral("dat"));
