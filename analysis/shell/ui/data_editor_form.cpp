@@ -28,7 +28,6 @@
 namespace shell_ui {
 
 namespace pk = shell::pref;
-namespace ek = editor_keys;
 
 namespace {
 
@@ -36,7 +35,7 @@ constexpr double kPointsSpan = 60.0;  // s: points of the modified series shown 
 constexpr double kValuesSpan = 30.0;  // s: and their values
 constexpr int kMaxValueMarks = 400;   // a guard for very short intervals
 
-bool Flag(const shell::PreferenceSet& set, int index) { return set[static_cast<std::size_t>(index)] == 1; }
+constexpr int kPreferencesPage = 10;  // the editor's page of the preferences dialog
 
 }  // namespace
 
@@ -278,28 +277,28 @@ void TDataEditorForm::FillSeries() {
 
 void TDataEditorForm::Opcija(const shell::PreferenceSet& p) {
     const QPalette pal = palette();
-    auto colour = [&](int index) { return common_ui::ColourFromStored(p[static_cast<std::size_t>(index)], pal); };
+    auto colour = [&](pk::ColourKey key) { return common_ui::ColourFromStored(pk::Get(p, key).raw, pal); };
 
     const int q = quantity_;
     Chart1->yAxis->setLabel(QString::fromStdString(shell::QuantityNames[q] + " (" + shell::QuantityUnits[q] + ")"));
-    const bool hmsTitle = session_.settings.CommonSettings[101] != 0;
+    const bool hmsTitle = pk::Get(session_.settings.CommonSettings, pk::common::TimeAxisHMS);
     Chart1->xAxis->setLabel(hmsTitle ? QStringLiteral("Time (h:m:s)") : QStringLiteral("Time (s)"));
 
-    const QColor back = colour(ek::PlotBack);
-    const QColor panel = colour(ek::Panel);
-    if (Flag(p, ek::GradientVisible)) {
+    const QColor back = colour(pk::editor::PlotBack);
+    const QColor panel = colour(pk::editor::Panel);
+    if (pk::Get(p, pk::editor::GradientVisible)) {
         Chart1->setBackground(
-            GradientBrush(Qt::white, panel, std::clamp(p[ek::GradientDirection], 0, 6), QRectF(Chart1->rect())));
+            GradientBrush(Qt::white, panel, pk::Get(p, pk::editor::GradientDirection), QRectF(Chart1->rect())));
     } else {
         Chart1->setBackground(QBrush(panel));
     }
-    Chart1->axisRect()->setBackground(Flag(p, ek::NoBack) ? QBrush(Qt::NoBrush) : QBrush(back));
+    Chart1->axisRect()->setBackground(pk::Get(p, pk::editor::NoBack) ? QBrush(Qt::NoBrush) : QBrush(back));
     Chart1->legend->setBrush(QBrush(back));
-    const QColor axis = colour(ek::Axis);
-    showGrid_ = session_.settings.CommonSettings[ek::CommonGrid] == 1;
+    const QColor axis = colour(pk::editor::Axis);
+    showGrid_ = pk::Get(session_.settings.CommonSettings, pk::common::EditorGrid);
     Grid1->setChecked(showGrid_);
     for (QCPAxis* a : {Chart1->xAxis, Chart1->yAxis}) {
-        a->grid()->setPen(QPen(colour(ek::Grid), 1, Qt::DotLine));
+        a->grid()->setPen(QPen(colour(pk::editor::Grid), 1, Qt::DotLine));
         a->grid()->setVisible(showGrid_);
         a->setBasePen(QPen(axis));
         a->setTickPen(QPen(axis));
@@ -308,17 +307,17 @@ void TDataEditorForm::Opcija(const shell::PreferenceSet& p) {
         a->setLabelColor(axis);
     }
     Chart1->yAxis->ticker()->setTickCount(10);
-    const int width = Flag(p, ek::WiderPlotLines) ? 2 : 1;
-    Series4->setPen(QPen(colour(ek::OriginalData), width));
-    Series5->setPen(QPen(colour(ek::OriginalData), width));
-    Series1->setPen(QPen(colour(ek::ModifiedData), width));
-    Series3->setPen(QPen(colour(ek::ModifiedData), width));
-    pointSize_ = Flag(p, ek::WiderPointSize) ? 8 : 5;
-    pointPen_ = colour(ek::DataPointBorder);
-    pointBrush_ = colour(ek::DataPointArea);
-    QColor zoomBrush = colour(ek::ZoomArea);
+    const int width = pk::Get(p, pk::editor::WiderPlotLines) ? 2 : 1;
+    Series4->setPen(QPen(colour(pk::editor::OriginalData), width));
+    Series5->setPen(QPen(colour(pk::editor::OriginalData), width));
+    Series1->setPen(QPen(colour(pk::editor::ModifiedData), width));
+    Series3->setPen(QPen(colour(pk::editor::ModifiedData), width));
+    pointSize_ = pk::Get(p, pk::editor::WiderPointSize) ? 8 : 5;
+    pointPen_ = colour(pk::editor::DataPointBorder);
+    pointBrush_ = colour(pk::editor::DataPointArea);
+    QColor zoomBrush = colour(pk::editor::ZoomArea);
     zoomBrush.setAlpha(96);
-    Chart1->selectionRect()->setPen(QPen(colour(ek::ZoomBorder), 2));
+    Chart1->selectionRect()->setPen(QPen(colour(pk::editor::ZoomBorder), 2));
     Chart1->selectionRect()->setBrush(QBrush(zoomBrush));
 
     // Only the pair of the current quantity is active and listed.
@@ -459,7 +458,7 @@ void TDataEditorForm::SbUnzoomClick() {
 
 void TDataEditorForm::Grid1Click() {
     showGrid_ = !showGrid_;
-    session_.settings.CommonSettings[ek::CommonGrid] = showGrid_ ? 1 : 0;
+    pk::Set(session_.settings.CommonSettings, pk::common::EditorGrid, showGrid_);
     Grid1->setChecked(showGrid_);
     NarisiGraf();
     Chart1->replot();
@@ -496,7 +495,7 @@ void TDataEditorForm::OnMouseMoved(double key) {
     Markers()->ShowMarkerNear(m, axis_, key);
 }
 
-int TDataEditorForm::PreferencesPage() const { return ek::DesktopPage; }
+int TDataEditorForm::PreferencesPage() const { return kPreferencesPage; }
 
 void TDataEditorForm::ReturnToHost() { Host().TimedomainOldplot(); }
 

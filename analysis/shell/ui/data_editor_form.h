@@ -123,26 +123,4 @@ private:
     QAction *Grid1 = nullptr, *ShowMarkers1 = nullptr;
 };
 
-// The editor's settings in the active preference set (its page of the preferences dialog, page 10) and in the
-// common settings.
-namespace editor_keys {
-inline constexpr int PlotBack = 219;  // back wall and legend colour
-inline constexpr int Panel = 221;     // chart colour
-inline constexpr int GradientDirection = 222;
-inline constexpr int NoBack = 223;           // 1 = transparent back wall
-inline constexpr int GradientVisible = 224;  // 1 = panel gradient on
-inline constexpr int ZoomBorder = 225;
-inline constexpr int Grid = 226;
-inline constexpr int Axis = 227;
-inline constexpr int ZoomArea = 228;
-inline constexpr int OriginalData = 229;
-inline constexpr int ModifiedData = 230;
-inline constexpr int WiderPlotLines = 231;
-inline constexpr int WiderPointSize = 232;
-inline constexpr int DataPointBorder = 233;
-inline constexpr int DataPointArea = 234;
-inline constexpr int CommonGrid = 105;  // common settings: grid on (1)
-inline constexpr int DesktopPage = 10;
-}  // namespace editor_keys
-
 }  // namespace shell_ui
