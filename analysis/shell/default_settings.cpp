@@ -188,8 +188,8 @@ void WriteDefaultSettingsFiles(const std::filesystem::path& folder, int savePoli
                   {kCommonSettingsFile, "Qumocomm.tqc", 0}};
     for (const auto& t : tables) {
         const PreferenceSet v = t.set == 0 ? DefaultCommonSettings() : DefaultPreferenceSet(t.set);
-        common::WriteIntTable(folder / t.file, v);
-        common::WriteIntTable(folder / t.templ, v);
+        common::WriteIntTable(folder / t.file, v.StoredValues());
+        common::WriteIntTable(folder / t.templ, v.StoredValues());
     }
     const std::string system = DefaultSystemSettingsText(savePolicy);
     common::WriteFileAtomic(folder / kSystemSettingsFile, system);

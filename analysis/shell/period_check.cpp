@@ -1,5 +1,7 @@
 #include "analysis/shell/period_check.h"
 
+#include "analysis/shell/preference_keys.h"
+
 #include "analysis/shell/period_statistics.h"
 #include "common/numbers.h"
 
@@ -26,8 +28,8 @@ PeriodCheckKey KeyOf(const AnalysisSession& s) {
     key.CachedSegmentLength = s.periods.SegmentLength;
     key.CachedSegmentDivisor = s.periods.SegmentDivisor;
     key.CachedNNThreshold = CurrentNNThreshold(s.statistics);
-    key.CachedClassInterval[1] = s.settings.CommonSettings[58];
-    key.CachedClassInterval[2] = s.settings.CommonSettings[2];
+    key.CachedClassInterval[1] = pref::Get(s.settings.CommonSettings, pref::common::ClassIntervalRR);
+    key.CachedClassInterval[2] = pref::Get(s.settings.CommonSettings, pref::common::ClassIntervalHR);
     return key;
 }
 

@@ -45,7 +45,7 @@ struct PeriodCheckKey {
     std::int32_t CachedSegmentLength = 0;
     std::int32_t CachedSegmentDivisor = 0;
     double CachedNNThreshold = 0;
-    OneBased<std::int32_t, 2> CachedClassInterval{};  // the stored settings (x 10000), RR and HR
+    OneBased<double, 2> CachedClassInterval{};  // the class intervals, RR and HR
     bool operator==(const PeriodCheckKey&) const = default;
 };
 

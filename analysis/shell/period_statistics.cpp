@@ -1,5 +1,6 @@
 #include "analysis/shell/period_statistics.h"
 
+#include "analysis/shell/preference_keys.h"
 #include "analysis/shell/student_t.h"
 #include "common/numbers.h"
 
@@ -149,13 +150,30 @@ TimeSegmentPlan PlanTimeSegments(double start, double end, std::int32_t segmentL
     return plan;
 }
 
-// Over the N beats x of the period (x = RR, or HR = 60000 / RR), d the N - 1 successive differences:
-//   Max, Min, Range, Max./Min. (99999999 when the shortest RR is 0); HR Max/Min come from the RR Min/Max.
-//   Mean = sum x / N for RR; HR mean = 60000 / RR mean.  MSD = sum |d| / (N - 1).
-//   Variance = sum (x - mean)^2 / (N - 1); SD; lnHRV = ln Variance; SE = SD / sqrt N; CI = SE x t(N); CV = 100 SD/mean.
-//   RMSSD = sqrt(sum d^2 / (N - 1)); SDSD = sqrt(sum (d - mean d)^2 / (N - 2)); for HR the earlier rate of each
-//   difference is held in single precision. NN count = #|d RR| >= threshold (both columns); pNN = 100 count / N.
-//   Segments: SDANN = SD of the segment means, SDNN index = mean of the segment SDs, SDASD = SD of the segment SDs.
+// The period results, by PeriodResultIndex (labels, decimals and suffixes: period_results.h). Over the N beats x of
+// the period (x = RR in ms, or HR = 60000 / RR in bpm), with d the N - 1 successive differences:
+//   0 Beats        N (both columns)
+//   1 Max, 2 Min   extremes of x; the HR Max / Min come from the RR Min / Max
+//   3 Mean         sum x / N for RR; the HR mean is 60000 / (RR mean), the rate of the mean interval
+//   4 MSD          sum |d| / (N - 1)
+//   5 Max./Min.    Max / Min (99999999 when the shortest RR is 0)
+//   6 Range        Max - Min
+//   7 Variance     sum (x - Mean)^2 / (N - 1)          8 SD = sqrt Variance
+//   9 SE           SD / sqrt N                          10 CI95, 11 CI99 = SE x t95(N), SE x t99(N) (half widths)
+//  12 CV           100 SD / Mean (per cent)
+//  13 RMSSD        sqrt(sum d^2 / (N - 1)); for HR the earlier rate of each difference is held in single precision
+//  14 NN count     #(|d RR| >= NNThresholds[NNThresholdIndex]), both columns
+//  15 pNN          100 NN count / N (the number of beats, not of differences)
+//  16 SDSD         sqrt(sum (d - mean d)^2 / (N - 2))
+//  17 Segments     X = number of whole time segments (TimeSegmentPlan)
+//  18 SDANN        SD of the X segment means            19 SDNN index = mean of the X segment SDs
+//  20 SDASD        SD of the X segment SDs (18..20 only when the period holds two segments or more)
+//  21 Median       the element at (N + 1) div 2 of the sorted x (lower middle value for even N)
+//  22 lnHRV        ln Variance
+//  23 Uncertainty  2 SD / sqrt N                        24 Dispersion = SD / Mean      (PeriodMoments)
+//  25 Skewness     m3 / m2^1.5                          26 Kurtosis = m4 / m2^2 - 3 (excess), with the moments
+//                  mk = sum (x - Mean)^k / N about the period mean
+// A 0 / 0 (too few beats or segments, equal intervals) is undefined: NaN, shown as "-".
 PeriodStatisticsResult PeriodStatistics(const BeatSeries& beats, double start, double end, double recordingDuration,
                                         const StatisticsOptions& options) {
     PeriodStatisticsResult r;
@@ -344,9 +362,8 @@ void PeriodStatistics(AnalysisSession& session, int p) {
 }
 
 void PeriodMoments(AnalysisSession& session, int p) {
-    // The class intervals are stored x 10000: index 58 for RR, 2 for HR.
-    session.statistics.ClassInterval[1] = session.settings.CommonSettings[58] / 10000.0;
-    session.statistics.ClassInterval[2] = session.settings.CommonSettings[2] / 10000.0;
+    session.statistics.ClassInterval[1] = pref::Get(session.settings.CommonSettings, pref::common::ClassIntervalRR);
+    session.statistics.ClassInterval[2] = pref::Get(session.settings.CommonSettings, pref::common::ClassIntervalHR);
     const PeriodBeats range = SelectPeriodBeats(session, p);
     auto& results = session.results.PeriodResults;
     const QuantityPair mean{{results[ResMean](p, 1), results[ResMean](p, 2)}};

@@ -50,8 +50,9 @@ struct PeriodStatisticsResult {
     OneBased<SegmentTables, 2> segments{};  // per quantity, one row per segment; empty unless valid
 };
 
-// Results 0..22 of a period (definitions: see period_statistics.cpp). SD, variance and the confidence intervals of
-// HR are taken about 60000 / mean RR; pNN divides by the number of beats; the median is the lower middle value.
+// Results 0..22 of a period (formulas: the comment block above PeriodStatistics in period_statistics.cpp). SD, variance
+// and the confidence intervals of HR are taken about 60000 / mean RR; pNN divides by the number of beats; the median is
+// the lower middle value.
 PeriodStatisticsResult PeriodStatistics(const BeatSeries& beats, double start, double end, double recordingDuration,
                                         const StatisticsOptions& options);
 
@@ -86,8 +87,8 @@ double CurrentNNThreshold(const StatisticsSettings& settings);
 PeriodBeats SelectPeriodBeats(AnalysisSession& session, int p);
 // Results 0..22 of period p in both columns, SegmentsValid[p] and the segment tables of p.
 void PeriodStatistics(AnalysisSession& session, int p);
-// ClassInterval from CommonSettings[58] and [2] (/ 10000) and results 23..26 of period p; run after
-// PeriodStatistics(p).
+// ClassInterval from the common settings (pref::common::ClassIntervalRR, ClassIntervalHR) and results 23..26 of period
+// p; run after PeriodStatistics(p).
 void PeriodMoments(AnalysisSession& session, int p);
 
 }  // namespace shell

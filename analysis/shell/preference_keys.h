@@ -225,14 +225,20 @@ inline constexpr FlagKey WiderPlotLines{231};
 inline constexpr FlagKey WiderPointSize{232};
 inline constexpr ColourKey DataPointBorder{233};
 inline constexpr ColourKey DataPointArea{234};
+inline constexpr DirectionKey GradientDirection{222};
+inline constexpr FlagKey NoBack{223};           // 1 = transparent back wall
+inline constexpr FlagKey GradientVisible{224};  // 1 = panel gradient on
 }  // namespace editor
 
-// Common-settings indices used by the main window.
+// Common-settings indices.
 namespace common {
 inline constexpr SwitchKey ShowTimeSegments{0};   // non-zero = on
 inline constexpr FlagKey CrossHairHorizontal{1};  // 1 = the cross-hair also has a horizontal line
+inline constexpr ScaledKey ClassIntervalHR{2};    // histogram class interval, bpm
+inline constexpr ScaledKey ClassIntervalRR{58};   // histogram class interval, ms
 inline constexpr IntKey SegmentLength{4};         // s
 inline constexpr FlagKey ShowGrid{84};            // 1 = on
+inline constexpr FlagKey EditorGrid{105};         // the data editor's grid, 1 = on
 inline constexpr IntKey PolarDataFormat{100};     // 0 RR in ms, 1 heart rate in bpm
 inline constexpr SwitchKey TimeAxisHMS{101};      // non-zero = h:m:s
 inline constexpr IntKey SegmentDivisor{203};      // used only by the no-navigation edition

@@ -7,6 +7,7 @@
 #include "analysis/shell/system_settings.h"
 
 #include <array>
+#include <span>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -184,7 +185,30 @@ struct Identity {
     bool EditionFineSampling = false;
 };
 
-using PreferenceSet = std::array<std::int32_t, kPreferenceSize>;
+namespace pref {
+struct TableAccess;
+}
+
+// A table of 300 integers: a preference set or the common settings. Its entries are read and written only through
+// the typed keys of preference_keys.h (pref::Get / pref::Set), so every read knows the entry's encoding; an index
+// into the table does not compile elsewhere. The settings files see the whole table (StoredValues, iteration).
+class PreferenceSet {
+public:
+    PreferenceSet() = default;
+
+    static constexpr std::size_t size() { return kPreferenceSize; }
+    auto begin() { return values_.begin(); }
+    auto end() { return values_.end(); }
+    auto begin() const { return values_.begin(); }
+    auto end() const { return values_.end(); }
+    // The whole table in file order, for the readers and writers of the settings files.
+    std::span<const std::int32_t> StoredValues() const { return values_; }
+    bool operator==(const PreferenceSet&) const = default;
+
+private:
+    friend struct pref::TableAccess;
+    std::array<std::int32_t, kPreferenceSize> values_{};
+};
 
 struct Settings {
     OneBased<PreferenceSet, 3> PreferenceSets{};  // 1 Standard, 2 Presentation, 3 Custom

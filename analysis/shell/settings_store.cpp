@@ -1,5 +1,6 @@
 #include "analysis/shell/settings_store.h"
 
+#include "analysis/shell/preference_keys.h"
 #include "analysis/shell/system_ini.h"
 #include "common/atomic_file.h"
 #include "common/config_files.h"
@@ -69,7 +70,7 @@ std::optional<fs::path> TemplateFor(const SettingsLocation& where, std::string_v
 // Reads a 300-integer table with its template as the fallback for damaged lines.
 common::IntTableLoad LoadTable(const SettingsLocation& where, std::string_view fileName, PreferenceSet& out) {
     auto load = common::LoadIntTable(where.ForReading(fileName), kPreferenceSize, TemplateFor(where, fileName));
-    std::copy(load.values.begin(), load.values.end(), out.begin());
+    std::copy_n(load.values.begin(), std::min(load.values.size(), out.size()), out.begin());
     return load;
 }
 
@@ -89,27 +90,27 @@ std::string LoadPreferenceSet(const SettingsLocation& where, std::string_view fi
 std::vector<int> CheckCommonSettingsRanges(PreferenceSet& common, const std::optional<PreferenceSet>& templ) {
     std::vector<int> repaired;
     for (const RangeRule& r : kRanges) {
-        auto& v = common[static_cast<std::size_t>(r.index)];
-        if (InRange(v, r.min, r.max)) continue;
-        const std::int32_t t = templ ? (*templ)[static_cast<std::size_t>(r.index)] : r.def;
-        v = InRange(t, r.min, r.max) ? t : r.def;
+        const pref::IntKey key{r.index};
+        if (InRange(pref::Get(common, key), r.min, r.max)) continue;
+        const std::int32_t t = templ ? pref::Get(*templ, key) : r.def;
+        pref::Set(common, key, InRange(t, r.min, r.max) ? t : r.def);
         repaired.push_back(r.index);
     }
     for (const PairRule& p : kPairs) {
-        auto& lo = common[static_cast<std::size_t>(p.minIndex)];
-        auto& hi = common[static_cast<std::size_t>(p.maxIndex)];
+        const pref::IntKey loKey{p.minIndex}, hiKey{p.maxIndex};
+        const std::int32_t lo = pref::Get(common, loKey), hi = pref::Get(common, hiKey);
         if (InRange(lo, p.min, p.max) && InRange(hi, p.min, p.max) && lo < hi) continue;
         std::int32_t tlo = p.defMin, thi = p.defMax;
         if (templ) {
-            const auto a = (*templ)[static_cast<std::size_t>(p.minIndex)];
-            const auto b = (*templ)[static_cast<std::size_t>(p.maxIndex)];
+            const auto a = pref::Get(*templ, loKey);
+            const auto b = pref::Get(*templ, hiKey);
             if (InRange(a, p.min, p.max) && InRange(b, p.min, p.max) && a < b) {
                 tlo = a;
                 thi = b;
             }
         }
-        lo = tlo;
-        hi = thi;
+        pref::Set(common, loKey, tlo);
+        pref::Set(common, hiKey, thi);
         repaired.push_back(p.minIndex);
         repaired.push_back(p.maxIndex);
     }
@@ -142,10 +143,10 @@ std::string LoadCommonSettings(const SettingsLocation& where, Settings& settings
 }
 
 void SaveAllPreferenceSets(const SettingsLocation& where, const Settings& settings) {
-    common::WriteIntTable(where.ForWriting(kCustomSetFile), settings.PreferenceSets[3]);
-    common::WriteIntTable(where.ForWriting(kStandardSetFile), settings.PreferenceSets[1]);
-    common::WriteIntTable(where.ForWriting(kPresentationSetFile), settings.PreferenceSets[2]);
-    common::WriteIntTable(where.ForWriting(kCommonSettingsFile), settings.CommonSettings);
+    common::WriteIntTable(where.ForWriting(kCustomSetFile), settings.PreferenceSets[3].StoredValues());
+    common::WriteIntTable(where.ForWriting(kStandardSetFile), settings.PreferenceSets[1].StoredValues());
+    common::WriteIntTable(where.ForWriting(kPresentationSetFile), settings.PreferenceSets[2].StoredValues());
+    common::WriteIntTable(where.ForWriting(kCommonSettingsFile), settings.CommonSettings.StoredValues());
 }
 
 bool RestoreConfigFromTemplate(const SettingsLocation& where, std::string_view fileName) {

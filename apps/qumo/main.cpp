@@ -14,12 +14,14 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName(QStringLiteral("Tarvolin"));
 
     // The dialogs, the analysis launch, the data editor and printing plug into the main window's commands.
-    shell_ui::InstallDesktopHooks();
-    shell_ui::InstallAnalysisLaunch();
+    shell_ui::ProgramParts parts;
+    shell_ui::InstallDesktopHooks(parts.hooks);
+    shell_ui::InstallAnalysisLaunch(parts);
 
     platform::QSettingsRegistry registry("Qumo");
     shell_ui::StartOptions options;
     options.registry = &registry;
+    options.parts = &parts;
     options.arguments = QApplication::arguments().mid(1);
     options.edition = QUMO_EDITION_LETTER;
     // Without an installation entry in the registry the program's own folder holds its settings files.

@@ -5,6 +5,7 @@
 #include "common/ui/busy_cursor.h"
 #include "common/ui/prompt.h"
 
+#include <QVariant>
 #include <QWidget>
 
 #include <exception>
@@ -14,11 +15,12 @@ namespace shell_ui {
 
 namespace {
 
-int Slot(AnalysisKind kind) { return static_cast<int>(kind); }
+constexpr const char* kAnalysisKindProperty = "analysisKind";
 
 // A shown page that asks to leave is deleted once its handler has returned.
 void Release(QWidget* page) {
     if (!page) return;
+    page->setProperty(kAnalysisKindProperty, QVariant());
     page->hide();
     page->deleteLater();
 }
@@ -60,63 +62,27 @@ bool CheckSpectralLength(AnalysisHost& host) {
 
 }  // namespace
 
-QString AnalysisTitle(AnalysisKind kind) {
-    switch (kind) {
-        case AnalysisKind::Statistics:
-            return QStringLiteral("Statistics");
-        case AnalysisKind::Segmented:
-            return QStringLiteral("Segmented Statistics");
-        case AnalysisKind::Histogram:
-            return QStringLiteral("Histogram");
-        case AnalysisKind::Poincare:
-            return QStringLiteral("Poincare Plot");
-        case AnalysisKind::Autoregressive:
-            return QStringLiteral("Autoregressive Spectrum");
-        case AnalysisKind::FFT:
-            return QStringLiteral("FFT Spectrum");
-        case AnalysisKind::DataEditor:
-            return QStringLiteral("Data Editor");
-    }
-    return {};
-}
-
-AnalysisRegistry& AnalysisRegistry::Instance() {
-    static AnalysisRegistry registry;
-    return registry;
-}
-
-void AnalysisRegistry::Register(AnalysisKind kind, AnalysisFactory factory) {
-    factories_[Slot(kind)] = std::move(factory);
-}
-
-void AnalysisRegistry::Unregister(AnalysisKind kind) { factories_[Slot(kind)] = nullptr; }
-
-const AnalysisFactory* AnalysisRegistry::Find(AnalysisKind kind) const {
-    const AnalysisFactory& f = factories_[Slot(kind)];
-    return f ? &f : nullptr;
-}
-
 QWidget* LaunchAnalysis(AnalysisHost& host, AnalysisKind kind) {
     QWidget* parent = host.HostWidget();
     try {
-        if (kind == AnalysisKind::Autoregressive || kind == AnalysisKind::FFT) {
-            if (!CheckSpectralLength(host)) return nullptr;
-        }
-        // The data editor needs no period check.
-        if (kind != AnalysisKind::DataEditor && !CheckPeriods(host)) return nullptr;
+        const AnalysisPageRow* row = host.Pages().Find(kind);
+        if (!row) return nullptr;
+        if (row->spectralLengthTest && !CheckSpectralLength(host)) return nullptr;
+        if (row->periodCheck && !CheckPeriods(host)) return nullptr;
 
-        const AnalysisFactory* factory = AnalysisRegistry::Instance().Find(kind);
-        if (!factory) {
-            common_ui::Inform(parent, AnalysisTitle(kind) + QStringLiteral(" is not available in this version."));
+        if (!row->factory) {
+            common_ui::Inform(parent, row->caption + QStringLiteral(" is not available in this version."));
             return nullptr;
         }
         QWidget* page = nullptr;
         {
             common_ui::BusyCursor busy;
-            page = (*factory)(host);
+            page = row->factory(host);
         }
         if (!page) return nullptr;
-        host.ShowAnalysisPage(page, kind != AnalysisKind::Statistics);
+        page->setProperty(kAnalysisKindProperty, static_cast<int>(kind));
+        if (page->windowTitle().isEmpty()) page->setWindowTitle(row->caption);
+        host.ShowAnalysisPage(page, row->hidesMarkerBar);
         return page;
     } catch (const std::exception& e) {
         common_ui::ShowError(parent, QString::fromUtf8(e.what()));

@@ -1,13 +1,14 @@
 #pragma once
 // How the analysis pages open from the tachogram and return to it. Every analysis command goes through
-// LaunchAnalysis: the spectral length test (FFT, AR), the period check with the statistics of both periods
-// (PreveriIzracun), then the page of that kind from the registry, shown in place of the tachogram. The windows of
-// the analyses register their factory here; a kind without one says that it is not available.
+// LaunchAnalysis: the checks its catalogue row asks for (the spectral length test of FFT and AR, the period check
+// with the statistics of both periods, PreveriIzracun), then the page from the row's factory, shown in place of
+// the tachogram. A kind without a factory says that it is not available.
 //
 // The main window takes part through AnalysisHost, so the launch works with any host (the tests use a stand-in).
 
 #include "analysis/shell/period_check.h"
 #include "analysis/shell/session.h"
+#include "analysis/shell/ui/analysis_pages.h"
 
 #include <QString>
 
@@ -20,8 +21,6 @@ namespace shell_ui {
 
 struct MainWindowState;
 
-enum class AnalysisKind { Statistics, Segmented, Histogram, Poincare, Autoregressive, FFT, DataEditor };
-
 // What an analysis page needs of the main window.
 class AnalysisHost {
 public:
@@ -30,7 +29,8 @@ public:
     virtual QWidget* HostWidget() = 0;  // parent of the pages and of the message boxes
     virtual shell::AnalysisSession& Session() = 0;
     virtual shell::PeriodCheckCache& CheckCache() = 0;
-    virtual MainWindowState& DisplayState() = 0;  // value-axis scale, time axis, ... as the tachogram shows them
+    virtual MainWindowState& DisplayState() = 0;         // value-axis scale, time axis, ... as the tachogram shows them
+    virtual const AnalysisCatalogue& Pages() const = 0;  // the page kinds this host offers
 
     // Puts `page` in place of the tachogram (tool bar hidden and disabled, panel and chart hidden); the marker
     // bar is hidden too when `hideMarkerBar`.
@@ -51,27 +51,10 @@ public:
     virtual int ReportFormat() const = 0;  // 0 A4, 1 Letter
 };
 
-// The caption of each kind ("Statistics", "Segmented Statistics", "Histogram", "Poincare Plot",
-// "Autoregressive Spectrum", "FFT Spectrum", "Data Editor").
-QString AnalysisTitle(AnalysisKind kind);
-
-// Creates the page of a kind; the page belongs to the host widget and frees itself when it leaves.
-using AnalysisFactory = std::function<QWidget*(AnalysisHost& host)>;
-
-class AnalysisRegistry {
-public:
-    static AnalysisRegistry& Instance();
-    void Register(AnalysisKind kind, AnalysisFactory factory);
-    void Unregister(AnalysisKind kind);
-    const AnalysisFactory* Find(AnalysisKind kind) const;
-
-private:
-    std::function<QWidget*(AnalysisHost&)> factories_[7];
-};
-
 // The command of `kind` (Statistics1Click, EBars1Click, Histogram1Click, sbScatClick, ARClick, FFT1Click,
 // sbDataEditorClick). Returns the page it opened, or nullptr when a check refused the periods (its message was
-// shown and the tachogram stays) or the kind is not available (an information box said so).
+// shown and the tachogram stays) or the kind is not available (an information box said so). The page carries its
+// kind in the property "analysisKind" (int) while it is shown.
 QWidget* LaunchAnalysis(AnalysisHost& host, AnalysisKind kind);
 
 // A page's navigation button to another analysis: opens it and, only when it opened, frees `from`. When the new

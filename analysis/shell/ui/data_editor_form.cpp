@@ -3,6 +3,7 @@
 #include "analysis/shell/preference_keys.h"
 #include "analysis/shell/tachogram_view.h"
 #include "analysis/shell/ui/main_window_state.h"
+#include "analysis/shell/ui/marker_bar.h"
 #include "analysis/shell/ui/record_dialogs.h"
 #include "analysis/shell/ui/tachogram_chart.h"
 #include "common/numbers.h"
@@ -27,7 +28,6 @@
 namespace shell_ui {
 
 namespace pk = shell::pref;
-namespace ek = editor_keys;
 
 namespace {
 
@@ -35,7 +35,7 @@ constexpr double kPointsSpan = 60.0;  // s: points of the modified series shown 
 constexpr double kValuesSpan = 30.0;  // s: and their values
 constexpr int kMaxValueMarks = 400;   // a guard for very short intervals
 
-bool Flag(const shell::PreferenceSet& set, int index) { return set[static_cast<std::size_t>(index)] == 1; }
+constexpr int kPreferencesPage = 10;  // the editor's page of the preferences dialog
 
 }  // namespace
 
@@ -99,62 +99,37 @@ void EditorChart::mouseReleaseEvent(QMouseEvent* event) {
 // ------------------------------------------------------------------------------------------ TDataEditorForm
 
 TDataEditorForm::TDataEditorForm(AnalysisHost& host, QWidget* parent)
-    : QWidget(parent), host_(host), session_(host.Session()), editor_(host.Session().beats) {
+    : AnalysisPageBase(host, AnalysisKind::DataEditor, PagePart::MarkerBar, parent),
+      session_(host.Session()),
+      editor_(host.Session().beats) {
     setObjectName(QStringLiteral("DataEditorForm"));
     setWindowTitle(QStringLiteral("Data Editor"));
-    setAttribute(Qt::WA_DeleteOnClose);
     quantity_ = session_.display.Quantity == 2 ? 2 : 1;
-    axis_ = shell::TimeAxis{host.DisplayState().TimeAxisHMS, session_.facts.RecordingStart};
-
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-
-    auto* menuBar = new QMenuBar(this);
-    outer->setMenuBar(menuBar);
+    axis_ = AnalysisPageBase::Axis();
 
     // Tool bar.
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("SpeedBar"));
-    auto* barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(4, 2, 4, 2);
-    auto button = [&](QToolButton*& b, const char* name, const QString& text, const QString& hint,
-                      void (TDataEditorForm::*slot)()) {
-        b = new QToolButton(bar);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(text);
-        b->setToolTip(hint.isEmpty() ? text : hint);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        barLayout->addWidget(b);
-        connect(b, &QToolButton::clicked, this, common_ui::GuardedSlot(this, slot));
-    };
-    button(btBack, "btBack", QStringLiteral("< Use changes"), QStringLiteral("Back to Time Diagram"),
-           &TDataEditorForm::btCloseClick);
-    button(btCancel, "btCancel", QStringLiteral("Cancel"), QString(), &TDataEditorForm::btCancelClick);
+    QHBoxLayout* barLayout = ToolBarLayout();
+    btBack = AddToolButton("btBack", QStringLiteral("< Use changes"), QStringLiteral("Back to Time Diagram"),
+                           &TDataEditorForm::btCloseClick);
+    btCancel = AddToolButton("btCancel", QStringLiteral("Cancel"), QString(), &TDataEditorForm::btCancelClick);
     barLayout->addSpacing(12);
-    button(SbUnzoom, "SbUnzoom", QStringLiteral("Unzoom"), QString(), &TDataEditorForm::SbUnzoomClick);
-    button(sbShowMar, "sbShowMar", QStringLiteral("Markers"), QStringLiteral("Show Event Markers"),
-           &TDataEditorForm::sbShowMarClick);
+    SbUnzoom = AddToolButton("SbUnzoom", QStringLiteral("Unzoom"), QString(), &TDataEditorForm::SbUnzoomClick);
+    sbShowMar = AddToolButton("sbShowMar", QStringLiteral("Markers"), QStringLiteral("Show Event Markers"),
+                              &TDataEditorForm::sbShowMarClick);
     sbShowMar->setCheckable(true);
-    button(SpeedButton1, "SpeedButton1", QStringLiteral("Marker List"), QStringLiteral("List of Event Markers"),
-           &TDataEditorForm::SpeedButton1Click);
-    barLayout->addStretch(1);
-    button(SbExit, "SbExit", QStringLiteral("Exit"), QString(), &TDataEditorForm::SbExitClick);
-    outer->addWidget(bar);
+    ToolBar()->layout()->addWidget(SbExit = new QToolButton(ToolBar()));
+    SbExit->setObjectName(QStringLiteral("SbExit"));
+    SbExit->setText(QStringLiteral("Exit"));
+    SbExit->setToolTip(QStringLiteral("Exit"));
+    SbExit->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    connect(SbExit, &QToolButton::clicked, this, common_ui::GuardedSlot(this, &TDataEditorForm::SbExitClick));
 
     // Marker bar.
-    SpeedBarMar = new QWidget(this);
-    SpeedBarMar->setObjectName(QStringLiteral("SpeedBarMar"));
-    SpeedBarMar->setFixedHeight(24);
-    auto* markerLayout = new QHBoxLayout(SpeedBarMar);
-    markerLayout->setContentsMargins(6, 0, 6, 0);
-    MarkerNumber = new QLabel(SpeedBarMar);
-    MarkerText = new QLabel(SpeedBarMar);
-    MarkerTime = new QLabel(SpeedBarMar);
-    markerLayout->addWidget(MarkerNumber);
-    markerLayout->addWidget(MarkerText, 1);
-    markerLayout->addWidget(MarkerTime);
-    outer->addWidget(SpeedBarMar);
+    SpeedBarMar = Markers();
+    MarkerNumber = Markers()->Number();
+    MarkerText = Markers()->Text();
+    MarkerTime = Markers()->Time();
+    SpeedButton1 = Markers()->ListButton();
 
     // Chart and the panel of the procedure.
     auto* body = new QHBoxLayout;
@@ -209,39 +184,19 @@ TDataEditorForm::TDataEditorForm(AnalysisHost& host, QWidget* parent)
     panelButton(sbUndoAll, "sbUndoAll", QStringLiteral("Undo All"), QStringLiteral("Undo All Modifications"),
                 &TDataEditorForm::sbUndoAllClick);
     body->addWidget(panel);
-    outer->addLayout(body, 1);
+    Content()->addLayout(body, 1);
 
-    // Menus.
-    QMenu* file = menuBar->addMenu(QStringLiteral("&File"));
-    AddMenuAction(file, "UseChanges1", QStringLiteral("< Use changes"), &TDataEditorForm::btCloseClick);
-    AddMenuAction(file, "Cancel1", QStringLiteral("Cancel"), &TDataEditorForm::btCancelClick);
-    file->addSeparator();
-    AddMenuAction(file, "Exit1", QStringLiteral("Exit"), &TDataEditorForm::SbExitClick);
-    QMenu* view = menuBar->addMenu(QStringLiteral("&View"));
-    AddMenuAction(view, "Unzoom1", QStringLiteral("Unzoom"), &TDataEditorForm::SbUnzoomClick);
-    Grid1 = AddMenuAction(view, "Grid1", QStringLiteral("Grid"), &TDataEditorForm::Grid1Click);
+    // Menus (Exit and the preference sets come from the page base).
+    AddAction(FileMenu(), "UseChanges1", QStringLiteral("< Use changes"), &TDataEditorForm::btCloseClick);
+    AddAction(FileMenu(), "Cancel1", QStringLiteral("Cancel"), &TDataEditorForm::btCancelClick);
+    QMenu* view = AddMenu(QStringLiteral("&View"));
+    AddAction(view, "Unzoom1", QStringLiteral("Unzoom"), &TDataEditorForm::SbUnzoomClick);
+    Grid1 = AddAction(view, "Grid1", QStringLiteral("Grid"), &TDataEditorForm::Grid1Click);
     Grid1->setCheckable(true);
     ShowMarkers1 =
-        AddMenuAction(view, "ShowMarkers1", QStringLiteral("Show Event Markers"), &TDataEditorForm::sbShowMarClick);
+        AddAction(view, "ShowMarkers1", QStringLiteral("Show Event Markers"), &TDataEditorForm::sbShowMarClick);
     ShowMarkers1->setCheckable(true);
-    AddMenuAction(view, "ListMarkers1", QStringLiteral("List of Event Markers"), &TDataEditorForm::SpeedButton1Click);
-    QMenu* options = menuBar->addMenu(QStringLiteral("&Options"));
-    Standard1 = options->addAction(QStringLiteral("Standard"));
-    Presentation1 = options->addAction(QStringLiteral("Presentation"));
-    Custom1 = options->addAction(QStringLiteral("Custom"));
-    const char* setNames[] = {"Standard1", "Presentation1", "Custom1"};
-    QAction* sets[] = {Standard1, Presentation1, Custom1};
-    for (int i = 0; i < 3; ++i) {
-        sets[i]->setObjectName(QString::fromLatin1(setNames[i]));
-        sets[i]->setCheckable(true);
-        connect(sets[i], &QAction::triggered, this, [this, i] { SetPreferenceSet(i + 1); });
-    }
-    options->addSeparator();
-    Preferences1 =
-        AddMenuAction(options, "Preferences1", QStringLiteral("Preferences"), &TDataEditorForm::Preferences1Click);
-    QMenu* help = menuBar->addMenu(QStringLiteral("&Help"));
-    AddMenuAction(help, "HelpContents1", QStringLiteral("Help Contents"), &TDataEditorForm::HelpContents1Click);
-    AddMenuAction(help, "About1", QStringLiteral("About"), &TDataEditorForm::About1Click);
+    AddAction(view, "ListMarkers1", QStringLiteral("List of Event Markers"), &AnalysisPageBase::MarkerListClick);
 
     // Chart.
     // The original data lies under the modified data, which is the drag target.
@@ -262,12 +217,12 @@ TDataEditorForm::TDataEditorForm(AnalysisHost& host, QWidget* parent)
     connect(Chart1, &EditorChart::pointDragged, this, &TDataEditorForm::OnPointDragged);
     connect(Chart1, &EditorChart::mouseMovedTo, this, &TDataEditorForm::OnMouseMoved);
     connect(Chart1->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this](const QCPRange&) {
-        if (!leaving_) NarisiGraf();
+        if (!Leaving()) NarisiGraf();
     });
 
     DefinirajSerije();
     sbManual->setChecked(true);
-    Opcija();
+    FinishFrame();
 
     // Value axis as on the tachogram; time axis: the tachogram's visible window.
     const MainWindowState& st = host.DisplayState();
@@ -287,19 +242,12 @@ TDataEditorForm::TDataEditorForm(AnalysisHost& host, QWidget* parent)
 
     // Markers as on the tachogram.
     UpdateMarkerBar();
+    NarisiMarkerje();
     NarisiGraf();
     Chart1->replot();
 }
 
 TDataEditorForm::~TDataEditorForm() = default;
-
-QAction* TDataEditorForm::AddMenuAction(QMenu* menu, const char* name, const QString& text,
-                                        void (TDataEditorForm::*slot)()) {
-    QAction* a = menu->addAction(text);
-    a->setObjectName(QString::fromLatin1(name));
-    connect(a, &QAction::triggered, this, common_ui::GuardedSlot(this, slot));
-    return a;
-}
 
 void TDataEditorForm::DefinirajSerije() {
     editor_.UndoAll();
@@ -327,36 +275,30 @@ void TDataEditorForm::FillSeries() {
     Series5->setData(keys, orgHR, true);
 }
 
-void TDataEditorForm::Opcija() {
-    const shell::PreferenceSet& p = session_.settings.Active();
+void TDataEditorForm::Opcija(const shell::PreferenceSet& p) {
     const QPalette pal = palette();
-    auto colour = [&](int index) { return common_ui::ColourFromStored(p[static_cast<std::size_t>(index)], pal); };
-    const int set = session_.settings.ActivePreferenceSet;
-    Standard1->setChecked(set == 1);
-    Presentation1->setChecked(set == 2);
-    Custom1->setChecked(set == 3);
-    Preferences1->setEnabled(set == 3);
+    auto colour = [&](pk::ColourKey key) { return common_ui::ColourFromStored(pk::Get(p, key).raw, pal); };
 
     const int q = quantity_;
     Chart1->yAxis->setLabel(QString::fromStdString(shell::QuantityNames[q] + " (" + shell::QuantityUnits[q] + ")"));
-    const bool hmsTitle = session_.settings.CommonSettings[101] != 0;
+    const bool hmsTitle = pk::Get(session_.settings.CommonSettings, pk::common::TimeAxisHMS);
     Chart1->xAxis->setLabel(hmsTitle ? QStringLiteral("Time (h:m:s)") : QStringLiteral("Time (s)"));
 
-    const QColor back = colour(ek::PlotBack);
-    const QColor panel = colour(ek::Panel);
-    if (Flag(p, ek::GradientVisible)) {
+    const QColor back = colour(pk::editor::PlotBack);
+    const QColor panel = colour(pk::editor::Panel);
+    if (pk::Get(p, pk::editor::GradientVisible)) {
         Chart1->setBackground(
-            GradientBrush(Qt::white, panel, std::clamp(p[ek::GradientDirection], 0, 6), QRectF(Chart1->rect())));
+            GradientBrush(Qt::white, panel, pk::Get(p, pk::editor::GradientDirection), QRectF(Chart1->rect())));
     } else {
         Chart1->setBackground(QBrush(panel));
     }
-    Chart1->axisRect()->setBackground(Flag(p, ek::NoBack) ? QBrush(Qt::NoBrush) : QBrush(back));
+    Chart1->axisRect()->setBackground(pk::Get(p, pk::editor::NoBack) ? QBrush(Qt::NoBrush) : QBrush(back));
     Chart1->legend->setBrush(QBrush(back));
-    const QColor axis = colour(ek::Axis);
-    showGrid_ = session_.settings.CommonSettings[ek::CommonGrid] == 1;
+    const QColor axis = colour(pk::editor::Axis);
+    showGrid_ = pk::Get(session_.settings.CommonSettings, pk::common::EditorGrid);
     Grid1->setChecked(showGrid_);
     for (QCPAxis* a : {Chart1->xAxis, Chart1->yAxis}) {
-        a->grid()->setPen(QPen(colour(ek::Grid), 1, Qt::DotLine));
+        a->grid()->setPen(QPen(colour(pk::editor::Grid), 1, Qt::DotLine));
         a->grid()->setVisible(showGrid_);
         a->setBasePen(QPen(axis));
         a->setTickPen(QPen(axis));
@@ -365,17 +307,17 @@ void TDataEditorForm::Opcija() {
         a->setLabelColor(axis);
     }
     Chart1->yAxis->ticker()->setTickCount(10);
-    const int width = Flag(p, ek::WiderPlotLines) ? 2 : 1;
-    Series4->setPen(QPen(colour(ek::OriginalData), width));
-    Series5->setPen(QPen(colour(ek::OriginalData), width));
-    Series1->setPen(QPen(colour(ek::ModifiedData), width));
-    Series3->setPen(QPen(colour(ek::ModifiedData), width));
-    pointSize_ = Flag(p, ek::WiderPointSize) ? 8 : 5;
-    pointPen_ = colour(ek::DataPointBorder);
-    pointBrush_ = colour(ek::DataPointArea);
-    QColor zoomBrush = colour(ek::ZoomArea);
+    const int width = pk::Get(p, pk::editor::WiderPlotLines) ? 2 : 1;
+    Series4->setPen(QPen(colour(pk::editor::OriginalData), width));
+    Series5->setPen(QPen(colour(pk::editor::OriginalData), width));
+    Series1->setPen(QPen(colour(pk::editor::ModifiedData), width));
+    Series3->setPen(QPen(colour(pk::editor::ModifiedData), width));
+    pointSize_ = pk::Get(p, pk::editor::WiderPointSize) ? 8 : 5;
+    pointPen_ = colour(pk::editor::DataPointBorder);
+    pointBrush_ = colour(pk::editor::DataPointArea);
+    QColor zoomBrush = colour(pk::editor::ZoomArea);
     zoomBrush.setAlpha(96);
-    Chart1->selectionRect()->setPen(QPen(colour(ek::ZoomBorder), 2));
+    Chart1->selectionRect()->setPen(QPen(colour(pk::editor::ZoomBorder), 2));
     Chart1->selectionRect()->setBrush(QBrush(zoomBrush));
 
     // Only the pair of the current quantity is active and listed.
@@ -516,20 +458,10 @@ void TDataEditorForm::SbUnzoomClick() {
 
 void TDataEditorForm::Grid1Click() {
     showGrid_ = !showGrid_;
-    session_.settings.CommonSettings[ek::CommonGrid] = showGrid_ ? 1 : 0;
+    pk::Set(session_.settings.CommonSettings, pk::common::EditorGrid, showGrid_);
     Grid1->setChecked(showGrid_);
     NarisiGraf();
     Chart1->replot();
-}
-
-void TDataEditorForm::UpdateMarkerBar() {
-    const shell::EventMarkers& m = session_.markers;
-    const bool on = m.EventMarkersPresent && m.EventMarkersShown;
-    SpeedBarMar->setVisible(on);
-    SpeedBarMar->setFixedHeight(on ? 24 : 0);
-    sbShowMar->setChecked(on);
-    ShowMarkers1->setChecked(on);
-    NarisiMarkerje();
 }
 
 void TDataEditorForm::NarisiMarkerje() {
@@ -550,74 +482,25 @@ void TDataEditorForm::NarisiMarkerje() {
     }
 }
 
-void TDataEditorForm::sbShowMarClick() {
-    shell::EventMarkers& m = session_.markers;
-    if (!m.EventMarkersPresent) {
-        common_ui::Inform(this, QStringLiteral("No Event Markers in this file!"));
-        sbShowMar->setChecked(false);
-        ShowMarkers1->setChecked(false);
-        return;
-    }
-    m.EventMarkersShown = !m.EventMarkersShown;
-    UpdateMarkerBar();
+void TDataEditorForm::sbShowMarClick() { ToggleMarkersClick(); }
+
+void TDataEditorForm::MarkersChanged() {
+    NarisiMarkerje();
     Chart1->replot();
 }
 
 void TDataEditorForm::OnMouseMoved(double key) {
     const shell::EventMarkers& m = session_.markers;
     if (!(m.EventMarkersPresent && m.EventMarkersShown)) return;
-    const int k = shell::NearestMarker(m.EventMarkerTimes, axis_, key);
-    if (k < 0) return;
-    const auto i = static_cast<std::size_t>(k);
-    const double t = m.EventMarkerTimes[i];
-    MarkerNumber->setText(QStringLiteral("%1/%2").arg(k + 1).arg(m.EventMarkerCount()));
-    MarkerText->setText(QString::fromStdString(m.EventMarkerLabels[i]));
-    MarkerTime->setText(axis_.hms ? QString::fromStdString(shell::ClockText(axis_.ToAxis(t)))
-                                  : QString::fromStdString(common::FormatFixed(t, 1)));
+    Markers()->ShowMarkerNear(m, axis_, key);
 }
 
-void TDataEditorForm::SpeedButton1Click() {
-    const shell::EventMarkers& m = session_.markers;
-    MarkerDialog dialog(this);
-    dialog.Label1->setText(axis_.hms ? QStringLiteral("Time (h:m:s:ms)  -  Text")
-                                     : QStringLiteral("Time (s)  -  Text"));
-    QStringList lines;
-    for (int k = 0; k < m.EventMarkerCount(); ++k) {
-        const auto i = static_cast<std::size_t>(k);
-        const double t = m.EventMarkerTimes[i];
-        const QString time = axis_.hms ? QString::fromStdString(shell::ClockText(t / 86400.0, true))
-                                       : QString::fromStdString(common::FormatFixed(t, 1));
-        lines << QStringLiteral("  ") + time + QStringLiteral("\t-  ") + QString::fromStdString(m.EventMarkerLabels[i]);
-    }
-    dialog.Memo1->setPlainText(lines.join(QLatin1Char('\n')));
-    common_ui::Prompts().ExecDialog(dialog);
-}
+int TDataEditorForm::PreferencesPage() const { return kPreferencesPage; }
 
-void TDataEditorForm::SetPreferenceSet(int set) {
-    host_.ApplyPreferenceSet(set);
-    Opcija();
-    NarisiMarkerje();
-    Chart1->replot();
-}
-
-void TDataEditorForm::Preferences1Click() {
-    host_.DisplayState().DesktopPage = ek::DesktopPage;
-    if (!host_.Preferences(ek::DesktopPage)) return;
-    SetPreferenceSet(3);
-}
-
-void TDataEditorForm::About1Click() { host_.About(); }
-
-void TDataEditorForm::HelpContents1Click() { host_.HelpContents(); }
-
-void TDataEditorForm::Leave() {
-    leaving_ = true;
-    hide();
-    deleteLater();
-}
+void TDataEditorForm::ReturnToHost() { Host().TimedomainOldplot(); }
 
 void TDataEditorForm::btCloseClick() {
-    if (leaving_) return;
+    if (Leaving()) return;
     editor_.Accept();
     std::vector<std::string> notices;
     {
@@ -625,22 +508,17 @@ void TDataEditorForm::btCloseClick() {
         notices = shell::ApplyBeatEdits(session_, editor_.Modified());
     }
     for (const std::string& n : notices) common_ui::Inform(this, QString::fromStdString(n));
-    host_.TimedomainNewplot();
+    Host().TimedomainNewplot();
     Leave();
 }
 
 void TDataEditorForm::btCancelClick() {
-    if (leaving_) return;
+    if (Leaving()) return;
     // The recording was never touched: the edits live in this window only.
-    host_.TimedomainOldplot();
+    ReturnToHost();
     Leave();
 }
 
-void TDataEditorForm::SbExitClick() {
-    if (leaving_) return;
-    host_.TimedomainOldplot();
-    Leave();
-    host_.ExitProgram();
-}
+void TDataEditorForm::SbExitClick() { ExitClick(); }
 
 }  // namespace shell_ui

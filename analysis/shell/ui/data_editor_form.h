@@ -3,11 +3,12 @@
 // dragging points of the tachogram up or down. It shows the original and the modified series of the current
 // quantity; Accept commits the drags, Undo Last goes back to the last accepted state, Undo All to the state at
 // opening, "< Use changes" writes the corrected series into the recording and Cancel leaves the recording as it
-// was when the editor opened. The number of beats never changes.
+// was when the editor opened. The number of beats never changes. It is an analysis page without navigation,
+// print or Save As: the page base gives its menu of preference sets, its Help menu and its marker bar.
 
 #include "analysis/shell/beat_edits.h"
 #include "analysis/shell/time_axis.h"
-#include "analysis/shell/ui/analysis_launch.h"
+#include "analysis/shell/ui/analysis_page.h"
 
 #include <qcustomplot.h>
 
@@ -48,7 +49,7 @@ private:
     int dragging_ = -1;
 };
 
-class TDataEditorForm : public QWidget {
+class TDataEditorForm : public AnalysisPageBase {
     Q_OBJECT
 public:
     TDataEditorForm(AnalysisHost& host, QWidget* parent = nullptr);
@@ -65,12 +66,7 @@ public:
     void sbUndoLastClick();
     void sbUndoAllClick();
     void sbShowMarClick();
-    void SpeedButton1Click();
     void Grid1Click();
-    void SetPreferenceSet(int set);  // Standard1Click, Presentation1Click, Custom1Click
-    void Preferences1Click();
-    void About1Click();
-    void HelpContents1Click();
 
     // Shows the time window [from, to] (elapsed s), as the zoom rectangle does.
     void ZoomTo(double fromElapsed, double toElapsed);
@@ -82,7 +78,6 @@ public:
 
     const shell::BeatEditor& Editor() const { return editor_; }
     EditorChart* Chart() const { return Chart1; }
-    shell::TimeAxis Axis() const { return axis_; }
 
     EditorChart* Chart1 = nullptr;
     QCPGraph* Series1 = nullptr;  // "Modified Data", RR
@@ -91,26 +86,28 @@ public:
     QCPGraph* Series5 = nullptr;  // "Original Data", HR
     QToolButton *btBack = nullptr, *btCancel = nullptr, *SbExit = nullptr, *SbUnzoom = nullptr;
     QToolButton *sbManual = nullptr, *sbAutomatic = nullptr, *sbAccept = nullptr, *sbUndoLast = nullptr,
-                *sbUndoAll = nullptr, *sbShowMar = nullptr, *SpeedButton1 = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;  // the "PROCEDURE" text
-    QWidget* SpeedBarMar = nullptr;   // marker bar
+                *sbUndoAll = nullptr, *sbShowMar = nullptr;
+    QToolButton* SpeedButton1 = nullptr;  // the marker bar's list button
+    QPlainTextEdit* Memo1 = nullptr;      // the "PROCEDURE" text
+    QWidget* SpeedBarMar = nullptr;       // marker bar
     QLabel *MarkerNumber = nullptr, *MarkerText = nullptr, *MarkerTime = nullptr;
+
+protected:
+    void Opcija(const shell::PreferenceSet& p) override;
+    int PreferencesPage() const override;
+    void MarkersChanged() override;
+    void ReturnToHost() override;  // the recording is as it was when the editor opened
 
 private:
     void DefinirajSerije();
     void FillSeries();
-    void Opcija();
     void NarisiGraf();
     void NarisiMarkerje();
     void UpdateModeControls();
-    void UpdateMarkerBar();
     void OnMouseMoved(double key);
     void OnPointDragged(int index, double value, bool finished);
-    void Leave();
-    QAction* AddMenuAction(class QMenu* menu, const char* name, const QString& text, void (TDataEditorForm::*slot)());
     double VisibleSpanSeconds() const;
 
-    AnalysisHost& host_;
     shell::AnalysisSession& session_;
     shell::BeatEditor editor_;
     shell::TimeAxis axis_;
@@ -123,31 +120,7 @@ private:
     std::vector<QCPItemText*> valueMarks_;
     std::vector<QCPItemStraightLine*> markerLines_;
     QCPRange fullKeys_, fullValues_;
-    QAction *Grid1 = nullptr, *ShowMarkers1 = nullptr, *Standard1 = nullptr, *Presentation1 = nullptr,
-            *Custom1 = nullptr, *Preferences1 = nullptr;
-    bool leaving_ = false;
+    QAction *Grid1 = nullptr, *ShowMarkers1 = nullptr;
 };
-
-// The editor's settings in the active preference set (its page of the preferences dialog, page 10) and in the
-// common settings.
-namespace editor_keys {
-inline constexpr int PlotBack = 219;  // back wall and legend colour
-inline constexpr int Panel = 221;     // chart colour
-inline constexpr int GradientDirection = 222;
-inline constexpr int NoBack = 223;           // 1 = transparent back wall
-inline constexpr int GradientVisible = 224;  // 1 = panel gradient on
-inline constexpr int ZoomBorder = 225;
-inline constexpr int Grid = 226;
-inline constexpr int Axis = 227;
-inline constexpr int ZoomArea = 228;
-inline constexpr int OriginalData = 229;
-inline constexpr int ModifiedData = 230;
-inline constexpr int WiderPlotLines = 231;
-inline constexpr int WiderPointSize = 232;
-inline constexpr int DataPointBorder = 233;
-inline constexpr int DataPointArea = 234;
-inline constexpr int CommonGrid = 105;  // common settings: grid on (1)
-inline constexpr int DesktopPage = 10;
-}  // namespace editor_keys
 
 }  // namespace shell_ui

@@ -22,23 +22,11 @@ TMainForm* MainFormOf(QObject* object) {
     return nullptr;
 }
 
-// What page 1 shows at once on the tachogram: the plot, panel, grid and axis colours, the gradient (its start
-// colour, direction and visibility) and the pen width. The other controls take effect when the set is applied.
+// Page 1 shows its changes at once on the tachogram: the whole look of the edited set.
 void PreviewOnTachogram(TMainForm& form, const shell::PreferenceSet& p) {
     TachogramChart* chart = form.Chart();
     if (!chart) return;
-    const QPalette palette = form.palette();
-    auto colour = [&](pk::ColourKey k) { return common_ui::ColourFromStored(pk::Get(p, k).raw, palette); };
-    ChartStyle style = chart->Style();
-    style.plot = colour(pk::tacho::Plot);
-    style.panel = colour(pk::tacho::Panel);
-    style.grid = colour(pk::tacho::Grid);
-    style.axis = colour(pk::tacho::Axis);
-    style.gradientStart = colour(pk::tacho::EndColour);
-    style.gradientVisible = pk::Get(p, pk::tacho::GradientVisible);
-    style.gradientDirection = pk::Get(p, pk::tacho::GradientDirection);
-    style.widerPen = pk::Get(p, pk::tacho::WiderPen);
-    chart->ApplyStyle(style);
+    chart->ApplyStyle(TachogramStyle(p, form.palette(), chart->Style().showGrid));
     chart->Redraw();
 }
 
@@ -59,8 +47,7 @@ bool RunPreferences(TMainForm& form, int page) {
         [&form] { form.Opcija(); });
 }
 
-void InstallDesktopHooks() {
-    MainFormHooks& hooks = Hooks();
+void InstallDesktopHooks(MainFormHooks& hooks) {
     hooks.preferences = [](TMainForm& form, int page) { return RunPreferences(form, page); };
     hooks.about = [](QWidget* parent) {
         const TMainForm* form = MainFormOf(parent);

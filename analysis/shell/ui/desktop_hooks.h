@@ -4,6 +4,7 @@
 
 namespace shell_ui {
 
+struct MainFormHooks;
 class TDesktopForm;
 class TMainForm;
 
@@ -16,7 +17,7 @@ TDesktopForm& DesktopForm(TMainForm& form);
 // session, which the caller writes to the system settings file).
 bool RunPreferences(TMainForm& form, int page);
 
-// Registers RunPreferences, ShowAboutBox and the chart editor in Hooks().
-void InstallDesktopHooks();
+// Registers RunPreferences, ShowAboutBox and the chart editor in `hooks`.
+void InstallDesktopHooks(MainFormHooks& hooks);
 
 }  // namespace shell_ui

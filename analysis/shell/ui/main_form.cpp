@@ -3,6 +3,9 @@
 #include "analysis/shell/ui/main_form.h"
 
 #include "analysis/shell/settings_store.h"
+#include "analysis/shell/ui/analysis_launch.h"
+#include "analysis/shell/ui/main_form_launch.h"
+#include "analysis/shell/ui/marker_bar.h"
 #include "analysis/shell/ui/period_dialog.h"
 #include "analysis/shell/ui/record_dialogs.h"
 #include "analysis/shell/ui/segment_dialog.h"
@@ -30,12 +33,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace shell_ui {
+#include <algorithm>
 
-MainFormHooks& Hooks() {
-    static MainFormHooks hooks;
-    return hooks;
-}
+namespace shell_ui {
 
 namespace {
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text = QString()) {
@@ -47,6 +47,12 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text = QStri
 
 TMainForm::TMainForm(const StartOptions& options, QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("MainForm"));
+    if (options.parts) {
+        parts_ = options.parts;
+    } else {
+        ownParts_ = std::make_unique<ProgramParts>();
+        parts_ = ownParts_.get();
+    }
     registry_ = options.registry;
     settings_ = std::make_unique<SettingsBinding>(*registry_, session_, state_);
     FormCreate(options);
@@ -233,44 +239,9 @@ void TMainForm::BuildCentral() {
     p5->addStretch(1);
 
     // Event-marker bar along the bottom.
-    SpeedBarMar_ = new QFrame(face_);
-    SpeedBarMar_->setObjectName(QStringLiteral("SpeedBarMar"));
-    SpeedBarMar_->setAutoFillBackground(true);
-    {
-        QPalette pal = SpeedBarMar_->palette();
-        pal.setColor(QPalette::Window, QColor(166, 202, 240));
-        pal.setColor(QPalette::WindowText, Qt::black);
-        SpeedBarMar_->setPalette(pal);
-    }
-    SpeedBarMar_->setFixedHeight(28);
-    auto* mb = new QHBoxLayout(SpeedBarMar_);
-    mb->setContentsMargins(6, 2, 6, 2);
-    auto value = [&](const char* name) {
-        QLabel* l = MakeLabel(SpeedBarMar_, name);
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-        QPalette pal = l->palette();
-        pal.setColor(QPalette::WindowText, QColor(0, 0, 160));
-        l->setPalette(pal);
-        return l;
-    };
-    mb->addWidget(new QLabel(QStringLiteral("Event Marker:"), SpeedBarMar_));
-    QLabel* number = value("Label22");
-    number->setMinimumWidth(60);
-    mb->addWidget(number);
-    mb->addWidget(new QLabel(QStringLiteral("Time: "), SpeedBarMar_));
-    QLabel* time = value("Label24");
-    time->setMinimumWidth(80);
-    mb->addWidget(time);
-    mb->addWidget(new QLabel(QStringLiteral("Text: "), SpeedBarMar_));
-    mb->addWidget(value("Label26"), 1);
-    auto* list = new QToolButton(SpeedBarMar_);
-    list->setObjectName(QStringLiteral("SpeedButton1"));
-    list->setText(QStringLiteral("List of Event Markers"));
-    list->setToolTip(QStringLiteral("List of Event Markers"));
-    connect(list, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
-    mb->addWidget(list);
+    auto* markerBar = new shell_ui::MarkerBar(face_);
+    SpeedBarMar_ = markerBar;
+    connect(markerBar, &shell_ui::MarkerBar::listRequested, this, [this] { SpeedButton1Click(); });
 
     // Intro panel, centred in the face until a recording is drawn.
     introHolder_ = new QWidget(face_);
@@ -342,8 +313,23 @@ void TMainForm::BuildMenus() {
         a->setObjectName(QString::fromLatin1(name));
         if (!key.isEmpty()) a->setShortcut(key);
         a->setEnabled(enabled);
+        if (!enabled) NeedsRecording(a);
         connect(a, &QAction::triggered, this, common_ui::GuardedSlot(this, slot));
         return a;
+    };
+    // The commands of the catalogue's page kinds in `where`.
+    auto addPages = [this](QMenu* menu, PageMenu where) {
+        for (const AnalysisPageRow& page : Pages().Rows()) {
+            if (page.menu != where) continue;
+            QAction* a = menu->addAction(page.menuText);
+            a->setObjectName(page.actionName);
+            a->setShortcut(page.OfferedIn(session_.identity.EditionSelector) ? page.shortcut
+                                                                             : QKeySequence(Qt::CTRL | Qt::Key(62)));
+            a->setEnabled(false);
+            NeedsRecording(a);
+            const AnalysisKind kind = page.kind;
+            connect(a, &QAction::triggered, this, [this, kind] { OpenAnalysisPage(kind); });
+        }
     };
     using F = TMainForm;
 
@@ -356,21 +342,13 @@ void TMainForm::BuildMenus() {
         QKeySequence(QStringLiteral("Ctrl+C")), false);
     file->addSeparator();
     add(file, "PatientRecord1", QStringLiteral("Patient Record"), &F::sbPatientClick, QKeySequence(Qt::Key_F10), false);
-    QAction* editor = file->addAction(QStringLiteral("Data Editor"));
-    editor->setObjectName(QStringLiteral("DataEditor1"));
-    editor->setShortcut(QKeySequence(Qt::Key_F11));
-    editor->setEnabled(false);
-    connect(editor, &QAction::triggered, this, [this] {
-        if (Hooks().dataEditor)
-            Hooks().dataEditor(*this);
-        else
-            ShowCommandPlaceholder(QStringLiteral("Data Editor"));
-    });
+    addPages(file, PageMenu::File);
     file->addSeparator();
     QAction* print = file->addAction(QStringLiteral("&Print"));
     print->setObjectName(QStringLiteral("Print1"));
     print->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
     print->setEnabled(false);
+    NeedsRecording(print);
     connect(print, &QAction::triggered, this, [this] {
         if (Hooks().print)
             Hooks().print(*this, false);
@@ -380,6 +358,7 @@ void TMainForm::BuildMenus() {
     QAction* preview = file->addAction(QStringLiteral("Print Pre&view"));
     preview->setObjectName(QStringLiteral("PrintPreview1"));
     preview->setEnabled(false);
+    NeedsRecording(preview);
     connect(preview, &QAction::triggered, this, [this] {
         if (Hooks().print)
             Hooks().print(*this, true);
@@ -447,34 +426,7 @@ void TMainForm::BuildMenus() {
 
     analyseMenu_ = menuBar()->addMenu(QStringLiteral("A&nalyse"));
     analyseMenu_->setObjectName(QStringLiteral("Analyse1"));
-    struct Item {
-        const char* name;
-        const char* text;
-        Qt::Key key;
-        AnalysisCommand command;
-    };
-    const Item items[] = {
-        {"Statistics1", "&Statistics", Qt::Key_F2, AnalysisCommand::Statistics},
-        {"EBars1", "Se&gmented Statistics", Qt::Key_F3, AnalysisCommand::Segmented},
-        {"Histogram1", "&Histogram", Qt::Key_F5, AnalysisCommand::Histogram},
-        {"Scat1", "Poincare Plot", Qt::Key_F6, AnalysisCommand::Poincare},
-        {"AR1", "Auto&regressive Spectrum", Qt::Key_F7, AnalysisCommand::Autoregressive},
-        {"FFT1", "&FFT Spectrum", Qt::Key_F8, AnalysisCommand::FFT},
-    };
-    for (const Item& it : items) {
-        QAction* a = analyseMenu_->addAction(QString::fromLatin1(it.text));
-        a->setObjectName(QString::fromLatin1(it.name));
-        a->setShortcut(QKeySequence(it.key));
-        a->setEnabled(false);
-        const AnalysisCommand command = it.command;
-        const QString title = QString::fromLatin1(it.text).remove(QLatin1Char('&'));
-        connect(a, &QAction::triggered, this, [this, command, title] {
-            if (Hooks().analysis)
-                Hooks().analysis(*this, command);
-            else
-                ShowCommandPlaceholder(title);
-        });
-    }
+    addPages(analyseMenu_, PageMenu::Analyse);
     QAction* results = analyseMenu_->addAction(QStringLiteral("Grouped Results"));
     results->setObjectName(QStringLiteral("Results2"));
     results->setShortcut(QKeySequence(Qt::Key_F9));
@@ -487,6 +439,7 @@ void TMainForm::BuildMenus() {
         a->setObjectName(QString::fromLatin1(name));
         a->setCheckable(true);
         a->setEnabled(false);
+        NeedsRecording(a);
         connect(a, &QAction::triggered, this, [this, set] { SetPreferenceSet(set); });
     };
     setItem("Standard1", QStringLiteral("&Standard"), 1);
@@ -504,12 +457,14 @@ void TMainForm::BuildMenus() {
     add(help, "HelpContents1", QStringLiteral("Help Contents"), &F::HelpContents1Click, QKeySequence(Qt::Key_F1));
     add(help, "About2", QStringLiteral("About"), &F::About2Click);
 
-    if (session_.identity.EditionNoNavigation) {
-        analyseMenu_->menuAction()->setVisible(false);
-        for (const char* n : {"Statistics1", "EBars1", "Histogram1", "Scat1", "AR1", "FFT1", "Preferences1"}) {
-            if (QAction* a = action(QString::fromLatin1(n))) a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(62)));
-        }
-    }
+    // The Analyse menu is there when the edition offers one of its pages.
+    const char edition = session_.identity.EditionSelector;
+    const auto& rows = Pages().Rows();
+    analyseMenu_->menuAction()->setVisible(std::any_of(rows.begin(), rows.end(), [edition](const AnalysisPageRow& p) {
+        return p.menu == PageMenu::Analyse && p.OfferedIn(edition);
+    }));
+    if (session_.identity.EditionNoNavigation)
+        action(QStringLiteral("Preferences1"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(62)));
 }
 
 void TMainForm::BuildToolBar() {
@@ -557,8 +512,17 @@ void TMainForm::BuildToolBar() {
            action(QStringLiteral("ShowTimeSegments1")), true);
     button("sbShowMar", QStringLiteral("Markers"), QStringLiteral("Show Event Markers"),
            action(QStringLiteral("ShowMarkers1")), true);
-    button("sbDataEditor", QStringLiteral("Editor"), QStringLiteral("Data Editor"),
-           action(QStringLiteral("DataEditor1")));
+    // The buttons of the catalogue's page kinds in `where`; a kind that the edition does not offer has none.
+    const char edition = session_.identity.EditionSelector;
+    auto pageButtons = [&](PageMenu where) {
+        for (const AnalysisPageRow& page : Pages().Rows()) {
+            if (page.menu != where) continue;
+            QToolButton* b = button(page.buttonName.toLatin1().constData(), page.buttonText, page.buttonHint,
+                                    action(page.actionName));
+            hide(b, !page.OfferedIn(edition));
+        }
+    };
+    pageButtons(PageMenu::File);
     QToolButton* patient = button("sbPatient", QStringLiteral("Patient"), QStringLiteral("Patient Record"),
                                   action(QStringLiteral("PatientRecord1")));
     SpeedBar_->addSeparator();
@@ -598,12 +562,7 @@ void TMainForm::BuildToolBar() {
     td->setCheckable(true);
     td->setChecked(true);
     connect(td, &QToolButton::clicked, td, [td] { td->setChecked(true); });  // marks the current window only
-    nav("sbStatistics", QStringLiteral("Stat"), QStringLiteral("Statistics"), "Statistics1");
-    nav("sbEBars", QStringLiteral("Segm"), QStringLiteral("Segmented\nStatistics"), "EBars1");
-    nav("sbhistogram", QStringLiteral("Hist"), QStringLiteral("Histogram"), "Histogram1");
-    nav("sbScat", QStringLiteral("Poinc"), QStringLiteral("Poincare\nPlot"), "Scat1");
-    nav("SbAR", QStringLiteral("AR"), QStringLiteral("Autoregressive\nSpectrum"), "AR1");
-    nav("sbFFT", QStringLiteral("FFT"), QStringLiteral("FFT\nSpectrum"), "FFT1");
+    pageButtons(PageMenu::Analyse);
     QToolButton* results = button("sbHRVres", QStringLiteral("RESULTS"), QStringLiteral("RESULTS"), nullptr);
     hide(results, true);
     // Open and Exit work from the start; the other buttons follow their commands, disabled until a recording
@@ -642,51 +601,43 @@ void TMainForm::resizeEvent(QResizeEvent* event) {
 
 void TMainForm::NerediVidneUkaze() {
     SpeedBar_->setVisible(true);
-    const bool fine = session_.identity.EditionFineSampling;
-    for (const char* n : {"Unzoom1",
-                          "SetZoom1",
-                          "FileSaveAsItem",
-                          "Print1",
-                          "PrintPreview1",
-                          "SaveAsBMP1",
-                          "CopytoClipboard1",
-                          "ShowRR",
-                          "ShowHR",
-                          "DSett",
-                          "NSett",
-                          "Standard1",
-                          "Presentation2",
-                          "Custom2",
-                          "ChartEditor2",
-                          "Yscale1",
-                          "ShowTimeSegments1",
-                          "TimeSegments1",
-                          "Grid1",
-                          "DataEditor1",
-                          "ShowMarkers1",
-                          "Statistics1",
-                          "EBars1",
-                          "Histogram1",
-                          "Scat1",
-                          "AR1",
-                          "FFT1"}) {
-        if (QAction* a = action(QString::fromLatin1(n))) a->setEnabled(true);
-    }
-    if (QAction* p = action(QStringLiteral("PatientRecord1"))) {
-        p->setEnabled(!fine);
-        p->setVisible(!fine);
-    }
-    if (auto* m = findChild<QMenu*>(QStringLiteral("TimeAxis1"))) m->setEnabled(true);
-    if (auto* m = findChild<QMenu*>(QStringLiteral("TimeFormat1"))) m->setEnabled(true);
-    if (auto* m = findChild<QMenu*>(QStringLiteral("Show1"))) m->setEnabled(true);
-    // Preferences follow the active set (only the Custom set can be edited).
-    action(QStringLiteral("Preferences1"))->setEnabled(session_.settings.ActivePreferenceSet == 3);
+    recordingShown_ = true;
+    UpdateCommands();
     ShowLoadedFace(true);
     ApplySegmentSettings();
 }
 
+QAction* TMainForm::NeedsRecording(QAction* a) {
+    recordingCommands_.push_back(a);
+    return a;
+}
+
+void TMainForm::UpdateCommands() {
+    const bool loaded = recordingShown_;
+    const bool fine = session_.identity.EditionFineSampling;
+    for (QAction* a : recordingCommands_) a->setEnabled(loaded);
+    // The patient record is not part of the fine-sampling edition.
+    if (QAction* p = action(QStringLiteral("PatientRecord1"))) {
+        p->setEnabled(loaded && !fine);
+        if (loaded) p->setVisible(!fine);
+    }
+    for (const char* menu : {"TimeAxis1", "TimeFormat1", "Show1"}) {
+        if (auto* m = findChild<QMenu*>(QString::fromLatin1(menu))) m->setEnabled(loaded);
+    }
+    // Preferences follow the active set (only the Custom set can be edited).
+    action(QStringLiteral("Preferences1"))->setEnabled(loaded && session_.settings.ActivePreferenceSet == 3);
+}
+
 void TMainForm::ShowCommandPlaceholder(const QString& command) {
     common_ui::Inform(this, QStringLiteral("%1 is not available in this version.").arg(command));
+}
+
+void TMainForm::OpenAnalysisPage(AnalysisKind kind) {
+    for (QWidget* w : findChildren<QWidget*>()) {
+        const QVariant open = w->property("analysisKind");
+        if (open.isValid() && open.toInt() == static_cast<int>(kind)) return;
+    }
+    LaunchAnalysis(MainFormLaunch::Of(*this), kind);
 }
 
 void TMainForm::ShowChildPage(QWidget* page) {

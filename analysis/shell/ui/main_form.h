@@ -16,6 +16,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QActionGroup;
@@ -46,6 +47,7 @@ struct StartOptions {
     QStringList arguments;                 // command-line arguments after the program name
     char edition = 'k';                    // EditionSelector
     QString currentDir;                    // ProgramDir when the maker key is missing (default: the working folder)
+    ProgramParts* parts = nullptr;         // hooks and page catalogue (default: the window's own, with no hooks)
 };
 
 class TMainForm : public QMainWindow {
@@ -61,6 +63,8 @@ public:
     TachogramChart* Chart() const { return chart_; }
     shell::TimeAxis Axis() const;
     SettingsBinding& Settings() { return *settings_; }
+    MainFormHooks& Hooks() { return parts_->hooks; }
+    const AnalysisCatalogue& Pages() const { return parts_->pages; }
 
     // ---- opening and loading
     void FileOpen();
@@ -126,11 +130,16 @@ public:
     void sbHRVresClick() {}
 
     // ---- analysis windows (child pages)
+    // The command of a page kind of the catalogue: its checks, then its page in place of the tachogram. Nothing
+    // happens while a page of that kind is open.
+    void OpenAnalysisPage(AnalysisKind kind);
     void ShowChildPage(QWidget* page);
     void Timedomainplot1Click();
 
     // Enables the commands after a recording is drawn.
     void NerediVidneUkaze();
+    // Enables the commands from the state: those that need a recording once one is drawn.
+    void UpdateCommands();
 
     // Window parts tests and other windows look at.
     QAction* action(const QString& objectName) const;
@@ -181,9 +190,13 @@ private:
     void ShowCommandPlaceholder(const QString& command);
     void UpdateMarkerBar();
     QString CaptionText() const;
+    // A command that works only once a recording is drawn (enabled by UpdateCommands).
+    QAction* NeedsRecording(QAction* a);
 
     ChartStyle CurrentStyle() const;
 
+    std::unique_ptr<ProgramParts> ownParts_;
+    ProgramParts* parts_ = nullptr;
     shell::AnalysisSession session_;
     MainWindowState state_;
     shell::SeriesRange seriesRange_;
@@ -210,6 +223,8 @@ private:
     SegmentDialog* segmentDlg_ = nullptr;
     PatientDialog* patientDlg_ = nullptr;
     MarkerDialog* markerDlg_ = nullptr;
+    std::vector<QAction*> recordingCommands_;
+    bool recordingShown_ = false;
     bool closing_ = false;
 };
 

@@ -3,6 +3,7 @@
 
 #include "analysis/shell/input_formats.h"
 #include "analysis/shell/rri_file.h"
+#include "analysis/shell/ui/chart_picture.h"
 #include "analysis/shell/ui/main_form.h"
 #include "analysis/shell/ui/settings_binding.h"
 #include "common/file_util.h"
@@ -12,15 +13,10 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMimeData>
-#include <QPainter>
-#include <QSvgGenerator>
 
 namespace shell_ui {
 
@@ -48,39 +44,11 @@ bool TMainForm::SaveRri(bool wholeRecording) {
 }
 
 void TMainForm::SaveAsBMP1Click() {
-    const QString path = common_ui::Prompts().SaveFileName(
-        this, QStringLiteral("Save to Bitmap"), QString::fromStdString(session_.folders.ResultsDir), QString(),
-        QStringLiteral("Bitmap Files (*.bmp)"), QStringLiteral("BMP"));
-    if (path.isEmpty()) return;
-    common_ui::BusyCursor busy;
-    if (!chart_->saveBmp(path, chart_->width(), chart_->height())) {
-        common_ui::ShowError(this, QStringLiteral("The picture could not be written to %1.").arg(path));
-    }
+    SaveChartAsBmp(*chart_, QString::fromStdString(session_.folders.ResultsDir), this);
     chart_->Redraw();
 }
 
-void TMainForm::CopytoClipboard1Click() {
-    // A vector picture (SVG) for programs that take one, and a bitmap for the rest.
-    const int w = chart_->width(), h = chart_->height();
-    QByteArray svg;
-    {
-        QBuffer buffer(&svg);
-        buffer.open(QIODevice::WriteOnly);
-        QSvgGenerator generator;
-        generator.setOutputDevice(&buffer);
-        generator.setSize(QSize(w + 2, h + 2));
-        generator.setViewBox(QRect(0, 0, w + 2, h + 2));
-        generator.setTitle(windowTitle());
-        QCPPainter painter;
-        painter.begin(&generator);
-        chart_->toPainter(&painter, w, h);
-        painter.end();
-    }
-    auto* mime = new QMimeData;
-    mime->setData(QStringLiteral("image/svg+xml"), svg);
-    mime->setImageData(chart_->toPixmap(w, h).toImage());
-    QApplication::clipboard()->setMimeData(mime);
-}
+void TMainForm::CopytoClipboard1Click() { CopyChartToClipboard(*chart_, windowTitle()); }
 
 void TMainForm::ChartEditor2Click() {
     if (Hooks().chartEditor) {

@@ -1,6 +1,10 @@
 #pragma once
-// Entry points that other windows of the program plug into the main window. Until a window registers its hook,
-// the command shows an information box saying that it is not available.
+// Entry points that other windows of the program plug into the main window, and the parts of the program the
+// main window is given: its hooks and the catalogue of analysis pages. The program owns one ProgramParts and
+// passes it to the main window (StartOptions::parts); the tests build their own. Until a window registers its
+// hook, the command shows an information box saying that it is not available.
+
+#include "analysis/shell/ui/analysis_pages.h"
 
 #include <QString>
 
@@ -14,8 +18,6 @@ namespace shell_ui {
 
 class TMainForm;
 
-enum class AnalysisCommand { Statistics, Segmented, Histogram, Poincare, Autoregressive, FFT };
-
 // What a converter of a foreign file type reports: the RRI file it wrote, or nothing when it was cancelled or the
 // file was refused (the Open dialog is shown again).
 using ConverterResult = std::optional<QString>;
@@ -27,10 +29,6 @@ struct MainFormHooks {
     std::function<void(QWidget* parent)> about;
     // Options > Chart Editor on the given chart.
     std::function<void(QCustomPlot& chart, QWidget* parent)> chartEditor;
-    // The analysis commands (period check, then the analysis page).
-    std::function<void(TMainForm&, AnalysisCommand)> analysis;
-    // File > Data Editor.
-    std::function<void(TMainForm&)> dataEditor;
     // File > Print (preview = false) and Print Preview (true); File > Printer Setup.
     std::function<void(TMainForm&, bool preview)> print;
     std::function<void(TMainForm&)> printSetup;
@@ -38,7 +36,9 @@ struct MainFormHooks {
     std::function<ConverterResult(TMainForm&, int inputFormat, const QString& sourceFile)> convert;
 };
 
-// The hooks of this run (one main window per program).
-MainFormHooks& Hooks();
+struct ProgramParts {
+    MainFormHooks hooks;
+    AnalysisCatalogue pages = StandardAnalysisPages();
+};
 
 }  // namespace shell_ui

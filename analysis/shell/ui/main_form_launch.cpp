@@ -2,6 +2,7 @@
 
 #include "analysis/shell/tachogram_view.h"
 #include "analysis/shell/time_axis.h"
+#include "analysis/shell/ui/analysis_page.h"
 #include "analysis/shell/ui/data_editor_form.h"
 #include "analysis/shell/ui/main_form.h"
 #include "analysis/shell/ui/tachogram_report.h"
@@ -35,6 +36,8 @@ shell::AnalysisSession& MainFormLaunch::Session() { return form_.Session(); }
 
 MainWindowState& MainFormLaunch::DisplayState() { return form_.State(); }
 
+const AnalysisCatalogue& MainFormLaunch::Pages() const { return form_.Pages(); }
+
 void MainFormLaunch::ShowAnalysisPage(QWidget* page, bool hideMarkerBar) {
     if (hideMarkerBar && form_.MarkerBar()) form_.MarkerBar()->setVisible(false);
     form_.ShowChildPage(page);
@@ -67,11 +70,11 @@ void MainFormLaunch::TimedomainOldplot() {
 
 bool MainFormLaunch::Preferences(int page) {
     form_.State().DesktopPage = page;
-    if (!Hooks().preferences) {
+    if (!form_.Hooks().preferences) {
         common_ui::Inform(&form_, QStringLiteral("Preferences is not available in this version."));
         return false;
     }
-    return Hooks().preferences(form_, page);
+    return form_.Hooks().preferences(form_, page);
 }
 
 void MainFormLaunch::ApplyPreferenceSet(int set) { form_.SetPreferenceSet(set); }
@@ -107,13 +110,7 @@ void MainFormLaunch::PrintTachogram(bool preview) {
     }
     // Straight to the chosen printer; without one (none installed, or printing to a file) the printer dialog
     // asks first.
-    QPrinter& printer = common_ui::ProgramPrinter();
-    if (printer.outputFormat() == QPrinter::NativeFormat && printer.isValid() && !printer.printerName().isEmpty()) {
-        printer.setFromTo(0, 0);
-        common_ui::PrintDocument(layout->QuickRep1(), printer);
-    } else {
-        common_ui::PrintWithDialog(layout->QuickRep1(), &form_);
-    }
+    PrintReport(layout->QuickRep1(), &form_);
 }
 
 void MainFormLaunch::FilePrintSetup() {
@@ -121,37 +118,10 @@ void MainFormLaunch::FilePrintSetup() {
     if (form_.Chart()) form_.Chart()->replot();
 }
 
-AnalysisKind KindOf(AnalysisCommand command) {
-    switch (command) {
-        case AnalysisCommand::Statistics:
-            return AnalysisKind::Statistics;
-        case AnalysisCommand::Segmented:
-            return AnalysisKind::Segmented;
-        case AnalysisCommand::Histogram:
-            return AnalysisKind::Histogram;
-        case AnalysisCommand::Poincare:
-            return AnalysisKind::Poincare;
-        case AnalysisCommand::Autoregressive:
-            return AnalysisKind::Autoregressive;
-        case AnalysisCommand::FFT:
-            return AnalysisKind::FFT;
-    }
-    return AnalysisKind::Statistics;
-}
-
-void InstallAnalysisLaunch() {
-    AnalysisRegistry::Instance().Register(AnalysisKind::DataEditor, [](AnalysisHost& host) -> QWidget* {
-        return new TDataEditorForm(host, host.HostWidget());
-    });
-    MainFormHooks& h = Hooks();
-    h.analysis = [](TMainForm& form, AnalysisCommand command) {
-        LaunchAnalysis(MainFormLaunch::Of(form), KindOf(command));
-    };
-    h.dataEditor = [](TMainForm& form) {
-        // One editor at a time: a second one would hide the first with its unsaved edits.
-        if (form.findChild<TDataEditorForm*>()) return;
-        LaunchAnalysis(MainFormLaunch::Of(form), AnalysisKind::DataEditor);
-    };
+void InstallAnalysisLaunch(ProgramParts& parts) {
+    parts.pages.SetFactory(AnalysisKind::DataEditor,
+                           [](AnalysisHost& host) -> QWidget* { return new TDataEditorForm(host, host.HostWidget()); });
+    MainFormHooks& h = parts.hooks;
     h.print = [](TMainForm& form, bool preview) {
         try {
             MainFormLaunch::Of(form).PrintTachogram(preview);

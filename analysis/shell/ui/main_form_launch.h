@@ -1,10 +1,10 @@
 #pragma once
-// The main window's side of the analysis launch, the data editor and the tachogram report. Install once after the
-// main window exists:
-//     shell_ui::InstallAnalysisLaunch();
-// It fills the main window's hooks (analysis commands, Data Editor, Print, Print Preview, Printer Setup) and
-// registers the data editor's page. The state it needs per main window (the period-check cache, the logo chart,
-// the preview's busy flag) lives in a MainFormLaunch child object of that window.
+// The main window's side of the analysis launch, the data editor and the tachogram report. Install into the
+// program's parts before the main window is made:
+//     shell_ui::InstallAnalysisLaunch(parts);
+// It fills the hooks of Print, Print Preview and Printer Setup and sets the data editor's factory in the page
+// catalogue. The state the launch needs per main window (the period-check cache, the logo chart, the preview's
+// busy flag) lives in a MainFormLaunch child object of that window.
 
 #include "analysis/shell/ui/analysis_launch.h"
 #include "analysis/shell/ui/main_form_hooks.h"
@@ -29,6 +29,7 @@ public:
     shell::AnalysisSession& Session() override;
     shell::PeriodCheckCache& CheckCache() override { return cache_; }
     MainWindowState& DisplayState() override;
+    const AnalysisCatalogue& Pages() const override;
     void ShowAnalysisPage(QWidget* page, bool hideMarkerBar) override;
     void ReturnToTachogram() override;
     void TimedomainNewplot() override;
@@ -54,10 +55,7 @@ private:
     bool previewBusy_ = false;
 };
 
-// The analysis kind of a main-window command.
-AnalysisKind KindOf(AnalysisCommand command);
-
-// Fills Hooks().analysis, .dataEditor, .print and .printSetup and registers the data editor's factory.
-void InstallAnalysisLaunch();
+// Fills parts.hooks.print and .printSetup and sets the data editor's factory in parts.pages.
+void InstallAnalysisLaunch(ProgramParts& parts);
 
 }  // namespace shell_ui

@@ -2,6 +2,7 @@
 
 #include "analysis/shell/side_files.h"
 #include "analysis/shell/ui/main_form.h"
+#include "analysis/shell/ui/marker_bar.h"
 #include "analysis/shell/ui/record_dialogs.h"
 #include "analysis/shell/ui/settings_binding.h"
 #include "common/numbers.h"
@@ -61,20 +62,8 @@ void TMainForm::SpeedButton1Click() {
     const shell::EventMarkers& m = session_.markers;
     const shell::TimeAxis axis = Axis();
     markerDlg_->Memo1->clear();
-    markerDlg_->Label1->setText(axis.hms ? QStringLiteral("Time (h:m:s:ms)  -  Text")
-                                         : QStringLiteral("Time (s)  -  Text"));
-    if (m.EventMarkersPresent) {
-        QStringList lines;
-        for (int k = 0; k < m.EventMarkerCount(); ++k) {
-            const double t = m.EventMarkerTimes[static_cast<std::size_t>(k)];
-            const std::string time = axis.hms ? shell::ClockText(axis.recordingStart + t / 86400.0, true)
-                                              : common::FormatFixed(t + axis.OffsetSeconds(), 1);
-            lines << QStringLiteral("  %1\t-  %2")
-                         .arg(QString::fromStdString(time),
-                              QString::fromStdString(m.EventMarkerLabels[static_cast<std::size_t>(k)]));
-        }
-        markerDlg_->Memo1->setPlainText(lines.join(QLatin1Char('\n')));
-    }
+    markerDlg_->Label1->setText(MarkerListHeading(axis));
+    if (m.EventMarkersPresent) markerDlg_->Memo1->setPlainText(MarkerListLines(m, axis).join(QLatin1Char('\n')));
     common_ui::Prompts().ExecDialog(*markerDlg_);
     chart_->Redraw();
 }

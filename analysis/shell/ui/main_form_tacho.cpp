@@ -31,30 +31,7 @@ QString ValueAxisTitle(int quantity) {
 shell::TimeAxis TMainForm::Axis() const { return shell::TimeAxis{state_.TimeAxisHMS, session_.facts.RecordingStart}; }
 
 ChartStyle TMainForm::CurrentStyle() const {
-    const shell::PreferenceSet& p = session_.settings.Active();
-    const QPalette pal = palette();
-    auto colour = [&](pk::ColourKey k) { return common_ui::ColourFromStored(pk::Get(p, k).raw, pal); };
-    ChartStyle s;
-    s.plot = colour(pk::tacho::Plot);
-    s.panel = colour(pk::tacho::Panel);
-    s.back = colour(pk::tacho::PlotBack);
-    s.grid = colour(pk::tacho::Grid);
-    s.axis = colour(pk::tacho::Axis);
-    s.title = colour(pk::tacho::Title);
-    s.segment = colour(pk::tacho::Segment);
-    s.marker = colour(pk::tacho::EventMarker);
-    s.gradientStart = colour(pk::tacho::EndColour);
-    s.noBack = pk::Get(p, pk::tacho::NoBack);
-    s.gradientVisible = pk::Get(p, pk::tacho::GradientVisible);
-    s.gradientDirection = pk::Get(p, pk::tacho::GradientDirection);
-    s.widerPen = pk::Get(p, pk::tacho::WiderPen);
-    s.showGrid = state_.ShowGrid;
-    // The cross-hair colour was an XOR pen over the back wall; the same pair of colours gives the visible colour.
-    const QColor cursor = colour(pk::tacho::Cursor);
-    const QColor back = s.back;
-    s.cursor = QColor(cursor.red() ^ back.red(), cursor.green() ^ back.green(), cursor.blue() ^ back.blue());
-    if (s.cursor == back) s.cursor = QColor(255 - back.red(), 255 - back.green(), 255 - back.blue());
-    return s;
+    return TachogramStyle(session_.settings.Active(), palette(), state_.ShowGrid);
 }
 
 void TMainForm::FileNarisi() {

@@ -24,6 +24,9 @@ struct ChartStyle {
     bool showGrid = true;
 };
 
+// The tachogram's look in a preference set; system colours resolve through `palette`.
+ChartStyle TachogramStyle(const shell::PreferenceSet& set, const QPalette& palette, bool showGrid);
+
 // Brush of a panel gradient from `start` to `end` in one of the seven directions, over `rect`.
 QBrush GradientBrush(const QColor& start, const QColor& end, int direction, const QRectF& rect);
 

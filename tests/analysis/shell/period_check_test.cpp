@@ -1,6 +1,7 @@
 #include "analysis/shell/period_check.h"
 #include "analysis/shell/period_statistics.h"
 #include "tests/analysis/shell/beat_series.h"
+#include "tests/analysis/shell/stored_entry.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +32,8 @@ AnalysisSession MakeSession(double dt = 0.5) {
     s.resampled.ResampledRR.assign(static_cast<std::size_t>(s.resampled.ResampledCount), 800.0f);
     s.resampled.RecordingDuration = s.resampled.ResampledCount * dt;
     s.facts.CurrentFileName = "/data/a.rri";
-    s.settings.CommonSettings[58] = 100000;  // class interval 10 ms
-    s.settings.CommonSettings[2] = 10000;    // 1 bpm
+    qumo_test::Stored(s.settings.CommonSettings, 58) = 100000;  // class interval 10 ms
+    qumo_test::Stored(s.settings.CommonSettings, 2) = 10000;    // 1 bpm
     SetPeriod(s, 1, 100, 700);
     SetPeriod(s, 2, 900, 1800);
     return s;
@@ -95,8 +96,8 @@ TEST(PeriodCheck, EveryInputOfTheResultsInvalidatesTheCache) {
         {"segment length", [](AnalysisSession& s) { s.periods.SegmentLength = 60; }},
         {"segment divisor", [](AnalysisSession& s) { s.periods.SegmentDivisor = 2; }},
         {"NN threshold", [](AnalysisSession& s) { s.statistics.NNThresholdIndex = 1; }},
-        {"class interval RR", [](AnalysisSession& s) { s.settings.CommonSettings[58] = 50000; }},
-        {"class interval HR", [](AnalysisSession& s) { s.settings.CommonSettings[2] = 5000; }},
+        {"class interval RR", [](AnalysisSession& s) { qumo_test::Stored(s.settings.CommonSettings, 58) = 50000; }},
+        {"class interval HR", [](AnalysisSession& s) { qumo_test::Stored(s.settings.CommonSettings, 2) = 5000; }},
         {"data edit",
          [](AnalysisSession& s) {
              for (std::size_t k = 0; k < s.beats.BeatRR.size(); ++k) s.beats.BeatRR[k] += 100;

@@ -3,6 +3,7 @@
 #include "analysis/shell/default_settings.h"
 #include "analysis/shell/preference_keys.h"
 #include "analysis/shell/settings_store.h"
+#include "tests/analysis/shell/stored_entry.h"
 
 #include <gtest/gtest.h>
 
@@ -15,46 +16,46 @@ namespace pk = pref;
 
 TEST(PreferenceKeys, FlagsAreOnOnlyAtOneAndSwitchesAtAnyNonZero) {
     PreferenceSet t{};
-    t[pk::tacho::NoBack.index] = 2;
+    qumo_test::Stored(t, pk::tacho::NoBack.index) = 2;
     EXPECT_FALSE(pk::Get(t, pk::tacho::NoBack));  // a flag stored as 2 reads as off ...
     pk::Set(t, pk::tacho::NoBack, pk::Get(t, pk::tacho::NoBack));
-    EXPECT_EQ(t[pk::tacho::NoBack.index], 0);  // ... and is written back as 0
-    t[pk::common::TimeAxisHMS.index] = 2;
+    EXPECT_EQ(qumo_test::Stored(t, pk::tacho::NoBack.index), 0);  // ... and is written back as 0
+    qumo_test::Stored(t, pk::common::TimeAxisHMS.index) = 2;
     EXPECT_TRUE(pk::Get(t, pk::common::TimeAxisHMS));
-    t[pk::common::ShowGrid.index] = 2;
+    qumo_test::Stored(t, pk::common::ShowGrid.index) = 2;
     EXPECT_FALSE(pk::Get(t, pk::common::ShowGrid));
 }
 
 TEST(PreferenceKeys, DirectionsAndPatternsFromADamagedFileAreClamped) {
     PreferenceSet t{};
-    t[pk::tacho::GradientDirection.index] = 17;
-    t[pk::histogram::Pattern.index] = -3;
+    qumo_test::Stored(t, pk::tacho::GradientDirection.index) = 17;
+    qumo_test::Stored(t, pk::histogram::Pattern.index) = -3;
     EXPECT_EQ(pk::Get(t, pk::tacho::GradientDirection), 6);
     EXPECT_EQ(pk::Get(t, pk::histogram::Pattern), 0);
     pk::Set(t, pk::fft::UlfPattern, 9);
-    EXPECT_EQ(t[pk::fft::UlfPattern.index], 7);
+    EXPECT_EQ(qumo_test::Stored(t, pk::fft::UlfPattern.index), 7);
 }
 
 TEST(PreferenceKeys, ScaledRealsRoundTripAndClampInsteadOfWrapping) {
     PreferenceSet t{};
     pk::Set(t, pk::tacho::Scaled25, 1.2345);
-    EXPECT_EQ(t[25], 12345);
+    EXPECT_EQ(qumo_test::Stored(t, 25), 12345);
     EXPECT_DOUBLE_EQ(pk::Get(t, pk::tacho::Scaled25), 1.2345);
     pk::Set(t, pk::tacho::Scaled25, 1e9);
-    EXPECT_EQ(t[25], std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(qumo_test::Stored(t, 25), std::numeric_limits<std::int32_t>::max());
     pk::Set(t, pk::tacho::Scaled25, -1e9);
-    EXPECT_EQ(t[25], std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(qumo_test::Stored(t, 25), std::numeric_limits<std::int32_t>::min());
 }
 
 TEST(PreferenceKeys, ColoursKeepRgbAndSystemColours) {
     PreferenceSet t{};
     pk::Set(t, pk::tacho::Plot, pk::Colour::Rgb(255, 128, 64));
-    EXPECT_EQ(t[0], 4227327);  // 255 + 256 x 128 + 65536 x 64
+    EXPECT_EQ(qumo_test::Stored(t, 0), 4227327);  // 255 + 256 x 128 + 65536 x 64
     const pk::Colour c = pk::Get(t, pk::tacho::Plot);
     EXPECT_EQ(c.Red(), 255);
     EXPECT_EQ(c.Green(), 128);
     EXPECT_EQ(c.Blue(), 64);
-    t[1] = static_cast<std::int32_t>(0x8000000F);  // a system colour (button face)
+    qumo_test::Stored(t, 1) = static_cast<std::int32_t>(0x8000000F);  // a system colour (button face)
     EXPECT_TRUE(pk::Get(t, pk::tacho::Panel).IsSystem());
     EXPECT_EQ(pk::Get(t, pk::tacho::Panel).SystemIndex(), 15);
 }

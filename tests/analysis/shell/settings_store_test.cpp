@@ -6,6 +6,7 @@
 #include "common/user_error.h"
 #include "tests/common/comma_locale.h"
 #include "tests/support/temp_dir.h"
+#include "tests/analysis/shell/stored_entry.h"
 
 #include <gtest/gtest.h>
 
@@ -134,10 +135,10 @@ TEST_F(SettingsStore, StartReadsRegistryTablesAndEveryKey) {
     EXPECT_EQ(s.folders.ProgramDir, dir_.string());                  // trailing separator removed
     EXPECT_EQ(registry_.ReadString("Tarvolin/Qumo", "Ainst"), "0");  // written also when absent
 
-    EXPECT_EQ(s.settings.PreferenceSets[1][0], 1000);
-    EXPECT_EQ(s.settings.PreferenceSets[2][299], 2299);
-    EXPECT_EQ(s.settings.PreferenceSets[3][5], 3005);
-    EXPECT_EQ(s.settings.CommonSettings[4], 120);
+    EXPECT_EQ(qumo_test::Stored(s.settings.PreferenceSets[1], 0), 1000);
+    EXPECT_EQ(qumo_test::Stored(s.settings.PreferenceSets[2], 299), 2299);
+    EXPECT_EQ(qumo_test::Stored(s.settings.PreferenceSets[3], 5), 3005);
+    EXPECT_EQ(qumo_test::Stored(s.settings.CommonSettings, 4), 120);
 
     EXPECT_EQ(s.system.SaveSettingsPolicy, 0);
     EXPECT_EQ(s.folders.DataDir, "/data/rri");
@@ -204,9 +205,9 @@ TEST_F(SettingsStore, AinstRestoresAllFiveFilesOnceFromTheirTemplates) {
     std::string padded = shortTpl;
     for (int i = 0; i < 50; ++i) padded += "\r\n";
     EXPECT_EQ(Read("Qumopres.cfg"), padded);
-    EXPECT_EQ(s.settings.PreferenceSets[1][0], 11000);
-    EXPECT_EQ(s.settings.PreferenceSets[2][249], 749);
-    EXPECT_EQ(s.settings.PreferenceSets[2][250], 0);  // empty lines: no template value either
+    EXPECT_EQ(qumo_test::Stored(s.settings.PreferenceSets[1], 0), 11000);
+    EXPECT_EQ(qumo_test::Stored(s.settings.PreferenceSets[2], 249), 749);
+    EXPECT_EQ(qumo_test::Stored(s.settings.PreferenceSets[2], 250), 0);  // empty lines: no template value either
     ASSERT_EQ(run.Notices.size(), 1u);
     EXPECT_NE(run.Notices[0].find("Qumopres.cfg"), std::string::npos);
 
@@ -214,7 +215,7 @@ TEST_F(SettingsStore, AinstRestoresAllFiveFilesOnceFromTheirTemplates) {
     Write("Qumostand.cfg", Table(7000));
     AnalysisSession again;
     Start(again);
-    EXPECT_EQ(again.settings.PreferenceSets[1][0], 7000);
+    EXPECT_EQ(qumo_test::Stored(again.settings.PreferenceSets[1], 0), 7000);
 }
 
 TEST_F(SettingsStore, MissingFilesGiveOneMessageEachAndFullSizeDefaults) {
@@ -224,7 +225,7 @@ TEST_F(SettingsStore, MissingFilesGiveOneMessageEachAndFullSizeDefaults) {
     ASSERT_EQ(run.Notices.size(), 5u);
     EXPECT_EQ(run.Notices[4], "The settings file QumoSystem.cfg cannot be read; default values are used.");
     EXPECT_EQ(s.settings.PreferenceSets[3], shell::PreferenceSet{});
-    EXPECT_EQ(s.settings.CommonSettings[0], 10000);  // from the template
+    EXPECT_EQ(qumo_test::Stored(s.settings.CommonSettings, 0), 10000);  // from the template
     EXPECT_EQ(s.folders.DataDir, (dir_ / "RRIsamples").string());
     EXPECT_EQ(s.system.ARPointsPerHz, 1000);
     EXPECT_EQ(s.settings.ActivePreferenceSet, 1);
@@ -259,26 +260,26 @@ TEST_F(SettingsStore, DamagedTableTakesTemplateValuesAndCommonRangesAreChecked) 
     AnalysisSession s;
     auto run = Start(s);
     const auto& c = s.settings.CommonSettings;
-    EXPECT_EQ(c[289], 10289);  // invalid line: template
-    EXPECT_EQ(c[299], 10299);  // missing line: template
-    EXPECT_EQ(c[4], 120);      // out of range: the template's valid value
-    EXPECT_EQ(c[80], 16);
-    EXPECT_EQ(c[9], 0);  // inverted pair: the template's pair
-    EXPECT_EQ(c[10], 50);
+    EXPECT_EQ(qumo_test::Stored(c, 289), 10289);  // invalid line: template
+    EXPECT_EQ(qumo_test::Stored(c, 299), 10299);  // missing line: template
+    EXPECT_EQ(qumo_test::Stored(c, 4), 120);      // out of range: the template's valid value
+    EXPECT_EQ(qumo_test::Stored(c, 80), 16);
+    EXPECT_EQ(qumo_test::Stored(c, 9), 0);  // inverted pair: the template's pair
+    EXPECT_EQ(qumo_test::Stored(c, 10), 50);
     ASSERT_EQ(run.Notices.size(), 1u);
     EXPECT_NE(run.Notices[0].find("Qumocomm.cfg is damaged: 11 lines (from line 290)"), std::string::npos);
     EXPECT_NE(run.Notices[0].find("lines 5, 81, 10, 11"), std::string::npos);
 
     // Without a usable template the fixed defaults apply.
     shell::PreferenceSet bad{};
-    bad[4] = -1;
-    bad[13] = 9;
-    bad[80] = 0;
+    qumo_test::Stored(bad, 4) = -1;
+    qumo_test::Stored(bad, 13) = 9;
+    qumo_test::Stored(bad, 80) = 0;
     shell::CheckCommonSettingsRanges(bad, std::nullopt);
-    EXPECT_EQ(bad[4], 300);
-    EXPECT_EQ(bad[13], 3);
-    EXPECT_EQ(bad[80], 10);
-    EXPECT_EQ(bad[2], 10000);
+    EXPECT_EQ(qumo_test::Stored(bad, 4), 300);
+    EXPECT_EQ(qumo_test::Stored(bad, 13), 3);
+    EXPECT_EQ(qumo_test::Stored(bad, 80), 10);
+    EXPECT_EQ(qumo_test::Stored(bad, 2), 10000);
 }
 
 TEST_F(SettingsStore, OutOfRangeKeysGetTheirDefaultsAndOneMessage) {
@@ -328,8 +329,8 @@ TEST_F(SettingsStore, PolicyZeroWritesEverything) {
     Register(nullptr);
     AnalysisSession s;
     auto run = Start(s);
-    s.settings.PreferenceSets[3][7] = -42;
-    s.settings.CommonSettings[4] = 600;
+    qumo_test::Stored(s.settings.PreferenceSets[3], 7) = -42;
+    qumo_test::Stored(s.settings.CommonSettings, 4) = 600;
     s.statistics.NNThresholdIndex = 1;
     s.system.BandMin[3] = 0.16;
     s.system.ARPointsPerHz = 250;
@@ -357,7 +358,7 @@ TEST_F(SettingsStore, PolicyOneLeavesEveryLineButThePolicy) {
     EXPECT_EQ(s.system.SaveSettingsPolicy, 1);
     s.statistics.NNThresholdIndex = 0;  // changed during the run, not saved
     s.system.BandMin[2] = 0.07;
-    s.settings.CommonSettings[4] = 999;
+    qumo_test::Stored(s.settings.CommonSettings, 4) = 999;
     EXPECT_EQ(shell::SaveSettingsAtExit(run, s, nullptr), SavedSettings::SystemLineOnly);
     EXPECT_EQ(Read("QumoSystem.cfg"), SystemFile(1));
     EXPECT_EQ(Read("Qumocomm.cfg"), Table(0));
@@ -404,7 +405,7 @@ TEST_F(SettingsStore, PolicyTwoAsksAndFollowsTheAnswer) {
         Install(2);
         AnalysisSession s;
         auto run = shell::LoadStartupSettings(registry_, dir_.string(), s);
-        s.settings.CommonSettings[4] = 777;
+        qumo_test::Stored(s.settings.CommonSettings, 4) = 777;
         s.statistics.NNThresholdIndex = 1;
         std::vector<std::string> asked;
         const auto saved = shell::SaveSettingsAtExit(run, s, [&](const std::string& q) {
@@ -428,7 +429,7 @@ TEST_F(SettingsStore, AFailedSaveIsReportedAndLeavesOldFilesWhole) {
     // The common-settings file cannot be replaced: a non-empty folder stands in its place.
     fs::remove(dir_ / "Qumocomm.cfg");
     fs::create_directories(dir_ / "Qumocomm.cfg" / "x");
-    s.settings.PreferenceSets[3][0] = 5;
+    qumo_test::Stored(s.settings.PreferenceSets[3], 0) = 5;
     s.statistics.NNThresholdIndex = 1;
     EXPECT_THROW(shell::SaveSettingsAtExit(run, s, nullptr), common::UserError);
     EXPECT_EQ(common::LoadIntTable(dir_ / "Qumocust.cfg", 300).values[0], 5);  // written before, whole
@@ -443,8 +444,8 @@ TEST_F(SettingsStore, SettingsFolderOtherThanTheProgramFolder) {
     AnalysisSession s;
     auto run = shell::LoadStartupSettings(registry_, dir_.string(), s, [&](const fs::path&) { return user; });
     EXPECT_EQ(run.NoticeText(), "");  // the installed copies are read
-    EXPECT_EQ(s.settings.PreferenceSets[1][0], 1000);
-    s.settings.PreferenceSets[1][0] = 1;
+    EXPECT_EQ(qumo_test::Stored(s.settings.PreferenceSets[1], 0), 1000);
+    qumo_test::Stored(s.settings.PreferenceSets[1], 0) = 1;
     shell::SaveSettingsAtExit(run, s, nullptr);
     EXPECT_EQ(common::LoadIntTable(user / "Qumostand.cfg", 300).values[0], 1);
     EXPECT_EQ(Read("Qumostand.cfg"), Table(1000));  // the installed copy stays

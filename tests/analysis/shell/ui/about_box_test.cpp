@@ -59,7 +59,7 @@ TEST_F(AboutBoxTest, OkAndEscCloseTheBox) {
 
 TEST_F(AboutBoxTest, MainWindowAboutShowsTheProgramsVersionAndChangesNothing) {
     Start({});
-    shell_ui::InstallDesktopHooks();
+    shell_ui::InstallDesktopHooks(parts.hooks);
     const std::string caption = form->windowTitle().toStdString();
     QString shownVersion;
     QWidget* shownParent = nullptr;
@@ -79,7 +79,7 @@ TEST_F(AboutBoxTest, MainWindowAboutShowsTheProgramsVersionAndChangesNothing) {
 
 TEST_F(AboutBoxTest, MainWindowChartEditorChangesTheTachogram) {
     StartWithRecording();
-    shell_ui::InstallDesktopHooks();
+    shell_ui::InstallDesktopHooks(parts.hooks);
     prompts.dialogs.push_back([&](QDialog& d) {
         auto& editor = dynamic_cast<common_ui::ChartEditorDialog&>(d);
         // The RR line is the first series; make it 3 pixels wide.

@@ -1,10 +1,8 @@
-// The launch of the analysis pages: the spectral length test, the period check with its messages, the registry
+// The launch of the analysis pages: the spectral length test, the period check with its messages, the catalogue
 // of pages and the return to the tachogram, on a stand-in main window.
 
-#include "analysis/shell/beat_edits.h"
-#include "analysis/shell/resample.h"
-#include "analysis/shell/ui/analysis_launch.h"
-#include "analysis/shell/ui/main_window_state.h"
+#include "stand_in_host.h"
+
 #include "common/ui/scripted_prompter.h"
 #include "tests/support/qt_app.h"
 
@@ -17,92 +15,22 @@
 
 namespace {
 
+using qumo_test::MakeRecording;
+using qumo_test::SetPeriods;
+using qumo_test::StandInHost;
 using shell_ui::AnalysisKind;
 
 const ::testing::Environment* const kEnv = test_support::AddQtEnvironment("qumo_launch_test");
-
-// A main window reduced to what the launch uses: a tachogram face and the place for one page.
-class StandInHost : public shell_ui::AnalysisHost {
-public:
-    StandInHost() {
-        window.resize(800, 600);
-        tachogram = new QWidget(&window);
-        auto* layout = new QVBoxLayout(&window);
-        layout->addWidget(tachogram);
-        window.show();
-    }
-    QWidget* HostWidget() override { return &window; }
-    shell::AnalysisSession& Session() override { return session; }
-    shell::PeriodCheckCache& CheckCache() override { return cache; }
-    shell_ui::MainWindowState& DisplayState() override { return state; }
-    void ShowAnalysisPage(QWidget* page, bool hideMarkerBar) override {
-        tachogram->hide();
-        page->show();
-        markerBarHidden = hideMarkerBar;
-        current = page;
-    }
-    void ReturnToTachogram() override {
-        tachogram->show();
-        ++returns;
-    }
-    void TimedomainNewplot() override { ReturnToTachogram(); }
-    void TimedomainOldplot() override { ReturnToTachogram(); }
-    bool Preferences(int) override { return false; }
-    void ApplyPreferenceSet(int set) override { session.settings.ActivePreferenceSet = set; }
-    void About() override {}
-    void HelpContents() override {}
-    void ExitProgram() override {}
-    int ReportFormat() const override { return 0; }
-
-    QWidget window;
-    QWidget* tachogram = nullptr;
-    QPointer<QWidget> current;
-    bool markerBarHidden = false;
-    int returns = 0;
-    shell::AnalysisSession session;
-    shell::PeriodCheckCache cache;
-    shell_ui::MainWindowState state;
-};
-
-// 1000 beats of 800 ms, four of 12 s (so that a period of three beats can last longer than 32 s), 1000 of 800 ms.
-void MakeRecording(shell::AnalysisSession& s) {
-    std::vector<float> rr(1000, 800.0f);
-    rr.insert(rr.end(), 4, 12000.0f);
-    rr.insert(rr.end(), 1000, 800.0f);
-    s.beats.BeatRR = rr;
-    s.beats.BeatCount = static_cast<std::int32_t>(rr.size()) - 1;
-    shell::RecomputeBeatTimes(s.beats);
-    s.resampled.ResampleInterval = 0.5;
-    shell::ResampleResult r = shell::ResampleTachogram(s.beats.BeatRR, 0.5);
-    s.resampled.ResampledRR = r.ResampledRR;
-    s.resampled.ResampledCount = static_cast<std::int32_t>(r.ResampledRR.size());
-    s.resampled.RecordingDuration = s.resampled.ResampledCount * 0.5;
-    s.facts.CurrentFileName = "/data/rec.rri";
-}
-
-void SetPeriods(shell::AnalysisSession& s, double a0, double a1, double s0, double s1) {
-    s.periods.PeriodStart[1] = s.periods.PeriodBorderStart[1] = a0;
-    s.periods.PeriodEnd[1] = s.periods.PeriodBorderEnd[1] = a1;
-    s.periods.PeriodStart[2] = s.periods.PeriodBorderStart[2] = s0;
-    s.periods.PeriodEnd[2] = s.periods.PeriodBorderEnd[2] = s1;
-    s.periods.PeriodsPlaced = true;
-}
 
 const AnalysisKind kAnalyses[] = {AnalysisKind::Statistics, AnalysisKind::Segmented,      AnalysisKind::Histogram,
                                   AnalysisKind::Poincare,   AnalysisKind::Autoregressive, AnalysisKind::FFT};
 
 class LaunchTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        MakeRecording(host.session);
-        for (AnalysisKind k : kAnalyses) shell_ui::AnalysisRegistry::Instance().Unregister(k);
-    }
-    void TearDown() override {
-        for (AnalysisKind k : kAnalyses) shell_ui::AnalysisRegistry::Instance().Unregister(k);
-    }
+    void SetUp() override { MakeRecording(host.session); }
     void RegisterAll() {
         for (AnalysisKind k : kAnalyses) {
-            shell_ui::AnalysisRegistry::Instance().Register(k, [this, k](shell_ui::AnalysisHost& h) -> QWidget* {
+            host.pages.SetFactory(k, [this, k](shell_ui::AnalysisHost& h) -> QWidget* {
                 auto* page = new QWidget(h.HostWidget());
                 page->setObjectName(shell_ui::AnalysisTitle(k));
                 ++created;
@@ -212,10 +140,9 @@ TEST_F(LaunchTest, AcceptedPeriodsOpenThePageOrSayItIsNotAvailable) {
 
 TEST_F(LaunchTest, DataEditorOpensWithoutPeriodCheck) {
     SetPeriods(host.session, 100, 600, 500, 1200);  // overlapping: the editor does not care
-    shell_ui::AnalysisRegistry::Instance().Register(
-        AnalysisKind::DataEditor, [](shell_ui::AnalysisHost& h) -> QWidget* { return new QWidget(h.HostWidget()); });
+    host.pages.SetFactory(AnalysisKind::DataEditor,
+                          [](shell_ui::AnalysisHost& h) -> QWidget* { return new QWidget(h.HostWidget()); });
     QPointer<QWidget> page = shell_ui::LaunchAnalysis(host, AnalysisKind::DataEditor);
-    shell_ui::AnalysisRegistry::Instance().Unregister(AnalysisKind::DataEditor);
     ASSERT_TRUE(page);
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_TRUE(host.markerBarHidden);

@@ -5,6 +5,7 @@
 #include "analysis/shell/ui/record_dialogs.h"
 #include "analysis/shell/ui/segment_dialog.h"
 #include "main_form_fixture.h"
+#include "tests/analysis/shell/stored_entry.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -145,7 +146,7 @@ TEST_F(MainFormTest, SwitchingPreferenceSetsRecoloursTheChart) {
         return QColor(c.Red(), c.Green(), c.Blue());
     };
     EXPECT_EQ(standard, expected(1));
-    S().settings.PreferenceSets[3][0] = 0x00FF00;  // custom plot colour: green
+    qumo_test::Stored(S().settings.PreferenceSets[3], 0) = 0x00FF00;  // custom plot colour: green
     form->SetPreferenceSet(3);
     EXPECT_EQ(Chart()->rrGraph()->pen().color(), QColor(0, 255, 0));
     EXPECT_TRUE(form->action(QStringLiteral("Custom2"))->isChecked());
@@ -204,10 +205,10 @@ TEST_F(MainFormTest, GridToggleFollowsBothAxesAndTheCommonSettings) {
     form->Grid1Click();
     EXPECT_FALSE(Chart()->xAxis->grid()->visible());
     EXPECT_FALSE(Chart()->yAxis->grid()->visible());
-    EXPECT_EQ(S().settings.CommonSettings[84], 0);
+    EXPECT_EQ(qumo_test::Stored(S().settings.CommonSettings, 84), 0);
     form->Grid1Click();
     EXPECT_TRUE(Chart()->yAxis->grid()->visible());
-    EXPECT_EQ(S().settings.CommonSettings[84], 1);
+    EXPECT_EQ(qumo_test::Stored(S().settings.CommonSettings, 84), 1);
 }
 
 TEST_F(MainFormTest, HelpStartsTheHelpProgramOrSaysItIsMissing) {
@@ -252,7 +253,7 @@ protected:
     bool RunAndClose() {
         StartWithRecording();
         form->SetPreferenceSet(2);
-        S().settings.PreferenceSets[3][0] = 0x123456;
+        qumo_test::Stored(S().settings.PreferenceSets[3], 0) = 0x123456;
         return form->close();
     }
     std::string startSystem, startCustom;

@@ -72,6 +72,7 @@ protected:
         options.arguments = arguments;
         options.edition = 'k';
         options.currentDir = QString::fromStdString(root.string());
+        options.parts = &parts;
         form = std::make_unique<shell_ui::TMainForm>(options);
         form->show();
         QApplication::processEvents();
@@ -93,6 +94,7 @@ protected:
     int savePolicy = 0;
     fs::path root, programDir, dataDir, recording;
     common::MemoryRegistry registry;
+    shell_ui::ProgramParts parts;  // hooks and page catalogue of this window
     common_ui::ScriptedPrompter prompts;
     std::unique_ptr<common_ui::ScopedPrompter> scoped;
     std::unique_ptr<shell_ui::TMainForm> form;
@@ -104,7 +106,7 @@ class LaunchedMainFormTest : public MainFormTest {
 protected:
     void SetUp() override {
         MainFormTest::SetUp();
-        shell_ui::InstallAnalysisLaunch();
+        shell_ui::InstallAnalysisLaunch(parts);
         StartWithRecording();
         prompts.messages.clear();
     }

@@ -7,6 +7,10 @@
 #include "analysis/shell/ui/main_form_launch.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QToolButton>
 
 namespace qumo_test {
 namespace {
@@ -84,6 +88,77 @@ TEST_F(MainFormLaunchTest, UsedChangesKeepTheTachogramZoom) {
     EXPECT_NEAR(Chart()->xAxis->range().lower, form->Axis().ToAxis(zoomed.ZoomStart), 1e-6);
     EXPECT_TRUE(Chart()->isVisible());
     EXPECT_TRUE(S().facts.DataEdited);
+}
+
+// A page kind that exists only in this test: one catalogue row and its factory, and the main window offers its
+// menu command, its tool-bar button, its caption and its launch with no other change.
+class StandInPageTest : public MainFormTest {
+protected:
+    static constexpr auto kStandIn = static_cast<shell_ui::AnalysisKind>(100);
+    void SetUp() override {
+        MainFormTest::SetUp();
+        shell_ui::InstallAnalysisLaunch(parts);
+        shell_ui::AnalysisPageRow row;
+        row.kind = kStandIn;
+        row.actionName = QStringLiteral("StandIn1");
+        row.caption = QStringLiteral("Stand-in Analysis");
+        row.menuText = QStringLiteral("Stand-&in Analysis");
+        row.shortcut = QKeySequence(Qt::CTRL | Qt::Key_F4);
+        row.buttonName = QStringLiteral("sbStandIn");
+        row.buttonText = QStringLiteral("Stand");
+        row.buttonHint = QStringLiteral("Stand-in");
+        parts.pages.Add(row);
+    }
+    void SetPeriods() {
+        shell::Periods& p = S().periods;
+        for (int i = 1; i <= 2; ++i) {
+            p.PeriodStart[i] = p.PeriodBorderStart[i] = i == 1 ? 1000 : 9000;
+            p.PeriodEnd[i] = p.PeriodBorderEnd[i] = i == 1 ? 5000 : 12000;
+        }
+    }
+};
+
+TEST_F(StandInPageTest, OneRowGivesMenuCommandButtonCaptionAndLaunch) {
+    // Before the factory is set the command checks the periods and says that the page is not available.
+    StartWithRecording();
+    SetPeriods();
+    prompts.messages.clear();
+    QAction* command = form->action(QStringLiteral("StandIn1"));
+    ASSERT_NE(command, nullptr);
+    EXPECT_TRUE(form->findChild<QMenu*>(QStringLiteral("Analyse1"))->actions().contains(command));
+    EXPECT_EQ(command->text(), QStringLiteral("Stand-&in Analysis"));
+    EXPECT_EQ(command->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F4));
+    EXPECT_TRUE(command->isEnabled());
+    auto* button = form->findChild<QToolButton*>(QStringLiteral("sbStandIn"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("Stand"));
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_TRUE(button->isEnabled());
+    command->trigger();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Stand-in Analysis is not available in this version."));
+    EXPECT_GT(S().results.PeriodResults[shell::ResBeats](1, 1), 3000.0);  // the period check ran
+
+    // With a factory the button opens the page in place of the tachogram, under the row's caption.
+    QPointer<QWidget> page;
+    parts.pages.SetFactory(kStandIn, [&page](shell_ui::AnalysisHost& host) -> QWidget* {
+        page = new QWidget(host.HostWidget());
+        return page;
+    });
+    prompts.messages.clear();
+    button->click();
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_FALSE(Chart()->isVisible());
+    EXPECT_EQ(page->windowTitle(), QStringLiteral("Stand-in Analysis"));
+    EXPECT_FALSE(form->menuBar()->isEnabled());  // no second page over this one
+
+    shell_ui::ReturnToTachogram(shell_ui::MainFormLaunch::Of(*form), page);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(page);
+    EXPECT_TRUE(Chart()->isVisible());
+    EXPECT_TRUE(command->isEnabled());
 }
 
 }  // namespace

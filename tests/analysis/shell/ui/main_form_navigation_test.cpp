@@ -2,6 +2,7 @@
 
 #include "analysis/shell/ui/yscale_dialog.h"
 #include "main_form_fixture.h"
+#include "tests/analysis/shell/stored_entry.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -132,7 +133,7 @@ TEST_F(MainFormTest, NumericEditReportsAnInvalidEntryWhenItIsLeft) {
 
 TEST_F(MainFormTest, PicturesOfTheWindow) {
     StartWithRecording();
-    S().settings.CommonSettings[4] = 1800;  // half-hour segments
+    qumo_test::Stored(S().settings.CommonSettings, 4) = 1800;  // half-hour segments
     form->Opcija();
     form->ShowTimeSegments1Click();
     ASSERT_TRUE(form->State().ShowTimeSegments);

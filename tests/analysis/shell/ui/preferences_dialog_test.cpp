@@ -9,6 +9,7 @@
 #include "analysis/shell/ui/preferences_pages.h"
 #include "common/ui/colours.h"
 #include "common/ui/numeric_edit.h"
+#include "tests/analysis/shell/stored_entry.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -31,7 +32,8 @@ constexpr std::int32_t kUntouched = -7;  // a value no control writes: shows whi
 
 shell::Settings SentinelSettings(int active) {
     shell::Settings s;
-    for (int set = 1; set <= 3; ++set) s.PreferenceSets[set].fill(kUntouched);
+    for (int set = 1; set <= 3; ++set)
+        std::fill(s.PreferenceSets[set].begin(), s.PreferenceSets[set].end(), kUntouched);
     s.ActivePreferenceSet = active;
     return s;
 }
@@ -138,7 +140,7 @@ TEST_F(PreferencesDialogTest, OkStoresThePageControlsAtTheirIndicesAndNothingEls
         if (layout.patternName) pageIndices.push_back(layout.pattern.index);
         for (int i = 0; i < shell::kPreferenceSize; ++i) {
             if (std::find(pageIndices.begin(), pageIndices.end(), i) != pageIndices.end()) continue;
-            EXPECT_EQ(custom[static_cast<std::size_t>(i)], kUntouched) << "index " << i;
+            EXPECT_EQ(qumo_test::Stored(custom, static_cast<std::size_t>(i)), kUntouched) << "index " << i;
         }
         EXPECT_EQ(settings.PreferenceSets[1], before.PreferenceSets[1]);
         EXPECT_EQ(settings.PreferenceSets[2], before.PreferenceSets[2]);
@@ -208,11 +210,11 @@ TEST_F(PreferencesDialogTest, DamagedValuesAreClampedAndFlagsOtherThanOneReadOff
     TDesktopForm dialog;
     shell::Settings settings = SentinelSettings(3);
     shell::PreferenceSet& custom = settings.PreferenceSets[3];
-    custom[static_cast<std::size_t>(pk::histogram::NoBack.index)] = 2;
-    custom[static_cast<std::size_t>(pk::histogram::GradientVisible.index)] = 1;
-    custom[static_cast<std::size_t>(pk::histogram::GradientDirection.index)] = 99;
-    custom[static_cast<std::size_t>(pk::histogram::Pattern.index)] = -5;
-    custom[static_cast<std::size_t>(pk::histogram::RectGradient.index)] = 1;
+    qumo_test::Stored(custom, static_cast<std::size_t>(pk::histogram::NoBack.index)) = 2;
+    qumo_test::Stored(custom, static_cast<std::size_t>(pk::histogram::GradientVisible.index)) = 1;
+    qumo_test::Stored(custom, static_cast<std::size_t>(pk::histogram::GradientDirection.index)) = 99;
+    qumo_test::Stored(custom, static_cast<std::size_t>(pk::histogram::Pattern.index)) = -5;
+    qumo_test::Stored(custom, static_cast<std::size_t>(pk::histogram::RectGradient.index)) = 1;
     prompts.dialogs.push_back(Handler([&](TDesktopForm& d) {
         EXPECT_FALSE(Child<QCheckBox>(d, QStringLiteral("CheckHNB"))->isChecked());
         EXPECT_TRUE(Child<QCheckBox>(d, QStringLiteral("CheckHGV"))->isChecked());
@@ -225,11 +227,11 @@ TEST_F(PreferencesDialogTest, DamagedValuesAreClampedAndFlagsOtherThanOneReadOff
         ClickOk(d);
     }));
     ASSERT_TRUE(dialog.ExecuteChartPage(5, settings));
-    EXPECT_EQ(custom[static_cast<std::size_t>(pk::histogram::NoBack.index)], 0);
-    EXPECT_EQ(custom[static_cast<std::size_t>(pk::histogram::GradientVisible.index)], 1);
-    EXPECT_EQ(custom[static_cast<std::size_t>(pk::histogram::GradientDirection.index)], 6);
-    EXPECT_EQ(custom[static_cast<std::size_t>(pk::histogram::Pattern.index)], 0);
-    EXPECT_EQ(custom[static_cast<std::size_t>(pk::histogram::RectGradient.index)], 0);
+    EXPECT_EQ(qumo_test::Stored(custom, static_cast<std::size_t>(pk::histogram::NoBack.index)), 0);
+    EXPECT_EQ(qumo_test::Stored(custom, static_cast<std::size_t>(pk::histogram::GradientVisible.index)), 1);
+    EXPECT_EQ(qumo_test::Stored(custom, static_cast<std::size_t>(pk::histogram::GradientDirection.index)), 6);
+    EXPECT_EQ(qumo_test::Stored(custom, static_cast<std::size_t>(pk::histogram::Pattern.index)), 0);
+    EXPECT_EQ(qumo_test::Stored(custom, static_cast<std::size_t>(pk::histogram::RectGradient.index)), 0);
 }
 
 // Records the colour each colour dialog was opened with.
@@ -248,8 +250,8 @@ TEST_F(PreferencesDialogTest, SystemColoursAreResolvedBeforeTheColourDialogAndKe
     TDesktopForm dialog;
     shell::Settings settings = SentinelSettings(3);
     const std::int32_t windowColour = static_cast<std::int32_t>(0x80000005u);  // the system "window" colour
-    settings.PreferenceSets[3][static_cast<std::size_t>(pk::fft::Panel.index)] = windowColour;
-    settings.PreferenceSets[3][static_cast<std::size_t>(pk::fft::Grid.index)] = windowColour;
+    qumo_test::Stored(settings.PreferenceSets[3], static_cast<std::size_t>(pk::fft::Panel.index)) = windowColour;
+    qumo_test::Stored(settings.PreferenceSets[3], static_cast<std::size_t>(pk::fft::Grid.index)) = windowColour;
     recorder.colours = {QColor(), QColor(0, 128, 0)};  // the first dialog is cancelled
     recorder.dialogs.push_back(Handler([&](TDesktopForm& d) {
         Child<QPushButton>(d, QStringLiteral("Edit79Button"))->click();
@@ -385,7 +387,7 @@ TEST_F(PreferencesDialogTest, ArResolutionOutOfRangeIsRefused) {
 
 TEST_F(PreferencesDialogTest, MainWindowPreferencesPreviewLiveCancelRestoresAndOkStores) {
     StartWithRecording();
-    shell_ui::InstallDesktopHooks();
+    shell_ui::InstallDesktopHooks(parts.hooks);
     form->SetPreferenceSet(3);
     const shell::PreferenceSet stored = S().settings.PreferenceSets[3];
     const QColor storedPlot = Chart()->rrGraph()->pen().color();
@@ -420,7 +422,7 @@ TEST_F(PreferencesDialogTest, MainWindowPreferencesPreviewLiveCancelRestoresAndO
 
 TEST_F(PreferencesDialogTest, MainWindowSystemCommandRenamesTheTextFormatItem) {
     Start({});
-    shell_ui::InstallDesktopHooks();
+    shell_ui::InstallDesktopHooks(parts.hooks);
     prompts.dialogs.push_back(Handler([&](TDesktopForm& d) {
         Child<QLineEdit>(d, QStringLiteral("ResultsDirEdit"))->setText(QString::fromStdString(dataDir.string()));
         Child<QLineEdit>(d, QStringLiteral("TXTextEdit"))->setText(QStringLiteral("dat"));
@@ -438,7 +440,7 @@ TEST_F(PreferencesDialogTest, PicturesOfTheDialog) {
     shell::Settings settings;
     for (int set = 1; set <= 3; ++set) {
         for (int i = 0; i < shell::kPreferenceSize; ++i) {
-            settings.PreferenceSets[set][static_cast<std::size_t>(i)] =
+            qumo_test::Stored(settings.PreferenceSets[set], static_cast<std::size_t>(i)) =
                 pk::Colour::Rgb((i * 53) % 256, (i * 97) % 256, (i * 31) % 256).raw;
         }
     }
@@ -456,6 +458,14 @@ TEST_F(PreferencesDialogTest, PicturesOfTheDialog) {
             }
             SavePicture(&d, QString::fromLatin1(s.file));
             EXPECT_GE(d.width(), d.sizeHint().width());
+            // The picture shows the stored colour in the page's first colour field.
+            const auto& first = shell_ui::desktop::FindPage(s.page)->colours.front();
+            auto* field = Child<QLineEdit>(d, QString::fromLatin1(first.field));
+            const QImage shot = d.grab().toImage();
+            const QPoint centre = field->mapTo(&d, field->rect().center());
+            EXPECT_EQ(shot.pixelColor(centre),
+                      common_ui::ColourFromStored(pk::Get(settings.PreferenceSets[3], first.key).raw, d.palette()))
+                << s.file;
             ClickCancel(d);
         }));
         dialog.ExecuteChartPage(s.page, settings);
@@ -464,6 +474,7 @@ TEST_F(PreferencesDialogTest, PicturesOfTheDialog) {
     session.folders.ResultsDir = root.string();
     prompts.dialogs.push_back(Handler([&](TDesktopForm& d) {
         SavePicture(&d, QStringLiteral("preferences_system.png"));
+        EXPECT_EQ(Child<QLineEdit>(d, QStringLiteral("ResultsDirEdit"))->text().toStdString(), root.string());
         ClickCancel(d);
     }));
     dialog.ExecuteSystemPage(session);

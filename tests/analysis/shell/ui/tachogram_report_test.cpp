@@ -1,5 +1,5 @@
-// The tachogram report: A4 and Letter PDFs with the right page size, texts and a vector chart; the preview window
-// and its zoom; printing through the printer dialog.
+// The tachogram report: A4 and Letter PDFs with the right page size, texts where they belong and a vector chart; the
+// preview window and its zoom; printing through the printer dialog.
 
 #include "main_form_fixture.h"
 
@@ -13,7 +13,12 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace qumo_test {
 namespace {
@@ -32,6 +37,36 @@ QString InfoLine(const QString& info, const QString& key) {
         if (line.startsWith(key)) return line.mid(key.size()).trimmed();
     }
     return {};
+}
+
+// The words of a `pdftotext -bbox` page with their boxes in points.
+struct Word {
+    QString text;
+    double top, bottom;
+};
+std::vector<Word> Words(const QString& bbox) {
+    std::vector<Word> words;
+    static const QRegularExpression re(
+        QString::fromLatin1(R"re(<word xMin="[^"]+" yMin="([^"]+)" xMax="[^"]+" yMax="([^"]+)">([^<]*)</word>)re"));
+    for (auto it = re.globalMatch(bbox); it.hasNext();) {
+        const auto m = it.next();
+        words.push_back({m.captured(3), m.captured(1).toDouble(), m.captured(2).toDouble()});
+    }
+    return words;
+}
+constexpr double kMmPerPoint = 25.4 / 72.0;
+// Top of the first word `text`, in mm from the top of the page (NaN when it is missing).
+double TopMm(const std::vector<Word>& words, const char* text) {
+    for (const Word& w : words) {
+        if (w.text == QString::fromUtf8(text)) return w.top * kMmPerPoint;
+    }
+    ADD_FAILURE() << text << " is not on the page";
+    return std::nan("");
+}
+double BottomMm(const std::vector<Word>& words) {
+    double bottom = 0;
+    for (const Word& w : words) bottom = std::max(bottom, w.bottom);
+    return bottom * kMmPerPoint;
 }
 
 class TachogramReportTest : public LaunchedMainFormTest {
@@ -53,20 +88,12 @@ TEST_F(TachogramReportTest, PdfOnA4AndLetter) {
     common_ui::WritePdf(a4.QuickRep1(), a4Path);
     common_ui::WritePdf(letter.QuickRep1(), letterPath);
 
-    // The layout geometry of each paper.
-    const common_ui::ReportPage& pa = a4.QuickRep1().pages.at(0);
-    const common_ui::ReportPage& pl = letter.QuickRep1().pages.at(0);
-    EXPECT_DOUBLE_EQ(pa.Find(QStringLiteral("QRChart1"))->mm.height(), 135.3);
-    EXPECT_DOUBLE_EQ(pl.Find(QStringLiteral("QRChart1"))->mm.height(), 119.1);
-    EXPECT_DOUBLE_EQ(pa.Find(QStringLiteral("QRLabel10"))->mm.top(), 184.2);
-    EXPECT_DOUBLE_EQ(pl.Find(QStringLiteral("QRLabel10"))->mm.top(), 165.7);
-    EXPECT_NE(pa.Find(QStringLiteral("QRLabel3")), nullptr);
-    EXPECT_NE(pl.Find(QStringLiteral("QRLabel4")), nullptr);
-
+    // Paper, and the top of the "Patient Record" heading below the chart (mm from the top of the page).
     struct Expect {
         QString path, size;
-    } papers[] = {{a4Path, QStringLiteral("595 x 842 pts (A4)")},
-                  {letterPath, QStringLiteral("612 x 792 pts (letter)")}};
+        double patientTop, pageHeight;
+    } papers[] = {{a4Path, QStringLiteral("595 x 842 pts (A4)"), 184.2, 297.0},
+                  {letterPath, QStringLiteral("612 x 792 pts (letter)"), 165.7, 279.4}};
     for (const Expect& e : papers) {
         const auto info = RunTool(QStringLiteral("pdfinfo"), {e.path});
         if (!info) GTEST_SKIP() << "pdfinfo is not installed";
@@ -81,6 +108,20 @@ TEST_F(TachogramReportTest, PdfOnA4AndLetter) {
                               "Date of Birth", "Physician", "File Created", "Note:"}) {
             EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t << " in " << e.path.toStdString();
         }
+        // Where the texts are on the page: title, chart, patient block and note from top to bottom, the patient
+        // block at its place below the chart, and nothing below the bottom margin.
+        const auto words =
+            Words(RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), e.path, QStringLiteral("-")})
+                      .value_or(QString()));
+        const double title = TopMm(words, "TACHOGRAM"), axis = TopMm(words, "(ms)"), time = TopMm(words, "Time");
+        const double patient = TopMm(words, "Record"), note = TopMm(words, "Note:");
+        EXPECT_LT(title, axis);
+        EXPECT_LT(axis, time);
+        EXPECT_LT(time, patient);
+        EXPECT_LT(patient, note);
+        EXPECT_NEAR(patient, e.patientTop, 0.3) << e.path.toStdString();
+        EXPECT_LT(BottomMm(words), e.pageHeight - 10.0) << e.path.toStdString();
+
         // The chart is drawn as vectors: the page holds no picture.
         const QString images =
             RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), e.path}).value_or(QString());

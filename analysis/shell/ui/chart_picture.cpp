@@ -1,0 +1,48 @@
+#include "analysis/shell/ui/chart_picture.h"
+
+#include "common/ui/busy_cursor.h"
+#include "common/ui/prompt.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QMimeData>
+#include <QSvgGenerator>
+#include <qcustomplot.h>
+
+namespace shell_ui {
+
+void CopyChartToClipboard(QCustomPlot& chart, const QString& title) {
+    const int w = chart.width(), h = chart.height();
+    QByteArray svg;
+    {
+        QBuffer buffer(&svg);
+        buffer.open(QIODevice::WriteOnly);
+        QSvgGenerator generator;
+        generator.setOutputDevice(&buffer);
+        generator.setSize(QSize(w + 2, h + 2));
+        generator.setViewBox(QRect(0, 0, w + 2, h + 2));
+        generator.setTitle(title);
+        QCPPainter painter;
+        painter.begin(&generator);
+        chart.toPainter(&painter, w, h);
+        painter.end();
+    }
+    auto* mime = new QMimeData;
+    mime->setData(QStringLiteral("image/svg+xml"), svg);
+    mime->setImageData(chart.toPixmap(w, h).toImage());
+    QApplication::clipboard()->setMimeData(mime);
+}
+
+void SaveChartAsBmp(QCustomPlot& chart, const QString& folder, QWidget* parent) {
+    const QString path =
+        common_ui::Prompts().SaveFileName(parent, QStringLiteral("Save to Bitmap"), folder, QString(),
+                                          QStringLiteral("Bitmap Files (*.bmp)"), QStringLiteral("BMP"));
+    if (path.isEmpty()) return;
+    common_ui::BusyCursor busy;
+    if (!chart.saveBmp(path, chart.width(), chart.height())) {
+        common_ui::ShowError(parent, QStringLiteral("The picture could not be written to %1.").arg(path));
+    }
+}
+
+}  // namespace shell_ui
