@@ -15,10 +15,28 @@ namespace {
 
 using test_support::TempDir;
 
+// The ECG band-pass (four sections, 0.5-40 Hz) at `rate`.
+FilterDesign EcgBand(double rate = 500) { return DesignBandPass(4, 0.5, 40.0, 1.0 / rate); }
+
+// amplitude x sin(2 pi f t) + offset at `rate`, `n` samples.
+std::vector<double> Sine(std::size_t n, double amplitude, double f, double rate, double offset = 0) {
+    std::vector<double> x(n);
+    for (std::size_t i = 0; i < n; ++i)
+        x[i] = amplitude * std::sin(2 * std::numbers::pi * f * static_cast<double>(i) / rate) + offset;
+    return x;
+}
+
+// The same rounded into 16-bit samples.
+std::vector<std::int16_t> SineSamples(std::size_t n, double amplitude, double f, double rate, double offset = 0) {
+    std::vector<std::int16_t> s;
+    for (double v : Sine(n, amplitude, f, rate, offset)) s.push_back(static_cast<std::int16_t>(std::lround(v)));
+    return s;
+}
+
 // Reference coefficients of the 0.5-40 Hz band-pass at 500 Hz (four sections), computed independently from the
 // closed-form design equations.
 TEST(ButterworthDesign, BandPassCoefficientsAt500Hz) {
-    const FilterDesign d = DesignBandPass(4, 0.5, 40.0, 1.0 / 500);
+    const FilterDesign d = EcgBand();
     ASSERT_EQ(d.Sections(), 4);
     struct Row {
         int section;
@@ -42,17 +60,17 @@ TEST(ButterworthDesign, BandPassCoefficientsAt500Hz) {
 double Gain(const FilterDesign& design, double f, double rate) {
     IirFilter filter(design);
     filter.ResetToZero();
-    const int n = static_cast<int>(rate * 60);
+    const std::vector<double> x = Sine(static_cast<std::size_t>(rate * 60), 1000.0, f, rate);
     double peak = 0;
-    for (int i = 0; i < n; ++i) {
-        const double y = filter.Step(1000.0 * std::sin(2 * std::numbers::pi * f * i / rate));
-        if (i > rate * 40) peak = std::max(peak, std::fabs(y));
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const double y = filter.Step(x[i]);
+        if (static_cast<double>(i) > rate * 40) peak = std::max(peak, std::fabs(y));
     }
     return peak;
 }
 
 TEST(ButterworthDesign, BandPassIsThreeDecibelsDownAtBothCutOffs) {
-    const FilterDesign d = DesignBandPass(4, 0.5, 40.0, 1.0 / 500);
+    const FilterDesign d = EcgBand();
     EXPECT_NEAR(Gain(d, 0.5, 500), 707.1, 2.0);
     EXPECT_NEAR(Gain(d, 40.0, 500), 707.1, 2.0);
     EXPECT_NEAR(Gain(d, 5.0, 500), 1000.0, 5.0);  // pass band
@@ -76,7 +94,7 @@ TEST(ButterworthDesign, PrewarpsWithTheTangent) {
     const double bw = w2 - w1, ck = std::cos(9 * std::numbers::pi / 16);
     const double O = -2 * bw * ck;
     const double R = 1 + O + bw * bw + 2 * w1 * w2 + O * w1 * w2 + w1 * w1 * w2 * w2;
-    EXPECT_NEAR(DesignBandPass(4, 0.5, 40.0, 1.0 / 500).A[0], bw * bw / R, 1e-15);
+    EXPECT_NEAR(EcgBand().A[0], bw * bw / R, 1e-15);
 }
 
 TEST(ButterworthDesign, RefusesUnstableOrMeaninglessCutOffs) {
@@ -115,13 +133,13 @@ TEST(ButterworthFilter, OutputIsRoundedHalfToEvenAndLimitedTo16BitsWithoutWrap) 
 
 TEST(ButterworthFilter, ConstantInputGivesZeroFromTheFirstSample) {
     // The filter starts in the steady state of its first value: a DC offset makes no start transient.
-    IirFilter f(DesignBandPass(4, 0.5, 40.0, 1.0 / 500));
+    IirFilter f(EcgBand());
     std::vector<std::int16_t> in(5000, 1500), out(5000);
     f.Process(std::span<const std::int16_t>(in), std::span<std::int16_t>(out));
     for (std::int16_t v : out) ASSERT_EQ(v, 0);
 
     // From zero history (the old start) the same input rings for seconds and then decays to 0.
-    IirFilter z(DesignBandPass(4, 0.5, 40.0, 1.0 / 500));
+    IirFilter z(EcgBand());
     z.ResetToZero();
     std::vector<std::int16_t> outz(20000);
     std::vector<std::int16_t> inz(20000, 1500);
@@ -131,12 +149,11 @@ TEST(ButterworthFilter, ConstantInputGivesZeroFromTheFirstSample) {
 }
 
 TEST(ButterworthFilter, SteadyStartMatchesTheZeroStartOnceTheTransientHasDied) {
-    std::vector<double> x(30000);
-    for (std::size_t i = 0; i < x.size(); ++i) x[i] = 800 * std::sin(0.05 * static_cast<double>(i)) + 300;
+    const std::vector<double> x = Sine(30000, 800, 4, 500, 300);
     std::vector<double> a(x.size()), b(x.size());
-    IirFilter steady(DesignBandPass(4, 0.5, 40.0, 1.0 / 500));
+    IirFilter steady(EcgBand());
     steady.Process(std::span<const double>(x), std::span<double>(a));
-    IirFilter zero(DesignBandPass(4, 0.5, 40.0, 1.0 / 500));
+    IirFilter zero(EcgBand());
     zero.ResetToZero();
     zero.Process(std::span<const double>(x), std::span<double>(b));
     for (std::size_t i = 25000; i < x.size(); ++i)
@@ -147,9 +164,9 @@ TEST(ButterworthFilter, BlockByBlockEqualsOneCall) {
     std::vector<std::int16_t> x(10007);
     for (std::size_t i = 0; i < x.size(); ++i) x[i] = static_cast<std::int16_t>((i * 7919) % 4001) - 2000;
     std::vector<std::int16_t> whole(x.size()), pieces(x.size());
-    IirFilter a(DesignBandPass(4, 0.5, 40.0, 1.0 / 360));
+    IirFilter a(EcgBand(360));
     a.Process(std::span<const std::int16_t>(x), std::span<std::int16_t>(whole));
-    IirFilter b(DesignBandPass(4, 0.5, 40.0, 1.0 / 360));
+    IirFilter b(EcgBand(360));
     for (std::size_t i = 0; i < x.size(); i += 1000) {
         const std::size_t n = std::min<std::size_t>(1000, x.size() - i);
         b.Process(std::span<const std::int16_t>(x.data() + i, n), std::span<std::int16_t>(pieces.data() + i, n));
@@ -169,9 +186,8 @@ TEST(ButterworthFilter, SectionCountOtherThanFourTakesTheGeneralPath) {
 }
 
 TEST(FilterBufferDriver, FiltersOnlyTheGivenCountIntoWholeNumbers) {
-    std::vector<double> in(4000), out(10000, -1.0);
-    for (std::size_t i = 0; i < in.size(); ++i)
-        in[i] = 1000 * std::sin(2 * std::numbers::pi * 10 * static_cast<double>(i) / 500) + 0.3;
+    const std::vector<double> in = Sine(4000, 1000, 10, 500, 0.3);
+    std::vector<double> out(10000, -1.0);
     FilterBuffer(FilterKind::BandPass, in, std::span<double>(out.data(), 4000), 0, 0.5, 40.0, 1.0 / 500);
     for (std::size_t i = 0; i < 4000; ++i) ASSERT_EQ(out[i], std::nearbyint(out[i]));
     EXPECT_EQ(out[4000], -1.0);
@@ -182,11 +198,7 @@ TEST(FilterBufferDriver, FiltersOnlyTheGivenCountIntoWholeNumbers) {
 TEST(FilterWorkFileDriver, FiltersSamplesAndCopiesTheTrailerInPlace) {
     TempDir dir;
     const auto p = dir / "Temp1.tmp";
-    std::vector<std::int16_t> s(6000);
-    for (std::size_t i = 0; i < s.size(); ++i)
-        s[i] = static_cast<std::int16_t>(
-            std::lround(700 * std::sin(2 * std::numbers::pi * 10 * static_cast<double>(i) / 500) + 2000));
-    WriteEcgWorkFile(p, s, 500);
+    WriteEcgWorkFile(p, SineSamples(6000, 700, 10, 500, 2000), 500);
     FilterWorkFile(FilterKind::BandPass, p, p, 0, 0.5, 40.0, 0);
     const auto w = ReadAllWords(p);
     ASSERT_EQ(w.size(), 6004u);
@@ -200,10 +212,7 @@ TEST(FilterWorkFileDriver, FiltersSamplesAndCopiesTheTrailerInPlace) {
 TEST(FilterWorkFileDriver, FileWithoutTrailerUsesTheFallbackRateOrIsRefused) {
     TempDir dir;
     const auto p = dir / "chan.bin";
-    std::vector<std::int16_t> s(3000);
-    for (std::size_t i = 0; i < s.size(); ++i)
-        s[i] = static_cast<std::int16_t>(
-            std::lround(700 * std::sin(2 * std::numbers::pi * 50 * static_cast<double>(i) / 1000)));
+    const std::vector<std::int16_t> s = SineSamples(3000, 700, 50, 1000);
     {
         EcgWorkFileWriter w(p);
         w.Append(s);

@@ -16,17 +16,29 @@ namespace {
 
 using test_support::TempDir;
 
-DetectionRunSettings Settings(const TempDir& dir) {
-    DetectionRunSettings s;
-    s.ProgramDir = dir.path();
-    s.ActiveDetectorParams = DefaultStdDetectorParams();
-    return s;
-}
+// A work folder with the standard detector; WriteEcg puts an ECG work file (with rate trailer) into it.
+class DetectionRun : public testing::Test {
+protected:
+    DetectionRunSettings Settings() const {
+        DetectionRunSettings s;
+        s.ProgramDir = dir.path();
+        s.ActiveDetectorParams = DefaultStdDetectorParams();
+        return s;
+    }
+    void WriteEcg(const std::vector<std::int16_t>& samples, int rate = 500) {
+        WriteEcgWorkFile(dir / "Temp1.tmp", samples, rate);
+    }
+    // The synthetic recording: an R wave every 0.8 s.
+    void WriteSynthetic(int rate = 500, double seconds = 30.0) {
+        WriteEcg(prep_test::SyntheticEcg(rate, seconds), rate);
+    }
 
-TEST(DetectionRun, SyntheticRecordingGivesTheReferenceRrWorkFile) {
     TempDir dir;
-    WriteEcgWorkFile(dir / "Temp1.tmp", prep_test::SyntheticEcg(500, 30.0), 500);
-    const DetectionRunResult r = RRDClick(Settings(dir));
+};
+
+TEST_F(DetectionRun, SyntheticRecordingGivesTheReferenceRrWorkFile) {
+    WriteSynthetic();
+    const DetectionRunResult r = RRDClick(Settings());
     EXPECT_EQ(r.status, DetectionStatus::kBeatsFound);
     EXPECT_EQ(r.lines_written, 35);  // the last beat (29.8 s) lies after the last whole block of 2048 samples
     EXPECT_EQ(r.EcgWordCount, 15004);
@@ -38,11 +50,10 @@ TEST(DetectionRun, SyntheticRecordingGivesTheReferenceRrWorkFile) {
     EXPECT_DOUBLE_EQ(r.load.LastRrLineTime, 29804);
 }
 
-TEST(DetectionRun, RateComesFromTheTrailerForEveryFormatCode) {
-    TempDir dir;
-    WriteEcgWorkFile(dir / "Temp1.tmp", prep_test::SyntheticEcg(1000, 30.0), 1000);
+TEST_F(DetectionRun, RateComesFromTheTrailerForEveryFormatCode) {
+    WriteSynthetic(1000);
     for (int code : {1, 2, 4, 12, 18}) {
-        DetectionRunSettings s = Settings(dir);
+        DetectionRunSettings s = Settings();
         s.FormatCode = code;
         s.SampleRatio = 1.0;  // whatever the handler left is overridden by the trailer
         const DetectionRunResult r = RR(s);
@@ -52,7 +63,7 @@ TEST(DetectionRun, RateComesFromTheTrailerForEveryFormatCode) {
     }
 }
 
-TEST(DetectionRun, WithoutTrailerTheRateIsTheAdcRateForCode1AndTheHandlersOtherwise) {
+TEST_F(DetectionRun, WithoutTrailerTheRateIsTheAdcRateForCode1AndTheHandlersOtherwise) {
     EXPECT_DOUBLE_EQ(RunSampleRatio(std::nullopt, 1, 0.72, 1000), 2.0);
     EXPECT_DOUBLE_EQ(RunSampleRatio(std::nullopt, 2, 0.72, 1000), 0.72);
     EXPECT_DOUBLE_EQ(RunSampleRatio(250, 1, 0.72, 1000), 0.5);
@@ -62,13 +73,12 @@ TEST(DetectionRun, WithoutTrailerTheRateIsTheAdcRateForCode1AndTheHandlersOtherw
     EXPECT_THROW(RunSampleRatio(0, 5, 1.0, 500), common::UserError);
 }
 
-TEST(DetectionRun, RrWorkFileAlwaysLivesInTheWorkFolder) {
-    TempDir dir;
+TEST_F(DetectionRun, RrWorkFileAlwaysLivesInTheWorkFolder) {
     const auto out = dir.path() / "out";
     std::filesystem::create_directories(out);
     test_support::WriteText(out / "night.rri", "user data\r\n");
-    WriteEcgWorkFile(dir / "Temp1.tmp", prep_test::SyntheticEcg(500, 30.0), 500);
-    DetectionRunSettings s = Settings(dir);
+    WriteSynthetic();
+    DetectionRunSettings s = Settings();
     const DetectionRunResult r = RR(s);
     EXPECT_EQ(r.rr_file.path, dir.path() / "Temp.tmp");
     EXPECT_EQ(test_support::ReadText(out / "night.rri"), "user data\r\n");
@@ -76,13 +86,12 @@ TEST(DetectionRun, RrWorkFileAlwaysLivesInTheWorkFolder) {
     EXPECT_EQ(RriPathForSource("/rec/a.b.edf", out), out / "a.b.rri");
 }
 
-TEST(DetectionRun, FilterRemovesAnOffsetWithoutLosingBeats) {
+TEST_F(DetectionRun, FilterRemovesAnOffsetWithoutLosingBeats) {
     // A DC offset of -3000 with the filter on: starting in the steady state, the filter makes no transient in
     // the learning window, so the threshold fits the R waves and every beat is found.
-    TempDir dir;
     const auto ecg = prep_test::SyntheticEcg(500, 30.0, -3000.0);
-    WriteEcgWorkFile(dir / "Temp1.tmp", ecg, 500);
-    DetectionRunSettings s = Settings(dir);
+    WriteEcg(ecg);
+    DetectionRunSettings s = Settings();
     s.EcgFilterActive = true;
     test_support::WriteText(dir / "Temp4.tmp", "stale");
     const DetectionRunResult r = RRDClick(s);
@@ -106,21 +115,19 @@ TEST(DetectionRun, FilterRemovesAnOffsetWithoutLosingBeats) {
     EXPECT_EQ(d.LinesWritten(), 0);
 }
 
-TEST(DetectionRun, FilterCutOffsThatCannotWorkAreRefusedAndTheWorkFileKept) {
-    TempDir dir;
-    WriteEcgWorkFile(dir / "Temp1.tmp", prep_test::SyntheticEcg(500, 10.0), 500);
+TEST_F(DetectionRun, FilterCutOffsThatCannotWorkAreRefusedAndTheWorkFileKept) {
+    WriteSynthetic(500, 10.0);
     const std::string before = test_support::ReadText(dir / "Temp1.tmp");
-    DetectionRunSettings s = Settings(dir);
+    DetectionRunSettings s = Settings();
     s.EcgFilterActive = true;
     s.ActiveDetectorParams.HighFreq = 300.0;
     EXPECT_THROW(RRDClick(s), common::UserError);
     EXPECT_EQ(test_support::ReadText(dir / "Temp1.tmp"), before);
 }
 
-TEST(DetectionRun, NoBeatIsItsOwnResult) {
-    TempDir dir;
-    WriteEcgWorkFile(dir / "Temp1.tmp", std::vector<std::int16_t>(20000, 0), 500);
-    const DetectionRunResult r = RR(Settings(dir));
+TEST_F(DetectionRun, NoBeatIsItsOwnResult) {
+    WriteEcg(std::vector<std::int16_t>(20000, 0));
+    const DetectionRunResult r = RR(Settings());
     EXPECT_EQ(r.status, DetectionStatus::kNoBeatFound);
     EXPECT_EQ(r.load.beats.BeatCount(), 0);
     EXPECT_TRUE(std::filesystem::exists(dir / "Temp.tmp"));
@@ -128,25 +135,23 @@ TEST(DetectionRun, NoBeatIsItsOwnResult) {
     // Inverted polarity: the R waves become falls that start far below ConValR.
     auto inverted = prep_test::SyntheticEcg(500, 30.0);
     for (auto& v : inverted) v = static_cast<std::int16_t>(-v);
-    WriteEcgWorkFile(dir / "Temp1.tmp", inverted, 500);
-    EXPECT_EQ(RR(Settings(dir)).status, DetectionStatus::kNoBeatFound);
+    WriteEcg(inverted);
+    EXPECT_EQ(RR(Settings()).status, DetectionStatus::kNoBeatFound);
 }
 
-TEST(DetectionRun, TooShortRecordingIsRefused) {
-    TempDir dir;
-    WriteEcgWorkFile(dir / "Temp1.tmp", std::vector<std::int16_t>(2000, 0), 500);
+TEST_F(DetectionRun, TooShortRecordingIsRefused) {
+    WriteEcg(std::vector<std::int16_t>(2000, 0));
     try {
-        RR(Settings(dir));
+        RR(Settings());
         ADD_FAILURE();
     } catch (const common::UserError& e) {
         EXPECT_THAT(e.what(), testing::HasSubstr("too short"));
     }
 }
 
-TEST(DetectionRun, FirstLineIsWrittenAndRememberedForTheLoad) {
-    TempDir dir;
-    WriteEcgWorkFile(dir / "Temp1.tmp", prep_test::SyntheticEcg(500, 30.0), 500);
-    DetectionRunSettings s = Settings(dir);
+TEST_F(DetectionRun, FirstLineIsWrittenAndRememberedForTheLoad) {
+    WriteSynthetic();
+    DetectionRunSettings s = Settings();
     s.start.WriteRriFirstLine = true;
     s.start.StartTimeKnown = true;
     s.start.RecordingDateText = "13.07.05";
@@ -157,33 +162,31 @@ TEST(DetectionRun, FirstLineIsWrittenAndRememberedForTheLoad) {
     EXPECT_EQ(r.load.beats.BeatCount(), 34);
 }
 
-TEST(DetectionRun, Code21LoadsTheExistingBeatListWithoutDetection) {
-    TempDir dir;
-    WriteEcgWorkFile(dir / "Temp1.tmp", std::vector<std::int16_t>(3000, 0), 500);
+TEST_F(DetectionRun, Code21LoadsTheExistingBeatListWithoutDetection) {
+    WriteEcg(std::vector<std::int16_t>(3000, 0));
     test_support::WriteText(dir / "Temp.tmp", "3000.00\t0.00\r\n3850.00\t850.00\r\n4700.00\t850.00\r\n");
-    DetectionRunSettings s = Settings(dir);
+    DetectionRunSettings s = Settings();
     s.FormatCode = kFormatRrListOnly;
     const DetectionRunResult r = RR(s);
     EXPECT_EQ(r.load.beats.BeatCount(), 2);
     EXPECT_EQ(r.lines_written, 0);
 }
 
-TEST(DetectionRun, RawHeaderFixUpRunsOnlyOnFilesNotWrittenByAnImport) {
-    TempDir dir;
+TEST_F(DetectionRun, RawHeaderFixUpRunsOnlyOnFilesNotWrittenByAnImport) {
     // An import work file of 6153 samples plus trailer is 12314 = 269 + 3 x 4015 bytes, and its first samples
     // happen to give the recognition sum: it looks exactly like a raw recording.
     std::vector<std::int16_t> samples(6153, 0);
     auto* bytes = reinterpret_cast<unsigned char*>(samples.data());
     for (int i = 55; i < 59; ++i) bytes[i] = 107;
     bytes[59] = 108;
-    WriteEcgWorkFile(dir / "Temp1.tmp", samples, 500);
+    WriteEcg(samples);
     ASSERT_TRUE(IsRawRecording(dir / "Temp1.tmp"));
     const std::string before = test_support::ReadText(dir / "Temp1.tmp");
-    RR(Settings(dir));
+    RR(Settings());
     EXPECT_EQ(test_support::ReadText(dir / "Temp1.tmp"), before);
 
     // A channel file handed over directly (not by an import) is converted before detection.
-    DetectionRunSettings s = Settings(dir);
+    DetectionRunSettings s = Settings();
     s.EcgFromImport = false;
     s.FormatCode = kFormatMultichannelAdc;
     RR(s);
