@@ -77,3 +77,19 @@ Ratios RatiosOf(double lf, double hf, double meanRR) {
 }
 
 }  // namespace spectral
+
+namespace spectral {
+
+std::string BandScaleMessage(int band, bool order, bool composed) {
+    static const char* const kShort[kBandCount] = {"ULF", "VLF", "LF", "HF", "VHF"};
+    static const char* const kOrder[kBandCount] = {"", "(f_VLF_min < f_ULF_max)", "(f_LF_min < f_VLF_max)",
+                                                   "(f_HF_min < f_LF_max)", "(f_VHF_min < f_HF_max)"};
+    const auto b = static_cast<std::size_t>(band);
+    std::string text = "Invalid ";
+    text += composed ? BandNames[b] : std::string(kShort[b]);
+    text += " SCALE entry!   ";
+    text += order ? kOrder[b] : "(max<min)";
+    return text;
+}
+
+}  // namespace spectral

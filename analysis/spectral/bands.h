@@ -105,3 +105,14 @@ Ratios RatiosOf(double lf, double hf, double meanRR);
 double SafeRatio(double a, double b);
 
 }  // namespace spectral
+
+namespace spectral {
+
+// The band-limits dialog's error texts. "Invalid <name> SCALE entry!   (max<min)" for a band whose minimum is not
+// below its maximum; with `order` the band starts below the previous band's maximum ("   (f_LF_min <
+// f_VLF_max)"). `composed`: the autoregressive window builds the text from BandNames (two blanks before LF
+// and HF); the FFT window's fixed texts have one.
+std::string BandScaleMessage(int band, bool order, bool composed);
+inline constexpr const char* kNoBandEnabledMessage = "Invalid 'ENABLED' entry!";
+
+}  // namespace spectral

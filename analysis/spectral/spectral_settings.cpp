@@ -56,3 +56,37 @@ AROptions ReadAROptions(const shell::PreferenceSet& common, int pointsPerHz) {
 }
 
 }  // namespace spectral
+
+namespace spectral {
+
+FftAxisScales ReadFftAxisScales(const shell::PreferenceSet& c) {
+    FftAxisScales s;
+    s.FFTFreqMin = Get(c, key::FFTFreqMin);
+    s.FFTFreqMax = Get(c, key::FFTFreqMax);
+    s.FFTAmplMin = Get(c, key::FFTAmplMin);
+    s.FFTAmplMax = Get(c, key::FFTAmplMax);
+    s.FFTRmsMin = Get(c, key::FFTRmsMin);
+    s.FFTRmsMax = Get(c, key::FFTRmsMax);
+    s.FFTPowerMin = Get(c, key::FFTPowerMin);
+    s.FFTPowerMax = Get(c, key::FFTPowerMax);
+    s.FFTAmplMinNU = Get(c, key::FFTAmplMinNU);
+    s.FFTAmplMaxNU = Get(c, key::FFTAmplMaxNU);
+    s.FFTRmsMinNU = Get(c, key::FFTRmsMinNU);
+    s.FFTRmsMaxNU = Get(c, key::FFTRmsMaxNU);
+    s.FFTPowerMinNU = Get(c, key::FFTPowerMinNU);
+    s.FFTPowerMaxNU = Get(c, key::FFTPowerMaxNU);
+    return s;
+}
+
+ARAxisScales ReadARAxisScales(const shell::PreferenceSet& c) {
+    ARAxisScales s;
+    s.ARFreqAxisMin = Get(c, key::ARFreqAxisMin);
+    s.ARFreqAxisMax = Get(c, key::ARFreqAxisMax);
+    s.ARPSDAxisMin = Get(c, key::ARPSDAxisMin);
+    s.ARPSDAxisMax = Get(c, key::ARPSDAxisMax);
+    s.ARPSDAxisMinNU = Get(c, key::ARPSDAxisMinNU);
+    s.ARPSDAxisMaxNU = Get(c, key::ARPSDAxisMaxNU);
+    return s;
+}
+
+}  // namespace spectral

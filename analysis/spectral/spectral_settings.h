@@ -105,3 +105,27 @@ FftOptions ReadFftOptions(const shell::PreferenceSet& common);
 AROptions ReadAROptions(const shell::PreferenceSet& common, int pointsPerHz);
 
 }  // namespace spectral
+
+namespace spectral {
+
+// The FFT window's fixed axis ranges (loaded from the common settings, written back by the axis-scale dialog).
+struct FftAxisScales {
+    double FFTFreqMin = 0, FFTFreqMax = 0.5;
+    double FFTAmplMin = 0, FFTAmplMax = 1, FFTRmsMin = 0, FFTRmsMax = 1, FFTPowerMin = 0, FFTPowerMax = 1;
+    double FFTAmplMinNU = 0, FFTAmplMaxNU = 100, FFTRmsMinNU = 0, FFTRmsMaxNU = 100, FFTPowerMinNU = 0,
+           FFTPowerMaxNU = 100;
+};
+FftAxisScales ReadFftAxisScales(const shell::PreferenceSet& common);
+
+// The autoregressive window's fixed axis ranges.
+struct ARAxisScales {
+    double ARFreqAxisMin = 0, ARFreqAxisMax = 0.5;
+    double ARPSDAxisMin = 0, ARPSDAxisMax = 1;
+    double ARPSDAxisMinNU = 0, ARPSDAxisMaxNU = 100;
+};
+ARAxisScales ReadARAxisScales(const shell::PreferenceSet& common);
+
+// The largest spectral value the axis dialogs accept: Round(value x 100000) must fit 32 bits.
+inline constexpr double kMaxScaledSpectralValue = 21474.836;
+
+}  // namespace spectral

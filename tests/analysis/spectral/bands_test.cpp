@@ -97,3 +97,16 @@ TEST(BandTableTest, DefaultLimits) {
 
 }  // namespace
 }  // namespace spectral
+
+namespace spectral {
+namespace {
+
+TEST(BandTableTest, LimitMessagesOfBothWindows) {
+    EXPECT_EQ(BandScaleMessage(2, false, false), "Invalid LF SCALE entry!   (max<min)");
+    EXPECT_EQ(BandScaleMessage(2, false, true), "Invalid  LF SCALE entry!   (max<min)");
+    EXPECT_EQ(BandScaleMessage(4, true, false), "Invalid VHF SCALE entry!   (f_VHF_min < f_HF_max)");
+    EXPECT_EQ(BandScaleMessage(3, true, true), "Invalid  HF SCALE entry!   (f_HF_min < f_LF_max)");
+}
+
+}  // namespace
+}  // namespace spectral
