@@ -48,10 +48,10 @@ struct SystemSettings {
 
     int SeqFftDefaultScreen = 0;
 
-    // Band table in Hz; the shipped settings file supplies it, these are the limits commonly used.
-    std::array<double, kBandCount> BandMin{0.0, 0.0033, 0.04, 0.15, 0.4};
-    std::array<double, kBandCount> BandMax{0.0033, 0.04, 0.15, 0.4, 0.5};
-    std::array<bool, kBandCount> BandEnabled{false, true, true, true, false};
+    // Band table in Hz; the shipped settings file supplies it, these stand in when it lacks them.
+    std::array<double, kBandCount> BandMin{0.0, 0.003, 0.04, 0.15, 0.4};
+    std::array<double, kBandCount> BandMax{0.003, 0.04, 0.15, 0.4, 1.0};
+    std::array<bool, kBandCount> BandEnabled{true, true, true, true, true};
 
     int AutoScale = 1;                        // 1 = the value axis follows the data
     int ScaleRRMin = 300, ScaleRRMax = 1500;  // ms

@@ -99,6 +99,29 @@ QString DefaultPrompter::SaveFileName(QWidget* parent, const QString& caption, c
     return dlg.selectedFiles().first();
 }
 
+QString Prompter::SaveFileNameOfType(QWidget* parent, const QString& caption, const QString& folder,
+                                     const QString& proposedName, const QStringList& filters, int*,
+                                     const QString& defaultSuffix) {
+    return SaveFileName(parent, caption, folder, proposedName, filters.join(QStringLiteral(";;")), defaultSuffix);
+}
+
+QString DefaultPrompter::SaveFileNameOfType(QWidget* parent, const QString& caption, const QString& folder,
+                                            const QString& proposedName, const QStringList& filters, int* filterIndex,
+                                            const QString& defaultSuffix) {
+    QFileDialog dlg(parent, caption, folder);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setNameFilters(filters);
+    if (filterIndex && *filterIndex >= 1 && *filterIndex <= filters.size()) {
+        dlg.selectNameFilter(filters.at(*filterIndex - 1));
+    }
+    dlg.setDefaultSuffix(defaultSuffix);
+    dlg.selectFile(proposedName);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
+    if (filterIndex) *filterIndex = static_cast<int>(filters.indexOf(dlg.selectedNameFilter())) + 1;
+    return dlg.selectedFiles().first();
+}
+
 QString DefaultPrompter::ExistingFolder(QWidget* parent, const QString& caption, const QString& folder) {
     return QFileDialog::getExistingDirectory(parent, caption, folder);
 }

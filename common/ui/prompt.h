@@ -32,6 +32,11 @@ public:
                                  const QStringList& filters, int* filterIndex) = 0;
     virtual QString SaveFileName(QWidget* parent, const QString& caption, const QString& folder,
                                  const QString& proposedName, const QString& filter, const QString& defaultSuffix) = 0;
+    // A save chooser offering several file types; `filterIndex` (1-based) is the type shown first and, on return,
+    // the type chosen. The default asks SaveFileName with all the types and leaves the index as it was.
+    virtual QString SaveFileNameOfType(QWidget* parent, const QString& caption, const QString& folder,
+                                       const QString& proposedName, const QStringList& filters, int* filterIndex,
+                                       const QString& defaultSuffix);
     virtual QString ExistingFolder(QWidget* parent, const QString& caption, const QString& folder) = 0;
     virtual QColor ChooseColour(QWidget* parent, const QColor& initial) = 0;
 
@@ -56,6 +61,9 @@ public:
                          int* filterIndex) override;
     QString SaveFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& proposedName,
                          const QString& filter, const QString& defaultSuffix) override;
+    QString SaveFileNameOfType(QWidget* parent, const QString& caption, const QString& folder,
+                               const QString& proposedName, const QStringList& filters, int* filterIndex,
+                               const QString& defaultSuffix) override;
     QString ExistingFolder(QWidget* parent, const QString& caption, const QString& folder) override;
     QColor ChooseColour(QWidget* parent, const QColor& initial) override;
     void Beep() override;

@@ -45,6 +45,19 @@ QString ScriptedPrompter::SaveFileName(QWidget*, const QString&, const QString&,
     return f;
 }
 
+QString ScriptedPrompter::SaveFileNameOfType(QWidget* parent, const QString& caption, const QString& folder,
+                                             const QString& proposedName, const QStringList& filters, int* filterIndex,
+                                             const QString& defaultSuffix) {
+    saveFilterShown.push_back(filterIndex ? *filterIndex : 0);
+    const QString f =
+        SaveFileName(parent, caption, folder, proposedName, filters.join(QStringLiteral(";;")), defaultSuffix);
+    if (!saveFilterIndexes.empty()) {
+        if (filterIndex && !f.isEmpty()) *filterIndex = saveFilterIndexes.front();
+        saveFilterIndexes.pop_front();
+    }
+    return f;
+}
+
 QString ScriptedPrompter::ExistingFolder(QWidget*, const QString&, const QString&) {
     if (folders.empty()) return {};
     QString f = folders.front();

@@ -25,12 +25,14 @@ public:
     std::deque<QString> openFiles;                     // Open dialog results ("" = cancel)
     std::deque<int> openFilterIndexes;                 // filter index chosen with each open (optional)
     std::deque<QString> saveFiles;                     // Save dialog results ("" = cancel)
+    std::deque<int> saveFilterIndexes;                 // file type chosen with each typed save (optional)
     std::deque<QString> folders;
     std::deque<QColor> colours;
 
     std::vector<ShownMessage> messages;  // everything shown, in order
     std::vector<int> openFilterShown;    // filter index each Open dialog was shown with
     std::vector<QString> saveProposals;  // proposed names of the Save dialogs
+    std::vector<int> saveFilterShown;    // file type each typed Save dialog was shown with
     int beeps = 0;
     int dialogsRun = 0;
 
@@ -40,6 +42,9 @@ public:
                          int* filterIndex) override;
     QString SaveFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& proposedName,
                          const QString& filter, const QString& defaultSuffix) override;
+    QString SaveFileNameOfType(QWidget* parent, const QString& caption, const QString& folder,
+                               const QString& proposedName, const QStringList& filters, int* filterIndex,
+                               const QString& defaultSuffix) override;
     QString ExistingFolder(QWidget* parent, const QString& caption, const QString& folder) override;
     QColor ChooseColour(QWidget* parent, const QColor& initial) override;
     void Beep() override { ++beeps; }

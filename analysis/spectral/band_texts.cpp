@@ -1,0 +1,115 @@
+#include "analysis/spectral/band_texts.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/numbers.h"
+
+namespace spectral {
+
+std::string FixedOrDash(double value, int decimals) {
+    return std::isfinite(value) ? common::FormatFixed(value, decimals) : std::string("-");
+}
+
+std::string PaddedFixed(double value, int width, int decimals) {
+    std::string text = FixedOrDash(value, decimals);
+    if (static_cast<int>(text.size()) < width) text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+    return text;
+}
+
+namespace {
+
+std::string RangeText(const BandTable& t, int b, const char* joint) {
+    return FixedOrDash(t.BandMin[static_cast<std::size_t>(b)], 3) + joint +
+           FixedOrDash(t.BandMax[static_cast<std::size_t>(b)], 3);
+}
+
+}  // namespace
+
+std::vector<GridRow> BandGridRows(const BandTable& table, const PeriodBands* period, const std::string& powerHeader) {
+    std::vector<GridRow> rows;
+    rows.push_back({"", "  Range (Hz) ", " max Freq. (Hz)", powerHeader, " Power (n.u.) ", "      %       "});
+    const bool values = period && period->bands && period->totals.TotalArea != 0;
+    for (int b = 0; b < kBandCount; ++b) {
+        if (!table.BandEnabled[static_cast<std::size_t>(b)]) continue;
+        GridRow row{BandNames[static_cast<std::size_t>(b)], "", "", "", "", ""};
+        if (values) {
+            const BandResult& r = (*period->bands)[static_cast<std::size_t>(b)];
+            row[1] = RangeText(table, b, "-");
+            row[2] = FixedOrDash(r.peakFrequency, 3);
+            row[3] = FixedOrDash(r.BandArea, 3);
+            row[4] = FixedOrDash(r.BandAreaNU, 3);
+            row[5] = FixedOrDash(PercentOfTotal(r.BandArea, period->totals.TotalArea), 2);
+        }
+        rows.push_back(row);
+    }
+    GridRow total{"Total", "", "", "", "", ""};
+    if (values) {
+        total[3] = FixedOrDash(period->totals.TotalArea, 3);
+        total[4] = FixedOrDash(period->totals.TotalAreaNU, 3);
+        total[5] = "100";
+    }
+    rows.push_back(total);
+    return rows;
+}
+
+std::vector<std::string> ReportBandLines(const BandTable& table, const PeriodBands& period) {
+    std::vector<std::string> lines;
+    if (!period.bands) return lines;
+    for (int b = 0; b < kBandCount; ++b) {
+        if (!table.BandEnabled[static_cast<std::size_t>(b)]) continue;
+        const BandResult& r = (*period.bands)[static_cast<std::size_t>(b)];
+        lines.push_back(BandNames[static_cast<std::size_t>(b)] + "    " + RangeText(table, b, " - ") +
+                        PaddedFixed(r.peakFrequency, 13, 3) + PaddedFixed(r.BandArea, 13, 3) +
+                        PaddedFixed(r.BandAreaNU, 13, 3) +
+                        PaddedFixed(PercentOfTotal(r.BandArea, period.totals.TotalArea), 13, 2));
+    }
+    lines.push_back(PaddedFixed(period.totals.TotalArea, 13, 3) + PaddedFixed(period.totals.TotalAreaNU, 13, 3) +
+                    std::string(10, ' ') + "100");
+    return lines;
+}
+
+std::string ExportBandRow(const BandTable& table, int band, const BandResult& result, double totalArea,
+                          int powerDecimals) {
+    const auto b = static_cast<std::size_t>(band);
+    return PaddedFixed(table.BandMin[b], 5, 3) + "  " + FixedOrDash(table.BandMax[b], 3) +
+           PaddedFixed(result.peakFrequency, 15, 3) + PaddedFixed(result.BandArea, 15, powerDecimals) +
+           PaddedFixed(result.BandAreaNU, 15, 3) + PaddedFixed(PercentOfTotal(result.BandArea, totalArea), 15, 2);
+}
+
+std::vector<std::string> ExportRatioLines(double lf, double hf, const Ratios& ratios) {
+    std::vector<std::string> lines;
+    if (lf == 0) return lines;
+    if (hf != 0) {
+        lines.push_back("LF/HF = " + FixedOrDash(ratios.LFHF, 4));
+        lines.push_back("LF/(LF+HF)= " + FixedOrDash(ratios.LFShare, 4));
+        lines.push_back("HF/(LF+HF)= " + FixedOrDash(ratios.HFShare, 4));
+        lines.push_back("CCVHF = " + FixedOrDash(ratios.CCVHF, 4) + " %");
+    }
+    lines.push_back("CCVLF = " + FixedOrDash(ratios.CCVLF, 4) + " %");
+    return lines;
+}
+
+std::array<std::string, 5> ReportRatioTexts(double lf, double hf, double meanRR, char decimalPoint) {
+    const auto local = [decimalPoint](std::string s) {
+        std::replace(s.begin(), s.end(), '.', decimalPoint);
+        return s;
+    };
+    std::array<std::string, 5> texts;
+    if (hf != 0) {
+        texts[0] = local("LF/HF= " + FixedOrDash(SafeRatio(lf, hf), 4));
+        texts[1] = local("LF/(LF+HF)= " + FixedOrDash(SafeRatio(lf, lf + hf), 4));
+        texts[2] = local("HF/(LF+HF)= " + FixedOrDash(SafeRatio(hf, lf + hf), 4));
+    }
+    // Both CCV values always show on the report.
+    texts[3] = local("CCV LF= " + FixedOrDash(SafeRatio(std::sqrt(lf) * 100, meanRR), 4) + " %");
+    texts[4] = local("CCV HF= " + FixedOrDash(SafeRatio(std::sqrt(hf) * 100, meanRR), 4) + " %");
+    return texts;
+}
+
+std::array<std::string, 5> PanelRatioTexts(const Ratios& ratios) {
+    return {FixedOrDash(ratios.LFHF, 3), FixedOrDash(ratios.LFShare, 3), FixedOrDash(ratios.HFShare, 3),
+            FixedOrDash(ratios.CCVLF, 3), FixedOrDash(ratios.CCVHF, 3)};
+}
+
+}  // namespace spectral

@@ -1,0 +1,57 @@
+// The stored choices of the spectrum windows: clamping of damaged entries and the 32-bit limit of scaled values.
+
+#include "analysis/spectral/spectral_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace spectral {
+namespace {
+
+TEST(SpectralSettingsTest, DamagedEntriesAreClampedToValidChoices) {
+    struct Case {
+        int index;
+        std::int32_t stored;
+        int FftOptions::*field;
+        int expected;
+    };
+    for (const Case& c : {Case{13, 0, &FftOptions::FFTSpectrumType, 1}, Case{13, 7, &FftOptions::FFTSpectrumType, 3},
+                          Case{14, -1, &FftOptions::FFTWindowIndex, 0}, Case{14, 12, &FftOptions::FFTWindowIndex, 11},
+                          Case{43, 5, &FftOptions::FFTAreaSource, 1}, Case{42, 0, &FftOptions::FFTSmoothIndex, 1},
+                          Case{42, -9, &FftOptions::FFTSmoothIndex, 1}, Case{18, 200, &FftOptions::FFTLogSpan, 6},
+                          Case{16, 0, &FftOptions::FFTLogType, 1}}) {
+        shell::PreferenceSet common{};
+        common[13] = 3;
+        common[16] = 1;
+        common[42] = 1;
+        common[static_cast<std::size_t>(c.index)] = c.stored;
+        EXPECT_EQ(ReadFftOptions(common).*c.field, c.expected) << "entry " << c.index << " = " << c.stored;
+    }
+    shell::PreferenceSet common{};
+    common[80] = 0;
+    EXPECT_EQ(ReadAROptions(common, 1000).ARModelOrder, 1);
+    common[80] = 1000;
+    EXPECT_EQ(ReadAROptions(common, 1000).ARModelOrder, 100);
+    common[70] = 4000;
+    EXPECT_EQ(ReadAROptions(common, 1000).ARTotalPowerLimit, 0.04);
+}
+
+TEST(SpectralSettingsTest, ScaledValuesMustFitThirtyTwoBits) {
+    EXPECT_TRUE(FitsScaled(21474.83647, key::FFTPowerMax));
+    EXPECT_FALSE(FitsScaled(21474.83648, key::FFTPowerMax));
+    EXPECT_FALSE(FitsScaled(100000000.0, key::ARPSDAxisMax));
+    EXPECT_TRUE(FitsScaled(10000.0, key::FFTFreqMax));
+    EXPECT_FALSE(FitsScaled(std::numeric_limits<double>::infinity(), key::FFTFreqMax));
+    shell::PreferenceSet common{};
+    Set(common, key::FFTPowerMax, 1e12);  // clamped, never wrapped
+    EXPECT_EQ(common[29], std::numeric_limits<std::int32_t>::max());
+    Set(common, key::FFTFreqMax, 0.125);
+    EXPECT_EQ(common[10], 12);  // half to even
+    Set(common, key::TotalPowerLimit, 0.04);
+    EXPECT_EQ(common[70], 4000);
+    EXPECT_EQ(Get(common, key::TotalPowerLimit), 0.04);
+}
+
+}  // namespace
+}  // namespace spectral
