@@ -11,7 +11,8 @@
 
 namespace importer {
 
-// A binary file for reading. Errors are common::UserError with the file's name in the text.
+// A binary file for reading. Errors are ImportError (kIo, kTruncated with the file's size as position) with the
+// file's name in the text.
 class BinaryFile {
 public:
     explicit BinaryFile(const std::filesystem::path& path);
@@ -34,7 +35,8 @@ private:
     std::int64_t position_ = 0;
 };
 
-// Bounds-checked little- and big-endian reads over a block of bytes.
+// Bounds-checked little- and big-endian reads over a block of bytes. Reading past the end throws
+// ImportError(kTruncated).
 class ByteCursor {
 public:
     explicit ByteCursor(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
@@ -45,9 +47,23 @@ public:
     std::uint8_t U8();
     std::int16_t I16LE();
     std::int16_t I16BE();
+    std::uint16_t U16LE();
+    std::uint32_t U32LE();
+    std::int32_t I32LE();
+    std::int64_t I64LE();
+    std::uint16_t U16BE();
+    std::uint32_t U32BE();
+    std::int32_t I32BE();
+    float F32LE();  // IEEE 754
+    double F64LE();
+    float F32BE();
+    double F64BE();
+    std::string Text(std::size_t n);  // n bytes as they stand
     void Skip(std::size_t n);
 
 private:
+    std::uint64_t UnsignedLE(int bytes);
+    std::uint64_t UnsignedBE(int bytes);
     void Need(std::size_t n) const;
     std::span<const std::uint8_t> bytes_;
     std::size_t pos_ = 0;

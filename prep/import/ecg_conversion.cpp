@@ -1,10 +1,8 @@
 #include "prep/import/ecg_conversion.h"
 
 #include <cmath>
-#include <vector>
-
-#include "common/user_error.h"
-#include "prep/import/byte_reader.h"
+#include "prep/import/binary_reader.h"
+#include "prep/import/diagnostic.h"
 #include "prep/shell/ecg_work_file.h"
 
 namespace importer {
@@ -25,8 +23,9 @@ std::int16_t MapSample(double s, const SampleMapping& m, bool* limited) {
 
 void CheckWorkFileRate(int samplingRate) {
     if (samplingRate < 1 || samplingRate > prep::kMaxTrailerRate)
-        throw common::UserError("Invalid sampling rate " + std::to_string(samplingRate) +
-                                " Hz: the ECG work file takes 1 to " + std::to_string(prep::kMaxTrailerRate) + " Hz.");
+        throw ImportError(DiagnosticKind::kBadRate, "Invalid sampling rate " + std::to_string(samplingRate) +
+                                                        " Hz: the ECG work file takes 1 to " +
+                                                        std::to_string(prep::kMaxTrailerRate) + " Hz.");
 }
 
 bool ProgressTracker::Update(std::int64_t done) {
@@ -41,41 +40,17 @@ ConversionResult BIN2TMP(const std::filesystem::path& source, std::int64_t offse
                          const SampleMapping& mapping, const std::filesystem::path& workFile,
                          const ProgressFn& progress) {
     CheckWorkFileRate(samplingRate);
-    BinaryFile in(source);
-    const std::int64_t total = in.Size() / 2;
+    const auto reader = OpenSingleChannelBinary(source, samplingRate);
+    const std::int64_t total = reader->Channels().front().sampleCount;
     if (offset < 0 || offset >= total)
-        throw common::UserError("The offset of " + std::to_string(offset) + " samples leaves nothing to convert in " +
-                                source.filename().string() + " (" + std::to_string(total) + " samples).");
-    in.Seek(offset * 2);
-
-    prep::EcgWorkFileWriter out(workFile);
-    ConversionResult result;
-    ProgressTracker tracker(progress, total);
-    constexpr std::int64_t kBlockSamples = 32768;
-    std::vector<std::uint8_t> bytes;
-    std::vector<std::int16_t> words;
-    std::int64_t position = offset;
-    while (position < total) {
-        const std::int64_t n = std::min(kBlockSamples, total - position);
-        bytes.resize(static_cast<std::size_t>(n * 2));
-        in.ReadExact(bytes);
-        ByteCursor cur(bytes);
-        words.resize(static_cast<std::size_t>(n));
-        for (auto& w : words) {
-            bool limited = false;
-            w = MapSample(cur.I16LE(), mapping, &limited);
-            if (limited) ++result.samplesLimited;
-        }
-        out.Append(words);
-        position += n;
-        result.samplesWritten += n;
-        if (!tracker.Update(position)) {
-            result.cancelled = true;
-            return result;  // the writer's destructor drops the temporary file
-        }
-    }
-    out.Finish(samplingRate);
-    return result;
+        throw ImportError(DiagnosticKind::kNoSamples,
+                          "The offset of " + std::to_string(offset) + " samples leaves nothing to convert in " +
+                              source.filename().string() + " (" + std::to_string(total) + " samples).");
+    ConversionRequest request;
+    request.rate = samplingRate;
+    request.mapping = mapping;
+    request.firstSample = offset;
+    return ConvertChannel(*reader, request, workFile, progress);
 }
 
 }  // namespace importer

@@ -58,19 +58,19 @@ bool IsSupportedFormatField(std::string_view f) {
 std::vector<std::string> ReadHeaderLines(const std::filesystem::path& headerPath) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(headerPath, ec))
-        throw common::UserError("Cannot open " + headerPath.string() + ": it is not a readable file.");
+        throw ImportError(DiagnosticKind::kIo, "Cannot open " + headerPath.string() + ": it is not a readable file.");
     const auto size = std::filesystem::file_size(headerPath, ec);
-    if (ec) throw common::UserError("Cannot read " + headerPath.string() + ".");
+    if (ec) throw ImportError(DiagnosticKind::kIo, "Cannot read " + headerPath.string() + ".");
     if (static_cast<std::int64_t>(size) > kMaxHeaderBytes) throw MitFormatError("");
     std::ifstream in(headerPath, std::ios::binary);
-    if (!in) throw common::UserError("Cannot open " + headerPath.string() + " for reading.");
+    if (!in) throw ImportError(DiagnosticKind::kIo, "Cannot open " + headerPath.string() + " for reading.");
     std::vector<std::string> lines;
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         lines.push_back(line);
     }
-    if (in.bad()) throw common::UserError("Cannot read " + headerPath.string() + ".");
+    if (in.bad()) throw ImportError(DiagnosticKind::kIo, "Cannot read " + headerPath.string() + ".");
     return lines;
 }
 
@@ -176,13 +176,14 @@ MitRecord MitRecord::Open(const std::filesystem::path& headerPath) {
     if (!common::FileCanOpen(h.dataFile.string())) throw MitFormatError("File " + h.dataFile.string() + " is missing.");
     std::error_code ec;
     const auto size = static_cast<std::int64_t>(std::filesystem::file_size(h.dataFile, ec));
-    if (ec) throw common::UserError("Cannot read the size of " + h.dataFile.string() + ".");
+    if (ec) throw ImportError(DiagnosticKind::kIo, "Cannot read the size of " + h.dataFile.string() + ".");
     // Every sample takes at least one byte, so a count above the file size is refused before it is multiplied.
     if (h.samplesPerSignal > size || r.DataBytes() > size)
-        throw common::UserError("The data file " + h.dataFile.string() + " is truncated: the header announces " +
-                                std::to_string(h.samplesPerSignal) + " samples per signal (" +
-                                std::to_string(h.samplesPerSignal > size ? 0 : r.DataBytes()) +
-                                " bytes), the file holds " + std::to_string(size) + " bytes.");
+        throw ImportError(DiagnosticKind::kTruncated,
+                          "The data file " + h.dataFile.string() + " is truncated: the header announces " +
+                              std::to_string(h.samplesPerSignal) + " samples per signal (" +
+                              std::to_string(h.samplesPerSignal > size ? 0 : r.DataBytes()) +
+                              " bytes), the file holds " + std::to_string(size) + " bytes.");
     return r;
 }
 
@@ -213,7 +214,8 @@ std::int64_t MitRecord::SampleValue(int signal, std::int64_t raw) const {
 
 MitFrameReader::MitFrameReader(const MitRecord& record)
     : record_(record), file_(record.Header().dataFile), bytesLeft_(record.DataBytes()) {
-    if (file_.Size() < bytesLeft_) throw common::UserError("The data file " + file_.Path().string() + " is truncated.");
+    if (file_.Size() < bytesLeft_)
+        throw ImportError(DiagnosticKind::kTruncated, "The data file " + file_.Path().string() + " is truncated.");
     if (record.Format() == 8)
         for (const MitSignal& s : record.Header().signals) diffState_.push_back(s.initialValue);
 }
@@ -229,7 +231,8 @@ void MitFrameReader::Refill(std::size_t minBytes) {
     bytesLeft_ -= take;
     buffer_.swap(next);
     bufferPos_ = 0;
-    if (buffer_.size() < minBytes) throw common::UserError("The data file " + file_.Path().string() + " is truncated.");
+    if (buffer_.size() < minBytes)
+        throw ImportError(DiagnosticKind::kTruncated, "The data file " + file_.Path().string() + " is truncated.");
 }
 
 std::int64_t MitFrameReader::Read(std::int64_t maxFrames, std::vector<std::int32_t>& out) {
@@ -294,51 +297,77 @@ std::int64_t MitFrameReader::Read(std::int64_t maxFrames, std::vector<std::int32
     return std::max<std::int64_t>(frames, 0);
 }
 
+namespace {
+
+// One signal of a record; frames are decoded in blocks and the other signals dropped.
+class MitSignalStream : public ChannelStream {
+public:
+    MitSignalStream(const MitRecord& record, int signal) : record_(record), reader_(record), signal_(signal) {}
+
+    std::size_t Read(std::span<double> out) override {
+        const int nsig = record_.SignalCount();
+        const std::int64_t got = reader_.Read(static_cast<std::int64_t>(out.size()), raw_);
+        for (std::int64_t f = 0; f < got; ++f)
+            out[static_cast<std::size_t>(f)] =
+                static_cast<double>(record_.SampleValue(signal_, raw_[static_cast<std::size_t>(f * nsig + signal_)]));
+        return static_cast<std::size_t>(got);
+    }
+
+private:
+    const MitRecord& record_;
+    MitFrameReader reader_;
+    int signal_;
+    std::vector<std::int32_t> raw_;
+};
+
+class MitReader : public AcquisitionReader {
+public:
+    explicit MitReader(const MitRecord& record) : record_(record) {
+        for (const MitSignal& s : record_.Header().signals) {
+            ChannelInfo ch;
+            ch.label = s.description;
+            ch.rate = record_.Header().frequency;
+            ch.sampleCount = record_.FrameCount();
+            // "200", "200(0)/mV" or "2281/mV": the gain up to the first '(' or '/', mV when no unit is given.
+            const std::string& g = s.gainText;
+            const auto slash = g.find('/');
+            ch.unit = slash == std::string::npos ? "mV" : g.substr(slash + 1);
+            const auto gain = common::ParseDouble(std::string_view(g).substr(0, g.find_first_of("(/")));
+            if (gain && *gain != 0) ch.scale = (record_.Format() == 80 ? 1.0 / 16.0 : 1.0) / *gain;
+            channels_.push_back(std::move(ch));
+        }
+    }
+    const std::vector<ChannelInfo>& Channels() const override { return channels_; }
+    std::unique_ptr<ChannelStream> OpenChannel(int channel) const override {
+        CheckChannel(*this, channel);
+        return std::make_unique<MitSignalStream>(record_, channel);
+    }
+
+private:
+    MitRecord record_;
+    std::vector<ChannelInfo> channels_;
+};
+
+}  // namespace
+
+std::unique_ptr<AcquisitionReader> OpenMitReader(const MitRecord& record) {
+    return std::make_unique<MitReader>(record);
+}
+
 std::vector<std::vector<double>> ReadMitPreview(const MitRecord& record, std::int64_t frames) {
-    MitFrameReader reader(record);
-    std::vector<std::int32_t> raw;
-    const std::int64_t got = reader.Read(frames, raw);
-    const int nsig = record.SignalCount();
-    std::vector<std::vector<double>> out(static_cast<std::size_t>(nsig),
-                                         std::vector<double>(static_cast<std::size_t>(got)));
-    for (std::int64_t f = 0; f < got; ++f)
-        for (int s = 0; s < nsig; ++s)
-            out[static_cast<std::size_t>(s)][static_cast<std::size_t>(f)] =
-                record.SampleValue(s, raw[static_cast<std::size_t>(f * nsig + s)]);
-    return out;
+    return ReadPreview(*OpenMitReader(record), frames);
 }
 
 ConversionResult MIT2TMP(const MitRecord& record, int signal, const SampleMapping& mapping,
                          const std::filesystem::path& workFile, const ProgressFn& progress) {
     const int nsig = record.SignalCount();
     if (signal < 0 || signal >= nsig)
-        throw common::UserError("The record has no signal " + std::to_string(signal + 1) + ".");
-    CheckWorkFileRate(record.RoundedRate());
-    MitFrameReader reader(record);
-    prep::EcgWorkFileWriter out(workFile);
-    ConversionResult result;
-    ProgressTracker tracker(progress, record.FrameCount());
-    std::vector<std::int32_t> raw;
-    std::vector<std::int16_t> words;
-    for (;;) {
-        const std::int64_t got = reader.Read(32768, raw);
-        if (got == 0) break;
-        words.resize(static_cast<std::size_t>(got));
-        for (std::int64_t f = 0; f < got; ++f) {
-            bool limited = false;
-            words[static_cast<std::size_t>(f)] = MapSample(
-                record.SampleValue(signal, raw[static_cast<std::size_t>(f * nsig + signal)]), mapping, &limited);
-            if (limited) ++result.samplesLimited;
-        }
-        out.Append(words);
-        result.samplesWritten += got;
-        if (!tracker.Update(reader.FramesRead())) {
-            result.cancelled = true;
-            return result;
-        }
-    }
-    out.Finish(record.RoundedRate());
-    return result;
+        throw ImportError(DiagnosticKind::kBadChannel, "The record has no signal " + std::to_string(signal + 1) + ".");
+    ConversionRequest request;
+    request.channel = signal;
+    request.rate = record.RoundedRate();
+    request.mapping = mapping;
+    return ConvertChannel(*OpenMitReader(record), request, workFile, progress);
 }
 
 }  // namespace importer

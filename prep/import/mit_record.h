@@ -12,19 +12,21 @@
 #include <string>
 #include <vector>
 
-#include "common/user_error.h"
+#include "prep/import/acquisition_reader.h"
 #include "prep/import/byte_reader.h"
+#include "prep/import/diagnostic.h"
 #include "prep/import/ecg_conversion.h"
 
 namespace importer {
 
 // A header the import refuses as "not an MIT format compatible file". ExtraLine() is the detail shown under that
 // sentence (empty when there is none), e.g. "The file is a multi-segment record!".
-class MitFormatError : public common::UserError {
+class MitFormatError : public ImportError {
 public:
     explicit MitFormatError(const std::string& extraLine)
-        : common::UserError(extraLine.empty() ? std::string(kKindSentence) + "."
-                                              : std::string(kKindSentence) + "\n" + extraLine),
+        : ImportError(DiagnosticKind::kNotThisFormat, extraLine.empty()
+                                                          ? std::string(kKindSentence) + "."
+                                                          : std::string(kKindSentence) + "\n" + extraLine),
           extra_(extraLine) {}
     const std::string& ExtraLine() const { return extra_; }
     static constexpr const char* kKindSentence = "Selected file is not an MIT format compatible file";
@@ -110,6 +112,10 @@ private:
     bool pendingSecond_ = false;           // format 212 with one signal: second sample of the last byte group
     std::int32_t pendingValue_ = 0;
 };
+
+// The record as an acquisition reader: one channel per signal at the header's frequency, values as SampleValue
+// gives them, unit "mV" with the scale 1 / ADC gain where the gain is a number.
+std::unique_ptr<AcquisitionReader> OpenMitReader(const MitRecord& record);
 
 // The first `frames` frames of every signal, as SampleValue gives them: result[signal][frame] (the preview).
 std::vector<std::vector<double>> ReadMitPreview(const MitRecord& record, std::int64_t frames = 4000);
