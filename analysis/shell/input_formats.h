@@ -1,6 +1,9 @@
 #pragma once
-// The fourteen file types of the Open dialog. The dialog's filter and the captions of the default-input-format
-// menu both come from this one table, so they cannot disagree.
+// The fourteen file types of the Open dialog. The dialog's filter, the captions of the default-input-format menu
+// and the conversion of a foreign file all come from this one table: each type names its options dialog and its
+// pure recognition and conversion functions.
+
+#include "analysis/shell/convert/converter.h"
 
 #include <string>
 #include <vector>
@@ -11,7 +14,9 @@ struct InputFormatInfo {
     int code;               // InputFormat, 1..14
     std::string title;      // filter text and menu caption
     std::string extension;  // without the dot
-    std::string converter;  // name of the converter; empty for RRI files, which load directly
+    convert::DialogKind dialog = convert::DialogKind::kNone;
+    convert::RecognizeFn recognize = nullptr;  // nullptr: RRI files, which load directly
+    convert::ConvertFn convert = nullptr;
 };
 
 // Entry 13 is the user text format, whose extension is a setting (`TextFileExtension`).

@@ -72,12 +72,13 @@ private:
     std::vector<std::string>& repaired_;
 };
 
-// Gains of the column converters (their dialogs allow 0.01 to 100000); offsets 0 to 10000 lines.
-void ReadColumnFormat(SectionReader& r, ColumnFormatSettings& f, int maxOffset, bool withGain = true) {
+// Gains of the column converters (their dialogs allow 0.01 to 100000); offsets 0 to 10000 lines. The data format
+// is 0 RR, 1 heart rate, and for the column text formats also 2 running time.
+void ReadColumnFormat(SectionReader& r, ColumnFormatSettings& f, int maxOffset, int maxFormat = 2) {
     r.Int(k::kRriColumn, f.RriColumn, 0, 1000000, 0);
     r.Int(k::kOffset, f.Offset, 0, maxOffset, 0);
-    if (withGain) r.Real(k::kGain, f.Gain, 0.01, 100000, 1.0);
-    r.Int(k::kEcgFormat, f.EcgFormat, 0, 1, 0);
+    r.Real(k::kGain, f.Gain, 0.01, 100000, 1.0);
+    r.Int(k::kEcgFormat, f.EcgFormat, 0, maxFormat, 0);
 }
 
 void ReadEctopic(SectionReader& r, EctopicSettings& e) {
@@ -138,7 +139,7 @@ std::vector<std::string> ReadSystemSettings(common::IniFile& ini, AnalysisSessio
     }
     {
         SectionReader r(ini, k::kBurdickFormat, repaired);
-        ReadColumnFormat(r, sys.Burdick, 10000);
+        ReadColumnFormat(r, sys.Burdick, 10000, 1);
         ReadEctopic(r, sys.BurdickEct);
     }
     {

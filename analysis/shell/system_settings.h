@@ -14,7 +14,7 @@ struct ColumnFormatSettings {
     int RriColumn = 0;  // 0-based column of the interval
     int Offset = 0;     // lines skipped before the data
     double Gain = 1.0;  // factor applied to the column value
-    int EcgFormat = 0;  // 0 RR interval in ms, 1 heart rate in bpm
+    int EcgFormat = 0;  // 0 RR interval in ms, 1 heart rate in bpm, 2 running time in ms (column text formats)
 };
 
 // The ectopic-beat correction of the Burdick and Mortara converters.

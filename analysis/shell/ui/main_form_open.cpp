@@ -1,5 +1,6 @@
 // Opening a recording: the Open dialog with its file types, the converters, the load, recent files.
 
+#include "analysis/shell/convert/ui/open_conversion.h"
 #include "analysis/shell/input_formats.h"
 #include "analysis/shell/recording_load.h"
 #include "analysis/shell/settings_store.h"
@@ -36,26 +37,20 @@ void TMainForm::FileOpen() {
         if (filterIndex < 1 || filterIndex > 14) filterIndex = 1;
         folder = QFileInfo(chosen).absolutePath();
         QString rri = chosen;
+        std::vector<shell::convert::Diagnostic> notices;
         if (filterIndex != 1) {
-            const shell::InputFormatInfo& f = formats[static_cast<std::size_t>(filterIndex - 1)];
-            if (!Hooks().convert) {
-                common_ui::Inform(this, QStringLiteral("The converter for %1 is not available in this version.")
-                                            .arg(QString::fromStdString(f.title)));
-                continue;
-            }
-            ConverterResult converted;
-            try {
-                converted = Hooks().convert(*this, filterIndex, chosen);
-            } catch (const std::exception& e) {
-                common_ui::ShowError(this, QString::fromUtf8(e.what()));
-                continue;
-            }
-            if (!converted) continue;  // cancelled or refused: the Open dialog again
-            rri = *converted;
+            ConversionHooks hooks;
+            hooks.writeSettings = [this](int code) { settings_->WriteConverterSettings(code); };
+            auto converted =
+                ConvertForOpen(this, session_, formats[static_cast<std::size_t>(filterIndex - 1)], chosen, hooks);
+            if (!converted) continue;  // refused or cancelled: the Open dialog again, nothing written
+            rri = converted->rriPath;
+            notices = std::move(converted->notices);
         }
         if (FileNalozi(rri, filterIndex)) {
             settings_->WriteDataDirAndFormat();
             VrstaVhoda();
+            if (!notices.empty()) common_ui::Inform(this, QString::fromStdString(shell::convert::MessageText(notices)));
         }
         return;
     }

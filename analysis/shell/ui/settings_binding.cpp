@@ -1,5 +1,6 @@
 #include "analysis/shell/ui/settings_binding.h"
 
+#include "analysis/shell/convert/format_settings.h"
 #include "analysis/shell/settings_store.h"
 #include "analysis/shell/system_ini.h"
 #include "common/registry.h"
@@ -69,6 +70,10 @@ void SettingsBinding::WriteMarkersShown() {
 }
 
 void SettingsBinding::WriteSystemPage() { shell::WriteSystemCommandSettings(impl_->run.SystemIni, session_); }
+
+void SettingsBinding::WriteConverterSettings(int inputFormat) {
+    shell::convert::WriteFormatSettings(impl_->run.SystemIni, session_, inputFormat);
+}
 
 void SettingsBinding::SaveAtExit(const std::function<bool(const std::string& question)>& ask) {
     shell::SystemSettings& sys = session_.system;

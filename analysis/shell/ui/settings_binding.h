@@ -33,12 +33,13 @@ public:
     std::string ProductVersion() const { return productVersion_; }
 
     // Keys written at once by commands.
-    void WriteDataDirAndFormat();  // every open: System/Data directory and System/default format
-    void WriteInputFormat();       // default-input-format menu
-    void WriteScreen();            // preference-set commands: System/screen
-    void WriteTimeFormat();        // Elapsed/Actual: System/time format
-    void WriteMarkersShown();      // Markers/show
-    void WriteSystemPage();        // the System dialog's keys
+    void WriteDataDirAndFormat();                  // every open: System/Data directory and System/default format
+    void WriteInputFormat();                       // default-input-format menu
+    void WriteScreen();                            // preference-set commands: System/screen
+    void WriteTimeFormat();                        // Elapsed/Actual: System/time format
+    void WriteMarkersShown();                      // Markers/show
+    void WriteSystemPage();                        // the System dialog's keys
+    void WriteConverterSettings(int inputFormat);  // the options a converter's dialog confirmed
 
     // Exit: writes the values of the run into the system settings, then applies the save policy. `ask` answers
     // the question it is given ("Save Setting Changes?") under policy 2. Throws common::UserError when a file

@@ -101,7 +101,8 @@ TEST_F(MainFormTest, ABadFileLeavesTheCurrentRecordingAsItWas) {
     EXPECT_EQ(form->RecentFiles(), recentBefore);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Qumo - over night.rri"));
 
-    // A type whose converter is not there says so and shows the Open dialog again, with that type chosen.
+    // A file its converter refuses says so and shows the Open dialog again, with that type chosen.
+    WriteText(dataDir / "x.hrm", "no sections\r\n");
     prompts.openFiles.push_back(QString::fromStdString((dataDir / "x.hrm").string()));
     prompts.openFilterIndexes.push_back(11);
     form->FileOpen();

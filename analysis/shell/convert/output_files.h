@@ -1,0 +1,34 @@
+#pragma once
+// The files one conversion writes: the RRI file and the side files named from its final path, checked against
+// the source and written together (all of them appear, or none does and older files stay as they were).
+
+#include "analysis/shell/convert/converter.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace shell::convert {
+
+// The RRI path of a conversion before any CD-ROM redirect: `outputName` in the source's folder when the
+// converter names the file itself, else the source path with the extension of its file name replaced by "RRI"
+// (a folder with a dot in its name stays; a name without an extension gets ".RRI").
+std::string RriPathFor(const std::string& sourcePath, const std::string& outputName);
+
+struct OutputFile {
+    std::string path;
+    std::string text;
+};
+
+// The RRI file at `rriPath` (its final place) and the marker and patient files beside it, named from it.
+std::vector<OutputFile> OutputFiles(const std::string& rriPath, const Conversion& conversion);
+
+// A kOverwritesSource diagnostic when any output would replace the source file itself.
+std::optional<Diagnostic> CheckAgainstSource(const std::string& sourcePath, const std::vector<OutputFile>& files);
+
+// Writes every file to a temporary file beside its target and renames them into place together. When any step
+// fails, the targets that were already replaced get their previous content back, new ones are removed, and
+// common::UserError is thrown with the text to show.
+void WriteTogether(const std::vector<OutputFile>& files);
+
+}  // namespace shell::convert

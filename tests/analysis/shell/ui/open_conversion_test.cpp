@@ -1,0 +1,220 @@
+// File/Open of the holter and monitor formats in the main window: recognition, the options dialog (answered by
+// the test), the conversion of all output files together and the load; a refused or cancelled file brings the
+// Open dialog back with the current recording as it was.
+
+#include "analysis/shell/convert/ui/converter_dialog.h"
+#include "tests/analysis/shell/ui/main_form_fixture.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+
+#include <functional>
+
+namespace qumo_test {
+namespace {
+
+using shell_ui::ConverterDialog;
+
+fs::path Fixture(const std::string& name) {
+    return fs::path(QUMO_SOURCE_DIR) / "tests/analysis/shell/convert/fixtures" / name;
+}
+
+// A dialog answer: checks what the dialog shows, sets what the user sets, presses the default button.
+using Answer = std::function<void(ConverterDialog&)>;
+
+struct OpenCase {
+    const char* file;
+    int code;
+    shell::convert::DialogKind kind;
+    Answer answer;  // empty: the format has no dialog
+    const char* rriName;
+    int beats;
+    int markers;
+    bool notice;  // an information box says that lines were not read
+};
+
+void Continue(ConverterDialog&) {}
+
+const OpenCase kOpenCases[] = {
+    {"ectopic.txb", 2, shell::convert::DialogKind::kEctopic,
+     [](ConverterDialog& d) {
+         EXPECT_EQ(d.Label1->text(), QStringLiteral("ectopic.txb"));
+         EXPECT_FALSE(d.EditEct->isEnabled());  // follows the check box
+         d.CheckEct->setChecked(true);
+         EXPECT_TRUE(d.EditEct->isEnabled());
+     },
+     "ectopic.RRI", 5, 0, true},
+    {"reynolds.txt", 3, shell::convert::DialogKind::kPreview, Continue, "reynolds.RRI", 3, 0, false},
+    {"beats.out", 4, shell::convert::DialogKind::kNone, {}, "beats.RRI", 2, 0, false},
+    {"trend.dat", 5, shell::convert::DialogKind::kNone, {}, "trend.RRI", 4, 0, false},
+    {"events.asc", 6, shell::convert::DialogKind::kNone, {}, "events.RRI", 2, 0, true},
+    {"timeouts.hr_", 7, shell::convert::DialogKind::kLogger,
+     [](ConverterDialog& d) {
+         EXPECT_EQ(d.HeaderEdit->text(), QStringLiteral("3"));  // found in the file
+         EXPECT_EQ(d.DropDownECGtxt->currentText(), QStringLiteral("Column 2"));
+     },
+     "timeouts.RRI", 2, 2, false},
+    {"holter.txt", 8, shell::convert::DialogKind::kEctopic,
+     [](ConverterDialog& d) { EXPECT_TRUE(d.Memo2->toPlainText().contains(QStringLiteral("Smith/John"))); },
+     "Smith-John ; 12-03-2004.RRI", 4, 0, true},
+    {"decimal_comma.csv", 9, shell::convert::DialogKind::kColumns,
+     [](ConverterDialog& d) {
+         d.HeaderEdit->setValue(1);
+         d.GainEdit->setValue(1000);
+         d.SelectDataFormat(shell::convert::kHeartRate);
+         EXPECT_FALSE(d.GainEdit->isVisible());
+         EXPECT_EQ(d.Label12->text(), QStringLiteral("HR's are recorded in :"));
+         d.SelectDataFormat(shell::convert::kRRIntervals);
+     },
+     "decimal_comma.RRI", 3, 0, true},
+    {"levels.hrv", 10, shell::convert::DialogKind::kNone, {}, "levels.RRI", 3, 4, false},
+    {"laps.hrm", 11, shell::convert::DialogKind::kDataFormat,
+     [](ConverterDialog& d) {
+         EXPECT_TRUE(d.Memo1->toPlainText().startsWith(QStringLiteral("[HRData]\n800\n")));
+         EXPECT_TRUE(d.Memo1->toPlainText().endsWith(QStringLiteral("... etc. ...")));
+     },
+     "laps.RRI", 3, 2, true},
+    {"blanks.txt", 12, shell::convert::DialogKind::kColumns,
+     [](ConverterDialog& d) {
+         d.HeaderEdit->setValue(1);
+         d.DropDownECGtxt->setCurrentIndex(1);
+     },
+     "blanks.RRI", 3, 0, false},
+    {"running.dat", 13, shell::convert::DialogKind::kColumns,
+     [](ConverterDialog& d) { d.SelectDataFormat(shell::convert::kRunningTime); }, "running.RRI", 2, 0, true},
+    {"beats.zym", 14, shell::convert::DialogKind::kPreview,
+     [](ConverterDialog& d) { EXPECT_FALSE(d.RadioGroup1->isVisibleTo(&d)); }, "beats.RRI", 4, 0, false},
+};
+
+class OpenConversion : public MainFormTest, public ::testing::WithParamInterface<OpenCase> {};
+
+TEST_P(OpenConversion, ConvertsAndLoads) {
+    const OpenCase& c = GetParam();
+    StartWithRecording();
+    prompts.messages.clear();
+    S().system.TextScale = 8;  // Zymed units
+    S().system.TextFileExtension = "dat";
+    S().system.Burdick = {2, 1, 1.0, 0};  // column, offset, gain, data format: not edited in its dialog
+    S().system.Finometer = {2, 1, 1000.0, 0};
+    const fs::path source = dataDir / c.file;
+    fs::copy_file(Fixture(c.file), source);
+    prompts.openFiles.push_back(QString::fromStdString(source.string()));
+    prompts.openFilterIndexes.push_back(c.code);
+    if (c.answer) {
+        prompts.dialogs.push_back([&c](QDialog& dialog) {
+            auto* d = dynamic_cast<ConverterDialog*>(&dialog);
+            EXPECT_NE(d, nullptr);
+            if (!d) return int(QDialog::Rejected);
+            EXPECT_EQ(d->Kind(), c.kind);
+            dialog.show();
+            c.answer(*d);
+            d->OkButton->click();
+            return dialog.result();
+        });
+    }
+    form->FileOpen();
+
+    EXPECT_EQ(prompts.dialogsRun, c.answer ? 1 : 0);
+    const fs::path rri = dataDir / c.rriName;
+    EXPECT_EQ(S().facts.CurrentFileName, rri.string());
+    EXPECT_EQ(S().facts.InputFormat, c.code);
+    EXPECT_EQ(S().beats.BeatCount + 1, c.beats);
+    EXPECT_EQ(S().markers.EventMarkerCount(), c.markers);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Qumo - ") + QString::fromStdString(c.rriName));
+    const QStringList texts = prompts.Texts();
+    if (c.notice) {
+        ASSERT_EQ(texts.size(), 1) << texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(prompts.messages[0].icon, common_ui::Icon::Information);
+        EXPECT_TRUE(texts[0].contains(QStringLiteral("not read"))) << texts[0].toStdString();
+    } else {
+        EXPECT_TRUE(texts.isEmpty()) << texts.join(QLatin1Char('|')).toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFileType, OpenConversion, ::testing::ValuesIn(kOpenCases),
+                         [](const auto& info) { return "Type" + std::to_string(info.param.code); });
+
+// What the user confirmed is kept as the format's settings and presets the dialog next time.
+TEST_F(MainFormTest, ConfirmedOptionsAreKept) {
+    StartWithRecording();
+    const fs::path source = dataDir / "decimal_comma.csv";
+    fs::copy_file(Fixture("decimal_comma.csv"), source);
+    for (int round = 0; round < 2; ++round) {
+        prompts.openFiles.push_back(QString::fromStdString(source.string()));
+        prompts.openFilterIndexes.push_back(9);
+        prompts.dialogs.push_back([round](QDialog& dialog) {
+            auto& d = dynamic_cast<ConverterDialog&>(dialog);
+            if (round == 0) {
+                d.HeaderEdit->setValue(1);
+                d.GainEdit->setValue(1000);
+            } else {
+                EXPECT_EQ(d.HeaderEdit->text(), QStringLiteral("1"));
+                EXPECT_EQ(d.GainEdit->text(), QStringLiteral("1000.00"));
+            }
+            d.accept();
+            return d.result();
+        });
+        form->FileOpen();
+    }
+    EXPECT_EQ(S().system.Csv.Offset, 1);
+    EXPECT_DOUBLE_EQ(S().system.Csv.Gain, 1000);
+}
+
+// A refused file and a cancelled dialog bring the Open dialog back with the same type, write nothing and leave
+// the current recording as it was.
+TEST_F(MainFormTest, RefusedOrCancelledFilesReturnToTheOpenDialog) {
+    StartWithRecording();
+    prompts.messages.clear();
+    const auto beats = S().beats.BeatCount;
+    WriteText(dataDir / "notpolar.hrm", "[Params]\r\nDate=1\r\n");
+    fs::copy_file(Fixture("laps.hrm"), dataDir / "laps.hrm");
+    fs::copy_file(Fixture("ectopic.txb"), dataDir / "ectopic.txb");
+    const std::size_t filesBefore = test_support::FileCount(dataDir);
+
+    prompts.openFiles = {QString::fromStdString((dataDir / "notpolar.hrm").string()),
+                         QString::fromStdString((dataDir / "laps.hrm").string()),
+                         QString::fromStdString((dataDir / "ectopic.txb").string()), QString()};
+    prompts.openFilterIndexes = {11, 11, 2};
+    prompts.dialogs.push_back([](QDialog&) { return int(QDialog::Rejected); });  // Polar: Cancel
+    prompts.dialogs.push_back([](QDialog& dialog) {                              // Burdick: bad entry, then Back
+        auto& d = dynamic_cast<ConverterDialog&>(dialog);
+        d.CheckEct->setChecked(true);
+        d.EditEct->setText(QStringLiteral("101"));
+        d.accept();
+        EXPECT_FALSE(d.result() == QDialog::Accepted);
+        return int(QDialog::Rejected);
+    });
+    form->FileOpen();
+
+    const QStringList texts = prompts.Texts();
+    ASSERT_EQ(texts.size(), 2) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(texts[0], QStringLiteral("Selected file is not a Polar compatible file!"));
+    EXPECT_EQ(prompts.messages[0].icon, common_ui::Icon::Error);
+    EXPECT_EQ(texts[1], QStringLiteral("Invalid MAX dRRI entry!\r\n(MAX dRRI must be in the range of 1 to 100"));
+    EXPECT_GE(prompts.beeps, 2);
+    EXPECT_EQ(prompts.openFilterShown, (std::vector<int>{1, 11, 11, 2}));
+    EXPECT_EQ(test_support::FileCount(dataDir), filesBefore);  // nothing written
+    EXPECT_EQ(S().facts.CurrentFileName, recording.string());
+    EXPECT_EQ(S().beats.BeatCount, beats);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Qumo - over night.rri"));
+}
+
+// A conversion that finds no interval says so, writes nothing and returns to the Open dialog.
+TEST_F(MainFormTest, NoIntervalsWritesNothing) {
+    StartWithRecording();
+    prompts.messages.clear();
+    WriteText(dataDir / "empty.hrm", "[Params]\r\n[HRData]\r\n");
+    prompts.openFiles = {QString::fromStdString((dataDir / "empty.hrm").string())};
+    prompts.openFilterIndexes = {11};
+    prompts.dialogs.push_back([](QDialog&) { return int(QDialog::Accepted); });
+    form->FileOpen();
+    ASSERT_EQ(prompts.Texts().size(), 1);
+    EXPECT_EQ(prompts.Texts()[0], QStringLiteral("No RR intervals were found in the selected file."));
+    EXPECT_FALSE(fs::exists(dataDir / "empty.RRI"));
+    EXPECT_EQ(prompts.openFilterShown.size(), 2u);
+    EXPECT_EQ(S().facts.CurrentFileName, recording.string());
+}
+
+}  // namespace
+}  // namespace qumo_test
