@@ -52,7 +52,7 @@ void TMainForm::NaloziSource() {
         NarisiCrtice();
     } else {
         Series2_->data()->clear();
-        NarisiDelRR();
+        if (viewerMode_) NarisiDelRR();
     }
     const double cx = axis.X(static_cast<double>(ecgSpan_.first + ecgSpan_.width / 2) / rate);
     Series6_->setData({cx, cx}, {-3000, 3000}, true);

@@ -110,12 +110,6 @@ TDesktopForm::TDesktopForm(TMainForm& form, prep::PrepSession& session, QWidget*
         dg->addWidget(e, r, 1);
         ++r;
     }
-    // Only "Const NN" checks its range; "Const R" holds negative values.
-    Field("NEdit1")->setInvalidText(QStringLiteral("Invalid entry!"));
-    for (const char* n : {"NEdit2", "NEdit3", "NEdit4", "NEdit5", "NEdit6"}) Field(n)->setRange(-1e9, 1e9);
-    connect(advanced_, &QPushButton::toggled, this, [this](bool on) {
-        for (const DetectorField& f : kDetectorFields) Field(f.name)->setEnabled(on);
-    });
     dv->addLayout(dg);
     auto* def = new QPushButton(QStringLiteral("Default"), det);
     def->setObjectName(QStringLiteral("ButtonDef"));
@@ -126,6 +120,12 @@ TDesktopForm::TDesktopForm(TMainForm& form, prep::PrepSession& session, QWidget*
     dv->addWidget(show);
     dv->addStretch(1);
     pages_->addTab(det, QStringLiteral("R-Wave Detector"));
+    // Only "Const NN" checks its range; "Const R" holds negative values.
+    Field("NEdit1")->setInvalidText(QStringLiteral("Invalid entry!"));
+    for (const char* n : {"NEdit2", "NEdit3", "NEdit4", "NEdit5", "NEdit6"}) Field(n)->setRange(-1e9, 1e9);
+    connect(advanced_, &QPushButton::toggled, this, [this](bool on) {
+        for (const DetectorField& f : kDetectorFields) Field(f.name)->setEnabled(on);
+    });
 
     // General
     auto* gen = new QWidget;
@@ -222,6 +222,7 @@ TDesktopForm::TDesktopForm(TMainForm& form, prep::PrepSession& session, QWidget*
     auto* v = new QVBoxLayout(this);
     v->addWidget(pages_);
     v->addWidget(buttons);
+    setMinimumWidth(600);  // every page tab in sight
 }
 
 void TDesktopForm::BuildColourPage(QWidget* page, const std::vector<std::tuple<const char*, const char*, int>>& rows,

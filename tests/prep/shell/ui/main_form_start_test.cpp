@@ -1,0 +1,133 @@
+// Start-up in the editions, the first-run restore, two instances, and the exit under the save policies.
+
+#include "tests/prep/shell/ui/prep_form_fixture.h"
+
+#include "prep/shell/ui/prep_dialogs.h"
+
+#include <QAction>
+#include <QLabel>
+
+namespace prep_test {
+namespace {
+
+using test_support::ReadText;
+using test_support::WriteText;
+
+bool Shown(QAction* a) { return a->isVisible(); }
+
+TEST_F(PrepFormTest, QumoEditionStartsWithItsCaptionAndTheAnalysisButtons) {
+    Start('k');
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Qumo File Preparation"));
+    for (const char* n : {"SpeedButton1Action", "SpeedButton4Action", "SpeedButton5Action"}) {
+        EXPECT_TRUE(Shown(Action(n))) << n;
+        EXPECT_FALSE(Action(n)->isEnabled()) << n;
+    }
+    for (const char* n : {"sbPVCAction", "sbHRTAction", "SbPrintAction", "HRT1"}) EXPECT_FALSE(Shown(Action(n))) << n;
+    EXPECT_TRUE(form->IntroPanel()->isVisible());
+    EXPECT_EQ(Label("LabelPrgName"), QStringLiteral("FP"));
+    EXPECT_TRUE(Label("Label31").startsWith(QStringLiteral("This is the correct Korvan module")));
+    EXPECT_FALSE(Action("FileSaveItem")->isEnabled());
+    EXPECT_TRUE(registry.KeyExists("Tarvolin/Qumo/RRposition"));
+    SavePicture(form.get(), QStringLiteral("rrqumo_start.png"));
+}
+
+TEST_F(PrepFormTest, HrtEditionShowsThePvcAndHrtButtonsInsteadOfTheAnalysisButtons) {
+    Start('l');
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Heart Rate Turbulence Analysis"));
+    for (const char* n : {"sbPVCAction", "sbHRTAction", "SbPrintAction", "sbPreviewAction", "HRT1"})
+        EXPECT_TRUE(Shown(Action(n))) << n;
+    for (const char* n : {"SpeedButton1Action", "SpeedButton4Action", "SpeedButton5Action"})
+        EXPECT_FALSE(Shown(Action(n))) << n;
+    EXPECT_EQ(Label("LabelPrgName"), QStringLiteral("HRT"));
+    EXPECT_TRUE(registry.KeyExists("Tarvolin/HRT/RRposition"));
+    prompts.dialogs.push_back([](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("About Korvan File Preparation"));
+        EXPECT_EQ(d.findChild<QLabel*>(QStringLiteral("LabelPrgName"))->text(), QStringLiteral("HRT"));
+        EXPECT_EQ(d.findChild<QLabel*>(QStringLiteral("LabelPrg"))->text(),
+                  QStringLiteral("Heart Rate Turbulence Analysis"));
+        return int(QDialog::Accepted);
+    });
+    form->About2Click();
+    EXPECT_EQ(prompts.dialogsRun, 1);
+}
+
+TEST_F(PrepFormTest, FirstRunRestoresTheSettingsFilesFromTheirTemplates) {
+    WriteText(programDir / "RRsystem.tqc", "[settings]\r\nsavesett.=1\r\n[Markers]\r\nshow=0\r\n");
+    registry.WriteString("Tarvolin/Qumo", "Binst", "1");
+    Start();
+    EXPECT_FALSE(S().settings.ShowMarkers);
+    EXPECT_EQ(S().settings.SettingsSavePolicy, 1);
+    EXPECT_EQ(registry.ReadString("Tarvolin/Qumo", "Binst"), "0");
+    // The desktop files had no template and stay as they were.
+    EXPECT_EQ(S().desktops[1][prep::kEditorWindowLength], 10);
+}
+
+TEST_F(PrepFormTest, ASecondInstanceWorksInItsOwnFolder) {
+    Start();
+    ASSERT_TRUE(form->RunDetection(Synthetic()));
+    prep_ui::StartOptions o;
+    o.registry = &registry;
+    auto second = std::make_unique<prep_ui::TMainForm>(o);
+    EXPECT_EQ(form->WorkDir(), programDir);
+    EXPECT_EQ(second->WorkDir(), programDir / "Instance 2");
+    const std::string firstRr = ReadText(programDir / "Temp.tmp");
+    ASSERT_TRUE(second->RunDetection(Synthetic(1000, 40.0)));
+    EXPECT_EQ(ReadText(programDir / "Temp.tmp"), firstRr);
+    EXPECT_TRUE(fs::exists(programDir / "Instance 2" / "Temp.tmp"));
+    second->close();
+    EXPECT_FALSE(fs::exists(programDir / "Instance 2" / "Temp.tmp"));
+    EXPECT_TRUE(fs::exists(programDir / "Temp.tmp"));
+}
+
+struct ExitCase {
+    const char* what;
+    int policy;
+    int autosave;
+    std::vector<common_ui::Button> answers;
+    bool settingsSaved;
+    bool rriWritten;
+};
+
+class ExitTest : public PrepFormTest, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(ExitTest, SettingsAndRriFileFollowThePolicies) {
+    const ExitCase& c = GetParam();
+    prep::WriteDefaultPrepSettingsFiles(programDir, prep::MakeEdition('k'), c.policy);
+    Start();
+    const std::string startup = ReadText(programDir / "RRsystem.cfg");
+    S().settings.AutosaveRri = c.autosave;
+    ASSERT_TRUE(form->RunDetection(Synthetic()));
+    form->Grid1Click();                           // a desktop change
+    S().ini.WriteBool("Markers", "show", false);  // a settings change
+    for (common_ui::Button b : c.answers) prompts.answers.push_back(b);
+    form->close();
+    const std::string after = ReadText(programDir / "RRsystem.cfg");
+    if (c.settingsSaved) {
+        EXPECT_NE(after.find("show=0"), std::string::npos) << c.what;
+        EXPECT_EQ(prep::LoadDesktop(programDir / "RRstand.cfg")[prep::kRrGridShown], 0) << c.what;
+    } else {
+        EXPECT_EQ(after, startup) << c.what;
+        EXPECT_EQ(prep::LoadDesktop(programDir / "RRstand.cfg")[prep::kRrGridShown], 1) << c.what;
+    }
+    EXPECT_EQ(fs::exists(programDir / "RRIsamples" / "night rec.rri"), c.rriWritten) << c.what;
+    for (const char* work : {"Temp.tmp", "Temp1.tmp", "Temp.ema"}) EXPECT_FALSE(fs::exists(programDir / work)) << work;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Policies, ExitTest,
+    ::testing::Values(
+        ExitCase{"save everything, write the RRI file", 0, 0, {}, true, true},
+        ExitCase{"keep the settings file, no RRI file", 1, 1, {}, false, false},
+        ExitCase{"ask: Yes to settings, No to the RRI file", 2, 2, {common_ui::Yes, common_ui::No}, true, false},
+        ExitCase{"ask: No to settings, Yes to the RRI file", 2, 2, {common_ui::No, common_ui::Yes}, false, true}));
+
+TEST_F(PrepFormTest, ClosingWithoutARecordingAsksNoRriQuestion) {
+    prep::WriteDefaultPrepSettingsFiles(programDir, prep::MakeEdition('k'), 1);
+    Start();
+    S().settings.AutosaveRri = 2;
+    form->close();
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+}  // namespace
+}  // namespace prep_test
