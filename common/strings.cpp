@@ -1,6 +1,7 @@
 #include "common/strings.h"
 
 #include <climits>
+#include <cstdint>
 #include <cwctype>
 
 namespace common {
@@ -315,6 +316,51 @@ std::string ReplaceText(std::string_view find, std::string_view repl, std::strin
 
 std::string ReplaceAll(std::string_view find, std::string_view repl, std::string_view s) {
     return ReplaceText(find, repl, s, false, true, CharSet{});
+}
+
+std::string MessageExcerpt(std::string_view text, std::size_t maxChars) {
+    std::string out;
+    std::size_t chars = 0, i = 0;
+    while (i < text.size()) {
+        if (chars == maxChars) {
+            out += "...";
+            break;
+        }
+        const auto c = static_cast<unsigned char>(text[i]);
+        // Length and code point of a well-formed UTF-8 sequence starting here (0: not well-formed).
+        std::size_t len = 0;
+        std::uint32_t cp = 0;
+        if (c < 0x80) {
+            len = 1;
+            cp = c;
+        } else if (c >= 0xC2 && c <= 0xF4) {
+            len = c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+            cp = c & (0x7F >> len);
+            for (std::size_t k = 1; k < len; ++k) {
+                const auto b = i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0;
+                if ((b & 0xC0) != 0x80) {
+                    len = 0;
+                    break;
+                }
+                cp = (cp << 6) | (b & 0x3F);
+            }
+            const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+            if (len && (cp < least[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) len = 0;
+        }
+        const bool control = cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0);
+        if (cp == '\t') {
+            out += ' ';  // shown as the blank it stands for
+            i += 1;
+        } else if (len == 0 || control) {
+            out += '?';
+            i += len == 0 ? 1 : len;
+        } else {
+            out.append(text.substr(i, len));
+            i += len;
+        }
+        ++chars;
+    }
+    return out;
 }
 
 }  // namespace common

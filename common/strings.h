@@ -74,4 +74,8 @@ std::string ReplaceText(std::string_view find, std::string_view repl, std::strin
 // ReplaceText, case-sensitive, not whole words.
 std::string ReplaceAll(std::string_view find, std::string_view repl, std::string_view s);
 
+// Text from a file, fit to be quoted in a message: at most `maxChars` characters (an ellipsis "..." marks a cut),
+// every control or non-printable character and every byte that is not valid UTF-8 shown as '?'.
+std::string MessageExcerpt(std::string_view text, std::size_t maxChars = 40);
+
 }  // namespace common

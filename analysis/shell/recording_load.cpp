@@ -47,7 +47,9 @@ LoadOutcome LoadRecording(AnalysisSession& session, const LoadRequest& request) 
     LoadOutcome outcome;
 
     RriContents rri = ReadRRIFile(request.path);
-    if (rri.beats.BeatRR.size() < 2) throw common::UserError("The file holds no usable RR intervals.");
+    if (rri.beats.BeatRR.size() < 2)
+        throw common::UserError("'" + FileNameOf(request.path) +
+                                "' holds too few beats: a single beat gives no RR interval; at least two are needed.");
     for (auto& n : rri.notices) outcome.notices.push_back(std::move(n));
 
     const double dt = session.resampled.ResampleInterval;

@@ -3,6 +3,7 @@
 #include "analysis/shell/text_scan.h"
 #include "common/atomic_file.h"
 #include "common/numbers.h"
+#include "common/strings.h"
 #include "common/user_error.h"
 
 #include <algorithm>
@@ -82,20 +83,45 @@ bool IsBlankLine(std::string_view line) { return scan::TrimBlanks(line).empty();
 
 bool IsNumber(std::string_view s) { return ParseDecimal(scan::TrimBlanks(s)).has_value(); }
 
-double ParseTimeOrThrow(std::string_view text) {
+// Text from the file in a message: in single quotes, at most 40 characters, controls shown as '?'.
+std::string Quoted(std::string_view text, std::size_t maxChars = 40) {
+    std::string out(1, '\'');
+    out += common::MessageExcerpt(text, maxChars);
+    out += '\'';
+    return out;
+}
+
+// How messages name the file: its quoted name, or "The file" for text without one.
+std::string Subject(std::string_view fileName) {
+    return fileName.empty() ? std::string("The file") : Quoted(fileName, 80);
+}
+
+// Messages about a line of the file start with the file's name when it is known.
+[[noreturn]] void RefuseLine(std::string_view fileName, long long lineNumber, const std::string& detail) {
+    const std::string where = "Line " + std::to_string(lineNumber) + ": " + detail;
+    throw common::UserError(fileName.empty() ? where : Subject(fileName) + " cannot be opened.\n" + where);
+}
+
+// The time of a header or clock line. A text with no ':' is no time at all: the file is something else.
+double ParseTimeOrThrow(std::string_view text, std::string_view line, long long lineNumber, std::string_view fileName) {
     if (auto t = ParseTimeOfDay(text)) return *t;
-    throw common::UserError("'" + std::string(text) + "' is not a valid time");
+    if (text.find(':') == std::string_view::npos)
+        throw common::UserError(Subject(fileName) + " is not an RR interval file: line " + std::to_string(lineNumber) +
+                                " holds no time and RR interval (" + Quoted(scan::TrimBlanks(line)) + ").");
+    RefuseLine(fileName, lineNumber, Quoted(text) + " is not a valid time.");
 }
 
 // Lines 1 and 2 (the first two lines that are not blank) decide the header and the clock-time form.
-void Classify(std::string_view text, RriContents& out, std::size_t& headerLineIndex) {
+void Classify(std::string_view text, RriContents& out, std::size_t& headerLineIndex, std::string_view fileName) {
     LineCursor cursor(text);
     std::string_view raw;
     std::string line1, line2;
+    std::string_view raw1;
     bool have1 = false, have2 = false;
     while (cursor.Next(raw)) {
         if (IsBlankLine(raw)) continue;
         if (!have1) {
+            raw1 = raw;
             line1 = CollapseBlanks(raw);
             have1 = true;
             headerLineIndex = static_cast<std::size_t>(cursor.LineNumber());
@@ -119,12 +145,12 @@ void Classify(std::string_view text, RriContents& out, std::size_t& headerLineIn
         out.RriHasHeader = true;
         out.RriTimeText = std::string(scan::TrimBlanks(f1.after));
         out.RriDateText = std::string(f1.first);
-        out.FileStartTime = ParseTimeOrThrow(out.RriTimeText);
+        out.FileStartTime = ParseTimeOrThrow(out.RriTimeText, raw1, static_cast<long long>(headerLineIndex), fileName);
     }
     if (f1.first.find(':') != std::string_view::npos) {
         out.RriDateText = "xx/xx/xx";
         out.RriTimeText = std::string(f1.first);
-        out.FileStartTime = ParseTimeOrThrow(out.RriTimeText);
+        out.FileStartTime = ParseTimeOrThrow(out.RriTimeText, raw1, static_cast<long long>(headerLineIndex), fileName);
     }
     if (have2) {
         const Fields f2 = SplitFirst(line2, f1.separator);
@@ -149,6 +175,16 @@ ValueKind LineValue(std::string_view line, double& v, bool& hasSeparator) {
     if (!parsed || !std::isfinite(static_cast<float>(*parsed))) return ValueKind::Invalid;
     v = *parsed;
     return ValueKind::Number;
+}
+
+// The longest interval a recording may hold: a gap of minutes (a lost lead) is real, a day is not.
+constexpr double kLongestIntervalMs = 86400000.0;
+
+void CheckIntervalLength(float rr, std::string_view line, long long lineNumber, std::string_view fileName) {
+    if (rr <= kLongestIntervalMs) return;
+    bool hasSeparator = false;
+    RefuseLine(fileName, lineNumber,
+               "RR interval of " + common::MessageExcerpt(LastField(line, hasSeparator)) + " ms is longer than a day.");
 }
 
 }  // namespace
@@ -187,10 +223,10 @@ std::optional<double> ParseTimeOfDay(std::string_view text) {
     return ((parts[0] * 60.0 + parts[1]) * 60.0 + parts[2] + fraction) / 86400.0;
 }
 
-RriContents ParseRRIText(std::string_view text) {
+RriContents ParseRRIText(std::string_view text, std::string_view fileName) {
     RriContents out;
     std::size_t headerLine = 0;
-    Classify(text, out, headerLine);
+    Classify(text, out, headerLine, fileName);
 
     // A beat line takes at least four bytes ("0 1" and a line end), so this room means no reallocation during
     // the scan without a counting pass over the text first.
@@ -214,18 +250,18 @@ RriContents ParseRRIText(std::string_view text) {
         const ValueKind kind = LineValue(line, v, hasSeparator);
         anySeparator = anySeparator || hasSeparator;
         if (!started) {
-            // Leading lines without a positive interval (titles, zeros, blank lines) are dropped.
-            if (kind != ValueKind::Number || !(v > 0)) continue;
+            // Leading lines without a positive interval (titles, zeros, blank lines) are dropped; positive is
+            // what is stored (1e-47 is 0 as a float).
+            if (kind != ValueKind::Number || !(static_cast<float>(v) > 0.0f)) continue;
+            CheckIntervalLength(static_cast<float>(v), line, cursor.LineNumber(), fileName);
             started = true;
             rr.push_back(static_cast<float>(v));
             time.push_back(0.0f);
             continue;
         }
-        if (kind == ValueKind::Invalid) {
-            throw common::UserError("Line " + std::to_string(cursor.LineNumber()) + ": '" +
-                                    std::string(scan::TrimBlanks(line)) + "' holds no valid RR interval");
-        }
-        if (v < 0) throw common::UserError("Line " + std::to_string(cursor.LineNumber()) + ": negative RR interval");
+        if (kind == ValueKind::Invalid)
+            RefuseLine(fileName, cursor.LineNumber(), Quoted(scan::TrimBlanks(line)) + " holds no valid RR interval.");
+        if (v < 0) RefuseLine(fileName, cursor.LineNumber(), "negative RR interval.");
         if (rr.size() >= static_cast<std::size_t>(kBeatCapacity)) {
             // One more line is harmless only when it is the final empty line that is dropped below anyway.
             finalZeroSkipped = v == 0 && cursor.AtEnd();
@@ -234,6 +270,7 @@ RriContents ParseRRIText(std::string_view text) {
             break;
         }
         const float r = static_cast<float>(v);
+        CheckIntervalLength(r, line, cursor.LineNumber(), fileName);
         t = static_cast<float>(static_cast<double>(t) + static_cast<double>(r) / 1000.0);
         rr.push_back(r);
         time.push_back(t);
@@ -241,11 +278,11 @@ RriContents ParseRRIText(std::string_view text) {
 
     if (rr.empty()) {
         if (!anySeparator && !text.empty() && !out.RriHasHeader) {
-            throw common::UserError(
-                "The file holds no usable RR intervals: each line needs a time and an RR interval separated by a "
-                "blank or a TAB.");
+            throw common::UserError(Subject(fileName) +
+                                    " holds no usable RR intervals: each line needs a time and an RR interval "
+                                    "separated by a blank or a TAB.");
         }
-        throw common::UserError("The file holds no usable RR intervals.");
+        throw common::UserError(Subject(fileName) + " holds no usable RR intervals.");
     }
     // A final empty line reads as one interval of 0; only that one entry is dropped.
     if (!stoppedAtCapacity && !finalZeroSkipped && rr.size() > 1 && rr.back() == 0.0f) {
@@ -255,6 +292,11 @@ RriContents ParseRRIText(std::string_view text) {
     if (stoppedAtCapacity) out.notices.push_back(BeatCapacityNotice());
     out.beats.BeatCount = static_cast<std::int32_t>(rr.size()) - 1;
     return out;
+}
+
+std::string FileNameOf(const std::string& path) {
+    const std::size_t at = path.find_last_of("/\\");
+    return at == std::string::npos ? path : path.substr(at + 1);
 }
 
 RriContents ReadRRIFile(const std::string& path) {
@@ -271,9 +313,10 @@ RriContents ReadRRIFile(const std::string& path) {
         throw common::UserError("Cannot read file " + path + ": not a regular file");
     }
     const std::size_t size = static_cast<std::size_t>(st.st_size);
+    const std::string name = FileNameOf(path);
     if (size == 0) {
         ::close(fd);
-        return ParseRRIText({});
+        return ParseRRIText({}, name);
     }
     // Pages are faulted in ahead for ordinary sizes; a huge file is only touched as far as the scan gets.
     const int populate = size <= (std::size_t{256} << 20) ? MAP_POPULATE : 0;
@@ -286,15 +329,17 @@ RriContents ReadRRIFile(const std::string& path) {
         std::size_t n;
         ~Unmap() { ::munmap(p, n); }
     } guard{map, size};
-    return ParseRRIText(std::string_view(static_cast<const char*>(map), size));
+    return ParseRRIText(std::string_view(static_cast<const char*>(map), size), name);
 }
 
 namespace {
 
-// Whole milliseconds of the time of day, wrapped at midnight.
+// Whole milliseconds of the time of day, wrapped at midnight. The day is taken off before rounding, so no time
+// is too large for the conversion to an integer (fmod is exact).
 std::int64_t ClockMillis(double dayFraction, double elapsedSeconds) {
-    const double ms = dayFraction * 86400000.0 + elapsedSeconds * 1000.0;
+    double ms = std::fmod(dayFraction * 86400000.0 + elapsedSeconds * 1000.0, 86400000.0);
     if (!std::isfinite(ms)) return 0;
+    if (ms < 0) ms += 86400000.0;
     std::int64_t r = common::Round(ms) % 86400000;
     if (r < 0) r += 86400000;
     return r;

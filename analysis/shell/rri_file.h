@@ -23,14 +23,20 @@ struct RriContents {
     std::vector<std::string> notices;  // informative messages (capacity stop)
 };
 
-// Reads the RRI file at `path`. Throws common::UserError with the text to show when the file cannot be read, a
-// header time is not a time of day ("'%s' is not a valid time"), a data line after the first accepted one holds a
-// negative interval ("Line N: negative RR interval") or a value that is not a number, or no line gives a
-// positive interval. Reading stops at kBeatCapacity beats with one notice.
+// Reads the RRI file at `path`. Throws common::UserError with the text to show, naming the file, when the file
+// cannot be read, its first line is neither a data line nor a header with a time ("... is not an RR interval
+// file: line 1 holds no time and RR interval"), a header time is not a time of day, a data line after the first
+// accepted one holds a negative interval ("Line N: negative RR interval.") or a value that is not a number, an
+// interval is longer than a day ("Line N: RR interval of ... ms is longer than a day."), or no line gives a
+// positive interval. Text quoted from the file is at most 40 characters, controls shown as '?'. Reading stops at
+// kBeatCapacity beats with one notice.
 RriContents ReadRRIFile(const std::string& path);
 
-// The same over text already in memory (lines end with CR LF or LF).
-RriContents ParseRRIText(std::string_view text);
+// The same over text already in memory (lines end with CR LF or LF); `fileName` names the file in messages.
+RriContents ParseRRIText(std::string_view text, std::string_view fileName = {});
+
+// The file-name part of a path, for messages.
+std::string FileNameOf(const std::string& path);
 
 // A time-of-day text as the header and clock data lines carry it: H:MM, H:MM:SS or H:MM:SS.fff (hours 0-23,
 // minutes and seconds 0-59, any number of fraction digits). Gives the day fraction, nothing when invalid.

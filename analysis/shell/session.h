@@ -152,6 +152,11 @@ struct Results {
     OneBased<double, 2> AwakeSleepCoefB{};
 };
 
+// Column titles of the statistics tables (index 0 is the row-caption column): both periods in both quantities, then
+// the AWAKE - SLEEP differences.
+inline const std::array<std::string, 7> StatColumnTitles{" ",          "[Awake] RRI", "[Awake] HR", "[Sleep] RRI",
+                                                         "[Sleep] HR", "d[A/S] RRI",  "d[A/S] HR"};
+
 inline const OneBased<std::string, 2> QuantityNames{{"RR Interval", "Heart Rate"}};
 inline const OneBased<std::string, 2> QuantityShortNames{{"RR", "HR"}};
 inline const OneBased<std::string, 2> QuantityUnits{{"ms", "bpm"}};

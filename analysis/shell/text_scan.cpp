@@ -14,7 +14,11 @@ constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8
 std::optional<double> ParseGeneral(std::string_view s) {
     const char* first = s.data();
     const char* last = s.data() + s.size();
-    if (first != last && *first == '+') ++first;
+    if (first != last && *first == '+') {
+        ++first;
+        // One sign only: from_chars would take the '-' of "+-5".
+        if (first != last && *first == '-') return std::nullopt;
+    }
     if (first == last || *first == '+') return std::nullopt;
     // from_chars also takes "inf" and "nan", which are no interval.
     if (!(*first == '-' || *first == '.' || (*first >= '0' && *first <= '9'))) return std::nullopt;

@@ -9,7 +9,10 @@
 // annotations within 150 ms; sensitivity (Se) and positive predictivity (+P) are printed for the whole record
 // and from minute 5 on. The other polarity is run too and printed for comparison.
 //
-// Usage: detector_eval [record.hea | folder] ...   (default: the mitdb folder of the public recordings)
+// With --rate the work file is resampled (polyphase, anti-aliased) to that rate before the detection run, to see
+// the detector on the rates of other acquisition formats.
+//
+// Usage: detector_eval [--rate Hz] [record.hea | folder] ...   (default: the mitdb folder of the public recordings)
 
 #include <algorithm>
 #include <cctype>
@@ -27,6 +30,7 @@
 #include "prep/import/mit_record.h"
 #include "prep/shell/detection_run.h"
 #include "prep/shell/ecg_work_file.h"
+#include "polyphase_resampler.h"
 
 namespace fs = std::filesystem;
 
@@ -108,16 +112,28 @@ struct RunOutcome {
     std::int64_t beatListCount = 0;
 };
 
+// Replaces the work file by its samples resampled to `rate`, with the rate trailer of that rate.
+void ResampleWorkFile(const fs::path& file, int rate) {
+    const std::vector<std::int16_t> words = prep::ReadAllWords(file);
+    const prep::EcgFileInfo info = prep::InspectEcgWorkFile(file);
+    std::vector<double> x(words.begin(), words.begin() + info.SampleCount());
+    const std::vector<double> y = detector_eval::ResamplePolyphase(x, info.trailer_rate.value_or(rate), rate);
+    prep::EcgWorkFileWriter writer(file);
+    for (double v : y) writer.Append(static_cast<std::int16_t>(std::clamp(std::nearbyint(v), -32768.0, 32767.0)));
+    writer.Finish(rate);
+}
+
 RunOutcome RunOnce(const importer::MitRecord& rec, const std::vector<double>& refMs, const fs::path& work, bool invert,
-                   bool filter, double gain) {
+                   bool filter, double gain, int rate) {
     const prep::TDetectorParams params = prep::DefaultStdDetectorParams();
     importer::MIT2TMP(rec, 0, importer::SampleMapping{gain, 0.0, invert}, work / prep::kEcgWorkFileName);
+    if (rate != rec.RoundedRate()) ResampleWorkFile(work / prep::kEcgWorkFileName, rate);
     prep::DetectionRunSettings s;
     s.ProgramDir = work;
     s.EcgFilterActive = filter;
     s.ActiveDetectorParams = params;
     s.FormatCode = kMitFormatCode;
-    s.SampleRatio = rec.RoundedRate() / prep::kBaseRate;
+    s.SampleRatio = rate / prep::kBaseRate;
     const prep::DetectionRunResult r = prep::RRDClick(s);
     RunOutcome o;
     const std::vector<double> det = DetectionTimes(r.rr_file);
@@ -128,7 +144,7 @@ RunOutcome RunOnce(const importer::MitRecord& rec, const std::vector<double>& re
     return o;
 }
 
-void EvaluateRecord(const fs::path& hea, const fs::path& work) {
+void EvaluateRecord(const fs::path& hea, const fs::path& work, int rateOption) {
     const fs::path atr = fs::path(hea).replace_extension(".atr");
     if (!fs::exists(atr)) {
         std::printf("%-8s no reference annotations (%s)\n", hea.stem().c_str(), atr.filename().c_str());
@@ -145,21 +161,17 @@ void EvaluateRecord(const fs::path& hea, const fs::path& work) {
     for (const auto& a : detector_eval::ReadMitAnnotations(atr))
         if (detector_eval::IsBeatCode(a.code))
             refMs.push_back(1000.0 * static_cast<double>(a.sample) / rec.Header().frequency);
-    // Samples the detector analyses: whole blocks of 2048 words of the work file (trailer included).
-    const std::int64_t analysed = prep::RWaveDetector::AnalysedSampleCount(rec.FrameCount() + prep::kTrailerWords);
-    const double analysedEndMs = 1000.0 * static_cast<double>(analysed) / rec.Header().frequency;
-    const auto beyond = std::count_if(refMs.begin(), refMs.end(), [&](double t) { return t >= analysedEndMs; });
+    const int rate = rateOption > 0 ? rateOption : rec.RoundedRate();
 
     const bool chosen = PreviewSaysInvert(rec);
     for (bool filter : {false, true}) {
         for (bool invert : {chosen, !chosen}) {
-            const RunOutcome o = RunOnce(rec, refMs, work, invert, filter, gain);
-            std::printf("%-8s %-9s %-8s %c %6zu %6lld %7.2f %7.2f   %7.2f %7.2f   %5lld %4lld %4lld  %4lld\n",
-                        hea.stem().c_str(), filter ? "0.5-40Hz" : "none", invert ? "inverted" : "as is",
+            const RunOutcome o = RunOnce(rec, refMs, work, invert, filter, gain, rate);
+            std::printf("%-8s %5d %-9s %-8s %c %6zu %6lld %7.2f %7.2f   %7.2f %7.2f   %5lld %4lld %4lld\n",
+                        hea.stem().c_str(), rate, filter ? "0.5-40Hz" : "none", invert ? "inverted" : "as is",
                         invert == chosen ? '*' : ' ', refMs.size(), static_cast<long long>(o.detections), o.whole.Se(),
                         o.whole.PP(), o.late.Se(), o.late.PP(), static_cast<long long>(o.late.tp),
-                        static_cast<long long>(o.late.fn), static_cast<long long>(o.late.fp),
-                        static_cast<long long>(beyond));
+                        static_cast<long long>(o.late.fn), static_cast<long long>(o.late.fp));
         }
     }
     std::printf("%-8s gain %.4f (ADC %s per mV), signal %s\n", hea.stem().c_str(), gain, sig.gainText.c_str(),
@@ -171,7 +183,19 @@ void EvaluateRecord(const fs::path& hea, const fs::path& work) {
 int main(int argc, char** argv) {
     std::vector<fs::path> records;
     std::vector<fs::path> args;
-    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    int rate = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--rate" && i + 1 < argc) {
+            const auto r = common::ParseDouble(argv[++i]);
+            if (!r || *r < 1 || *r > prep::kMaxTrailerRate || *r != std::floor(*r)) {
+                std::fprintf(stderr, "--rate needs a whole number of Hz from 1 to %d\n", prep::kMaxTrailerRate);
+                return 2;
+            }
+            rate = static_cast<int>(*r);
+            continue;
+        }
+        args.emplace_back(argv[i]);
+    }
     if (args.empty()) args.emplace_back(fs::path(QUMO_SHARED_DATA) / "mitdb");
     for (const auto& a : args) {
         if (fs::is_directory(a)) {
@@ -188,14 +212,14 @@ int main(int argc, char** argv) {
     fs::create_directories(work);
     std::printf(
         "Match window %.0f ms; Se and +P in %%; * = polarity chosen from the preview; 'late' counts from "
-        "minute 5; 'tail' = reference beats after the last whole 2048-sample block (never analysed)\n",
+        "minute 5; rate = sampling rate of the work file in Hz\n",
         kMatchWindowMs);
-    std::printf("%-8s %-9s %-8s %c %6s %6s %7s %7s   %7s %7s   %5s %4s %4s  %4s\n", "record", "filter", "polarity", ' ',
-                "ref", "det", "Se", "+P", "Se late", "+P late", "TP", "FN", "FP", "tail");
+    std::printf("%-8s %5s %-9s %-8s %c %6s %6s %7s %7s   %7s %7s   %5s %4s %4s\n", "record", "rate", "filter",
+                "polarity", ' ', "ref", "det", "Se", "+P", "Se late", "+P late", "TP", "FN", "FP");
     int rc = 0;
     for (const auto& r : records) {
         try {
-            EvaluateRecord(r, work);
+            EvaluateRecord(r, work, rate);
         } catch (const common::UserError& e) {
             std::printf("%-8s refused: %s\n", r.stem().c_str(), e.what());
             rc = 1;

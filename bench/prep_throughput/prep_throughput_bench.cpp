@@ -88,7 +88,7 @@ void FilterAndDetect24h(benchmark::State& state) {
         std::vector<std::int16_t> block(kBlock);
         prep::IirFilter filter(prep::DesignBandPass(4, params.LowFreq, params.HighFreq, 1.0 / kRate));
         prep::RWaveDetector detector(params, prep::DetectorInput{kRate / 500.0});
-        const std::int64_t analysed = prep::RWaveDetector::AnalysedSampleCount(kSamples + 4);
+        const std::int64_t analysed = kSamples;
         beats = 0;
         state.ResumeTiming();
         for (std::int64_t done = 0; done < analysed;) {
@@ -102,6 +102,8 @@ void FilterAndDetect24h(benchmark::State& state) {
             beats += static_cast<std::int64_t>(detector.TakeLines().size());
             done += static_cast<std::int64_t>(n);
         }
+        detector.Finish();
+        beats += static_cast<std::int64_t>(detector.TakeLines().size());
         generated = gen.BeatsGenerated();
     }
     state.counters["samples"] = static_cast<double>(kSamples);

@@ -21,7 +21,8 @@ Data2RRResult Data2RR(const std::filesystem::path& ecg_path, const std::filesyst
         throw common::UserError("The ECG recording is too short for the R-wave detector: it holds " +
                                 std::to_string(n) + " samples, at least " + std::to_string(kDetectorBlock) +
                                 " are needed.");
-    const std::int64_t analysed = RWaveDetector::AnalysedSampleCount(n);
+    // Every sample is analysed, those after the last whole block included; the rate trailer is no sample.
+    const std::int64_t analysed = reader.Info().SampleCount();
 
     RrWorkFileWriter writer(rr_path, options.first_line);
     RWaveDetector detector(options.params, options.input);
@@ -40,6 +41,11 @@ Data2RRResult Data2RR(const std::filesystem::path& ecg_path, const std::filesyst
         done += static_cast<std::int64_t>(got);
         if (options.progress) options.progress(static_cast<double>(done) / static_cast<double>(analysed));
     }
+    detector.Finish();
+    const std::vector<RrLine> last = detector.TakeLines();
+    for (const RrLine& l : last)
+        if (l.rr_ms != 0.0) ++result.intervals_written;
+    writer.Write(last);
     result.lines_written = writer.LinesWritten();
     result.samples_analysed = analysed;
     result.rr_file = writer.Commit();

@@ -27,8 +27,8 @@ enum class DetectionStatus {
     kNoBeatFound,  // the detector found no beat, or a single one that gives no interval: nothing to show
 };
 
-// Data2RR: runs the detector over the ECG file and writes the RR work file. The file is read in whole blocks of
-// 2048 words (its trailer words count as samples); a file of fewer than 2048 words is refused with a message.
+// Data2RR: runs the detector over every sample of the ECG file (the rate trailer excluded) and writes the RR
+// work file; a file of fewer than 2048 words is refused with a message.
 struct Data2RROptions {
     TDetectorParams params;
     DetectorInput input;                    // SampleRatio, raw-sample gain

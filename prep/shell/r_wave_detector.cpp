@@ -1,10 +1,37 @@
 #include "prep/shell/r_wave_detector.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace prep {
 
-RWaveDetector::RWaveDetector(const TDetectorParams& params, const DetectorInput& input) : p_(params), in_(input) {
+int ScaledCount(int count, double sample_ratio) {
+    if (count <= 0) return count;
+    const double scaled = std::nearbyint(static_cast<double>(count) * sample_ratio);
+    if (!(scaled >= 1.0)) return 1;
+    if (scaled > 1e9) return 1000000000;
+    return static_cast<int>(scaled);
+}
+
+DetectorTiming ScaledTiming(const TDetectorParams& params, double sample_ratio) {
+    DetectorTiming t;
+    t.edge_samples = ScaledCount(params.ConstEvNN, sample_ratio);
+    t.event_window = ScaledCount(params.ConstEv, sample_ratio);
+    t.blanking = ScaledCount(kBlankingSamples, sample_ratio);
+    t.learning = ScaledCount(kLearningSamples, sample_ratio);
+    t.slope_lag = ScaledCount(kSlopeLagSamples, sample_ratio);
+    t.zak = ScaledCount(params.Zak, sample_ratio);
+    t.con_time = ScaledCount(params.ConTime, sample_ratio);
+    t.longest_gap = ScaledCount(kLongestMeasuredGap, sample_ratio);
+    return t;
+}
+
+RWaveDetector::RWaveDetector(const TDetectorParams& params, const DetectorInput& input)
+    : p_(params), in_(input), t_(ScaledTiming(params, input.sample_ratio)) {
+    // The learning phase measures the fall over the slope lag once the ring holds that many samples.
+    t_.learning = std::max(t_.learning, t_.slope_lag + 1);
+    ring_size_ = std::max(20, t_.slope_lag + 1);
+    ring_.assign(static_cast<std::size_t>(ring_size_), 0);
     // Conditioning depends on the sample value alone: one table lookup per sample instead of the arithmetic.
     lut_.resize(65536);
     for (int v = -32768; v <= 32767; ++v)
@@ -15,10 +42,10 @@ RWaveDetector::RWaveDetector(const TDetectorParams& params, const DetectorInput&
 void RWaveDetector::Reset() {
     position_ = 0;
     since_beat_ = 0;
-    for (std::int16_t& r : ring_) r = 0;
+    std::fill(ring_.begin(), ring_.end(), std::int16_t{0});
     write_index_ = read_index_ = 0;
     previous_ = 0;
-    learning_countdown_ = kLearningSamples;
+    learning_countdown_ = t_.learning;
     learned_ = false;
     threshold_ = 0;
     edge_length_ = 0;
@@ -79,7 +106,7 @@ void RWaveDetector::EndOfBlock() {
             d = 0;
             first_beat_ = false;
         }
-        if (d > kLongestMeasuredGap) d = 0;
+        if (d > t_.longest_gap) d = 0;
         std::int64_t rr = d;
         if (lines_written_ == 0) rr = 0;
         lines_.push_back(RrLine{static_cast<double>(p) / in_.sample_ratio, static_cast<double>(rr) / in_.sample_ratio});
@@ -93,8 +120,8 @@ void RWaveDetector::DetectorSample(int x) { Step(x); }
 inline void RWaveDetector::Step(int x) {
     position_ += 2;
     since_beat_ += 2;
-    ring_[write_index_] = static_cast<std::int16_t>(x);
-    if (++write_index_ == 20) write_index_ = 0;
+    ring_[static_cast<std::size_t>(write_index_)] = static_cast<std::int16_t>(x);
+    if (++write_index_ == ring_size_) write_index_ = 0;
     if (!learned_) {
         LearnThreshold(x);
         return;
@@ -105,16 +132,16 @@ inline void RWaveDetector::Step(int x) {
     else
         SearchEdge(x);
     previous_ = x;
-    if (++read_index_ == 20) read_index_ = 0;
+    if (++read_index_ == ring_size_) read_index_ = 0;
 }
 
 void RWaveDetector::LearnThreshold(int x) {
     --learning_countdown_;
-    // The read index stays put for the first five samples, so afterwards ring[read] is five samples back.
-    if (learning_countdown_ >= kLearningSamples - 5) return;
-    const int fall = ring_[read_index_] - x;
+    // The read index stays put for the first slope-lag samples, so afterwards ring[read] is that far back.
+    if (learning_countdown_ >= t_.learning - t_.slope_lag) return;
+    const int fall = ring_[static_cast<std::size_t>(read_index_)] - x;
     if (fall > threshold_) threshold_ = fall;
-    if (++read_index_ == 20) read_index_ = 0;
+    if (++read_index_ == ring_size_) read_index_ = 0;
     if (learning_countdown_ == 0) {
         learned_ = true;
         threshold_ = threshold_ / 2;
@@ -124,14 +151,14 @@ void RWaveDetector::LearnThreshold(int x) {
 }
 
 inline void RWaveDetector::SearchEdge(int x) {
-    if (x < previous_ && edge_length_ <= p_.ConstEvNN) {
+    if (x < previous_ && edge_length_ <= t_.edge_samples) {
         if (edge_length_ == 0) {
             edge_start_value_ = previous_;
             edge_start_interval_ = since_beat_;
-            window_count_ = p_.ConstEv;
+            window_count_ = t_.event_window;
         }
         ++edge_length_;
-        if (ring_[read_index_] - x >= threshold_) steep_ = true;
+        if (ring_[static_cast<std::size_t>(read_index_)] - x >= threshold_) steep_ = true;
         --window_count_;
         return;
     }
@@ -147,7 +174,7 @@ inline void RWaveDetector::SearchEdge(int x) {
 void RWaveDetector::EvaluateEdge() {
     if (!steep_) {
         if (initial_phase_) return;
-        if (since_beat_ < p_.Zak) return;
+        if (since_beat_ < t_.zak) return;
     }
     steep_ = false;
     last_duration_ = since_beat_ - edge_start_interval_;
@@ -164,7 +191,7 @@ void RWaveDetector::EvaluateEdge() {
             ResetMeanIntervals();
             return;
         }
-        if (edge_start_interval_ < p_.ConTime + 2) {
+        if (edge_start_interval_ < t_.con_time + 2) {
             ResetMeanIntervals();
             return;
         }
@@ -173,7 +200,7 @@ void RWaveDetector::EvaluateEdge() {
     }
 
     std::int64_t reference = mean_drop_;
-    if (since_beat_ >= p_.ConTime) reference = mean_drop_ / 2 + mean_drop_ / 4;
+    if (since_beat_ >= t_.con_time) reference = mean_drop_ / 2 + mean_drop_ / 4;
     if (CompareWithMean(last_drop_, reference) < 0) return;
     if (CompareWithMean(last_duration_, mean_duration_) < 0) return;
     Accept();
@@ -198,7 +225,7 @@ void RWaveDetector::ValidateBeat() {
                 mean_rr_ = (rr + mean_rr_) / 2;
                 UpdateMeanIntervals();
                 ++initial_count_;
-                blanking_ = kBlankingSamples;
+                blanking_ = t_.blanking;
             }
         } else {
             // The first beat's interval, measured from the end of learning, is not used.
@@ -208,7 +235,7 @@ void RWaveDetector::ValidateBeat() {
             }
             UpdateMeanIntervals();
             ++initial_count_;
-            blanking_ = kBlankingSamples;
+            blanking_ = t_.blanking;
         }
         if (initial_count_ == 4) {
             initial_phase_ = false;
@@ -224,9 +251,9 @@ void RWaveDetector::ValidateBeat() {
                 rr_average_ = 0;
                 rr_count_ = 0;
             }
-            blanking_ = kBlankingSamples;
+            blanking_ = t_.blanking;
         } else if (r > 0) {
-            blanking_ = kBlankingSamples;
+            blanking_ = t_.blanking;
         }
     }
     validating_ = false;
@@ -282,6 +309,12 @@ void RWaveDetector::Feed(std::span<const std::int16_t> samples) {
             EndOfBlock();
         }
     }
+}
+
+void RWaveDetector::Finish() {
+    if (in_block_ == 0) return;
+    in_block_ = 0;
+    EndOfBlock();
 }
 
 }  // namespace prep

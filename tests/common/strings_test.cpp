@@ -10,6 +10,7 @@ namespace {
 
 using common::CharSet;
 using common::MakeCharSet;
+using common::MessageExcerpt;
 
 TEST(StringSearch, PosFromAndLastPos) {
     struct Case {
@@ -164,3 +165,22 @@ TEST(StringCase, UpperTextFollowsTheLocaleAndKeepsLength) {
 }
 
 }  // namespace
+
+TEST(MessageExcerpt, QuotesAtMost40PrintableCharacters) {
+    struct Row {
+        std::string text, shown;
+    };
+    const Row rows[] = {
+        {"1590 778,5", "1590 778,5"},
+        {std::string("\x89PNG\r\n\x1a\n\0\0", 10), "?PNG??????"},  // binary bytes and controls
+        {"Gr\xc3\xbc\xc3\x9f"
+         "e \xe2\x80\x94 ok",
+         "Gr\xc3\xbc\xc3\x9f"
+         "e \xe2\x80\x94 ok"},                       // UTF-8 kept
+        {"\xc3(\xe2\x82 \xf0\x9f\x98", "?(?? ???"},  // broken sequences: one ? a byte
+        {"\xc2\x85tab\there", "?tab here"},          // C1 control; TAB as a blank
+        {std::string(41, 'x'), std::string(40, 'x') + "..."},
+        {std::string(40, 'x'), std::string(40, 'x')},
+    };
+    for (const Row& r : rows) EXPECT_EQ(MessageExcerpt(r.text), r.shown) << r.text;
+}

@@ -145,7 +145,7 @@ TEST_P(RecordingLoadFailures, LeaveTheSessionUntouched) {
 INSTANTIATE_TEST_SUITE_P(
     Load, RecordingLoadFailures,
     ::testing::Values(FailCase{"NegativeInterval", "0 800\r\n0 800\r\n0 -800\r\n", "Line 3: negative RR interval"},
-                      FailCase{"SingleBeat", "0 800\r\n", "no usable RR intervals"},
+                      FailCase{"SingleBeat", "0 800\r\n", "holds too few beats: a single beat gives no RR interval"},
                       FailCase{"Empty", "", "no usable RR intervals"},
                       FailCase{"BadHeaderTime", "date\t99:00\r\n0 800\r\n", "'99:00' is not a valid time"}),
     [](const auto& info) { return std::string(info.param.name); });

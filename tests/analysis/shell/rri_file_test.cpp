@@ -109,7 +109,10 @@ INSTANTIATE_TEST_SUITE_P(
                  true,
                  "xx/xx/xx",
                  "22:15:00.812",
-                 Hms(22, 15, 0.812)}),
+                 Hms(22, 15, 0.812)},
+        ReadCase{"AGapOfMinutesIsKept", "812 812\r\n600812 600000\r\n601590 778\r\n", {812.0f, 600000.0f, 778.0f}},
+        ReadCase{
+            "ALeadingIntervalThatIsZeroAsAFloatIsDropped", "0 1e-47\r\n812 812\r\n1590 778\r\n", {812.0f, 778.0f}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RriRead, AZeroIntervalInTheMiddleKeepsTheTimeOfTheBeatBefore) {
@@ -139,16 +142,27 @@ TEST_P(RriRefuseCases, RefusesWithAMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Rri, RriRefuseCases,
     ::testing::Values(
-        RefuseCase{"BadHeaderTime", "16.12.2026\t25:15:00\r\n812.00\t812.00\r\n", "'25:15:00' is not a valid time"},
-        RefuseCase{"HeaderWithoutTime", "Recording of\tmonday\r\n812.00\t812.00\r\n", "'monday' is not a valid time"},
+        RefuseCase{"BadHeaderTime", "16.12.2026\t25:15:00\r\n812.00\t812.00\r\n",
+                   "Line 1: '25:15:00' is not a valid time."},
+        RefuseCase{
+            "NoTimeAtAll", "Recording of\tmonday\r\n812.00\t812.00\r\n",
+            "The file is not an RR interval file: line 1 holds no time and RR interval ('Recording of monday')."},
         RefuseCase{"EmptyFile", "", "no usable RR intervals"},
         RefuseCase{"OnlyZeros", "0 0\r\n0 0\r\n", "no usable RR intervals"},
         RefuseCase{"OneColumn", "812.00\r\n778.00\r\n810.00\r\n", "each line needs a time and an RR interval"},
-        RefuseCase{"NegativeAfterTheFirstBeat", "812 812\r\n1590 778\r\n1000 -590\r\n", "Line 3: negative RR interval"},
+        RefuseCase{"NegativeAfterTheFirstBeat", "812 812\r\n1590 778\r\n1000 -590\r\n",
+                   "Line 3: negative RR interval."},
+        RefuseCase{"LongerThanADay", "812 812\r\n1590 5e19\r\n",
+                   "Line 2: RR interval of 5e19 ms is longer than a day."},
+        RefuseCase{"FirstLongerThanADay", "0 0\r\n3 9e7\r\n", "Line 2: RR interval of 9e7 ms is longer than a day."},
+        RefuseCase{"BinaryBytesAreQuotedAsQuestionMarks", std::string("812 812\r\n\x01\x02 ab\xff") + '\0' + "c\r\n",
+                   "Line 2: '?? ab??c' holds no valid RR interval."},
+        RefuseCase{"QuotesAtMost40Characters", "812 812\r\n0 " + std::string(60, 'y'),
+                   "Line 2: '0 " + std::string(38, 'y') + "...' holds no valid RR interval."},
         RefuseCase{"NegativeAfterAHeaderCountsFileLines", "16.12.2026\t22:15:00\r\n812 812\r\n200 -612\r\n",
-                   "Line 3: negative RR interval"},
+                   "Line 3: negative RR interval."},
         RefuseCase{"NotANumberAfterTheFirstBeat", "812 812\r\n1590 778,5\r\n",
-                   "Line 2: '1590 778,5' holds no valid RR interval"}),
+                   "Line 2: '1590 778,5' holds no valid RR interval."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RriRead, MissingFileNamesThePath) {
@@ -157,6 +171,36 @@ TEST(RriRead, MissingFileNamesThePath) {
         FAIL();
     } catch (const common::UserError& e) {
         EXPECT_THAT(e.what(), HasSubstr("/nonexistent/folder/x.rri"));
+    }
+}
+
+// Messages about a file on disk name it; the inputs found by fuzzing the reader are refused or read soundly.
+TEST(RriRead, MessagesNameTheFile) {
+    TempDir dir;
+    const std::string fixtures = std::string(QUMO_TEST_DIR) + "/fixtures/rri/";
+    struct Row {
+        std::string path, message;
+    };
+    const Row rows[] = {
+        {fixtures + "clock-form-save-as-ms-overflow",
+         "'clock-form-save-as-ms-overflow' cannot be opened.\nLine 2: RR interval of 35137830302070280302 ms is longer "
+         "than a day."},
+        {fixtures + "header-form-save-as-ms-overflow",
+         "'header-form-save-as-ms-overflow' cannot be opened.\nLine 3: RR interval of 5e19 ms is longer than a day."},
+        {fixtures + "first-interval-underflows-to-zero",
+         "'first-interval-underflows-to-zero' holds no usable RR intervals."},
+        {(dir / "world.rri").string(),
+         "'world.rri' is not an RR interval file: line 1 holds no time and RR interval "
+         "('hello world')."},
+    };
+    test_support::WriteText(dir / "world.rri", "hello world\r\n");
+    for (const Row& r : rows) {
+        try {
+            shell::ReadRRIFile(r.path);
+            ADD_FAILURE() << r.path << " accepted";
+        } catch (const common::UserError& e) {
+            EXPECT_EQ(std::string(e.what()), r.message);
+        }
     }
 }
 
@@ -218,6 +262,9 @@ TEST(RriClock, ClockTextsRoundToWholeMillisecondsFirst) {
     EXPECT_EQ(shell::ClockTextHMSms(Hms(22, 15, 0), 0.812), "22:15:00.812");
     EXPECT_EQ(shell::ClockTextHMS(Hms(22, 15, 0), 3599.9996), "23:15:00");
     EXPECT_EQ(shell::ClockTextHMS(Hms(23, 59, 59), 2.0), "0:00:01");  // wraps at midnight
+    // Times far beyond any integer count of milliseconds still give the time of day they stand for.
+    EXPECT_EQ(shell::ClockTextHMSms(0.0, 1e16), "17:46:40.000");  // 1e19 ms, 1e19 mod 86400000 = 64000000
+    EXPECT_EQ(shell::ClockTextHMSms(0.0, -1e16), "6:13:20.000");
 }
 
 // ---- Writer ----

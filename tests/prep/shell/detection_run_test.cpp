@@ -28,14 +28,14 @@ TEST(DetectionRun, SyntheticRecordingGivesTheReferenceRrWorkFile) {
     WriteEcgWorkFile(dir / "Temp1.tmp", prep_test::SyntheticEcg(500, 30.0), 500);
     const DetectionRunResult r = RRDClick(Settings(dir));
     EXPECT_EQ(r.status, DetectionStatus::kBeatsFound);
-    EXPECT_EQ(r.lines_written, 33);
+    EXPECT_EQ(r.lines_written, 35);  // the last beat (29.8 s) lies after the last whole block of 2048 samples
     EXPECT_EQ(r.EcgWordCount, 15004);
     const std::string text = test_support::ReadText(dir / "Temp.tmp");
     EXPECT_EQ(text.substr(0, 26), "2604.00\t0.00\r\n3404.00\t800.");
-    EXPECT_THAT(text, testing::EndsWith("28204.00\t800.00\r\n"));
-    EXPECT_EQ(r.load.beats.BeatCount(), 32);
+    EXPECT_THAT(text, testing::EndsWith("29804.00\t800.00\r\n"));
+    EXPECT_EQ(r.load.beats.BeatCount(), 34);
     EXPECT_DOUBLE_EQ(r.load.beats.BeatTime[0], 3.404);
-    EXPECT_DOUBLE_EQ(r.load.LastRrLineTime, 28204);
+    EXPECT_DOUBLE_EQ(r.load.LastRrLineTime, 29804);
 }
 
 TEST(DetectionRun, RateComesFromTheTrailerForEveryFormatCode) {
@@ -48,7 +48,7 @@ TEST(DetectionRun, RateComesFromTheTrailerForEveryFormatCode) {
         const DetectionRunResult r = RR(s);
         EXPECT_DOUBLE_EQ(r.SampleRatio, 2.0) << code;
         EXPECT_DOUBLE_EQ(r.HalfSampleRatio, 1.0) << code;
-        EXPECT_EQ(r.lines_written, 34) << code;
+        EXPECT_EQ(r.lines_written, 35) << code;  // the same beats as at 500 Hz
     }
 }
 
@@ -89,7 +89,7 @@ TEST(DetectionRun, FilterRemovesAnOffsetWithoutLosingBeats) {
     EXPECT_TRUE(r.filtered);
     EXPECT_FALSE(std::filesystem::exists(dir / "Temp4.tmp"));
     EXPECT_EQ(r.status, DetectionStatus::kBeatsFound);
-    EXPECT_EQ(r.lines_written, 33);
+    EXPECT_EQ(r.lines_written, 35);
     for (double rr : r.load.beats.BeatRR) EXPECT_NEAR(rr, 800.0, 2.0);
     const auto words = ReadAllWords(dir / "Temp1.tmp");
     EXPECT_EQ(std::vector<std::int16_t>(words.end() - 4, words.end()), (std::vector<std::int16_t>{500, 500, 11, 111}));
@@ -154,7 +154,7 @@ TEST(DetectionRun, FirstLineIsWrittenAndRememberedForTheLoad) {
     const DetectionRunResult r = RR(s);
     EXPECT_TRUE(r.rr_file.has_first_line);
     EXPECT_EQ(test_support::ReadText(dir / "Temp.tmp").substr(0, 18), "13.07.05\t13:07:09\r");
-    EXPECT_EQ(r.load.beats.BeatCount(), 32);
+    EXPECT_EQ(r.load.beats.BeatCount(), 34);
 }
 
 TEST(DetectionRun, Code21LoadsTheExistingBeatListWithoutDetection) {

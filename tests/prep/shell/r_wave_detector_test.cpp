@@ -10,50 +10,60 @@ namespace {
 std::vector<RrLine> Detect(const std::vector<std::int16_t>& samples, double sample_ratio,
                            const TDetectorParams& params = DefaultStdDetectorParams(), std::size_t chunk = 0) {
     RWaveDetector d(params, DetectorInput{sample_ratio});
-    // The work file's trailer counts as four samples when the whole blocks are counted.
-    const auto analysed =
-        static_cast<std::size_t>(RWaveDetector::AnalysedSampleCount(static_cast<std::int64_t>(samples.size()) + 4));
-    const std::size_t n = std::min(analysed, samples.size());
-    if (chunk == 0) chunk = n;
+    if (chunk == 0) chunk = std::max<std::size_t>(samples.size(), 1);
     std::vector<RrLine> lines;
-    for (std::size_t i = 0; i < n; i += chunk) {
-        d.Feed(std::span<const std::int16_t>(samples.data() + i, std::min(chunk, n - i)));
+    for (std::size_t i = 0; i < samples.size(); i += chunk) {
+        d.Feed(std::span<const std::int16_t>(samples.data() + i, std::min(chunk, samples.size() - i)));
         for (const RrLine& l : d.TakeLines()) lines.push_back(l);
     }
+    d.Finish();
+    for (const RrLine& l : d.TakeLines()) lines.push_back(l);
     return lines;
 }
 
-// The synthetic recording of 30 s at several rates. The constants count samples (tuned for 500 Hz), so the
-// learning phase (1000 samples), the first-beat distance (ConTime + 2 half-samples) and the whole blocks of
-// 2048 samples cover different times at each rate; the rows were worked out from those rules by hand.
-TEST(RWaveDetector, SyntheticRecordingAtSeveralRates) {
+// The synthetic recording of 30 s at 500 Hz: learning ends at 2.0 s, the first R wave after it (2.2 s) lies
+// too close to that end, so the first beat is the one at 2.6 s; the last one (29.8 s) lies in the last,
+// incomplete block of 2048 samples.
+TEST(RWaveDetector, SyntheticRecordingAt500Hz) {
+    const auto lines = Detect(prep_test::SyntheticEcg(500, 30.0), 1.0);
+    ASSERT_EQ(lines.size(), 35u);
+    EXPECT_EQ(lines.front().time_ms, 2604.0);
+    EXPECT_EQ(lines.front().rr_ms, 0.0);
+    EXPECT_EQ(lines.back().time_ms, 29804.0);
+    for (std::size_t i = 1; i < lines.size(); ++i) ASSERT_EQ(lines[i].rr_ms, 800.0) << "line " << i;
+}
+
+// The time constants keep their durations at every rate, so the same recording sampled at the rates of the
+// acquisition formats gives the same beats: each within three sample periods of the lower rate of its 500 Hz
+// time, none missing and none added.
+TEST(RWaveDetector, SameBeatsAtEveryRate) {
+    const auto reference = Detect(prep_test::SyntheticEcg(500, 30.0), 1.0);
+    for (int rate : {128, 250, 360, 1000, 4000}) {
+        SCOPED_TRACE(rate);
+        const double tolerance_ms = 3.0 * 1000.0 / std::min(rate, 500);
+        const auto lines = Detect(prep_test::SyntheticEcg(rate, 30.0), rate / 500.0);
+        ASSERT_EQ(lines.size(), reference.size());
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            EXPECT_NEAR(lines[i].time_ms, reference[i].time_ms, tolerance_ms) << "beat " << i;
+    }
+}
+
+TEST(RWaveDetector, TimeConstantsScaleWithTheRate) {
     struct Row {
-        int rate;
-        std::size_t lines;
-        double first_ms, last_ms;
-        const char* why;
+        int count;
+        double ratio;
+        int scaled;
     };
     const Row rows[] = {
-        // learning ends at 2.0 s, first R wave after it at 2.6 s; 7 blocks (14336 samples) reach 28.672 s
-        {500, 33, 2604.00, 28204.00, "the reference case"},
-        // learning ends at 4.0 s; the R wave at 4.2 s starts 104 half-samples after it (< 202): first beat 5.0 s;
-        // 3 blocks reach 24.576 s
-        {250, 25, 5008.00, 24208.00, "4.2 s too close to the end of learning"},
-        // learning ends at 2.78 s; 5 blocks reach 28.44 s; times are positions / 0.72
-        {360, 32, 3405.56, 28205.56, "non-integer SampleRatio"},
-        // learning ends at 1.0 s, right at the peak of the 1.0 s R wave (rejected); 14 blocks reach 28.672 s
-        {1000, 34, 1802.00, 28202.00, "1.0 s too close to the end of learning"},
+        {86, 1.0, 86},                     // 500 Hz: the tuned values themselves
+        {86, 0.72, 62},                    // 61.92 rounds to the nearest
+        {5, 0.256, 1},                     // 1.28
+        {9, 0.25, 2},                      // 2.25
+        {1, 0.256, 1},                     // never below one sample
+        {5, 0.5, 2},                       // 2.5: half to even
+        {32767, 2.0, 65534}, {0, 2.0, 0},  // a user's 0 stays 0
     };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.why);
-        const auto lines = Detect(prep_test::SyntheticEcg(r.rate, 30.0), r.rate / 500.0);
-        ASSERT_EQ(lines.size(), r.lines) << r.rate;
-        EXPECT_NEAR(lines.front().time_ms, r.first_ms, 0.005);
-        EXPECT_EQ(lines.front().rr_ms, 0.0);
-        EXPECT_NEAR(lines.back().time_ms, r.last_ms, 0.005);
-        for (std::size_t i = 1; i < lines.size(); ++i)
-            ASSERT_NEAR(lines[i].rr_ms, 800.0, 1e-9) << r.rate << " line " << i;
-    }
+    for (const Row& r : rows) EXPECT_EQ(ScaledCount(r.count, r.ratio), r.scaled) << r.count << " x " << r.ratio;
 }
 
 TEST(RWaveDetector, ResultDoesNotDependOnHowTheSamplesAreFed) {
@@ -86,28 +96,23 @@ TEST(RWaveDetector, ConditioningScalesClipsAndShifts) {
     EXPECT_EQ(big.Condition(-100), -2047 - 2048);  // limited to 16 bits, then clipped
 }
 
-TEST(RWaveDetector, WholeBlocksOnly) {
-    EXPECT_EQ(RWaveDetector::AnalysedSampleCount(4096), 4096);
-    EXPECT_EQ(RWaveDetector::AnalysedSampleCount(4095), 2048);
-    EXPECT_EQ(RWaveDetector::AnalysedSampleCount(2047), 0);
-}
-
 TEST(RWaveDetector, BeatTimeIsItsFirstFallingSampleOverSampleRatio) {
-    // A single sharp fall at sample 1500 (counted from 1), preceded by a long flat stretch; the same steep edges
-    // in the learning phase set the threshold. Four R waves 0.8 s apart after learning end the initial phase.
-    for (double ratio : {1.0, 2.0}) {
-        std::vector<std::int16_t> s(6144, 0);
+    // A single sharp fall after a long flat stretch, preceded by the same steep edge in the learning phase, which
+    // sets the threshold; four R waves 0.8 s apart after learning end the initial phase. The recording is the
+    // same in time at both rates.
+    for (int ratio : {1, 2}) {
+        std::vector<std::int16_t> s(static_cast<std::size_t>(6144 * ratio), 0);
         auto triangle = [&](std::size_t peak) {
-            for (int k = -10; k <= 10; ++k)
-                s[peak + static_cast<std::size_t>(k)] = static_cast<std::int16_t>(1000 - 100 * std::abs(k));
+            const int half = 10 * ratio;
+            for (int k = -half; k <= half; ++k)
+                s[peak + static_cast<std::size_t>(k)] = static_cast<std::int16_t>(1000 - 100 * std::abs(k) / ratio);
         };
-        triangle(300);
-        triangle(1498);  // peak at index 1498 (sample 1499): first falling sample is sample 1500
-        triangle(1898);
-        triangle(2298);
+        for (std::size_t peak : {300u, 1498u, 1898u, 2298u}) triangle(peak * static_cast<std::size_t>(ratio));
         const auto lines = Detect(s, ratio);
         ASSERT_GE(lines.size(), 1u);
-        EXPECT_DOUBLE_EQ(lines[0].time_ms, 3000.0 / ratio);
+        // The peak is sample 1498 x ratio + 1 (counted from 1); the fall starts at the next sample, and each
+        // sample adds two half-samples.
+        EXPECT_DOUBLE_EQ(lines[0].time_ms, 2.0 * (1498 * ratio + 2) / ratio);
     }
 }
 

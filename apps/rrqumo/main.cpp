@@ -1,0 +1,39 @@
+// Program entry of the preparation program: the application, the main window, the message loop.
+
+#include "apps/rrqumo/mit_open.h"
+#include "common/platform/qsettings_registry.h"
+#include "common/ui/prompt.h"
+#include "prep/shell/prep_settings.h"
+#include "prep/shell/ui/main_form.h"
+
+#include <QApplication>
+#include <QDir>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("RRQumo"));
+    QApplication::setOrganizationName(QStringLiteral("Tarvolin"));
+
+    const prep::Edition edition = prep::MakeEdition(QUMO_EDITION_LETTER);
+    platform::QSettingsRegistry registry(edition.RegistryProduct());
+    prep_ui::SetOpenRecording(&rrqumo::OpenMitRecording);
+
+    prep_ui::StartOptions options;
+    options.registry = &registry;
+    options.arguments = QApplication::arguments().mid(1);
+    options.edition = QUMO_EDITION_LETTER;
+    // Without an installation entry in the registry the program's own folder holds its settings and work files;
+    // the analysis program is the one built beside it.
+    options.currentDir = QApplication::applicationDirPath();
+    options.qumoDirFallback = QDir(QApplication::applicationDirPath() + QStringLiteral("/../qumo")).absolutePath();
+
+    try {
+        prep_ui::TMainForm form(options);
+        QApplication::setApplicationDisplayName(QStringLiteral("REZ Ivaz Ever."));
+        form.show();
+        return app.exec();
+    } catch (const std::exception& e) {
+        common_ui::ShowError(nullptr, QString::fromUtf8(e.what()));
+        return 1;
+    }
+}

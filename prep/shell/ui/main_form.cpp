@@ -1,0 +1,758 @@
+// Creation of the main window (menus, tool bar, charts, panels), start-up, desktops, layout and shutdown.
+
+#include "prep/shell/ui/main_form.h"
+
+#include "common/atomic_file.h"
+#include "common/config_files.h"
+#include "common/file_util.h"
+#include "common/numbers.h"
+#include "common/platform/memory.h"
+#include "common/registry.h"
+#include "common/strings.h"
+#include "common/ui/chart_tools.h"
+#include "common/ui/colours.h"
+#include "common/ui/guarded_slot.h"
+#include "common/ui/prompt.h"
+#include "common/user_error.h"
+#include "prep/shell/prep_utils.h"
+#include "prep/shell/rr_work_file.h"
+#include "prep/shell/ui/prep_dialogs.h"
+#include "prep/shell/ui/preferences_dialog.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <qcustomplot.h>
+
+namespace prep_ui {
+
+OpenRecordingFn& OpenRecordingHook() {
+    static OpenRecordingFn fn;
+    return fn;
+}
+
+namespace {
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text = QString()) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+const char* const kMemo1[] = {"PROCEDURE",
+                              "",
+                              "1. In the top ",
+                              "graph move the ",
+                              "marker to the ",
+                              "part you wish to ",
+                              "edit and click",
+                              "the right-hand ",
+                              "mouse button.",
+                              "",
+                              "2. In the bottom ",
+                              "graph add or ",
+                              "remove a missing ",
+                              "or redundant R ",
+                              "wave marker by ",
+                              "clicking the ",
+                              "left-hand or ",
+                              "right-hand mouse ",
+                              "button."};
+const char* const kMemo2[] = {"PROCEDURE",         "",
+                              "In the top graph ", "move the marker ",
+                              "to the part you ",  "wish to view in ",
+                              "the bottom graph ", "and click the ",
+                              "right-hand mouse ", "button."};
+
+QString JoinLines(const char* const* lines, std::size_t n) {
+    QStringList l;
+    for (std::size_t i = 0; i < n; ++i) l << QString::fromLatin1(lines[i]);
+    return l.join(QLatin1Char('\n'));
+}
+
+constexpr int kPanel5Width = 120;
+constexpr int kPanel8Width = 190;
+constexpr int kMarkerBarHeight = 24;
+
+}  // namespace
+
+void SetOpenRecording(OpenRecordingFn fn) { OpenRecordingHook() = std::move(fn); }
+
+TMainForm::TMainForm(const StartOptions& options, QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("MainForm"));
+    registry_ = options.registry;
+    FormCreate(options);
+}
+
+TMainForm::~TMainForm() = default;
+
+QAction* TMainForm::action(const QString& objectName) const { return findChild<QAction*>(objectName); }
+QToolButton* TMainForm::button(const QString& objectName) const { return findChild<QToolButton*>(objectName); }
+QLabel* TMainForm::label(const QString& objectName) const { return findChild<QLabel*>(objectName); }
+
+QCustomPlot* TMainForm::chart(int n) const {
+    switch (n) {
+        case 1:
+            return Chart1_;
+        case 2:
+            return Chart2_;
+        case 3:
+            return Chart3_;
+        case 4:
+            return Chart4_;
+        default:
+            return Chart5_;
+    }
+}
+
+QCPGraph* TMainForm::rrSeries(int n) const {
+    switch (n) {
+        case 1:
+            return Series1_;
+        case 3:
+            return Series3_;
+        case 4:
+            return Series4_;
+        case 7:
+            return Series7_;
+        default:
+            return Series8_;
+    }
+}
+
+int TMainForm::rMarkCount() const { return Series2_->data()->size(); }
+
+// ---- start-up
+
+void TMainForm::FormCreate(const StartOptions& options) {
+    s_.edition = prep::MakeEdition(options.edition);
+    const prep::Edition& e = s_.edition;
+    const std::filesystem::path current =
+        (options.currentDir.isEmpty() ? QDir::currentPath() : options.currentDir).toStdString();
+
+    prep::InitWindowStateRegistry(*registry_, e);
+    const auto installed = prep::ReadInstallRegistry(*registry_, e, current);
+    s_.paths.ProgramDir = installed ? std::filesystem::path(*installed) : current;
+    s_.KorvanProgramDir = prep::ReadProgramDir(*registry_, e.EditionSmallAnimal ? "SA-Korvan" : "Korvan").value_or("");
+    s_.LTKorvanProgramDir =
+        prep::ReadProgramDir(*registry_, e.EditionSmallAnimal ? "SA-LTKorvan" : "LT-Korvan").value_or("");
+    s_.QumoProgramDir = prep::ReadProgramDir(*registry_, "Qumo").value_or(options.qumoDirFallback.toStdString());
+
+    // Settings and desktops; a damaged file gives one message and the defaults for what is missing.
+    const std::filesystem::path dir = s_.paths.ProgramDir;
+    QStringList notices;
+    std::string notice;
+    s_.desktops[3] = prep::LoadDesktop(dir / e.CustomDesktopFileName(), &notice);
+    if (!notice.empty()) notices << QString::fromStdString(notice);
+    notice.clear();
+    s_.desktops[1] = prep::LoadDesktop(dir / e.StandardDesktopFileName(), &notice);
+    if (!notice.empty()) notices << QString::fromStdString(notice);
+    s_.desktops[2] = s_.desktops[1];
+    s_.startupIniText = common::ReadWholeFile(s_.SystemFilePath()).value_or("[settings]\r\nsavesett.=0\r\n");
+    s_.ini = common::IniFile::Parse(s_.startupIniText);
+    prep::ReadPrepSettings(s_.ini, s_.settings, e.EditionSmallAnimal);
+
+    // Work files of this instance.
+    lock_ = std::make_unique<WorkFolderLock>(dir);
+    s_.paths.WorkDir = lock_->Folder();
+    s_.paths.EcgWorkFilePath = s_.paths.WorkDir / prep::kEcgWorkFileName;
+
+    setWindowTitle(QString::fromStdString(e.Caption()));
+    BuildMenus();
+    BuildToolBar();
+    BuildCentral();
+    BuildCharts();
+    ApplyEditionButtons();
+    Opcija();
+    NapisiUvod();
+    Uvod_->show();
+    Uvod1_->show();
+    layout_ = LayoutMode::Intro;
+    RestorePlacement();
+    Velikost();
+    ReadCommandLine(options.arguments);
+    for (const QString& n : notices) common_ui::Inform(this, n);
+}
+
+void TMainForm::ReadCommandLine(const QStringList& args) {
+    if (args.isEmpty()) return;
+    QString joined;
+    for (const QString& a : args) joined += QLatin1Char(' ') + a;
+    const std::string name = common::CollapseChar(joined.trimmed().toStdString(), ' ');
+    if (common::FileCanOpen(name) && QFileInfo(QString::fromStdString(name)).suffix().toUpper() == QLatin1String("EDF"))
+        commandLineFile_ = QString::fromStdString(name);
+    // The EDF import opens it once it exists; until then the name is kept for it.
+}
+
+void TMainForm::BuildMenus() {
+    auto add = [this](QMenu* m, const char* name, const QString& text, auto slot, const QKeySequence& key = {}) {
+        QAction* a = m->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        if (!key.isEmpty()) a->setShortcut(key);
+        connect(a, &QAction::triggered, this, common_ui::GuardedSlot(this, slot));
+        return a;
+    };
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File "));
+    add(file, "Open1", QStringLiteral("Open"), &TMainForm::Open1Click);
+    add(file, "FileSaveItem", QStringLiteral("&Save RR File"), &TMainForm::FileSave,
+        QKeySequence(QStringLiteral("Ctrl+S")))
+        ->setEnabled(false);
+    add(file, "FileSaveAsItem", QStringLiteral("Save RR File &As..."), &TMainForm::FileSaveAs)->setEnabled(false);
+    file->addSeparator();
+    add(file, "Exit1", QStringLiteral("E&xit"), &TMainForm::FileExit, QKeySequence(QStringLiteral("Ctrl+X")));
+
+    QMenu* repo = menuBar()->addMenu(QStringLiteral("Repository"));
+    add(repo, "Open2", QStringLiteral("Open"), &TMainForm::Open2Click, QKeySequence(Qt::CTRL | Qt::Key_F1));
+    add(repo, "Save1", QStringLiteral("Save"), &TMainForm::Save1Click, QKeySequence(Qt::CTRL | Qt::Key_F2))
+        ->setEnabled(false);
+    add(repo, "Clear1", QStringLiteral("Clear"), &TMainForm::Clear1Click)->setEnabled(false);
+
+    QMenu* rr = menuBar()->addMenu(QStringLiteral("RRI Graph"));
+    add(rr, "YScale1", QStringLiteral("Y Axis Scale"), &TMainForm::Yscale1Click);
+    QAction* showMar = add(rr, "ShowEventMarkers1", QStringLiteral("Show Event Markers"), &TMainForm::sbShowMarClick);
+    showMar->setCheckable(true);
+    showMar->setEnabled(false);
+    QMenu* tf = rr->addMenu(QStringLiteral("Time Format"));
+    tf->setObjectName(QStringLiteral("TimeFormat1"));
+    tf->setEnabled(false);
+    auto* tfGroup = new QActionGroup(this);
+    for (auto [name, text, slot] : {std::tuple{"Elapsed1", "Elapsed", &TMainForm::Elapsed1Click},
+                                    std::tuple{"Actual1", "Actual", &TMainForm::Actual1Click}}) {
+        QAction* a = add(tf, name, QString::fromLatin1(text), slot);
+        a->setCheckable(true);
+        tfGroup->addAction(a);
+    }
+    QMenu* ta = rr->addMenu(QStringLiteral("Time Axis"));
+    auto* taGroup = new QActionGroup(this);
+    for (auto [name, text, slot] : {std::tuple{"Seconds1", "Seconds", &TMainForm::Seconds1Click},
+                                    std::tuple{"HMS1", "Hours : Minutes : Seconds", &TMainForm::HMS1Click}}) {
+        QAction* a = add(ta, name, QString::fromLatin1(text), slot);
+        a->setCheckable(true);
+        taGroup->addAction(a);
+    }
+    QAction* grid1 = add(rr, "Grid1", QStringLiteral("Grid"), &TMainForm::Grid1Click);
+    grid1->setCheckable(true);
+
+    QMenu* ecg = menuBar()->addMenu(QStringLiteral("ECG Graph"));
+    QAction* grid2 = add(ecg, "Grid2", QStringLiteral("Grid"), &TMainForm::Grid2Click);
+    grid2->setCheckable(true);
+    add(ecg, "ECGWindow1", QStringLiteral("ECG Window (Editor)"), &TMainForm::ECGWindow1Click)->setEnabled(false);
+    add(ecg, "ECGWindow2", QStringLiteral("ECG Window (Viewer)"), &TMainForm::ECGWindow2Click)->setEnabled(false);
+
+    QMenu* hrt = menuBar()->addMenu(QStringLiteral("HRT"));
+    hrt->menuAction()->setObjectName(QStringLiteral("HRT1"));
+
+    QMenu* opt = menuBar()->addMenu(QStringLiteral("&Options"));
+    auto* deskGroup = new QActionGroup(this);
+    for (auto [name, text, slot] : {std::tuple{"Standard1", "Standard", &TMainForm::Standard1Click},
+                                    std::tuple{"Custom2", "&Custom", &TMainForm::Custom2Click}}) {
+        QAction* a = add(opt, name, QString::fromLatin1(text), slot);
+        a->setCheckable(true);
+        deskGroup->addAction(a);
+    }
+    opt->addSeparator();
+    add(opt, "Preferences1", QStringLiteral("&Preferences"), &TMainForm::Preferences1Click, QKeySequence(Qt::Key_F9));
+
+    QMenu* an = menuBar()->addMenu(QStringLiteral("Analysis"));
+    add(an, "Analiza1", QStringLiteral("Korvan Analysis"), &TMainForm::SpeedButton1Click)->setEnabled(false);
+    add(an, "Analiza2", QStringLiteral("Long-Term HRV Anaysis"), &TMainForm::SpeedButton4Click)->setEnabled(false);
+    add(an, "Analiza3", QStringLiteral("Qumo"), &TMainForm::SpeedButton5Click)->setEnabled(false);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->menuAction()->setObjectName(QStringLiteral("Help1"));
+    add(help, "HelpContents1", QStringLiteral("Help Contents"), &TMainForm::HelpContents1Click,
+        QKeySequence(Qt::Key_F1));
+    add(help, "About2", QStringLiteral("About"), &TMainForm::About2Click);
+}
+
+void TMainForm::BuildToolBar() {
+    QToolBar* bar = addToolBar(QStringLiteral("SpeedBar"));
+    bar->setObjectName(QStringLiteral("SpeedBar"));
+    bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto* modeGroup = new QActionGroup(this);
+    modeGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    auto add = [&](const char* name, const QString& text, const QString& hint, auto slot, bool enabled,
+                   bool checkable = false, bool grouped = false) {
+        QAction* a = bar->addAction(text);
+        a->setToolTip(hint);
+        a->setEnabled(enabled);
+        a->setCheckable(checkable);
+        if (grouped) modeGroup->addAction(a);
+        connect(a, &QAction::triggered, this, common_ui::GuardedSlot(this, slot));
+        QWidget* w = bar->widgetForAction(a);
+        w->setObjectName(QString::fromLatin1(name));
+        a->setObjectName(QString::fromLatin1(name) + QStringLiteral("Action"));
+        return a;
+    };
+    add("SbExit", QStringLiteral("Exit"), QStringLiteral("Exit"), &TMainForm::FileExit, true);
+    add("SpeedButton2", QStringLiteral("Open"), QStringLiteral("Open Source File"), &TMainForm::Open1Click, true);
+    add("SbSaveAs", QStringLiteral("Save"), QStringLiteral("Save RRI File"), &TMainForm::FileSave, false);
+    add("SbPrint", QStringLiteral("Print"), QStringLiteral("Print"), &TMainForm::FileExit, false)->disconnect(this);
+    add("sbPreview", QStringLiteral("Preview"), QStringLiteral("Print Preview"), &TMainForm::FileExit, false)
+        ->disconnect(this);
+    bar->addSeparator();
+    add("SbZoom", QStringLiteral("Zoom"), QStringLiteral("Zoom"), &TMainForm::SbZoomClick, false);
+    add("SbUnzoom", QStringLiteral("Unzoom"), QStringLiteral("Unzoom"), &TMainForm::Unzoom1Click, false);
+    add("sbShowMar", QStringLiteral("Markers"), QStringLiteral("Show Event Markers"), &TMainForm::sbShowMarClick, false,
+        true);
+    bar->addSeparator();
+    add("SbEDI", QStringLiteral("Edit"), QStringLiteral("RR Interval Editor"), &TMainForm::EDIClick, false, true, true);
+    add("sbDedi", QStringLiteral("View"), QStringLiteral("ECG Viewer"), &TMainForm::DediClick, false, true, true);
+    add("sbPVC", QStringLiteral("PVC"), QStringLiteral("Single Premature Ventricular Contraction"),
+        &TMainForm::sbPVCClick, false, true, true);
+    add("sbHRT", QStringLiteral("HRT"), QStringLiteral("HRT Results"), &TMainForm::sbHRTClick, false, true, true);
+    bar->addSeparator();
+    add("SpeedButton1", QStringLiteral("Korvan"), QStringLiteral("Korvan Analysis"), &TMainForm::SpeedButton1Click,
+        false);
+    add("SpeedButton4", QStringLiteral("SA-LTKorvan"), QStringLiteral("Long-Term HRV Analysis"),
+        &TMainForm::SpeedButton4Click, false);
+    add("SpeedButton5", QStringLiteral(" Qumo"), QStringLiteral("Qumo"), &TMainForm::SpeedButton5Click, false);
+}
+
+void TMainForm::BuildCentral() {
+    central_ = new QWidget(this);
+    central_->setObjectName(QStringLiteral("ClientArea"));
+    setCentralWidget(central_);
+
+    SpeedBarMar_ = new QFrame(central_);
+    SpeedBarMar_->setObjectName(QStringLiteral("SpeedBarMar"));
+    auto* mb = new QHBoxLayout(SpeedBarMar_);
+    mb->setContentsMargins(4, 0, 4, 0);
+    auto* listButton = new QToolButton(SpeedBarMar_);
+    listButton->setObjectName(QStringLiteral("SpeedButton3"));
+    listButton->setText(QStringLiteral("List"));
+    listButton->setToolTip(QStringLiteral("List of Event Markers"));
+    connect(listButton, &QToolButton::clicked, this, common_ui::GuardedSlot(this, &TMainForm::SpeedButton3Click));
+    mb->addWidget(listButton);
+    mb->addWidget(MakeLabel(SpeedBarMar_, "LabelMarTitle", QStringLiteral("Event Marker:")));
+    mb->addWidget(MakeLabel(SpeedBarMar_, "LabelMarNo", QStringLiteral("0/0")));
+    mb->addSpacing(16);
+    mb->addWidget(MakeLabel(SpeedBarMar_, "LabelMarTimeTitle", QStringLiteral("Time: ")));
+    mb->addWidget(MakeLabel(SpeedBarMar_, "LabelMarTime"));
+    mb->addSpacing(16);
+    mb->addWidget(MakeLabel(SpeedBarMar_, "LabelMarTextTitle", QStringLiteral("Text: ")));
+    mb->addWidget(MakeLabel(SpeedBarMar_, "LabelMarText"), 1);
+    SpeedBarMar_->hide();
+
+    // Right-hand panel: read-outs, the ECG window's buttons and the procedure notes.
+    Panel5_ = new QFrame(central_);
+    Panel5_->setObjectName(QStringLiteral("Panel5"));
+    Panel5_->setFrameShape(QFrame::StyledPanel);
+    auto* p5 = new QVBoxLayout(Panel5_);
+    p5->setContentsMargins(6, 6, 6, 6);
+    p5->addWidget(MakeLabel(Panel5_, "LabelCursor1", QStringLiteral("Cursor 1:")));
+    p5->addWidget(MakeLabel(Panel5_, "tempT", QStringLiteral("X=")));
+    p5->addSpacing(6);
+    p5->addWidget(MakeLabel(Panel5_, "LabelMarker", QStringLiteral("Marker:")));
+    auto* m1 = MakeLabel(Panel5_, "Marker1Time", QStringLiteral("X1=0"));
+    m1->setToolTip(QStringLiteral("Marker 1 - Mouse Left Click"));
+    p5->addWidget(m1);
+    p5->addSpacing(6);
+    p5->addWidget(MakeLabel(Panel5_, "LabelCursor2", QStringLiteral("Cursor 2:")));
+    auto* m2 = MakeLabel(Panel5_, "Marker2Time", QStringLiteral("X2=0"));
+    m2->setToolTip(QStringLiteral("Marker2 - Mouse Right Click"));
+    p5->addWidget(m2);
+    p5->addSpacing(10);
+    auto* zoomRow = new QHBoxLayout;
+    auto* scrollRow = new QHBoxLayout;
+    auto mkButton = [this](const char* name, const QString& text, const QString& hint, auto slot) {
+        auto* b = new QToolButton(Panel5_);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(text);
+        b->setToolTip(hint);
+        b->setMinimumWidth(44);
+        connect(b, &QToolButton::clicked, this, common_ui::GuardedSlot(this, slot));
+        return b;
+    };
+    zoomRow->addWidget(mkButton("BitBtn1", QStringLiteral("Zoom"), QStringLiteral("Zoom"), &TMainForm::BitBtn1Click));
+    zoomRow->addWidget(
+        mkButton("BitBtn2", QStringLiteral("Unzoom"), QStringLiteral("Unzoom"), &TMainForm::BitBtn2Click));
+    scrollRow->addWidget(mkButton("BitBtn4", QStringLiteral("<<"), QString(), &TMainForm::BitBtn4Click));
+    scrollRow->addWidget(mkButton("BitBtn3", QStringLiteral(">>"), QString(), &TMainForm::BitBtn3Click));
+    p5->addLayout(zoomRow);
+    p5->addLayout(scrollRow);
+    p5->addSpacing(10);
+    Memo1_ = new QPlainTextEdit(JoinLines(kMemo1, std::size(kMemo1)), Panel5_);
+    Memo1_->setObjectName(QStringLiteral("Memo1"));
+    Memo2_ = new QPlainTextEdit(JoinLines(kMemo2, std::size(kMemo2)), Panel5_);
+    Memo2_->setObjectName(QStringLiteral("Memo2"));
+    for (QPlainTextEdit* m : {Memo1_, Memo2_}) {
+        m->setReadOnly(true);
+        m->setFrameShape(QFrame::NoFrame);
+        m->setStyleSheet(QStringLiteral("background: transparent;"));
+        p5->addWidget(m, 1);
+    }
+    Memo2_->hide();
+    Panel5_->hide();
+
+    // PVC/HRT results panel.
+    Panel8_ = new QFrame(central_);
+    Panel8_->setObjectName(QStringLiteral("Panel8"));
+    Panel8_->setFrameShape(QFrame::StyledPanel);
+    auto* p8 = new QVBoxLayout(Panel8_);
+    auto* row = new QHBoxLayout;
+    row->addWidget(MakeLabel(Panel8_, "Label2", QStringLiteral("PVC:")));
+    row->addWidget(MakeLabel(Panel8_, "Label5", QStringLiteral("0/0")), 1);
+    p8->addLayout(row);
+    auto* nav = new QHBoxLayout;
+    auto navButton = [this](const char* name, const QString& text, const QString& hint, auto slot) {
+        auto* b = new QToolButton(Panel8_);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(text);
+        b->setToolTip(hint);
+        b->setEnabled(false);
+        connect(b, &QToolButton::clicked, this, common_ui::GuardedSlot(this, slot));
+        return b;
+    };
+    nav->addWidget(navButton("Firstbt", QStringLiteral("|<"), QStringLiteral("First"), &TMainForm::FirstbtClick));
+    nav->addWidget(navButton("Prevbt", QStringLiteral("<"), QStringLiteral("Previous"), &TMainForm::PrevbtClick));
+    nav->addWidget(navButton("Nextbt", QStringLiteral(">"), QStringLiteral("Next"), &TMainForm::NextbtClick));
+    nav->addWidget(navButton("Lastbt", QStringLiteral(">|"), QStringLiteral("Last"), &TMainForm::LastbtClick));
+    p8->addLayout(nav);
+    p8->addSpacing(8);
+    for (auto [name, text] : {std::pair{"LabelTO", "TO"}, std::pair{"LabelTS", "TS"}, std::pair{"LabelTS1", "TS"},
+                              std::pair{"LabelTOA", "TO"}, std::pair{"LabelTSa", "TS"}}) {
+        QLabel* l = MakeLabel(Panel8_, name, QString::fromLatin1(text));
+        l->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
+        p8->addWidget(l);
+        if (std::string_view(name) == "LabelTS1") p8->addSpacing(12);
+    }
+    p8->addStretch(1);
+    Panel8_->hide();
+
+    // Intro panels.
+    Uvod_ = new QFrame(central_);
+    Uvod_->setObjectName(QStringLiteral("Uvod"));
+    Uvod_->setFrameShape(QFrame::Panel);
+    Uvod_->setFrameShadow(QFrame::Raised);
+    Uvod_->setAutoFillBackground(true);
+    auto* u = new QVBoxLayout(Uvod_);
+    u->setContentsMargins(24, 16, 24, 16);
+    QLabel* name = MakeLabel(Uvod_, "LabelPrgName");
+    QFont big = name->font();
+    big.setPointSize(big.pointSize() * 3);
+    big.setBold(true);
+    name->setFont(big);
+    name->setAlignment(Qt::AlignCenter);
+    u->addWidget(name);
+    QLabel* prg = MakeLabel(Uvod_, "LabelPrg");
+    QFont mid = prg->font();
+    mid.setPointSize(mid.pointSize() + 4);
+    prg->setFont(mid);
+    prg->setAlignment(Qt::AlignCenter);
+    u->addWidget(prg);
+    u->addWidget(MakeLabel(Uvod_, "LabelVer"));
+    u->addWidget(MakeLabel(Uvod_, "LabelMem"));
+    u->addWidget(MakeLabel(Uvod_, "LabelLoad"));
+    QLabel* link = MakeLabel(Uvod_, "LinkLabel",
+                             QStringLiteral("<a href=\"https://www.tarvolin.example\">www.tarvolin.example</a>"));
+    link->setOpenExternalLinks(true);
+    u->addWidget(link);
+    Uvod_->adjustSize();
+
+    Uvod1_ = new QFrame(central_);
+    Uvod1_->setObjectName(QStringLiteral("Uvod1"));
+    auto* u1 = new QVBoxLayout(Uvod1_);
+    for (const char* n : {"Label31", "Label32", "Label33"}) {
+        QLabel* l = MakeLabel(Uvod1_, n);
+        l->setAlignment(Qt::AlignCenter);
+        u1->addWidget(l);
+    }
+    const std::string product = s_.edition.ProductName();
+    label(QStringLiteral("Label31"))
+        ->setText(QString::fromStdString("This is the correct " + product +
+                                         " module if you use files describing the complete ECG signal."));
+    label(QStringLiteral("Label32"))
+        ->setText(QStringLiteral("If your files are lists of R-to-R intervals, please close this module"));
+    label(QStringLiteral("Label33"))
+        ->setText(QString::fromStdString("and start the " + product + " Analysis (" + product + "A) module."));
+    Uvod1_->adjustSize();
+
+    Panel7_ = new QLabel(central_);
+    Panel7_->setObjectName(QStringLiteral("Panel7"));
+    Panel7_->setAlignment(Qt::AlignCenter);
+    Panel7_->setMinimumSize(320, 60);
+    Panel7_->hide();
+}
+
+void TMainForm::ApplyEditionButtons() {
+    const prep::Edition& e = s_.edition;
+    const bool hrt = e.EditionHRT;
+    for (const char* n : {"sbPVC", "sbHRT", "SbPrint", "sbPreview"})
+        action(QString::fromLatin1(n) + QStringLiteral("Action"))->setVisible(hrt);
+    action(QStringLiteral("HRT1"))->setVisible(hrt);
+    for (const char* n : {"SpeedButton1", "SpeedButton4", "SpeedButton5"})
+        action(QString::fromLatin1(n) + QStringLiteral("Action"))->setVisible(!hrt);
+    QString a1, a2, b1, b2;
+    if (e.EditionSmallAnimal) {
+        a1 = QStringLiteral("SA-Korvan Analysis"), a2 = QStringLiteral("SA-LTKorvan Analysis");
+        b1 = QStringLiteral("SA-Korvan"), b2 = QStringLiteral("SA-LTKorvan");
+    } else if (e.EditionSelector == 'a' || e.EditionSelector == 'b') {
+        a1 = QStringLiteral("Korvan Analysis"), a2 = QStringLiteral("LT-Korvan Analysis");
+        b1 = QStringLiteral("Korvan"), b2 = QStringLiteral("LT-Korvan");
+    }
+    if (!a1.isEmpty()) {
+        action(QStringLiteral("Analiza1"))->setText(a1);
+        action(QStringLiteral("Analiza2"))->setText(a2);
+        action(QStringLiteral("Analiza3"))->setVisible(false);
+        QAction* s1 = action(QStringLiteral("SpeedButton1Action"));
+        QAction* s4 = action(QStringLiteral("SpeedButton4Action"));
+        s1->setText(b1);
+        s4->setText(b2);
+        s1->setToolTip(a1);
+        s4->setToolTip(a2);
+        action(QStringLiteral("SpeedButton5Action"))->setVisible(false);
+    }
+}
+
+// ---- desktops
+
+void TMainForm::Opcija() {
+    prep::PrepSettings& st = s_.settings;
+    prep::Desktop& d = s_.ActiveDesktopValues();
+    action(QStringLiteral("Standard1"))->setChecked(st.ActiveDesktop == 1);
+    action(QStringLiteral("Custom2"))->setChecked(st.ActiveDesktop == 3);
+    prep::ApplyDirectoryDefaults(st, s_.paths.ProgramDir);
+    rrGridVisible_ = d[prep::kRrGridShown] == 1;
+    ecgGridVisible_ = d[prep::kEcgGridShown] == 1;
+    action(QStringLiteral("Grid1"))->setChecked(rrGridVisible_);
+    action(QStringLiteral("Grid2"))->setChecked(ecgGridVisible_);
+    d[prep::kDesktopApplied] = 1;
+    EditorZoomFactor_ = 200;
+    ViewerZoomFactor_ = 140;
+    action(QStringLiteral("Seconds1"))->setChecked(!st.TimeAxisHMS);
+    action(QStringLiteral("HMS1"))->setChecked(st.TimeAxisHMS);
+    action(QStringLiteral("Elapsed1"))->setChecked(!st.TimeFormatActual);
+    action(QStringLiteral("Actual1"))->setChecked(st.TimeFormatActual);
+    action(QStringLiteral("sbShowMarAction"))->setChecked(st.ShowMarkers);
+    action(QStringLiteral("ShowEventMarkers1"))->setChecked(st.ShowMarkers);
+    const bool haveRr = !s_.paths.RrWorkFilePath.empty();
+    action(QStringLiteral("ECGWindow1"))->setEnabled(haveRr && editorMode_);
+    action(QStringLiteral("ECGWindow2"))->setEnabled(haveRr && viewerMode_);
+    ApplyChartColours();
+    SetRrValueAxis();
+    SetTimeTickers();
+    for (QCustomPlot* c : {Chart1_, Chart2_, Chart3_}) c->replot();
+}
+
+void TMainForm::Standard1Click() {
+    s_.settings.ActiveDesktop = 1;
+    s_.settings.ActiveDesktopText = std::to_string(1);
+    s_.ini.WriteString("General", "screen", "1");
+    Opcija();
+}
+
+void TMainForm::Custom2Click() {
+    s_.settings.ActiveDesktop = 3;
+    s_.settings.ActiveDesktopText = std::to_string(3);
+    s_.ini.WriteString("General", "screen", "3");
+    Opcija();
+}
+
+void TMainForm::Preferences1Click() {
+    if (!desktopForm_) desktopForm_ = new TDesktopForm(*this, s_, this);
+    desktopForm_->Fill();
+    if (!ExecDialog(*desktopForm_)) {
+        return;
+    }
+    desktopForm_->Apply();
+    Opcija();
+}
+
+// ---- layout
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    Velikost();
+}
+
+void TMainForm::Velikost() {
+    if (!central_) return;
+    const int W = central_->width(), H = central_->height();
+    const bool rrShown = layout_ != LayoutMode::Intro;
+    const bool bar = s_.settings.ShowMarkers && s_.rec.markers.MarkersPresent && rrShown;
+    const int M = bar ? kMarkerBarHeight : 0;
+    const int p5w = kPanel5Width, p8w = kPanel8Width;
+    SpeedBarMar_->setVisible(bar);
+    if (bar) SpeedBarMar_->setGeometry(0, 0, W - p5w, M);
+
+    auto hideAll = [&] {
+        for (QWidget* w : std::initializer_list<QWidget*>{Chart1_, Chart2_, Chart4_, Chart5_, Panel5_, Panel8_})
+            w->hide();
+    };
+    const bool navEnabled = action(QStringLiteral("sbPVCAction"))->isChecked();
+    for (const char* n : {"Firstbt", "Prevbt", "Nextbt", "Lastbt"})
+        if (!navEnabled) button(QString::fromLatin1(n))->setEnabled(false);
+
+    switch (layout_) {
+        case LayoutMode::Intro:
+            hideAll();
+            break;
+        case LayoutMode::Editor: {
+            const int h = (H - M) / 2;
+            Chart1_->setGeometry(0, M, W - p5w, h);
+            Chart2_->setGeometry(0, M + h, W - p5w, H - M - h);
+            Chart1_->show();
+            Chart2_->show();
+            Chart4_->hide();
+            Chart5_->hide();
+            Chart3_->hide();
+            Panel8_->hide();
+            Panel5_->setGeometry(W - p5w, 0, p5w, H);
+            Panel5_->show();
+            break;
+        }
+        case LayoutMode::Pvc: {
+            const int h = (H - M) / 4;
+            Chart1_->setGeometry(0, M, W - p5w, h);
+            Chart2_->setGeometry(0, M + h, W - p5w, h);
+            Chart4_->setGeometry(0, M + 2 * h, W - p8w, H - M - 2 * h);
+            Panel8_->setGeometry(W - p8w, M + 2 * h, p8w, H - M - 2 * h);
+            Panel5_->setGeometry(W - p5w, 0, p5w, M + 2 * h);
+            for (QWidget* w : std::initializer_list<QWidget*>{Chart1_, Chart2_, Chart4_, Panel8_, Panel5_}) w->show();
+            Chart3_->hide();
+            Chart5_->hide();
+            break;
+        }
+        case LayoutMode::Hrt: {
+            const int h = (H - M) / 2;
+            Chart1_->setGeometry(0, M, W - p5w, h);
+            Chart5_->setGeometry(0, M + h, W - p8w, H - M - h);
+            Panel8_->setGeometry(W - p8w, M + h, p8w, H - M - h);
+            Panel5_->setGeometry(W - p5w, 0, p5w, M + h);
+            for (QWidget* w : std::initializer_list<QWidget*>{Chart1_, Chart5_, Panel8_, Panel5_}) w->show();
+            Chart2_->hide();
+            Chart3_->hide();
+            Chart4_->hide();
+            break;
+        }
+    }
+    if (Chart3_->isVisible()) {
+        Chart3_->setGeometry(0, 0, W, H);
+        Panel7_->adjustSize();
+        Panel7_->move(W / 2 - Panel7_->width() / 2, H / 2 - Panel7_->height() / 2);
+        Panel7_->raise();
+    }
+    Uvod_->move(W / 2 - Uvod_->width() / 2, H / 2 - Uvod_->height() / 2);
+    Uvod1_->move(W / 2 - Uvod1_->width() / 2, Uvod_->y() - 20 - Uvod1_->height());
+}
+
+void TMainForm::NapisiUvod() {
+    const prep::Edition& e = s_.edition;
+    QString prgName = QString::fromStdString(e.ProductName());
+    if (e.EditionQumo) prgName = QStringLiteral("FP");
+    if (e.EditionHRT) prgName = QStringLiteral("HRT");
+    label(QStringLiteral("LabelPrgName"))->setText(prgName);
+    label(QStringLiteral("LabelPrg"))->setText(QString::fromStdString(e.Caption()));
+    label(QStringLiteral("LabelVer"))->setText(VersionText());
+    const platform::MemoryStatus m = platform::GetMemoryStatus();
+    label(QStringLiteral("LabelMem"))
+        ->setText(QStringLiteral("Physical memory available: ") +
+                  QLocale::system().toString(static_cast<qulonglong>(m.TotalPhysicalBytes / 1024)) +
+                  QStringLiteral(" kB"));
+    label(QStringLiteral("LabelLoad"))->setText(QStringLiteral("Memory in Use: %1 %").arg(m.MemoryLoadPercent));
+    Uvod_->adjustSize();
+}
+
+void TMainForm::About2Click() {
+    AboutBox box(s_.edition, this);
+    ExecDialog(box);
+}
+
+bool TMainForm::ExecDialog(QDialog& dialog) { return common_ui::Prompts().ExecDialog(dialog) == QDialog::Accepted; }
+
+// ---- placement
+
+void TMainForm::RestorePlacement() {
+    const std::string key = "Tarvolin/" + s_.edition.PlacementProduct() + "/RRposition";
+    auto read = [&](const char* n) -> std::optional<int> {
+        const auto v = registry_->ReadString(key, n);
+        if (!v) return std::nullopt;
+        const auto i = common::ParseInt(*v);
+        return i ? std::optional<int>(static_cast<int>(*i)) : std::nullopt;
+    };
+    const auto l = read("Left"), t = read("Top"), w = read("Width"), h = read("Height"), st = read("State");
+    resize(w && h && *w > 200 && *h > 200 ? QSize(*w, *h) : QSize(1200, 760));
+    if (l && t) move(*l, *t);
+    if (st && *st == 2) setWindowState(Qt::WindowMaximized);
+}
+
+void TMainForm::SavePlacement() {
+    if (!registry_->KeyExists("Tarvolin")) return;
+    const std::string key = "Tarvolin/" + s_.edition.PlacementProduct() + "/RRposition";
+    try {
+        const QRect g = normalGeometry();
+        registry_->WriteString(key, "Left", std::to_string(g.x()));
+        registry_->WriteString(key, "Top", std::to_string(g.y()));
+        registry_->WriteString(key, "Width", std::to_string(g.width()));
+        registry_->WriteString(key, "Height", std::to_string(g.height()));
+        registry_->WriteString(key, "State", isMaximized() ? "2" : "0");
+    } catch (const std::exception&) {
+        // A placement that cannot be stored is not worth a message at exit.
+    }
+}
+
+// ---- exit
+
+void TMainForm::FileExit() {
+    if (common_ui::AskYesNo(this, QStringLiteral("Do you wish to exit?"), common_ui::Icon::Information)) close();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    try {
+        FormClose();
+    } catch (const std::exception& e) {
+        common_ui::ShowError(this, QString::fromUtf8(e.what()));
+    }
+    event->accept();
+}
+
+void TMainForm::FormClose() {
+    prep::PrepSettings& st = s_.settings;
+    prep::WriteShutdownKeys(s_.ini, st);
+    int policy = st.SettingsSavePolicy;
+    if (policy == 2) policy = common_ui::AskYesNo(this, QStringLiteral("Save Setting Changes?")) ? 0 : 1;
+    try {
+        if (policy == 0) {
+            prep::SaveDesktop(s_.paths.ProgramDir / s_.edition.CustomDesktopFileName(), s_.desktops[3]);
+            prep::SaveDesktop(s_.paths.ProgramDir / s_.edition.StandardDesktopFileName(), s_.desktops[1]);
+            s_.ini.Save(s_.SystemFilePath());
+        } else {
+            common::WriteFileAtomic(s_.SystemFilePath(),
+                                    common::RewriteSaveSettingsLine(s_.startupIniText, st.SettingsSavePolicy));
+        }
+    } catch (const std::exception& e) {
+        common_ui::ShowError(this, QString::fromUtf8(e.what()));
+    }
+    if (!s_.paths.RriFilePath.empty() && s_.rec.Loaded()) {
+        if (st.AutosaveRri == 0 ||
+            (st.AutosaveRri == 2 && common_ui::AskYesNo(this, QStringLiteral("Save RR Interval File?")))) {
+            try {
+                FileSave();
+            } catch (const std::exception& e) {
+                common_ui::ShowError(this, QString::fromUtf8(e.what()));
+            }
+        }
+    }
+    for (const char* n : {prep::kEcgWorkFileName, prep::kRrWorkFileName, prep::kMarkerWorkFileName}) {
+        std::error_code ec;
+        const std::filesystem::path p = s_.paths.WorkDir / n;
+        if (std::filesystem::exists(p, ec) && !std::filesystem::remove(p, ec))
+            common_ui::ShowError(this, QStringLiteral("File I/O error."));
+    }
+    SavePlacement();
+    lock_.reset();
+}
+
+}  // namespace prep_ui

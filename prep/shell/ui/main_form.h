@@ -1,0 +1,289 @@
+#pragma once
+// The preparation program's main window (TMainForm): start-up and shutdown, the detection run with its progress
+// graph, the RR graph over the ECG window with the beat editor, event markers, the PVC and HRT views, saving the
+// RRI file, the repository and the launch of the analysis program.
+//
+// Seam for the import of recordings:
+//  - File/Open calls the function installed with SetOpenRecording (a default that reads MIT records is installed
+//    by the program entry). The function receives the window, asks for a file, converts the chosen channel into
+//    the ECG work file Session().paths.EcgWorkFilePath (or any other file) and, on success, calls RunDetection.
+//    It may read and write the import settings sections of Session().ini and use Session().paths.ProgramDir.
+//  - RunDetection(ConvertedEcg) is the one entry into the detection run: it takes the converted ECG work file with
+//    its sampling rate and the source it came from, loads the markers, filters (when asked), detects the R waves,
+//    and shows the RR graph and the ECG editor. It returns false (after its message) when the run failed or found
+//    no beat; the work folder then holds no RR work file of an earlier recording.
+
+#include "prep/shell/session.h"
+#include "prep/shell/ui/work_folder.h"
+
+#include <QFrame>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QActionGroup;
+class QCustomPlot;
+class QCPGraph;
+class QCPItemStraightLine;
+class QDialog;
+class QLabel;
+class QPlainTextEdit;
+class QToolButton;
+class QWidget;
+
+namespace common {
+class Registry;
+}
+namespace common_ui {
+class CrossHair;
+}
+
+namespace prep_ui {
+
+class TMainForm;
+class TDesktopForm;
+
+struct StartOptions {
+    common::Registry* registry = nullptr;  // the per-user registry (required)
+    QStringList arguments;                 // command-line arguments after the program name
+    char edition = 'k';                    // EditionSelector
+    QString currentDir;                    // ProgramDir when the maker key is missing
+    QString qumoDirFallback;               // folder of the analysis program when the registry names none
+};
+
+// A recording converted by an import: what the detection run needs.
+struct ConvertedEcg {
+    std::filesystem::path ecgWorkFile;  // samples with (or, for format codes 1 and 21, without) the rate trailer
+    int rateHz = 500;                   // the sampling rate, used when the file has no trailer
+    std::filesystem::path sourceFile;   // the recording the user opened (names the RRI file and repository entry)
+    int formatCode = 2;                 // FormatCode of the source
+    int sourceKind = 1;                 // 0: raw channel samples
+    bool filter = false;                // band-pass the work file before detection (the import's filter box)
+    std::filesystem::path markerFile;   // marker work file written by the import (empty: none)
+    prep::RecordingStartInfo start;     // date and time texts when the source carries them
+};
+
+// File/Open: the replaceable "open recording" step.
+using OpenRecordingFn = std::function<void(TMainForm&)>;
+void SetOpenRecording(OpenRecordingFn fn);
+OpenRecordingFn& OpenRecordingHook();
+
+enum class LayoutMode { Intro = 0, Editor = 1, Pvc = 2, Hrt = 3 };
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMainForm(const StartOptions& options, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    prep::PrepSession& Session() { return s_; }
+    const prep::PrepSession& Session() const { return s_; }
+
+    // ---- start-up, desktops, layout
+    void Opcija();
+    void Velikost();
+    void NapisiUvod();
+    void Standard1Click();
+    void Custom2Click();
+    void Preferences1Click();
+    // Shows the colours of `desktop` on the charts without storing them (the preview of the preferences dialog).
+    void PreviewColours(const prep::Desktop& desktop);
+    void About2Click();
+    void FileExit();
+
+    // ---- opening and the detection run
+    void Open1Click();
+    bool RunDetection(const ConvertedEcg& ecg);
+
+    // ---- saving and launching
+    bool FileSave();
+    void FileSaveAs();
+    void SpeedButton1Click();
+    void SpeedButton4Click();
+    void SpeedButton5Click();
+    void HelpContents1Click();
+
+    // ---- RR graph
+    void SbZoomClick();
+    void Unzoom1Click();
+    void Yscale1Click();
+    void Grid1Click();
+    void Seconds1Click();
+    void HMS1Click();
+    void Elapsed1Click();
+    void Actual1Click();
+    void Chart1MouseMove(const QPoint& pixel);
+    void Chart1MouseDown(const QPoint& pixel, Qt::MouseButton button);
+
+    // ---- event markers
+    void sbShowMarClick();
+    void SpeedButton3Click();
+
+    // ---- ECG window and beat editor
+    void NaloziSource();
+    void Chart2MouseMove(const QPoint& pixel);
+    void Chart2MouseDown(const QPoint& pixel, Qt::MouseButton button);
+    void BitBtn1Click();  // zoom
+    void BitBtn2Click();  // unzoom
+    void BitBtn3Click();  // ">>"
+    void BitBtn4Click();  // "<<"
+    void EDIClick();
+    void DediClick();
+    void ECGWindow1Click();
+    void ECGWindow2Click();
+    void Grid2Click();
+
+    // ---- PVC and HRT
+    void sbPVCClick();
+    void sbHRTClick();
+    void FirstbtClick();
+    void PrevbtClick();
+    void NextbtClick();
+    void LastbtClick();
+
+    // ---- repository
+    void Open2Click();
+    void Save1Click();
+    void Clear1Click();
+
+    // Parts that tests and other windows look at.
+    QAction* action(const QString& objectName) const;
+    QToolButton* button(const QString& objectName) const;
+    QLabel* label(const QString& objectName) const;
+    QCustomPlot* chart(int n) const;  // 1 RR graph, 2 ECG window, 3 detector graph, 4 PVC chart, 5 HRT chart
+    QCPGraph* rrSeries(int n) const;  // Series1, Series3, Series4, Series7, Series8
+    QCPGraph* ecgTrace() const { return FastLineSeries1_; }
+    int rMarkCount() const;  // R marks drawn in the ECG window
+    QWidget* IntroPanel() const { return Uvod_; }
+    QWidget* MarkerBar() const { return SpeedBarMar_; }
+    QWidget* ReadoutPanel() const { return Panel5_; }
+    QWidget* PvcPanel() const { return Panel8_; }
+    LayoutMode Layout() const { return layout_; }
+    int ViewMode() const { return viewMode_; }
+    bool EcgZoomed() const { return ecgZoomed_; }
+    std::int64_t EcgWindowFirstSample() const { return ecgSpan_.first; }
+    std::int64_t CurrentPvc() const { return currentPvc_; }
+    const std::vector<std::int64_t>& PvcBeats() const { return pvcBeats_; }
+    TDesktopForm* DesktopForm() const { return desktopForm_; }
+    std::filesystem::path WorkDir() const { return s_.paths.WorkDir; }
+    // x of a time t on the RR graph and the ECG window.
+    double X(double t) const { return s_.Axis().X(t); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void FormCreate(const StartOptions& options);
+    void BuildMenus();
+    void BuildToolBar();
+    void BuildCentral();
+    void BuildCharts();
+    void ApplyEditionButtons();
+    void ReadCommandLine(const QStringList& args);
+    void FormClose();
+    void RestorePlacement();
+    void SavePlacement();
+    void ApplyChartColours();
+    void ApplyChartColours(const prep::Desktop& d);
+    void SetTimeTickers();
+
+    // detection run helpers
+    void RisiRR(bool filtering);
+    void DetectionProgress(const char* stage, double fraction);
+    void PripraviGrafe();
+    void FileNarisi();
+    void NerediVidneUkaze();
+    void FillRrSeries();
+    void RedrawEcgMarker();
+    void EnableRecordingCommands();
+    void ResetRecordingView();
+    void LoadMarkers(const std::filesystem::path& file);
+    void SetWindowCaption(const QString& prefix);
+
+    // RR graph helpers
+    bool InPlot(QCustomPlot* c, const QPoint& pixel) const;
+    QString XText(double x) const;
+    void NarisiDelRR();
+    void NarisiMarkerje();
+    void SetRrValueAxis();
+
+    // ECG helpers
+    void NarisiCrtice();
+    void maliEDI();
+    void ScrollEcgWindow(int direction);
+    int WindowLength() const;
+
+    // PVC helpers
+    void NarisiPVC();
+    void ShowNoPvc();
+
+    bool ExecDialog(QDialog& dialog);
+    void LaunchSibling(const std::string& folder, const std::string& exe, bool qumo);
+
+    prep::PrepSession s_;
+    common::Registry* registry_ = nullptr;
+    std::unique_ptr<WorkFolderLock> lock_;
+    LayoutMode layout_ = LayoutMode::Intro;
+    int viewMode_ = 0;  // 2 detected, 3 editor, 4 viewer
+    bool editorMode_ = false;
+    bool viewerMode_ = false;
+    bool ecgZoomed_ = false;
+    bool rrGridVisible_ = true;
+    bool ecgGridVisible_ = true;
+    bool detecting_ = false;
+    double lastProgress_ = -1;
+    double rrSeriesMin_ = 0, rrSeriesMax_ = 0;
+    prep::EcgWindowSpan ecgSpan_;
+    double ecgXMin_ = 0, ecgXMax_ = 0;
+    int EditorZoomFactor_ = 200, ViewerZoomFactor_ = 140;
+    std::vector<std::int64_t> pvcBeats_;
+    std::int64_t currentPvc_ = 0;
+    QString commandLineFile_;
+
+    // widgets
+    QWidget* central_ = nullptr;
+    QWidget* SpeedBarMar_ = nullptr;
+    QFrame* Uvod_ = nullptr;
+    QFrame* Uvod1_ = nullptr;
+    QFrame* Panel5_ = nullptr;
+    QFrame* Panel8_ = nullptr;
+    QLabel* Panel7_ = nullptr;
+    QPlainTextEdit* Memo1_ = nullptr;
+    QPlainTextEdit* Memo2_ = nullptr;
+    QCustomPlot* Chart1_ = nullptr;
+    QCustomPlot* Chart2_ = nullptr;
+    QCustomPlot* Chart3_ = nullptr;
+    QCustomPlot* Chart4_ = nullptr;
+    QCustomPlot* Chart5_ = nullptr;
+    QCPGraph* Series1_ = nullptr;  // RR
+    QCPGraph* Series3_ = nullptr;  // RR after editing
+    QCPGraph* Series4_ = nullptr;  // beats of the viewer window
+    QCPGraph* Series5_ = nullptr;  // detector graph
+    QCPGraph* Series7_ = nullptr;  // ECG window position
+    QCPGraph* Series8_ = nullptr;  // PVC shown
+    QCPGraph* Series9_ = nullptr;  // PVC marks of the HRT view (impulses)
+    QCPGraph* FastLineSeries1_ = nullptr;
+    QCPGraph* Series2_ = nullptr;  // R marks (impulses)
+    QCPGraph* Series6_ = nullptr;  // centre line
+    QCPGraph* detectorDone_ = nullptr;
+    QCPGraph* LineSeries1_ = nullptr;
+    QCPGraph* LineSeries2_ = nullptr;
+    QCPGraph* Series10_ = nullptr;
+    QCPGraph* Series11_ = nullptr;
+    QCPGraph* Series12_ = nullptr;
+    QCPGraph* Series13_ = nullptr;
+    QCPGraph* Series15_ = nullptr;
+    QCPGraph* Series16_ = nullptr;
+    QCPGraph* Series17_ = nullptr;
+    std::vector<QCPItemStraightLine*> markerLines_;
+    std::unique_ptr<common_ui::CrossHair> rrCursor_;
+    std::unique_ptr<common_ui::CrossHair> ecgCursor_;
+    TDesktopForm* desktopForm_ = nullptr;
+};
+
+}  // namespace prep_ui

@@ -1,0 +1,251 @@
+// The five charts of the main window: RR graph, ECG window, detector graph, PVC chart and HRT chart; their
+// colours from the active desktop, their time axes and the RR graph's value axis.
+
+#include "prep/shell/ui/main_form.h"
+
+#include "common/ui/chart_tools.h"
+#include "common/ui/colours.h"
+#include "common/ui/guarded_slot.h"
+
+#include <qcustomplot.h>
+
+#include <cmath>
+
+namespace prep_ui {
+
+namespace {
+
+// Time labels: seconds, or clock times "h:n:ss" / "hh:nn:ss".
+class PrepTimeTicker : public common_ui::TimeTicker {
+public:
+    bool leadingZero = false;
+
+protected:
+    QString getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision) override {
+        if (!dayFractions()) return common_ui::TimeTicker::getTickLabel(tick, locale, formatChar, precision);
+        const double frac = tick - std::floor(tick);
+        const auto sec = static_cast<long long>(std::llround(frac * 86400.0)) % 86400;
+        const int w = leadingZero ? 2 : 1;
+        return QStringLiteral("%1:%2:%3")
+            .arg(sec / 3600, w, 10, QLatin1Char('0'))
+            .arg(sec / 60 % 60, w, 10, QLatin1Char('0'))
+            .arg(sec % 60, 2, 10, QLatin1Char('0'));
+    }
+};
+
+QCustomPlot* MakeChart(QWidget* parent, const char* name) {
+    auto* c = new QCustomPlot(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setNoAntialiasingOnDrag(true);
+    c->setPlottingHints(QCP::phFastPolylines | QCP::phCacheLabels);
+    c->hide();
+    return c;
+}
+
+QCPGraph* AddGraph(QCustomPlot* c, const QPen& pen, const char* name) {
+    QCPGraph* g = c->addGraph();
+    g->setName(QString::fromLatin1(name));
+    g->setPen(pen);
+    g->setAdaptiveSampling(true);
+    return g;
+}
+
+}  // namespace
+
+void TMainForm::BuildCharts() {
+    Chart1_ = MakeChart(central_, "Chart1");
+    Chart2_ = MakeChart(central_, "Chart2");
+    Chart3_ = MakeChart(central_, "Chart3");
+    Chart4_ = MakeChart(central_, "Chart4");
+    Chart5_ = MakeChart(central_, "Chart5");
+    Panel7_->setParent(central_);
+    Panel7_->raise();
+
+    Series1_ = AddGraph(Chart1_, QPen(Qt::blue), "Series1");
+    Series3_ = AddGraph(Chart1_, QPen(Qt::red), "Series3");
+    Series4_ = AddGraph(Chart1_, QPen(Qt::red), "Series4");
+    Series4_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, Qt::red, Qt::red, 4));
+    Series7_ = AddGraph(Chart1_, QPen(Qt::darkGreen, 2), "Series7");
+    Series8_ = AddGraph(Chart1_, QPen(Qt::black, 2), "Series8");
+    Series9_ = AddGraph(Chart1_, QPen(QColor(0, 160, 0), 1), "Series9");
+    Chart1_->setSelectionRectMode(QCP::srmZoom);
+    Chart1_->yAxis->setLabel(QStringLiteral("RR Interval (ms)"));
+    rrCursor_ = std::make_unique<common_ui::CrossHair>(Chart1_);
+    connect(Chart1_, &QCustomPlot::mouseMove, this, [this](QMouseEvent* e) { Chart1MouseMove(e->pos()); });
+    connect(Chart1_, &QCustomPlot::mousePress, this, [this](QMouseEvent* e) {
+        if (e->button() == Qt::RightButton) {
+            try {
+                Chart1MouseDown(e->pos(), e->button());
+            } catch (const std::exception& ex) {
+                common_ui::ShowError(this, QString::fromUtf8(ex.what()));
+            }
+        }
+    });
+    connect(Chart1_->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this] {
+        // A zoom rectangle shows the RR graph's cursor line anew.
+        rrCursor_->hide();
+    });
+
+    FastLineSeries1_ = AddGraph(Chart2_, QPen(Qt::black), "FastLineSeries1");
+    Series2_ = AddGraph(Chart2_, QPen(Qt::red), "Series2");
+    Series2_->setAdaptiveSampling(false);
+    Series6_ = AddGraph(Chart2_, QPen(QColor(255, 230, 150), 6), "Series6");
+    Series6_->setLayer(QStringLiteral("background"));
+    Chart2_->yAxis->setVisible(false);
+    Chart2_->yAxis->setRange(-2048, 2048);
+    ecgCursor_ = std::make_unique<common_ui::CrossHair>(Chart2_);
+    connect(Chart2_, &QCustomPlot::mouseMove, this, [this](QMouseEvent* e) { Chart2MouseMove(e->pos()); });
+    connect(Chart2_, &QCustomPlot::mousePress, this, [this](QMouseEvent* e) {
+        try {
+            Chart2MouseDown(e->pos(), e->button());
+        } catch (const std::exception& ex) {
+            common_ui::ShowError(this, QString::fromUtf8(ex.what()));
+        }
+    });
+
+    Series5_ = AddGraph(Chart3_, QPen(Qt::blue), "Series5");
+    detectorDone_ = AddGraph(Chart3_, QPen(Qt::NoPen), "Progress");
+    detectorDone_->setBrush(QColor(120, 160, 230, 120));
+    Chart3_->yAxis->setLabel(QStringLiteral("RR Interval (ms)"));
+
+    LineSeries1_ = AddGraph(Chart4_, QPen(QColor::fromRgb(0xDA, 0xDA, 0xDA), 4), "LineSeries1");
+    LineSeries2_ = AddGraph(Chart4_, QPen(Qt::blue), "LineSeries2");
+    LineSeries2_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, 6));
+    Series10_ = AddGraph(Chart4_, QPen(QColor(255, 128, 0)), "Series10");
+    Series11_ = AddGraph(Chart4_, QPen(Qt::red), "Series11");
+    Series12_ = AddGraph(Chart4_, QPen(QColor(0, 200, 0), 2), "Series12");
+    Chart4_->xAxis->grid()->setVisible(false);
+    Chart4_->yAxis->grid()->setVisible(false);
+    Chart4_->yAxis->setLabel(QStringLiteral("RR Interval (ms)"));
+
+    Series13_ = AddGraph(Chart5_, QPen(Qt::red), "Series13");
+    Series13_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, 6));
+    Series15_ = AddGraph(Chart5_, QPen(QColor(0, 160, 0)), "Series15");
+    Series16_ = AddGraph(Chart5_, QPen(QColor(220, 200, 0)), "Series16");
+    Series17_ = AddGraph(Chart5_, QPen(Qt::blue, 2), "Series17");
+    Chart5_->xAxis->setLabel(QStringLiteral("Beat number relative to the PVC"));
+    Chart5_->yAxis->setLabel(QStringLiteral("RR Interval (ms)"));
+
+    for (QCustomPlot* c : {Chart1_, Chart2_, Chart3_, Chart4_}) {
+        auto t = QSharedPointer<PrepTimeTicker>(new PrepTimeTicker);
+        c->xAxis->setTicker(t);
+    }
+}
+
+void TMainForm::ApplyChartColours() { ApplyChartColours(s_.ActiveDesktopValues()); }
+
+void TMainForm::PreviewColours(const prep::Desktop& desktop) {
+    ApplyChartColours(desktop);
+    for (QCustomPlot* c : {Chart1_, Chart2_}) c->replot();
+}
+
+void TMainForm::ApplyChartColours(const prep::Desktop& d) {
+    const QPalette pal = palette();
+    auto col = [&](int element) { return common_ui::ColourFromStored(d[element], pal); };
+    auto styleAxes = [&](QCustomPlot* c, const QColor& axis, const QColor& grid, bool gridOn) {
+        for (QCPAxis* a : {c->xAxis, c->yAxis}) {
+            a->setTickLabelColor(axis);
+            a->setLabelColor(axis);
+            a->setBasePen(QPen(axis));
+            a->setTickPen(QPen(axis));
+            a->setSubTickPen(QPen(axis));
+            a->grid()->setPen(QPen(grid, 0, Qt::DotLine));
+            a->grid()->setVisible(gridOn);
+        }
+    };
+    auto background = [&](QCustomPlot* c, int panel, int back, int noBack, int gradient, int start, int direction) {
+        c->setBackground(col(panel));
+        QColor wall = d[noBack] == 1 ? pal.color(QPalette::Window) : col(back);
+        if (d[gradient] == 1) {
+            QLinearGradient g;
+            g.setCoordinateMode(QGradient::ObjectMode);
+            switch (d[direction]) {
+                case 1:
+                    g.setStart(0, 1), g.setFinalStop(0, 0);
+                    break;
+                case 2:
+                    g.setStart(0, 0), g.setFinalStop(1, 0);
+                    break;
+                case 3:
+                    g.setStart(1, 0), g.setFinalStop(0, 0);
+                    break;
+                case 5:
+                    g.setStart(0, 0), g.setFinalStop(1, 1);
+                    break;
+                case 6:
+                    g.setStart(0, 1), g.setFinalStop(1, 0);
+                    break;
+                default:
+                    g.setStart(0, 0), g.setFinalStop(0, 1);
+                    break;
+            }
+            g.setColorAt(0, col(start));
+            g.setColorAt(1, col(panel));
+            c->setBackground(QBrush(g));
+        }
+        c->axisRect()->setBackground(wall);
+    };
+    for (QCustomPlot* c : {Chart1_, Chart3_}) {
+        background(c, prep::kRrPanel, prep::kRrBack, prep::kRrNoBack, prep::kRrGradient, prep::kRrGradientStart,
+                   prep::kRrGradientDirection);
+        styleAxes(c, col(prep::kRrAxis), col(prep::kRrGrid), rrGridVisible_);
+    }
+    Series1_->setPen(QPen(col(prep::kRrPlot)));
+    Series5_->setPen(QPen(col(prep::kRrPlot)));
+    Series3_->setPen(QPen(col(prep::kRrPlot2)));
+    Series4_->setPen(QPen(col(prep::kViewerColour)));
+    Series7_->setPen(QPen(col(prep::kMarkerColour), 2));
+    Series8_->setPen(QPen(col(prep::kMarkerColour), 2));
+    QColor cursor = col(prep::kCursorColour);
+    rrCursor_->setPen(QPen(cursor));
+    background(Chart2_, prep::kEcgPanel, prep::kEcgBack, prep::kEcgNoBack, prep::kEcgGradient, prep::kEcgGradientStart,
+               prep::kEcgGradientDirection);
+    styleAxes(Chart2_, col(prep::kEcgAxis), col(prep::kEcgGrid), ecgGridVisible_);
+    FastLineSeries1_->setPen(QPen(col(prep::kEcgPlot)));
+    Series2_->setPen(QPen(col(prep::kEcgRMarker)));
+    Series6_->setPen(QPen(col(prep::kEcgCentre), 6));
+    ecgCursor_->setPen(QPen(col(prep::kEcgCursor)));
+    for (QCPItemStraightLine* l : markerLines_) l->setPen(QPen(col(prep::kEventMarkerColour)));
+    label(QStringLiteral("LabelMarker"))
+        ->setStyleSheet(QStringLiteral("color: %1;").arg(col(prep::kMarkerColour).name()));
+    label(QStringLiteral("LabelCursor1"))->setStyleSheet(QStringLiteral("color: %1;").arg(cursor.name()));
+    label(QStringLiteral("LabelCursor2"))
+        ->setStyleSheet(QStringLiteral("color: %1;").arg(col(prep::kEcgCursor).name()));
+    const int pen = 2;
+    Chart1_->selectionRect()->setPen(
+        QPen(common_ui::ColourFromStored(s_.settings.ZoomColor(s_.settings.ActiveDesktop), pal), pen));
+    QColor area = common_ui::ColourFromStored(s_.settings.ZoomColor(s_.settings.ActiveDesktop + 3), pal);
+    area.setAlpha(110);
+    Chart1_->selectionRect()->setBrush(area);
+}
+
+void TMainForm::SetTimeTickers() {
+    const bool hms = s_.settings.TimeAxisHMS;
+    const QString title = hms ? QStringLiteral("Time (h:m:s)") : QStringLiteral("Time (s)");
+    for (QCustomPlot* c : {Chart1_, Chart2_, Chart3_, Chart4_}) {
+        auto t = qSharedPointerDynamicCast<PrepTimeTicker>(c->xAxis->ticker());
+        if (t) {
+            t->setDayFractions(hms);
+            t->leadingZero = s_.settings.HmsLeadingZero;
+        }
+        c->xAxis->setLabel(title);
+    }
+}
+
+void TMainForm::SetRrValueAxis() {
+    const prep::PrepSettings& st = s_.settings;
+    for (QCustomPlot* c : {Chart1_, Chart3_}) {
+        if (!st.AutoScale && st.ScaleRRMin < st.ScaleRRMax) {
+            c->yAxis->setRange(st.ScaleRRMin, st.ScaleRRMax);
+        } else if (c == Chart1_ && !Series1_->data()->isEmpty()) {
+            bool found = false;
+            QCPRange r = Series1_->getValueRange(found);
+            if (found) {
+                const double pad = std::max(10.0, (r.upper - r.lower) / 10.0);
+                c->yAxis->setRange(r.lower - pad, r.upper + pad);
+            }
+        }
+    }
+}
+
+}  // namespace prep_ui

@@ -1,0 +1,429 @@
+// Opening a recording, the detection run with its progress graph, showing the RR list, saving the RRI file and
+// starting the analysis programs and the help program.
+
+#include "prep/shell/ui/main_form.h"
+
+#include "common/file_util.h"
+#include "common/platform/drives.h"
+#include "common/platform/process.h"
+#include "common/ui/busy_cursor.h"
+#include "common/ui/chart_tools.h"
+#include "common/ui/prompt.h"
+#include "common/user_error.h"
+#include "prep/shell/detection_run.h"
+#include "prep/shell/ecg_work_file.h"
+#include "prep/shell/markers.h"
+#include "prep/shell/prep_utils.h"
+#include "prep/shell/rri_writer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <qcustomplot.h>
+
+namespace prep_ui {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QString Name(const fs::path& p) { return QString::fromStdString(p.filename().string()); }
+
+#ifdef _WIN32
+constexpr const char* kExeSuffix = ".exe";
+#else
+constexpr const char* kExeSuffix = "";
+#endif
+
+}  // namespace
+
+// ---- opening
+
+void TMainForm::Open1Click() {
+    OpenRecordingFn& fn = OpenRecordingHook();
+    if (!fn) {
+        common_ui::Inform(this, QStringLiteral("No import of recordings is installed."));
+        return;
+    }
+    fn(*this);
+}
+
+void TMainForm::LoadMarkers(const fs::path& file) {
+    const prep::MarkerLoad load = prep::LoadMarkerWorkFile(file);
+    s_.rec.markers = load.markers;
+    for (const std::string& n : load.notices) common_ui::Inform(this, QString::fromStdString(n));
+}
+
+void TMainForm::SetWindowCaption(const QString& prefix) { setWindowTitle(prefix + Name(s_.paths.RriFilePath)); }
+
+// ---- the detection run
+
+bool TMainForm::RunDetection(const ConvertedEcg& ecg) {
+    prep::PrepPaths& p = s_.paths;
+    const fs::path work = p.WorkDir;
+    const fs::path ecgWork = work / prep::kEcgWorkFileName;
+    const fs::path rrWork = work / prep::kRrWorkFileName;
+
+    // A new source: the view of the last recording goes, and its RR work file with it, so that nothing of it is
+    // analysed or shown if this run fails.
+    ResetRecordingView();
+    std::error_code ec;
+    if (fs::exists(rrWork, ec) && !fs::remove(rrWork, ec)) {
+        common_ui::ShowError(this,
+                             QStringLiteral("File I/O error.\nThe work file %1 cannot be deleted: %2")
+                                 .arg(QString::fromStdString(rrWork.string()), QString::fromStdString(ec.message())));
+        return false;
+    }
+    if (!ecg.ecgWorkFile.empty() && !fs::equivalent(ecg.ecgWorkFile, ecgWork, ec)) {
+        try {
+            prep::CopyFileTXT(ecg.ecgWorkFile, ecgWork);
+        } catch (const std::exception& e) {
+            common_ui::ShowError(this, QString::fromUtf8(e.what()));
+            return false;
+        }
+    }
+    const fs::path markerWork = work / prep::kMarkerWorkFileName;
+    if (!ecg.markerFile.empty() && !fs::equivalent(ecg.markerFile, markerWork, ec)) {
+        try {
+            prep::CopyFileTXT(ecg.markerFile, markerWork);
+        } catch (const std::exception& e) {
+            common_ui::ShowError(this, QString::fromUtf8(e.what()));
+            return false;
+        }
+    } else if (ecg.markerFile.empty()) {
+        fs::remove(markerWork, ec);
+    }
+    LoadMarkers(markerWork);
+
+    p.SourceFilePath = ecg.sourceFile;
+    p.LastOpenedFile = ecg.sourceFile;
+    p.OpenedSourceDir = ecg.sourceFile.parent_path();
+    p.RrOutputDir = s_.settings.RriPathIsEcgPath ? p.OpenedSourceDir : fs::path(s_.settings.RrDir);
+    const std::string rri = prep::RriPathForSource(ecg.sourceFile, p.RrOutputDir).string();
+    p.RriFilePath = platform::JeCD(rri, true, s_.settings.RrDir, [this](const std::string& m) {
+        common_ui::Prompts().Beep();
+        common_ui::Inform(this, QString::fromStdString(m));
+    });
+    p.EcgWorkFilePath = ecgWork;
+    s_.rec.FormatCode = ecg.formatCode;
+    s_.rec.SourceKind = ecg.sourceKind;
+    s_.rec.start = ecg.start;
+    s_.rec.start.WriteRriFirstLine = s_.settings.WriteRriFirstLine;
+    s_.rec.start.FromRepository = false;
+    s_.settings.EcgFilterActive = ecg.filter;
+    s_.settings.detector.SelectActive(ecg.formatCode);
+
+    prep::DetectionRunSettings run;
+    run.ProgramDir = work;
+    run.EcgWorkFilePath = ecgWork;
+    run.EcgFilterActive = ecg.filter;
+    run.ActiveDetectorParams = s_.settings.detector.ActiveDetectorParams;
+    run.FormatCode = ecg.formatCode;
+    run.SampleRatio = ecg.rateHz / prep::kBaseRate;
+    run.AdcSamplingRate = s_.settings.AdcSamplingRate;
+    run.SourceKind = ecg.sourceKind;
+    run.SystemEcgGain = s_.settings.SystemEcgGain;
+    run.start = s_.rec.start;
+    run.progress = [this](const char* stage, double f) { DetectionProgress(stage, f); };
+
+    prep::DetectionRunResult r;
+    {
+        common_ui::BusyCursor busy;
+        detecting_ = true;
+        RisiRR(ecg.filter);
+        try {
+            r = prep::RRDClick(run);
+        } catch (const std::exception& e) {
+            detecting_ = false;
+            Chart3_->hide();
+            Panel7_->hide();
+            fs::remove(rrWork, ec);
+            common_ui::ShowError(this, QString::fromUtf8(e.what()));
+            return false;
+        }
+        detecting_ = false;
+    }
+    Chart3_->hide();
+    Panel7_->hide();
+    if (r.status == prep::DetectionStatus::kNoBeatFound) {
+        fs::remove(rrWork, ec);
+        common_ui::Inform(this, QStringLiteral("No R waves were found in this recording.\n\nCheck the polarity, the "
+                                               "gain and the filter settings of the import and convert it again."));
+        return false;
+    }
+    s_.rec.SampleRatio = r.SampleRatio;
+    s_.rec.HalfSampleRatio = r.HalfSampleRatio;
+    s_.rec.EcgWordCount = r.EcgWordCount;
+    s_.rec.EcgSampleCount = prep::InspectEcgWorkFile(ecgWork).SampleCount();
+    s_.rec.beats = std::move(r.load.beats);
+    s_.rec.RecordingDuration = r.load.LastRrLineTime / 1000.0;
+    s_.rec.edited = false;
+    for (const std::string& n : r.load.notices) common_ui::Inform(this, QString::fromStdString(n));
+    p.RrWorkFilePath = rrWork;
+    s_.Changed();
+
+    // RR: the view of the detected list, then the editor.
+    for (const char* n : {"FileSaveItem", "FileSaveAsItem", "Save1", "Clear1", "SbSaveAsAction"})
+        action(QString::fromLatin1(n))->setEnabled(true);
+    viewMode_ = 2;
+    SetWindowCaption(QStringLiteral("R-Wave Detector - "));
+    PripraviGrafe();
+    s_.EcgWindowCentre = 0;
+    Memo1_->show();
+    Memo2_->hide();
+    editorMode_ = true;
+    viewerMode_ = false;
+    maliEDI();
+    EnableRecordingCommands();
+    return true;
+}
+
+void TMainForm::ResetRecordingView() {
+    for (const char* n : {"SbEDIAction", "sbDediAction", "sbPVCAction", "sbHRTAction", "sbShowMarAction",
+                          "ShowEventMarkers1", "SbZoomAction", "SbUnzoomAction"}) {
+        QAction* a = action(QString::fromLatin1(n));
+        a->setEnabled(false);
+    }
+    for (const char* n : {"SbEDIAction", "sbDediAction", "sbPVCAction", "sbHRTAction"})
+        action(QString::fromLatin1(n))->setChecked(false);
+    for (const char* n :
+         {"FileSaveItem", "FileSaveAsItem", "Save1", "Clear1", "SbSaveAsAction", "SpeedButton1Action",
+          "SpeedButton4Action", "SpeedButton5Action", "Analiza1", "Analiza2", "Analiza3", "ECGWindow1", "ECGWindow2"})
+        action(QString::fromLatin1(n))->setEnabled(false);
+    s_.rec.beats = {};
+    s_.rec.markers = {};
+    s_.paths.RrWorkFilePath.clear();
+    s_.rec.RecordingDuration = 0;
+    editorMode_ = viewerMode_ = false;
+    ecgZoomed_ = false;
+    pvcBeats_.clear();
+    currentPvc_ = 0;
+    for (QCPGraph* g :
+         {Series1_, Series3_, Series4_, Series7_, Series8_, Series9_, FastLineSeries1_, Series2_, Series6_, Series5_})
+        g->data()->clear();
+    Uvod_->hide();
+    Uvod1_->hide();
+    layout_ = LayoutMode::Intro;
+    Velikost();
+    s_.Changed();
+}
+
+void TMainForm::RisiRR(bool filtering) {
+    const bool graph = s_.settings.ShowRWaveGraph;
+    Uvod_->hide();
+    Uvod1_->hide();
+    layout_ = LayoutMode::Intro;
+    Chart3_->show();
+    Velikost();
+    Series5_->data()->clear();
+    detectorDone_->data()->clear();
+    lastProgress_ = -1;
+    const prep::EcgFileInfo info = prep::InspectEcgWorkFile(s_.paths.EcgWorkFilePath);
+    const double rate = info.trailer_rate ? *info.trailer_rate : 500.0;
+    const double seconds = static_cast<double>(info.SampleCount()) / rate;
+    s_.rec.RecordingSeconds = std::llround(seconds);
+    Chart3_->xAxis->setRange(X(0), X(seconds));
+    SetRrValueAxis();
+    if (s_.settings.AutoScale) Chart3_->yAxis->setRange(0, 2000);
+    Chart3_->xAxis->setVisible(graph);
+    Chart3_->yAxis->setVisible(graph);
+    Chart3_->setBackground(graph ? QBrush(Qt::white) : palette().button());
+    Chart3_->axisRect()->setBackground(graph ? QBrush(Qt::white) : palette().button());
+    Panel7_->setText(filtering ? QStringLiteral("Wait, filtering data ...")
+                               : QStringLiteral("Wait, processing data ..."));
+    Panel7_->setStyleSheet(filtering ? QStringLiteral("color: blue; background: yellow; font-size: 14pt;")
+                                     : QStringLiteral("color: yellow; background: blue; font-size: 14pt;"));
+    Panel7_->setVisible(!graph || filtering);
+    Velikost();
+    Chart3_->replot();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TMainForm::DetectionProgress(const char* stage, double fraction) {
+    if (fraction - lastProgress_ < 0.02 && fraction < 1.0) return;
+    lastProgress_ = fraction;
+    const bool filtering = std::string_view(stage) == "filter";
+    if (!filtering && Panel7_->text().contains(QStringLiteral("filtering"))) {
+        Panel7_->setText(QStringLiteral("Wait, processing data ..."));
+        Panel7_->setStyleSheet(QStringLiteral("color: yellow; background: blue; font-size: 14pt;"));
+        Panel7_->setVisible(!s_.settings.ShowRWaveGraph);
+        lastProgress_ = fraction;
+    }
+    if (!filtering) {
+        // The part of the recording the detector has covered.
+        const QCPRange x = Chart3_->xAxis->range();
+        const QCPRange y = Chart3_->yAxis->range();
+        const double end = x.lower + (x.upper - x.lower) * fraction;
+        detectorDone_->setData({x.lower, end}, {y.upper, y.upper}, true);
+        detectorDone_->setChannelFillGraph(nullptr);
+        detectorDone_->setBrush(QColor(120, 160, 230, 90));
+        detectorDone_->setLineStyle(QCPGraph::lsStepLeft);
+        Panel7_->setText(QStringLiteral("Wait, processing data ... %1 %").arg(std::lround(fraction * 100)));
+        Panel7_->adjustSize();
+    }
+    Chart3_->replot();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TMainForm::PripraviGrafe() {
+    for (QCPGraph* g : {Series1_, Series3_, Series7_, Series8_, Series9_, FastLineSeries1_, Series2_, Series6_})
+        g->data()->clear();
+    SetRrValueAxis();
+}
+
+void TMainForm::FillRrSeries() {
+    const prep::PrepTimeAxis axis = s_.Axis();
+    const auto& b = s_.rec.beats;
+    QVector<double> x(static_cast<qsizetype>(b.BeatCount())), y(x.size());
+    for (qsizetype i = 0; i < x.size(); ++i) {
+        x[i] = axis.X(b.BeatTime[static_cast<std::size_t>(i)]);
+        y[i] = b.BeatRR[static_cast<std::size_t>(i)];
+    }
+    // The detected list in Series1 until the first edit; the edited list then draws over it in Series3.
+    if (s_.rec.edited) {
+        Series3_->setData(x, y, true);
+    } else {
+        Series1_->setData(x, y, true);
+        Series3_->data()->clear();
+    }
+}
+
+void TMainForm::FileNarisi() {
+    Series4_->data()->clear();
+    NerediVidneUkaze();
+    FillRrSeries();
+    SetRrValueAxis();
+    Chart1_->xAxis->setRange(
+        X(0), X(static_cast<double>(s_.rec.RecordingSeconds > 0 ? s_.rec.RecordingSeconds : s_.rec.RecordingDuration)));
+    NarisiMarkerje();
+    EnableRecordingCommands();
+    Chart1_->replot();
+}
+
+void TMainForm::NerediVidneUkaze() {
+    for (const char* n : {"Standard1", "Custom2", "YScale1", "Grid1", "Grid2"})
+        action(QString::fromLatin1(n))->setEnabled(true);
+    if (layout_ == LayoutMode::Intro) layout_ = LayoutMode::Editor;
+    Uvod_->hide();
+    Uvod1_->hide();
+    Velikost();
+}
+
+void TMainForm::EnableRecordingCommands() {
+    const bool haveRr = !s_.paths.RrWorkFilePath.empty();
+    const bool any = haveRr && s_.rec.RecordingDuration != 0;
+    action(QStringLiteral("SbEDIAction"))->setEnabled(haveRr);
+    for (const char* n : {"sbDediAction", "sbPVCAction", "sbHRTAction", "SpeedButton1Action", "SpeedButton4Action",
+                          "SpeedButton5Action", "Analiza1", "Analiza2", "Analiza3"})
+        action(QString::fromLatin1(n))->setEnabled(any);
+    const bool hasTime = s_.rec.start.StartTimeKnown && !s_.rec.start.FromRepository;
+    if (QMenu* tf = findChild<QMenu*>(QStringLiteral("TimeFormat1"))) tf->setEnabled(hasTime);
+}
+
+void TMainForm::RedrawEcgMarker() {
+    bool found = false;
+    const QCPRange r = Series1_->getValueRange(found);
+    rrSeriesMin_ = found ? r.lower : 0;
+    rrSeriesMax_ = found ? r.upper : 0;
+    const double x = X(s_.EcgWindowCentre);
+    if (s_.settings.AutoScale) {
+        const double pad = (rrSeriesMax_ - rrSeriesMin_) / 10.0;
+        Series7_->setData({x, x}, {rrSeriesMin_ - pad, rrSeriesMax_ + pad}, true);
+    } else {
+        Series7_->setData({x, x}, {0, 10000}, true);
+    }
+    Chart1_->replot();
+}
+
+// ---- saving
+
+bool TMainForm::FileSave() {
+    prep::PrepPaths& p = s_.paths;
+    if (p.RriFilePath.empty() || !s_.rec.Loaded()) return false;
+    // A recording restored from the repository is saved in the RR folder, never into the repository.
+    fs::path target = prep::SavePathFor(p.RriFilePath, s_.settings.RrDir);
+    target = platform::JeCD(target.string(), true, s_.settings.RrDir, [this](const std::string& m) {
+        common_ui::Prompts().Beep();
+        common_ui::Inform(this, QString::fromStdString(m));
+    });
+    if (common::FileCanOpen(target.string())) {
+        const QString q = QStringLiteral("RRI file ") + QString::fromStdString(target.string()).toUpper() +
+                          QStringLiteral(" already exists!\r\n\r\nDo you want to replace it?");
+        if (common_ui::Prompts().Message(this, common_ui::Icon::Warning, QString(), q,
+                                         common_ui::Yes | common_ui::No) != common_ui::Yes)
+            return false;
+    }
+    common_ui::BusyCursor busy;
+    const fs::path markers = prep::MarkerPathFor(target, target.parent_path());
+    prep::RecordingStartInfo start = s_.rec.start;
+    start.WriteRriFirstLine = s_.settings.WriteRriFirstLine;
+    prep::FileSave(target, markers, s_.rec.beats, s_.rec.markers, start);
+    p.RriFilePath = target;
+    return true;
+}
+
+void TMainForm::FileSaveAs() {
+    if (!s_.rec.Loaded()) return;
+    const QString name = common_ui::Prompts().SaveFileName(
+        this, QString(), QString::fromStdString(s_.paths.RrOutputDir.string()), QString(),
+        QStringLiteral("RR-Intervals files (*.rri)"), QStringLiteral("rri"));
+    if (name.isEmpty()) return;
+    common_ui::BusyCursor busy;
+    prep::RecordingStartInfo start = s_.rec.start;
+    start.WriteRriFirstLine = s_.settings.WriteRriFirstLine;
+    prep::WriteRriFile(name.toStdString(), s_.rec.beats, start);
+}
+
+// ---- analysis programs and help
+
+void TMainForm::LaunchSibling(const std::string& folder, const std::string& exe, bool qumo) {
+    const std::string path = folder.empty() ? std::string() : (fs::path(folder) / exe).string();
+    if (!common::FileCanOpen(path)) {
+        common_ui::Prompts().Beep();
+        common_ui::Inform(this, qumo ? QStringLiteral("Tarvolin Qumo (Pelmaris) software\r\n is NOT installed on this "
+                                                      "computer!")
+                                     : QString::fromStdString("Tarvolin " + s_.edition.ProductName() +
+                                                              " software is NOT installed on this computer!"));
+        return;
+    }
+    FileSave();  // its own questions apply; the program is started even when the user keeps the old file
+    if (!platform::StartDetached(path, {s_.paths.RriFilePath.string()}))
+        common_ui::ShowError(this, QString::fromStdString("The program " + path + " could not be started."));
+}
+
+void TMainForm::SpeedButton1Click() {
+    LaunchSibling(s_.KorvanProgramDir, std::string(s_.edition.EditionSmallAnimal ? "SAKorvan" : "Korvan") + kExeSuffix,
+                  false);
+}
+
+void TMainForm::SpeedButton4Click() {
+    LaunchSibling(s_.LTKorvanProgramDir,
+                  std::string(s_.edition.EditionSmallAnimal ? "SAKorvanLT" : "KorvanLT") + kExeSuffix, false);
+}
+
+void TMainForm::SpeedButton5Click() { LaunchSibling(s_.QumoProgramDir, std::string("Qumo") + kExeSuffix, true); }
+
+void TMainForm::HelpContents1Click() {
+    const prep::Edition& e = s_.edition;
+    std::string folder = s_.KorvanProgramDir, help = "KorvanFPhelp_Help.exe";
+    if (e.EditionQumo) {
+        folder = s_.QumoProgramDir, help = "QumoFPhelp_Help.exe";
+    } else if (e.EditionSelector == 'f') {
+        help = "SA-KorvanFPhelp_Help.exe";
+    } else if (e.EditionSelector == 'b') {
+        folder = s_.LTKorvanProgramDir, help = "LTKorFThelp_Help.exe";
+    } else if (e.EditionSelector == 'g') {
+        folder = s_.LTKorvanProgramDir, help = "SA-LTKorFPhelp_Help.exe";
+    }
+    const std::string path = folder.empty() ? std::string() : (fs::path(folder) / help).string();
+    if (common::FileCanOpen(path) && platform::StartDetached(path)) return;
+    common_ui::Prompts().Beep();
+    const std::string product = e.EditionQumo ? "Qumo" : e.ProductName();
+    common_ui::Inform(this,
+                      QString::fromStdString("Tarvolin " + product + " Help file is NOT installed on this computer!"));
+}
+
+}  // namespace prep_ui

@@ -1,0 +1,142 @@
+// The RR graph (zoom, Y scale, cursor, right click) and the ECG window with the beat editor.
+
+#include "tests/prep/shell/ui/prep_form_fixture.h"
+
+#include "common/ui/numeric_edit.h"
+#include "prep/shell/ui/prep_dialogs.h"
+
+#include <QAction>
+#include <QCheckBox>
+
+namespace prep_test {
+namespace {
+
+TEST_F(PrepFormTest, UnzoomShowsTheWholeRecordingAndResetsTheMarkerReadouts) {
+    StartAndDetect();
+    form->SbZoomClick();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_TRUE(prompts.messages[0].text.startsWith(QStringLiteral("You can zoom by drawing a rectangle")));
+    Chart(1)->xAxis->setRange(10, 12);
+    form->Unzoom1Click();
+    EXPECT_DOUBLE_EQ(Chart(1)->xAxis->range().lower, 0.0);
+    EXPECT_DOUBLE_EQ(Chart(1)->xAxis->range().upper, S().rec.RecordingDuration);
+    EXPECT_EQ(Label("Marker1Time"), QStringLiteral("X1=0"));
+    EXPECT_EQ(Label("Marker2Time"), QStringLiteral("X2=0"));
+}
+
+TEST_F(PrepFormTest, YScaleRefusesMinimumNotBelowMaximumWithRetry) {
+    StartAndDetect();
+    auto answer = [](double mx, double mn, bool automatic) {
+        return [=](QDialog& d) {
+            auto& y = dynamic_cast<prep_ui::YScaleDialog&>(d);
+            y.AutoCheck()->setChecked(automatic);
+            y.MaxEdit()->setValue(mx);
+            y.MinEdit()->setValue(mn);
+            return int(QDialog::Accepted);
+        };
+    };
+    prompts.dialogs.push_back(answer(500, 900, false));  // min > max: refused
+    prompts.dialogs.push_back([](QDialog& d) {           // shown again with the values just entered
+        auto& y = dynamic_cast<prep_ui::YScaleDialog&>(d);
+        EXPECT_EQ(y.Maximum(), 500);
+        EXPECT_EQ(y.Minimum(), 900);
+        y.MaxEdit()->setValue(1200);
+        y.MinEdit()->setValue(400);
+        return int(QDialog::Accepted);
+    });
+    form->Yscale1Click();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Invalid Y SCALE entry!   (max<min)"));
+    EXPECT_EQ(prompts.messages[0].buttons, common_ui::Retry);
+    EXPECT_EQ(Chart(1)->yAxis->range(), QCPRange(400, 1200));
+    EXPECT_FALSE(S().settings.AutoScale);
+    EXPECT_EQ(S().ini.Get("Y scale", "minimum"), "400");
+    EXPECT_EQ(S().ini.Get("Y scale", "maximum"), "1200");
+    EXPECT_EQ(S().ini.Get("Y scale", "autoscale"), "0");
+    // The ECG window's position line spans the fixed range.
+    EXPECT_DOUBLE_EQ(form->rrSeries(7)->data()->at(1)->value, 10000);
+}
+
+TEST_F(PrepFormTest, CursorReadoutAndRightClickMoveTheEcgWindow) {
+    StartAndDetect();
+    const QPoint p = PixelAt(1, 20.0);
+    form->Chart1MouseMove(p);
+    const double x = Chart(1)->xAxis->pixelToCoord(p.x());
+    EXPECT_EQ(Label("tempT"), QStringLiteral("X=") + QString::number(x, 'f', 1));
+    form->Chart1MouseDown(p, Qt::RightButton);
+    // The centre is the clicked time rounded to a multiple of HalfSampleRatio seconds (0.5 s at 500 Hz).
+    EXPECT_NEAR(S().EcgWindowCentre, 20.0, 0.5);
+    EXPECT_EQ(form->EcgWindowFirstSample(), std::llround(S().EcgWindowCentre * 500) - 2500);
+    EXPECT_DOUBLE_EQ(form->rrSeries(7)->data()->at(0)->key, S().EcgWindowCentre);
+    EXPECT_TRUE(form->button(QStringLiteral("BitBtn3"))->isEnabled());
+    EXPECT_TRUE(Label("Marker1Time").startsWith(QStringLiteral("X1=")));
+}
+
+TEST_F(PrepFormTest, RightClickDeletesAndLeftClickInsertsABeat) {
+    StartAndDetect();
+    const double t = S().rec.beats.BeatTime[3];  // a beat inside the first ECG window
+    form->Chart2MouseDown(PixelAt(2, t + 0.05), Qt::RightButton);
+    EXPECT_EQ(S().rec.beats.BeatCount(), 31);
+    EXPECT_EQ(form->rrSeries(3)->data()->size(), 31);
+    EXPECT_NEAR(S().rec.beats.BeatRR[3], 1600.0, 1e-6);
+    // A click far from any beat deletes nothing.
+    form->Chart2MouseDown(PixelAt(2, t + 0.4), Qt::RightButton);
+    EXPECT_EQ(S().rec.beats.BeatCount(), 31);
+    // The left button puts a beat back between its neighbours.
+    form->Chart2MouseDown(PixelAt(2, t), Qt::LeftButton);
+    EXPECT_EQ(S().rec.beats.BeatCount(), 32);
+    EXPECT_NEAR(S().rec.beats.BeatTime[3], t, 0.01);
+    EXPECT_EQ(form->rrSeries(3)->data()->size(), 32);
+    // The viewer does not edit.
+    form->DediClick();
+    form->Chart2MouseDown(PixelAt(2, t + 0.05), Qt::RightButton);
+    EXPECT_EQ(S().rec.beats.BeatCount(), 32);
+}
+
+TEST_F(PrepFormTest, TimeAxisAndTimeFormatSwitchesKeepTheEdits) {
+    StartAndDetect();
+    ASSERT_TRUE(S().DeleteBeat(S().rec.beats.BeatTime[5]));
+    for (void (prep_ui::TMainForm::*sw)() : {&prep_ui::TMainForm::HMS1Click, &prep_ui::TMainForm::Actual1Click,
+                                             &prep_ui::TMainForm::Seconds1Click, &prep_ui::TMainForm::Elapsed1Click}) {
+        (form.get()->*sw)();
+        EXPECT_EQ(S().rec.beats.BeatCount(), 31);
+        EXPECT_EQ(form->rrSeries(3)->data()->size(), 31);
+    }
+    form->HMS1Click();
+    EXPECT_NEAR(form->rrSeries(3)->data()->at(0)->key, S().rec.beats.BeatTime[0] / 86400.0, 1e-12);
+    EXPECT_EQ(Chart(1)->xAxis->label(), QStringLiteral("Time (h:m:s)"));
+    EXPECT_EQ(S().ini.Get("General", "time axis format"), "1");
+}
+
+TEST_F(PrepFormTest, EcgZoomAndTheHalfWindowMoves) {
+    StartAndDetect();
+    const QCPRange whole = Chart(2)->xAxis->range();
+    form->BitBtn1Click();
+    EXPECT_NEAR(Chart(2)->xAxis->range().lower, whole.lower + whole.size() / 3, 1e-9);
+    EXPECT_NEAR(Chart(2)->xAxis->range().upper, whole.upper - whole.size() / 3, 1e-9);
+    EXPECT_FALSE(form->button(QStringLiteral("BitBtn3"))->isEnabled());
+    form->BitBtn2Click();
+    EXPECT_EQ(Chart(2)->xAxis->range(), whole);
+    form->BitBtn3Click();  // ">>": half a window on
+    EXPECT_EQ(form->EcgWindowFirstSample(), 2500);
+    form->BitBtn4Click();  // "<<": back to the start
+    EXPECT_EQ(form->EcgWindowFirstSample(), 0);
+}
+
+TEST_F(PrepFormTest, WindowLengthDialogsSetBothDesktops) {
+    StartAndDetect();
+    prompts.dialogs.push_back([](QDialog& d) {
+        auto& w = dynamic_cast<prep_ui::WindowLengthDialog&>(d);
+        EXPECT_EQ(w.Value(), 10);
+        EXPECT_EQ(w.Edit()->maximum(), 20);
+        w.Edit()->setValue(4);
+        return int(QDialog::Accepted);
+    });
+    form->ECGWindow1Click();
+    EXPECT_EQ(S().desktops[1][prep::kEditorWindowLength], 4);
+    EXPECT_EQ(S().desktops[3][prep::kEditorWindowLength], 4);
+    EXPECT_EQ(form->ecgTrace()->data()->size(), 2001);
+}
+
+}  // namespace
+}  // namespace prep_test

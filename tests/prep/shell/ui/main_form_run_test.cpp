@@ -1,0 +1,157 @@
+// The detection run from a converted ECG work file, its failures, saving the RRI file and starting the analysis
+// program.
+
+#include "tests/prep/shell/ui/prep_form_fixture.h"
+
+#include "prep/shell/rr_work_file.h"
+
+#include <QAction>
+#include <QThread>
+
+#include <sys/stat.h>
+
+namespace prep_test {
+namespace {
+
+using test_support::ReadText;
+using test_support::WriteText;
+
+TEST_F(PrepFormTest, DetectionRunShowsTheRrGraphOverTheEcgEditor) {
+    Start();
+    ASSERT_TRUE(form->RunDetection(Synthetic()));
+    EXPECT_EQ(form->rrSeries(1)->data()->size(), 32);
+    EXPECT_DOUBLE_EQ(form->rrSeries(1)->data()->at(0)->value, 800.0);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("RR Interval Editor - night rec.rri"));
+    for (const char* n : {"FileSaveItem", "FileSaveAsItem", "Save1", "Clear1", "SbSaveAsAction", "SbEDIAction",
+                          "sbDediAction", "SpeedButton5Action", "Analiza3"})
+        EXPECT_TRUE(Action(n)->isEnabled()) << n;
+    EXPECT_TRUE(Action("SbEDIAction")->isChecked());
+    EXPECT_EQ(form->Layout(), prep_ui::LayoutMode::Editor);
+    EXPECT_TRUE(Chart(1)->isVisible());
+    EXPECT_TRUE(Chart(2)->isVisible());
+    EXPECT_FALSE(Chart(3)->isVisible());
+    EXPECT_FALSE(form->IntroPanel()->isVisible());
+    // The ECG window shows the first 10 s (editor length) with an R mark on each beat in it.
+    EXPECT_EQ(form->EcgWindowFirstSample(), 0);
+    EXPECT_EQ(form->ecgTrace()->data()->size(), 5001);
+    EXPECT_GT(form->rMarkCount(), 0);
+    EXPECT_EQ(S().paths.RriFilePath, programDir / "RRIsamples" / "night rec.rri");
+    SavePicture(form.get(), QStringLiteral("rrqumo_editor.png"));
+}
+
+TEST_F(PrepFormTest, AFailedRunStopsWithItsMessageAndLeavesNoStaleWorkFile) {
+    Start();
+    ASSERT_TRUE(form->RunDetection(Synthetic()));
+    ASSERT_TRUE(fs::exists(form->WorkDir() / "Temp.tmp"));
+    prompts.messages.clear();
+    // A work file far too short for the detector: the run stops, the old RR list is not shown again.
+    prep_ui::ConvertedEcg c = Synthetic();
+    prep::WriteEcgWorkFile(c.ecgWorkFile, prep_test::SyntheticEcg(500, 1.0), 500);
+    EXPECT_FALSE(form->RunDetection(c));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].icon, common_ui::Icon::Error);
+    EXPECT_TRUE(prompts.messages[0].text.contains(QStringLiteral("too short")));
+    EXPECT_FALSE(fs::exists(form->WorkDir() / "Temp.tmp"));
+    EXPECT_FALSE(Chart(1)->isVisible());
+    EXPECT_FALSE(Action("FileSaveItem")->isEnabled());
+    EXPECT_FALSE(Action("SbEDIAction")->isEnabled());
+    EXPECT_FALSE(S().rec.Loaded());
+}
+
+TEST_F(PrepFormTest, AnUnreadableSourceStopsTheRunBeforeAnythingIsAnalysed) {
+    Start();
+    prep_ui::ConvertedEcg c = Synthetic();
+    c.ecgWorkFile = dataDir / "missing.tmp";
+    EXPECT_FALSE(form->RunDetection(c));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].icon, common_ui::Icon::Error);
+    EXPECT_FALSE(S().rec.Loaded());
+}
+
+TEST_F(PrepFormTest, ARunWithoutBeatsSuggestsPolarityGainOrFilter) {
+    Start();
+    prep_ui::ConvertedEcg c = Synthetic();
+    prep::WriteEcgWorkFile(c.ecgWorkFile, std::vector<std::int16_t>(15000, 0), 500);
+    EXPECT_FALSE(form->RunDetection(c));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].icon, common_ui::Icon::Information);
+    for (const char* word : {"polarity", "gain", "filter"})
+        EXPECT_TRUE(prompts.messages[0].text.contains(QString::fromLatin1(word))) << word;
+    EXPECT_FALSE(Action("FileSaveItem")->isEnabled());
+}
+
+TEST_F(PrepFormTest, FileSaveWritesTheEditedListAndAsksBeforeReplacing) {
+    StartAndDetect();
+    const double t = S().rec.beats.BeatTime[5];
+    ASSERT_TRUE(S().DeleteBeat(t));
+    ASSERT_TRUE(form->FileSave());
+    const fs::path rri = programDir / "RRIsamples" / "night rec.rri";
+    const std::string text = ReadText(rri);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 31);
+    EXPECT_NE(text.find("\t1600.00\r\n"), std::string::npos);
+    // Saving again asks; No keeps the file as it is.
+    WriteText(rri, "kept");
+    prompts.answers.push_back(common_ui::No);
+    EXPECT_FALSE(form->FileSave());
+    EXPECT_EQ(ReadText(rri), "kept");
+    EXPECT_TRUE(prompts.messages.back().text.startsWith(QStringLiteral("RRI file ")));
+    EXPECT_TRUE(prompts.messages.back().text.contains(QString::fromStdString(rri.string()).toUpper()));
+}
+
+// A stand-in for the analysis program that writes its arguments, one per line, into a file beside it.
+fs::path WriteStub(const fs::path& folder) {
+    fs::create_directories(folder);
+    const fs::path stub = folder / "Qumo";
+    WriteText(stub,
+              "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args.tmp\"\n"
+              "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args.txt\"\n");
+    ::chmod(stub.c_str(), 0755);
+    return stub;
+}
+
+TEST_F(PrepFormTest, QumoStartsWithTheRriPathAsItsOnlyArgumentBlanksIncluded) {
+    const fs::path qumoDir = dir.path() / "Qumo Folder";
+    WriteStub(qumoDir);
+    registry.WriteString("Tarvolin/Qumo", "ProgramDir", qumoDir.string() + "/");
+    // The program folder itself comes from the same key here, so the settings files go there too.
+    prep::WriteDefaultPrepSettingsFiles(qumoDir, prep::MakeEdition('k'));
+    fs::create_directories(qumoDir / "RRIsamples");
+    StartAndDetect();
+    form->SpeedButton5Click();
+    const fs::path args = qumoDir / "args.txt";
+    for (int i = 0; i < 200 && !fs::exists(args); ++i) QThread::msleep(25);
+    const fs::path rri = qumoDir / "RRIsamples" / "night rec.rri";
+    EXPECT_EQ(ReadText(args), rri.string() + "\n");
+    EXPECT_TRUE(fs::exists(rri));
+}
+
+TEST_F(PrepFormTest, AMissingAnalysisProgramIsReportedAndNothingIsSaved) {
+    registry.WriteString("Tarvolin/Qumo", "ProgramDir", (dir.path() / "nowhere").string() + "/");
+    StartAndDetect();
+    form->SpeedButton5Click();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text,
+              QStringLiteral("Tarvolin Qumo (Pelmaris) software\r\n is NOT installed on this computer!"));
+    EXPECT_GE(prompts.beeps, 1);
+    EXPECT_FALSE(fs::exists(S().paths.RriFilePath));
+}
+
+TEST_F(PrepFormTest, QumoIsStartedEvenWhenTheUserKeepsTheOldRriFile) {
+    const fs::path qumoDir = dir.path() / "Qumo Folder";
+    WriteStub(qumoDir);
+    prep::WriteDefaultPrepSettingsFiles(qumoDir, prep::MakeEdition('k'));
+    fs::create_directories(qumoDir / "RRIsamples");
+    registry.WriteString("Tarvolin/Qumo", "ProgramDir", qumoDir.string() + "/");
+    StartAndDetect();
+    const fs::path rri = qumoDir / "RRIsamples" / "night rec.rri";
+    WriteText(rri, "old");
+    prompts.answers.push_back(common_ui::No);
+    form->SpeedButton5Click();
+    const fs::path args = qumoDir / "args.txt";
+    for (int i = 0; i < 200 && !fs::exists(args); ++i) QThread::msleep(25);
+    EXPECT_EQ(ReadText(args), rri.string() + "\n");
+    EXPECT_EQ(ReadText(rri), "old");
+}
+
+}  // namespace
+}  // namespace prep_test
