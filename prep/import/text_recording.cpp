@@ -26,7 +26,8 @@ public:
         for (;;) {
             const char* begin = buffer_.data() + pos_;
             const char* end = buffer_.data() + size_;
-            if (const void* nl = std::memchr(begin, '\n', static_cast<std::size_t>(end - begin))) {
+            const void* nl = begin == end ? nullptr : std::memchr(begin, '\n', static_cast<std::size_t>(end - begin));
+            if (nl) {
                 const char* e = static_cast<const char*>(nl);
                 pos_ = static_cast<std::size_t>(e - buffer_.data()) + 1;
                 line = Trimmed(begin, e);
@@ -54,10 +55,11 @@ private:
         const std::size_t keep = size_ - pos_;
         if (keep > kMaxLineBytes)
             FailAtLine(DiagnosticKind::kBadValue, number_ + 1, "The line is too long for a line of numbers.");
-        std::memmove(buffer_.data(), buffer_.data() + pos_, keep);
-        buffer_.resize(std::max(buffer_.size(), keep + kBlockBytes));
+        if (keep > 0) std::memmove(buffer_.data(), buffer_.data() + pos_, keep);
+        // The buffer grows to a block (or to what is left of a small file) and is then reused.
         const std::size_t want =
-            static_cast<std::size_t>(std::min<std::int64_t>(in_.Size() - in_.Position(), buffer_.size() - keep));
+            static_cast<std::size_t>(std::min<std::int64_t>(in_.Size() - in_.Position(), kBlockBytes));
+        if (buffer_.size() < keep + want) buffer_.resize(keep + want);
         in_.ReadExact(std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(buffer_.data() + keep), want));
         size_ = keep + want;
         pos_ = 0;
