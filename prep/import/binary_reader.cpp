@@ -17,8 +17,10 @@ public:
             std::min<std::int64_t>(static_cast<std::int64_t>(out.size()), samples_ - position_));
         bytes_.resize(n * 2);
         in_.ReadExact(bytes_);
-        ByteCursor cur(bytes_);
-        for (std::size_t i = 0; i < n; ++i) out[i] = cur.I16LE();
+        // ReadExact filled the whole block, so the words are decoded without a check each.
+        const std::uint8_t* p = bytes_.data();
+        for (std::size_t i = 0; i < n; ++i, p += 2)
+            out[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
         position_ += static_cast<std::int64_t>(n);
         return n;
     }

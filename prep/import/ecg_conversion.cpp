@@ -1,25 +1,10 @@
 #include "prep/import/ecg_conversion.h"
 
-#include <cmath>
 #include "prep/import/binary_reader.h"
 #include "prep/import/diagnostic.h"
 #include "prep/shell/ecg_work_file.h"
 
 namespace importer {
-
-std::int16_t MapSample(double s, const SampleMapping& m, bool* limited) {
-    double v = m.invert ? -s : s;
-    v = std::nearbyint(v * m.gain + m.zeroLevel);  // half to even (default rounding mode)
-    if (!(v >= -32768.0)) {                        // also NaN
-        if (limited) *limited = true;
-        return -32768;
-    }
-    if (v > 32767.0) {
-        if (limited) *limited = true;
-        return 32767;
-    }
-    return static_cast<std::int16_t>(v);
-}
 
 void CheckWorkFileRate(int samplingRate) {
     if (samplingRate < 1 || samplingRate > prep::kMaxTrailerRate)

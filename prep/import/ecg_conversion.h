@@ -21,8 +21,23 @@ struct SampleMapping {
 };
 
 // v = (invert ? -s : s) x gain + zeroLevel, rounded half to even; a value outside the 16-bit range is limited to
-// -32768 or 32767 (sets *limited when given).
-std::int16_t MapSample(double s, const SampleMapping& m, bool* limited = nullptr);
+// -32768 or 32767 (sets *limited when given). Inline: the conversion loop calls it for every sample.
+inline std::int16_t MapSample(double s, const SampleMapping& m, bool* limited = nullptr) {
+    const double x = (m.invert ? -s : s) * m.gain + m.zeroLevel;
+    // Adding and taking away 1.5 x 2^52 rounds any |x| < 2^51 to an integer, ties to even, in the default
+    // rounding mode (what nearbyint does, without its floating-point environment calls).
+    constexpr double kRoundMagic = 6755399441055744.0;
+    const double v = (x > -1e15 && x < 1e15) ? (x + kRoundMagic) - kRoundMagic : x;
+    if (!(v >= -32768.0)) {  // also NaN
+        if (limited) *limited = true;
+        return -32768;
+    }
+    if (v > 32767.0) {
+        if (limited) *limited = true;
+        return 32767;
+    }
+    return static_cast<std::int16_t>(v);
+}
 
 // Progress in whole per cent, 0 .. 100, reported when it grows. Returning false stops the conversion; the work
 // file then stays as it was.

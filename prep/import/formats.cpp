@@ -4,8 +4,10 @@
 
 #include "common/strings.h"
 #include "prep/import/binary_reader.h"
+#include "prep/import/interleaved_reader.h"
 #include "prep/import/mit_record.h"
 #include "prep/import/recognition.h"
+#include "prep/import/text_recording.h"
 
 namespace importer {
 
@@ -13,6 +15,15 @@ namespace {
 
 std::unique_ptr<AcquisitionReader> OpenBinary(const std::filesystem::path& file, const ReaderOptions& o) {
     return OpenSingleChannelBinary(file, o.rate);
+}
+
+// Data Translation raw: the header is skipped byte-exact (an odd header size does not shift the samples).
+std::unique_ptr<AcquisitionReader> OpenDataTranslation(const std::filesystem::path& file, const ReaderOptions& o) {
+    return OpenInterleavedInt16(file, o.offset, o.channelCount, o.rate);
+}
+
+std::unique_ptr<AcquisitionReader> OpenCsv(const std::filesystem::path& file, const ReaderOptions& o) {
+    return OpenCardiaxCsv(file, o.recognition ? o.recognition->columnCount : 1, o.rate);
 }
 
 std::unique_ptr<AcquisitionReader> OpenMit(const std::filesystem::path& file, const ReaderOptions&) {
@@ -45,14 +56,14 @@ constexpr FormatInfo kFormats[kFormatCount] = {
     {7, 7, "Data Translation\u2122 format (*.RAW)", "*.RAW", "Data Translation\u2122 format (*.RAW)", "w3",
      "RAW Format", "a Data Translation\u2122 format",
      {"ECG-DataTranslation_example.zip", "ECG-DataTranslation_L_example.zip", "", ""}, false, D::kDataTranslation,
-     RecognizeDataTranslation, nullptr},
+     RecognizeDataTranslation, OpenDataTranslation},
     {8, 1, "AcqKnowledge\u2122 format (*.ACQ)", "*.ACQ", "AcqKnowledge\u2122 format (*.ACQ)", "w0",
      "AcqKnowledge Format", "an AcqKnowledge\u2122 (ver.<4.0) format",
      {"ECG-ACQ_example.acq", "ECG-ACQ_L_example.acq", "SAECG-ACQ_example.acq", "SAECG-ACQ_L_example.acq"}, false,
      D::kAcqKnowledge, RecognizeAcqKnowledge, nullptr},
     {9, 4, "Cardiax\u2122 format - CSV files (*.CSV)", "*.CSV", "Cardiax\u2122 format - CSV files (*.CSV)", "w8",
      "CSV Format", "a Cardiax\u2122 CSV format", {"ECG-Cardiax_example.CSV", "", "", ""}, false, D::kCardiaxCsv,
-     RecognizeCardiaxCsv, nullptr},
+     RecognizeCardiaxCsv, OpenCsv},
     {10, 14, "European Data Format - EDF90 (*.REC)", "*.REC", "European Data Format - EDF90 (*.REC)", "w9",
      "Europe", "an European Data Format (EDF90)", {"", "", "", ""}, false, D::kEdf, RecognizeEdf, nullptr},
     {11, 5, "CODAS format - WinDAQ\u2122 files (*.WDQ)", "*.WDQ", "CODAS format - WinDAQ\u2122 files (*.WDQ)",

@@ -50,7 +50,6 @@ struct Recognition {
         kAccepted,
         kWrongFile,   // the wrong-file window with the format's texts (and extraLine / kindText when set)
         kOwnMessage,  // `message` instead of the wrong-file window (too-short records)
-        kSilent,      // no message (EDF test of a file with another extension), back to the Open dialog
     };
     Verdict verdict = Verdict::kAccepted;
     std::string extraLine;  // wrong-file window: the detail line ("Code=3", "File x is missing.")
@@ -87,11 +86,11 @@ using RecognizeFn = Recognition (*)(const std::filesystem::path& file);
 
 // Choices of the import settings that a reader needs to lay out a file whose header does not say it all.
 struct ReaderOptions {
-    double rate = 0;                 // formats whose files carry no rate
-    std::int64_t offset = 0;         // header bytes, samples or lines to skip, by format
-    int channelCount = 1;            // interleaved channels (Data Translation raw)
-    int dataFormat = 0;              // Vitaport sample format
-    const Recognition* recognition;  // what the recognition test found (may be null)
+    double rate = 0;                           // formats whose files carry no rate
+    std::int64_t offset = 0;                   // header bytes, samples or lines to skip, by format
+    int channelCount = 1;                      // interleaved channels (Data Translation raw)
+    int dataFormat = 0;                        // Vitaport sample format
+    const Recognition* recognition = nullptr;  // what the recognition test found (may be null)
 };
 
 // Opens a file as an acquisition reader (see acquisition_reader.h); throws ImportError.

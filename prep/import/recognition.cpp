@@ -145,9 +145,7 @@ Recognition RecognizeEdf(const std::filesystem::path& file) {
         r.textsOfCode = 4;
     else if (ext == ".REC")
         r.textsOfCode = 10;
-    else
-        r.verdict = Recognition::Verdict::kSilent;
-    return r;
+    return r;  // other extensions: the texts of the format chosen (a rejected file always gets a message)
 }
 
 Recognition RecognizeWinDaq(const std::filesystem::path& file) {

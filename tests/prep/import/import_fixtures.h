@@ -1,0 +1,49 @@
+#pragma once
+// Small source files built byte by byte for the import tests.
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace import_fixtures {
+
+class Bytes {
+public:
+    Bytes& U8(int v) {
+        b_.push_back(static_cast<char>(v & 0xFF));
+        return *this;
+    }
+    Bytes& U16(std::uint32_t v) { return U8(static_cast<int>(v)).U8(static_cast<int>(v >> 8)); }
+    Bytes& I16(int v) { return U16(static_cast<std::uint16_t>(static_cast<std::int16_t>(v))); }
+    Bytes& U32(std::uint32_t v) { return U16(v & 0xFFFF).U16(v >> 16); }
+    Bytes& Text(std::string_view s) {
+        b_.append(s);
+        return *this;
+    }
+    Bytes& Fill(std::size_t n, char c = 0) {
+        b_.append(n, c);
+        return *this;
+    }
+    const std::string& str() const { return b_; }
+    std::size_t size() const { return b_.size(); }
+
+private:
+    std::string b_;
+};
+
+inline std::filesystem::path Write(const std::filesystem::path& p, std::string_view bytes) {
+    std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return p;
+}
+
+// `lines` lines of `line` each ended by `eol`.
+inline std::string Lines(std::string_view line, int lines, std::string_view eol = "\n") {
+    std::string s;
+    for (int i = 0; i < lines; ++i) s.append(line).append(eol);
+    return s;
+}
+
+}  // namespace import_fixtures
