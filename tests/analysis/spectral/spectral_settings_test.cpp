@@ -1,6 +1,7 @@
 // The stored choices of the spectrum windows: clamping of damaged entries and the 32-bit limit of scaled values.
 
 #include "analysis/spectral/spectral_settings.h"
+#include "tests/analysis/shell/stored_entry.h"
 
 #include <gtest/gtest.h>
 
@@ -22,18 +23,18 @@ TEST(SpectralSettingsTest, DamagedEntriesAreClampedToValidChoices) {
                           Case{42, -9, &FftOptions::FFTSmoothIndex, 1}, Case{18, 200, &FftOptions::FFTLogSpan, 6},
                           Case{16, 0, &FftOptions::FFTLogType, 1}}) {
         shell::PreferenceSet common{};
-        common[13] = 3;
-        common[16] = 1;
-        common[42] = 1;
-        common[static_cast<std::size_t>(c.index)] = c.stored;
+        qumo_test::Stored(common, 13) = 3;
+        qumo_test::Stored(common, 16) = 1;
+        qumo_test::Stored(common, 42) = 1;
+        qumo_test::Stored(common, static_cast<std::size_t>(c.index)) = c.stored;
         EXPECT_EQ(ReadFftOptions(common).*c.field, c.expected) << "entry " << c.index << " = " << c.stored;
     }
     shell::PreferenceSet common{};
-    common[80] = 0;
+    qumo_test::Stored(common, 80) = 0;
     EXPECT_EQ(ReadAROptions(common, 1000).ARModelOrder, 1);
-    common[80] = 1000;
+    qumo_test::Stored(common, 80) = 1000;
     EXPECT_EQ(ReadAROptions(common, 1000).ARModelOrder, 100);
-    common[70] = 4000;
+    qumo_test::Stored(common, 70) = 4000;
     EXPECT_EQ(ReadAROptions(common, 1000).ARTotalPowerLimit, 0.04);
 }
 
@@ -45,11 +46,11 @@ TEST(SpectralSettingsTest, ScaledValuesMustFitThirtyTwoBits) {
     EXPECT_FALSE(FitsScaled(std::numeric_limits<double>::infinity(), key::FFTFreqMax));
     shell::PreferenceSet common{};
     Set(common, key::FFTPowerMax, 1e12);  // clamped, never wrapped
-    EXPECT_EQ(common[29], std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(qumo_test::Stored(common, 29), std::numeric_limits<std::int32_t>::max());
     Set(common, key::FFTFreqMax, 0.125);
-    EXPECT_EQ(common[10], 12);  // half to even
+    EXPECT_EQ(qumo_test::Stored(common, 10), 12);  // half to even
     Set(common, key::TotalPowerLimit, 0.04);
-    EXPECT_EQ(common[70], 4000);
+    EXPECT_EQ(qumo_test::Stored(common, 70), 4000);
     EXPECT_EQ(Get(common, key::TotalPowerLimit), 0.04);
 }
 
