@@ -8,6 +8,7 @@
 #include "common/ui/print_preview.h"
 #include "common/ui/prompt.h"
 #include "common/ui/report_page.h"
+#include "common/user_error.h"
 
 #include <QDateTime>
 #include <QPrinter>
@@ -108,11 +109,15 @@ void MainFormLaunch::PrintTachogram(bool preview) {
     // Straight to the chosen printer; without one (none installed, or printing to a file) the printer dialog
     // asks first.
     QPrinter& printer = common_ui::ProgramPrinter();
-    if (printer.outputFormat() == QPrinter::NativeFormat && printer.isValid() && !printer.printerName().isEmpty()) {
-        printer.setFromTo(0, 0);
-        common_ui::PrintDocument(layout->QuickRep1(), printer);
-    } else {
-        common_ui::PrintWithDialog(layout->QuickRep1(), &form_);
+    try {
+        if (printer.outputFormat() == QPrinter::NativeFormat && printer.isValid() && !printer.printerName().isEmpty()) {
+            printer.setFromTo(0, 0);
+            common_ui::PrintDocument(layout->QuickRep1(), printer);
+        } else {
+            common_ui::PrintWithDialog(layout->QuickRep1(), &form_);
+        }
+    } catch (const common::UserError& e) {
+        common_ui::ShowError(&form_, QString::fromStdString(e.what()));
     }
 }
 
