@@ -48,9 +48,21 @@ bool TMainForm::SaveRri(bool wholeRecording) {
 }
 
 void TMainForm::SaveAsBMP1Click() {
-    const QString path = common_ui::Prompts().SaveFileName(
-        this, QStringLiteral("Save to Bitmap"), QString::fromStdString(session_.folders.ResultsDir), QString(),
-        QStringLiteral("Bitmap Files (*.bmp)"), QStringLiteral("BMP"));
+    // The recording's name in the results folder; a missing results folder is created when the user agrees
+    // (else the recording's own folder is offered).
+    const QFileInfo recording(QString::fromStdString(session_.facts.CurrentFileName));
+    QString folder = QString::fromStdString(session_.folders.ResultsDir);
+    if (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
+        const bool create = common_ui::AskYesNo(
+            this,
+            QStringLiteral("The results folder %1 does not exist. Create it?").arg(QDir::toNativeSeparators(folder)));
+        if (!create || !QDir().mkpath(folder)) folder = recording.absolutePath();
+    }
+    const QString proposed =
+        recording.completeBaseName().isEmpty() ? QString() : recording.completeBaseName() + QStringLiteral(".bmp");
+    const QString path =
+        common_ui::Prompts().SaveFileName(this, QStringLiteral("Save to Bitmap"), folder, proposed,
+                                          QStringLiteral("Bitmap Files (*.bmp)"), QStringLiteral("BMP"));
     if (path.isEmpty()) return;
     common_ui::BusyCursor busy;
     if (!chart_->saveBmp(path, chart_->width(), chart_->height())) {
@@ -180,17 +192,20 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         event->ignore();
 }
 
+bool TMainForm::SettleUnsavedEdits() {
+    if (!session_.facts.DataEdited) return true;
+    const common_ui::Button answer =
+        common_ui::Prompts().Message(this, common_ui::Icon::Question, QStringLiteral("Confirm"),
+                                     QStringLiteral("Save changes made by Data Editor to RRI file?"),
+                                     common_ui::Yes | common_ui::No | common_ui::Cancel);
+    if (answer == common_ui::Cancel) return false;
+    // The edited recording is saved whole, whatever part of it the window shows.
+    return answer != common_ui::Yes || SaveRri(true);
+}
+
 bool TMainForm::FormClose() {
     if (closing_) return true;
-    if (session_.facts.DataEdited) {
-        const common_ui::Button answer =
-            common_ui::Prompts().Message(this, common_ui::Icon::Question, QStringLiteral("Confirm"),
-                                         QStringLiteral("Save changes made by Data Editor to RRI file?"),
-                                         common_ui::Yes | common_ui::No | common_ui::Cancel);
-        if (answer == common_ui::Cancel) return false;
-        // The edited recording is saved whole, whatever part of it the window shows.
-        if (answer == common_ui::Yes && !SaveRri(true)) return false;
-    }
+    if (!SettleUnsavedEdits()) return false;
     try {
         settings_->SaveAtExit([this](const std::string& question) {
             return common_ui::AskYesNo(this, QString::fromStdString(question));
