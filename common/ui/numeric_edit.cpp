@@ -31,7 +31,10 @@ QString NumericEdit::invalidMessage() const {
     const QString hi = QString::fromStdString(common::FormatFixed(max_, decimals_));
     const QString text = invalidText();
     // A message that states the range already keeps its own words.
-    if (text.contains(lo) && text.contains(hi)) return text;
+    auto states = [&](double v, const QString& shown) {
+        return text.contains(shown) || text.contains(QString::number(v, 'g', 12));
+    };
+    if (states(min_, lo) && states(max_, hi)) return text;
     return text + QStringLiteral("\nEnter a value from %1 to %2.").arg(lo, hi);
 }
 
