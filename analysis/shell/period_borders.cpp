@@ -3,6 +3,8 @@
 #include "common/numbers.h"
 
 #include <cmath>
+#include <cstdint>
+#include <string>
 #include <utility>
 
 namespace shell {
@@ -59,6 +61,25 @@ PeriodEntry PeriodEntryFromBorders(const Periods& periods, int period, const Tim
     return e;
 }
 
+std::string AllowedRangeText(bool hms, const TimeAxis& axis, double duration) {
+    // Whole seconds are typed; the last one the check accepts is duration + 0.5 s.
+    const double last = std::floor(duration + 0.5 + 1e-6);
+    if (hms) {
+        auto clock = [&](double elapsed) {
+            const auto t = static_cast<std::int64_t>(
+                std::fmod(std::floor(std::fmod(axis.recordingStart, 1.0) * 86400.0 + 0.5) + elapsed, 86400.0));
+            auto two = [](std::int64_t v) {
+                return std::string{static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)};
+            };
+            return std::to_string(t / 3600) + ':' + two(t / 60 % 60) + ':' + two(t % 60);
+        };
+        return "Enter a time from " + clock(0) + " to " + clock(last) + ".";
+    }
+    const double offset = axis.OffsetSeconds();
+    return "Enter a time from " + common::FormatFixed(std::ceil(offset - 1e-6), 0) + " to " +
+           common::FormatFixed(std::floor(offset + last + 1e-6), 0) + " s.";
+}
+
 std::variant<AcceptedPeriod, std::string> AcceptPeriodEntry(const PeriodEntry& entry, int period, const TimeAxis& axis,
                                                             double duration) {
     AcceptedPeriod a;
@@ -80,7 +101,8 @@ std::variant<AcceptedPeriod, std::string> AcceptPeriodEntry(const PeriodEntry& e
     if (a.enteredStart >= a.enteredEnd) return m + "   (Tmax < Tmin)";
     constexpr double eps = 1e-6;  // clock arithmetic must not refuse the exact limit
     auto outside = [&](double v) { return v < -eps || v > duration + 0.5 + eps; };
-    if (outside(a.enteredStart) || outside(a.enteredEnd)) return m + "   (entry<Tmin or entry>Tmax)";
+    if (outside(a.enteredStart) || outside(a.enteredEnd))
+        return m + "   (entry<Tmin or entry>Tmax)\n" + AllowedRangeText(entry.hms, axis, duration);
     a.borderStart = axis.ToAxis(a.enteredStart);
     a.borderEnd = axis.ToAxis(a.enteredEnd);
     return a;

@@ -47,6 +47,10 @@ struct AcceptedPeriod {
 // Checks a typed period. On an h:m:s axis a clock time earlier than the recording's start time of day means the
 // next day, so an overnight recording can take a period after midnight. A period is accepted when start < end
 // and both lie within 0 .. duration + 0.5 s. Otherwise the result is the message to show.
+// The range a typed period must lie in, as the refusal states it: "Enter a time from 22:15:00 to 6:27:17." on an
+// h:m:s axis (clock times), else in axis seconds ("Enter a time from 0 to 29537 s.").
+std::string AllowedRangeText(bool hms, const TimeAxis& axis, double recordingDuration);
+
 std::variant<AcceptedPeriod, std::string> AcceptPeriodEntry(const PeriodEntry& entry, int period, const TimeAxis& axis,
                                                             double recordingDuration);
 

@@ -179,6 +179,25 @@ InstallRegistry ReadInstallRegistry(common::Registry& registry) {
     return out;
 }
 
+bool CreateInstallRegistry(common::Registry& registry, const std::string& programDir, const std::string& version) {
+    if (registry.KeyExists(kMakerKey)) return false;
+    registry.CreateKey(kProductKey);
+    registry.WriteString(kProductKey, kProgramDirValue, TrimProgramDir(programDir) + "/");
+    registry.WriteString(kProductKey, kProductVersionValue, version);
+    registry.WriteString(kProductKey, kAinstValue, "0");
+    return true;
+}
+
+namespace {
+
+bool SameFolder(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    if (fs::equivalent(a, b, ec)) return true;
+    return fs::path(a).lexically_normal() == fs::path(b).lexically_normal();
+}
+
+}  // namespace
+
 bool InitWindowStateRegistry(common::Registry& registry) {
     if (!registry.KeyExists(kProductKey)) return false;
     if (registry.ReadString(kProductKey, kStateValue).value_or("").empty())
@@ -225,8 +244,16 @@ SettingsRun LoadStartupSettings(common::Registry& registry, const std::string& f
     const InstallRegistry reg = ReadInstallRegistry(registry);
     run.RegistryUsed = reg.MakerKeyExists;
     run.ProductVersion = reg.ProductVersion;
-    const std::string programDir =
-        reg.MakerKeyExists && !reg.ProgramDir.empty() ? TrimProgramDir(reg.ProgramDir) : fallbackProgramDir;
+    std::string programDir = fallbackProgramDir;
+    if (reg.MakerKeyExists) {
+        // A recorded folder that does not hold the running program (a moved installation, another build) is
+        // replaced by the program's own folder.
+        const std::string recorded = TrimProgramDir(reg.ProgramDir);
+        if (!recorded.empty() && SameFolder(recorded, fallbackProgramDir))
+            programDir = recorded;
+        else
+            registry.WriteString(kProductKey, kProgramDirValue, TrimProgramDir(fallbackProgramDir) + "/");
+    }
     session.folders.ProgramDir = programDir;
     run.Location.ProgramDir = programDir;
     run.Location.SettingsDir = settingsDirFor ? settingsDirFor(programDir) : fs::path(programDir);

@@ -84,6 +84,11 @@ InstallRegistry ReadInstallRegistry(common::Registry& registry);
 // True when the product key exists.
 bool InitWindowStateRegistry(common::Registry& registry);
 
+// A first start without an installer: creates the product key with the values an installer writes (`ProgramDir`
+// with a trailing separator, `Product version`, `Ainst` = "0"), so that recent files and the window placement
+// persist. Nothing is changed when the maker key exists; returns whether the key was created.
+bool CreateInstallRegistry(common::Registry& registry, const std::string& programDir, const std::string& version);
+
 // `ProgramDir` without its trailing separator(s); only trailing ones are removed.
 std::string TrimProgramDir(std::string_view dir);
 
@@ -101,7 +106,9 @@ struct SettingsRun {
 
 // Start-up, in order: the registry (`ProgramDir`, `Product version`, the `Ainst` restore), the custom, standard
 // and presentation sets and the common settings, the system settings file with every key of its table, and the
-// default `DataDir` (ProgramDir/"RRIsamples"). Without the maker key `ProgramDir` is `fallbackProgramDir`.
+// default `DataDir` (ProgramDir/"RRIsamples"). `fallbackProgramDir` is the running program's folder: it is
+// `ProgramDir` without the maker key, and it replaces (in the registry too) a recorded `ProgramDir` that is not
+// that folder.
 // `settingsDirFor` maps `ProgramDir` to the folder the settings are written to (the same when writable).
 // Fills `session.folders.ProgramDir`, the settings and the system values. Throws common::UserError only when a
 // restore from templates cannot write its files.

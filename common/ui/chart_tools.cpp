@@ -1,5 +1,6 @@
 #include "common/ui/chart_tools.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace common_ui {
@@ -25,6 +26,61 @@ double TimeTicker::getTickStep(const QCPRange& range) {
         if (s >= wanted * 0.75) return s / 86400.0;
     }
     return std::ceil(wanted / 86400.0);
+}
+
+void ValueTicker::setFixedScale(double minimum, double maximum, double increment) {
+    fixed_ = maximum > minimum && increment > 0;
+    min_ = minimum;
+    max_ = maximum;
+    increment_ = increment;
+}
+
+int ValueTicker::DecimalsOf(double value) {
+    double scaled = std::fabs(value);
+    for (int d = 0; d < 3; ++d, scaled *= 10.0) {
+        if (std::fabs(scaled - std::round(scaled)) < 1e-6 * std::max(1.0, scaled)) return d;
+    }
+    return 3;
+}
+
+double ValueTicker::getTickStep(const QCPRange& range) {
+    if (fixed_) return increment_;
+    const double wanted = range.size() / std::max(1, mTickCount);
+    if (!(wanted > 0) || !std::isfinite(wanted)) return 1.0;
+    // The step of 1, 2 or 5 x 10^k whose number of intervals comes nearest the wanted tick count.
+    const double magnitude = std::pow(10.0, std::floor(std::log10(wanted)));
+    double best = magnitude;
+    for (double factor : {1.0, 2.0, 5.0, 10.0}) {
+        const double step = factor * magnitude;
+        if (std::fabs(range.size() / step - mTickCount) < std::fabs(range.size() / best - mTickCount)) best = step;
+    }
+    return best;
+}
+
+QVector<double> ValueTicker::createTickVector(double tickStep, const QCPRange& range) {
+    QVector<double> ticks;
+    if (!(tickStep > 0)) return ticks;
+    const double origin = fixed_ ? min_ : 0.0;
+    const double first = origin + std::ceil((range.lower - origin) / tickStep - 1e-9) * tickStep;
+    // Ticks on the decimal grid of the step, so that 0.5 + 7 x 0.1 is the 1.2 at the end of the range.
+    const double grid = std::pow(10.0, DecimalsOf(tickStep) + (fixed_ ? DecimalsOf(min_) : 0));
+    for (int i = 0; i < 1000; ++i) {
+        double t = first + i * tickStep;
+        if (tickStep >= 1e-3) t = std::round(t * grid) / grid;  // labels carry at most three decimals
+        if (t > range.upper + tickStep * 1e-9) break;
+        ticks.append(t);
+    }
+    if (fixed_ && max_ <= range.upper + 1e-9 * tickStep && max_ >= range.lower) {
+        // The maximum is the last tick; a regular tick too close to it would print over its label.
+        while (!ticks.isEmpty() && ticks.last() >= max_ - 0.5 * tickStep) ticks.removeLast();
+        ticks.append(max_);
+    }
+    return ticks;
+}
+
+QString ValueTicker::getTickLabel(double tick, const QLocale& locale, QChar, int) {
+    if (std::fabs(tick) < 1e-9) tick = 0.0;  // no "-0"
+    return locale.toString(tick, 'f', DecimalsOf(tick));
 }
 
 int TimeTicker::getSubTickCount(double tickStep) {

@@ -1,6 +1,7 @@
 #pragma once
 // Chart tools on QCustomPlot shared by the windows:
 //  - TimeTicker: a time axis in seconds ("###0.###") or in day fractions labelled h:mm:ss;
+//  - ValueTicker: a value axis whose labels state the values of their grid lines;
 //  - LineTool: draggable vertical lines (on a buffered layer above the data) and 50 % transparent bands between
 //    positions (on a buffered layer below the data, so the data line stays crisp); a drag replots these two
 //    layers alone;
@@ -31,6 +32,25 @@ protected:
 
 private:
     bool dayFractions_ = false;
+};
+
+// A value axis: automatic steps of 1, 2 or 5 x 10^k, or the user's fixed increment from the fixed minimum with
+// the fixed maximum as the last tick; every label gives its value with the decimals it needs (at most 3).
+class ValueTicker : public QCPAxisTicker {
+public:
+    // A fixed scale: ticks at minimum + k x increment and at the maximum (the ends stay what the user set).
+    void setFixedScale(double minimum, double maximum, double increment);
+    // Digits after the decimal point that `value` needs (0..3).
+    static int DecimalsOf(double value);
+
+protected:
+    double getTickStep(const QCPRange& range) override;
+    QVector<double> createTickVector(double tickStep, const QCPRange& range) override;
+    QString getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision) override;
+
+private:
+    bool fixed_ = false;
+    double min_ = 0, max_ = 0, increment_ = 0;
 };
 
 class LineTool : public QObject {

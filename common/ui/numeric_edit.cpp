@@ -26,6 +26,18 @@ QString NumericEdit::invalidText() const {
     return QStringLiteral("Invalid %1 entry!").arg(name_);
 }
 
+QString NumericEdit::invalidMessage() const {
+    const QString lo = QString::fromStdString(common::FormatFixed(min_, decimals_));
+    const QString hi = QString::fromStdString(common::FormatFixed(max_, decimals_));
+    const QString text = invalidText();
+    // A message that states the range already keeps its own words.
+    auto states = [&](double v, const QString& shown) {
+        return text.contains(shown) || text.contains(QString::number(v, 'g', 12));
+    };
+    if (states(min_, lo) && states(max_, hi)) return text;
+    return text + QStringLiteral("\nEnter a value from %1 to %2.").arg(lo, hi);
+}
+
 void NumericEdit::setValue(double value) { setText(QString::fromStdString(common::FormatFixed(value, decimals_))); }
 
 double NumericEdit::value() const {
@@ -47,7 +59,7 @@ bool NumericEdit::Validate() {
     if (reporting_) return false;
     reporting_ = true;
     Prompts().Beep();
-    Prompts().Message(window(), Icon::Error, QStringLiteral("Error"), invalidText(), Ok);
+    Prompts().Message(window(), Icon::Error, QStringLiteral("Error"), invalidMessage(), Ok);
     emit invalidEntry();
     reporting_ = false;
     setFocus(Qt::OtherFocusReason);

@@ -1,8 +1,8 @@
 #pragma once
 // A one-line numeric edit with a fixed number of decimals and a range. When the field is left holding a value
 // that is not a number or lies outside the range, it beeps, shows "Invalid <NAME> entry!" (or the text set with
-// setInvalidText) in an error box and takes the focus back. Dialogs call Validate() before accepting, so a value
-// typed just before pressing OK is checked as well.
+// setInvalidText) and the allowed range in an error box and takes the focus back. Dialogs call Validate() before
+// accepting, so a value typed just before pressing OK is checked as well.
 
 #include <QLineEdit>
 
@@ -23,6 +23,9 @@ public:
     // A whole message instead of "Invalid <NAME> entry!".
     void setInvalidText(const QString& text);
     QString invalidText() const;
+    // What the error box says: the invalid-entry text and the allowed range ("Enter a value from 1 to 10000.")
+    // unless the text states it already.
+    QString invalidMessage() const;
 
     void setValue(double value);
     // The value as typed (not range-checked); 0 when the text is not a number.

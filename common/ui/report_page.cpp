@@ -1,6 +1,7 @@
 #include "common/ui/report_page.h"
 
 #include "common/atomic_file.h"
+#include "common/user_error.h"
 #include "common/ui/prompt.h"
 
 #include <QBuffer>
@@ -11,6 +12,7 @@
 #include <qcustomplot.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace common_ui {
 
@@ -27,6 +29,9 @@ QFont ReportFont::ToQFont() const {
     f.setUnderline(underline);
     f.setItalic(italic);
     f.setStyleStrategy(QFont::PreferOutline);
+    // Unhinted design metrics: the advances of a hinted 13-pixel font, rounded to whole pixels and then scaled to
+    // the printer, open visible gaps inside words.
+    f.setHintingPreference(QFont::PreferNoHinting);
     return f;
 }
 
@@ -151,13 +156,21 @@ void ReportPage::Render(QCPPainter& painter) const {
     for (const Element& e : elements_) {
         const QRectF r = ToLayout(e.mm);
         switch (e.kind) {
-            case Kind::Text:
+            case Kind::Text: {
+                // Texts are laid out at the device's resolution, in device units, so that their letter spacing
+                // is the font's own whatever the scale from the layout unit.
                 painter.save();
-                painter.setFont(e.font.ToQFont());
+                const QTransform t = painter.transform();
+                const double scale = std::sqrt(std::abs(t.determinant()));
+                QFont font = e.font.ToQFont();
+                font.setPixelSize(std::max(1, static_cast<int>(e.font.pixels * scale + 0.5)));
+                painter.resetTransform();
+                painter.setFont(font);
                 painter.setPen(e.colour);
-                painter.drawText(r, static_cast<int>(e.align) | Qt::TextDontClip, e.text);
+                painter.drawText(t.mapRect(r), static_cast<int>(e.align) | Qt::TextDontClip, e.text);
                 painter.restore();
                 break;
+            }
             case Kind::Rule:
                 painter.save();
                 painter.setPen(e.pen);
@@ -235,11 +248,25 @@ void WritePdf(const ReportDocument& doc, const QString& path) {
                             std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
-bool PrintDocument(const ReportDocument& doc, QPrinter& printer) {
+QString PrintFailureText(const QPrinter& printer) {
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        // Without a printer Qt falls back to PDF output; without a file that is no output at all.
+        if (printer.outputFileName().isEmpty()) return QStringLiteral("No printer is available.");
+        return QStringLiteral("The file %1 cannot be written.").arg(printer.outputFileName());
+    }
+    if (printer.printerName().isEmpty()) return QStringLiteral("No printer is available.");
+    if (!printer.isValid()) return QStringLiteral("The printer %1 is not available.").arg(printer.printerName());
+    return QStringLiteral("The printer %1 cannot start printing.").arg(printer.printerName());
+}
+
+void PrintDocument(const ReportDocument& doc, QPrinter& printer) {
     ConfigurePrinter(doc, printer);
     int copies = 1;
     if (printer.copyCount() > 1 && !printer.supportsMultipleCopies()) copies = printer.copyCount();
-    return RenderDocument(doc, printer, printer.fromPage(), printer.toPage(), copies);
+    // Said as the printer stands before it tries: a failed start can reset its output file.
+    const QString failure = PrintFailureText(printer);
+    if (!RenderDocument(doc, printer, printer.fromPage(), printer.toPage(), copies))
+        throw common::UserError(failure.toStdString());
 }
 
 QPrinter& ProgramPrinter() {
@@ -254,11 +281,14 @@ bool PrintWithDialog(const ReportDocument& doc, QWidget* parent) {
     printer.setFromTo(0, 0);
     QPrintDialog dialog(&printer, parent);
     dialog.setWindowTitle(QStringLiteral("Select the printer"));
-    dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintShowPageSize);
+    // Without PrintToFile the dialog still offers its PDF entry but never hands the chosen file to the printer.
+    dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintShowPageSize |
+                      QAbstractPrintDialog::PrintToFile);
     dialog.setMinMax(1, std::max<int>(1, static_cast<int>(doc.pages.size())));
     if (Prompts().ExecDialog(dialog) != QDialog::Accepted) return false;
     if (dialog.printRange() != QAbstractPrintDialog::PageRange) printer.setFromTo(0, 0);
-    return PrintDocument(doc, printer);
+    PrintDocument(doc, printer);
+    return true;
 }
 
 bool PrinterSetup(QWidget* parent) {

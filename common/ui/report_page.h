@@ -120,14 +120,18 @@ void ConfigurePrinter(const ReportDocument& doc, QPrinter& printer);
 void WritePdf(const ReportDocument& doc, const QString& path);
 
 // Prints on `printer` as its settings say: its page range (from/to page) and its copy count; when the printer
-// cannot make copies itself the pages are sent once per copy.
-bool PrintDocument(const ReportDocument& doc, QPrinter& printer);
+// cannot make copies itself the pages are sent once per copy. Throws common::UserError saying why when painting
+// cannot begin ("No printer is available.", the file that cannot be written, the printer that cannot start).
+void PrintDocument(const ReportDocument& doc, QPrinter& printer);
+
+// Why painting could not begin on `printer`, in the words of the message.
+QString PrintFailureText(const QPrinter& printer);
 
 // The program's printer (printer choice and copies are remembered between prints of a run).
 QPrinter& ProgramPrinter();
 
-// The printer dialog (printer, copies, page range) on the program's printer, then the print. False when
-// cancelled or the print could not start.
+// The printer dialog (printer, copies, page range, print to a PDF file) on the program's printer, then the
+// print. False when cancelled; throws common::UserError as PrintDocument does.
 bool PrintWithDialog(const ReportDocument& doc, QWidget* parent);
 
 // Printer Setup: the printer dialog alone, remembering the choice. True when accepted.

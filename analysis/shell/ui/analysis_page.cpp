@@ -8,6 +8,7 @@
 #include "common/ui/print_preview.h"
 #include "common/ui/prompt.h"
 #include "common/ui/report_page.h"
+#include "common/user_error.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -41,11 +42,16 @@ void Guarded(QWidget* page, const std::function<void()>& slot) {
 
 void PrintReport(const common_ui::ReportDocument& doc, QWidget* parent) {
     QPrinter& printer = common_ui::ProgramPrinter();
-    if (printer.outputFormat() == QPrinter::NativeFormat && printer.isValid() && !printer.printerName().isEmpty()) {
-        printer.setFromTo(0, 0);
-        common_ui::PrintDocument(doc, printer);
-    } else {
-        common_ui::PrintWithDialog(doc, parent);
+    try {
+        if (printer.outputFormat() == QPrinter::NativeFormat && printer.isValid() && !printer.printerName().isEmpty()) {
+            printer.setFromTo(0, 0);
+            common_ui::PrintDocument(doc, printer);
+        } else {
+            common_ui::PrintWithDialog(doc, parent);
+        }
+    } catch (const common::UserError& e) {
+        // A print that cannot begin says why ("No printer is available.", the file that cannot be written).
+        common_ui::ShowError(parent, QString::fromStdString(e.what()));
     }
 }
 
@@ -280,7 +286,8 @@ void AnalysisPageBase::SaveAsClick() { SaveResults(); }
 
 void AnalysisPageBase::SaveAsBmpClick() {
     if (QCustomPlot* chart = PictureChart()) {
-        SaveChartAsBmp(*chart, QString::fromStdString(Session().folders.ResultsDir), this);
+        SaveChartAsBmp(*chart, QString::fromStdString(Session().folders.ResultsDir), this,
+                       QString::fromStdString(Session().facts.CurrentFileName));
         chart->replot();
     }
 }

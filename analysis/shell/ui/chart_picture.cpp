@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QSvgGenerator>
 #include <qcustomplot.h>
@@ -34,9 +36,19 @@ void CopyChartToClipboard(QCustomPlot& chart, const QString& title) {
     QApplication::clipboard()->setMimeData(mime);
 }
 
-void SaveChartAsBmp(QCustomPlot& chart, const QString& folder, QWidget* parent) {
+void SaveChartAsBmp(QCustomPlot& chart, const QString& resultsFolder, QWidget* parent, const QString& recordingPath) {
+    const QFileInfo recording(recordingPath);
+    QString folder = resultsFolder;
+    if (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
+        const bool create = common_ui::AskYesNo(
+            parent,
+            QStringLiteral("The results folder %1 does not exist. Create it?").arg(QDir::toNativeSeparators(folder)));
+        if ((!create || !QDir().mkpath(folder)) && !recordingPath.isEmpty()) folder = recording.absolutePath();
+    }
+    const QString proposed =
+        recording.completeBaseName().isEmpty() ? QString() : recording.completeBaseName() + QStringLiteral(".bmp");
     const QString path =
-        common_ui::Prompts().SaveFileName(parent, QStringLiteral("Save to Bitmap"), folder, QString(),
+        common_ui::Prompts().SaveFileName(parent, QStringLiteral("Save to Bitmap"), folder, proposed,
                                           QStringLiteral("Bitmap Files (*.bmp)"), QStringLiteral("BMP"));
     if (path.isEmpty()) return;
     common_ui::BusyCursor busy;

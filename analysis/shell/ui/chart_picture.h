@@ -12,7 +12,8 @@ namespace shell_ui {
 // rest; `title` names the SVG document.
 void CopyChartToClipboard(QCustomPlot& chart, const QString& title);
 
-// Asks for a bitmap file in `folder` and writes the chart into it; a failed write is reported.
-void SaveChartAsBmp(QCustomPlot& chart, const QString& folder, QWidget* parent);
+// Asks for a bitmap file in `folder` (created when missing and the user agrees; else the recording's folder),
+// proposing the recording's name, and writes the chart into it; a failed write is reported.
+void SaveChartAsBmp(QCustomPlot& chart, const QString& folder, QWidget* parent, const QString& recordingPath = {});
 
 }  // namespace shell_ui

@@ -179,7 +179,10 @@ private:
     void OnBorderDragged(int line, double axisValue, bool finished);
     void RedrawMarkersIfShown();
     void ShowLoadedFace(bool visible);
-    bool FormClose();                   // false: the user kept the program open
+    bool FormClose();  // false: the user kept the program open
+    // Unsaved data-editor changes: asks whether to save them (Yes saves through Save As). False: keep the
+    // current recording (Cancel, or the save did not happen).
+    bool SettleUnsavedEdits();
     bool SaveRri(bool wholeRecording);  // false: cancelled or failed
     void RunPeriodDialog(int period);
     void AddRecent(const QString& fileName);

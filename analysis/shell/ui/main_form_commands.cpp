@@ -44,7 +44,8 @@ bool TMainForm::SaveRri(bool wholeRecording) {
 }
 
 void TMainForm::SaveAsBMP1Click() {
-    SaveChartAsBmp(*chart_, QString::fromStdString(session_.folders.ResultsDir), this);
+    SaveChartAsBmp(*chart_, QString::fromStdString(session_.folders.ResultsDir), this,
+                   QString::fromStdString(session_.facts.CurrentFileName));
     chart_->Redraw();
 }
 
@@ -148,17 +149,20 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         event->ignore();
 }
 
+bool TMainForm::SettleUnsavedEdits() {
+    if (!session_.facts.DataEdited) return true;
+    const common_ui::Button answer =
+        common_ui::Prompts().Message(this, common_ui::Icon::Question, QStringLiteral("Confirm"),
+                                     QStringLiteral("Save changes made by Data Editor to RRI file?"),
+                                     common_ui::Yes | common_ui::No | common_ui::Cancel);
+    if (answer == common_ui::Cancel) return false;
+    // The edited recording is saved whole, whatever part of it the window shows.
+    return answer != common_ui::Yes || SaveRri(true);
+}
+
 bool TMainForm::FormClose() {
     if (closing_) return true;
-    if (session_.facts.DataEdited) {
-        const common_ui::Button answer =
-            common_ui::Prompts().Message(this, common_ui::Icon::Question, QStringLiteral("Confirm"),
-                                         QStringLiteral("Save changes made by Data Editor to RRI file?"),
-                                         common_ui::Yes | common_ui::No | common_ui::Cancel);
-        if (answer == common_ui::Cancel) return false;
-        // The edited recording is saved whole, whatever part of it the window shows.
-        if (answer == common_ui::Yes && !SaveRri(true)) return false;
-    }
+    if (!SettleUnsavedEdits()) return false;
     try {
         settings_->SaveAtExit([this](const std::string& question) {
             return common_ui::AskYesNo(this, QString::fromStdString(question));

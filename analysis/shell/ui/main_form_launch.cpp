@@ -9,6 +9,7 @@
 #include "common/ui/print_preview.h"
 #include "common/ui/prompt.h"
 #include "common/ui/report_page.h"
+#include "common/user_error.h"
 
 #include <QDateTime>
 #include <QPrinter>

@@ -16,6 +16,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QScreen>
+#include <QToolBar>
+
+#include <algorithm>
 
 namespace shell_ui {
 
@@ -57,6 +61,9 @@ void TMainForm::FileOpen() {
 }
 
 bool TMainForm::FileNalozi(const QString& fileName, int inputFormat) {
+    // Every way to another recording (Open, a converter, Recent Files) comes here: edits are never dropped
+    // without asking.
+    if (!SettleUnsavedEdits()) return false;
     shell::LoadOutcome outcome;
     {
         common_ui::BusyCursor busy;
@@ -136,10 +143,14 @@ void TMainForm::RestorePlacement() {
         return ok ? std::optional<int>(n) : std::nullopt;
     };
     const auto l = read("Left"), t = read("Top"), w = read("Width"), h = read("Height"), s = read(shell::kStateValue);
-    if (w && h && *w > 200 && *h > 150)
+    if (w && h && *w > 200 && *h > 150) {
         resize(*w, *h);
-    else
-        resize(1100, 700);
+    } else {
+        // The first window shows every tool-bar command: at least as wide as the tool bar, within the screen.
+        int width = std::max(1100, SpeedBar_->sizeHint().width() + 24);
+        if (const QScreen* screen = this->screen()) width = std::min(width, screen->availableGeometry().width());
+        resize(width, 700);
+    }
     if (l && t) move(*l, *t);
     if (s && *s == 2) setWindowState(windowState() | Qt::WindowMaximized);
 }

@@ -283,8 +283,15 @@ QCustomPlot* TMainForm::NarisiTimeDiagram() {
     seg->data()->set(marks, true);
     seg->setVisible(state_.ShowTimeSegments);
 
+    // The legend stands in a row of its own below the plot area, where it covers no data.
     c->legend->setVisible(true);
-    c->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignBottom | Qt::AlignHCenter);
+    if (c->axisRect()->insetLayout()->take(c->legend)) {
+        c->axisRect()->insetLayout()->simplify();
+        c->plotLayout()->addElement(1, 0, c->legend);
+        c->plotLayout()->setRowStretchFactor(1, 0.001);
+        c->legend->setFillOrder(QCPLegend::foColumnsFirst);
+        c->legend->setMargins(QMargins(0, 0, 0, 0));
+    }
     c->setBackground(QBrush(style.panel));
     c->axisRect()->setBackground(style.noBack ? QBrush(Qt::NoBrush) : QBrush(style.back));
     for (QCPAxis* a : {c->xAxis, c->yAxis}) {
@@ -302,6 +309,11 @@ QCustomPlot* TMainForm::NarisiTimeDiagram() {
     const shell::ValueRange vr =
         shell::ValueAxisRange(state_.AutoScale, state_.DisplayMin, state_.DisplayMax, state_.AxisMin, state_.AxisMax);
     c->yAxis->setRange(vr.min, vr.max);
+    QSharedPointer<common_ui::ValueTicker> values(new common_ui::ValueTicker);
+    values->setTickCount(8);
+    if (!state_.AutoScale && vr.increment > 0 && (vr.max - vr.min) / vr.increment <= 40)
+        values->setFixedScale(vr.min, vr.max, vr.increment);
+    c->yAxis->setTicker(values);
     c->xAxis->setRange(axis.ToAxis(session_.view.ZoomStart), axis.ToAxis(session_.view.ZoomEnd));
     return c;
 }

@@ -35,6 +35,7 @@ std::vector<std::string> SettingsBinding::Load(const std::string& currentDir) {
         QDir().mkpath(local);
         return fs::path(local.toStdString());
     };
+    shell::CreateInstallRegistry(registry_, currentDir, QUMO_VERSION);
     impl_->run = shell::LoadStartupSettings(registry_, currentDir, session_, settingsDirFor);
     productVersion_ = impl_->run.ProductVersion;
     const shell::SystemSettings& sys = session_.system;

@@ -154,18 +154,12 @@ void TachogramChart::SetQuantity(int quantity) {
 
 void TachogramChart::SetValueRange(const shell::ValueRange& range, bool fixedScale) {
     yAxis->setRange(range.min, range.max);
-    // A fixed scale keeps its stated increment; an automatic one gets round label values.
-    if (fixedScale && range.increment > 0 && (range.max - range.min) / range.increment <= 40) {
-        QSharedPointer<QCPAxisTickerFixed> fixed(new QCPAxisTickerFixed);
-        fixed->setTickStep(range.increment);
-        fixed->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
-        fixed->setTickOrigin(range.min);
-        yAxis->setTicker(fixed);
-    } else {
-        QSharedPointer<QCPAxisTicker> nice(new QCPAxisTicker);
-        nice->setTickCount(8);
-        yAxis->setTicker(nice);
-    }
+    // A fixed scale keeps its stated increment and its ends; an automatic one steps by 1, 2 or 5 x 10^k.
+    QSharedPointer<common_ui::ValueTicker> ticker(new common_ui::ValueTicker);
+    ticker->setTickCount(8);
+    if (fixedScale && range.increment > 0 && (range.max - range.min) / range.increment <= 40)
+        ticker->setFixedScale(range.min, range.max, range.increment);
+    yAxis->setTicker(ticker);
 }
 
 void TachogramChart::SetTimeRange(double from, double to) {

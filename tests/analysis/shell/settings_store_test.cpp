@@ -168,6 +168,24 @@ TEST_F(SettingsStore, StartReadsRegistryTablesAndEveryKey) {
     EXPECT_EQ(s.system.ARPointsPerHz, 500);
 }
 
+TEST_F(SettingsStore, FirstStartCreatesTheKeyAsAnInstallerWould) {
+    EXPECT_TRUE(shell::CreateInstallRegistry(registry_, dir_.string(), "1.0"));
+    EXPECT_EQ(registry_.ReadString("Tarvolin/Qumo", "ProgramDir"), dir_.string() + "/");
+    EXPECT_EQ(registry_.ReadString("Tarvolin/Qumo", "Product version"), "1.0");
+    EXPECT_EQ(registry_.ReadString("Tarvolin/Qumo", "Ainst"), "0");
+    EXPECT_FALSE(shell::CreateInstallRegistry(registry_, "/elsewhere", "2.0"));  // an existing key stays
+    EXPECT_EQ(registry_.ReadString("Tarvolin/Qumo", "Product version"), "1.0");
+}
+
+TEST_F(SettingsStore, ARecordedProgramFolderThatIsNotTheRunningProgramsIsReplaced) {
+    Install();
+    registry_.WriteString("Tarvolin/Qumo", "ProgramDir", "/an/old/checkout/build/");
+    AnalysisSession s;
+    Start(s);
+    EXPECT_EQ(s.folders.ProgramDir, dir_.string());
+    EXPECT_EQ(registry_.ReadString("Tarvolin/Qumo", "ProgramDir"), dir_.string() + "/");
+}
+
 TEST_F(SettingsStore, WithoutTheMakerKeyTheRegistryIsLeftAlone) {
     Install();
     AnalysisSession s;

@@ -93,6 +93,21 @@ TEST(PeriodBorders, SwitchingAxesKeepsTheElapsedTimes) {
     EXPECT_NEAR(p.PeriodBorderEnd[2], 900, 1e-6);
 }
 
+TEST(PeriodEntry, RefusalStatesTheAllowedRange) {
+    struct Row {
+        bool hms;
+        double start, duration;
+        const char* text;
+    };
+    const Row rows[] = {
+        {true, 0.0, 29537.4, "Enter a time from 0:00:00 to 8:12:17."},
+        {true, (22 * 3600 + 15 * 60) / 86400.0, 29537.4, "Enter a time from 22:15:00 to 6:27:17."},  // past midnight
+        {false, 0.0, 1000.0, "Enter a time from 0 to 1000 s."},
+        {false, 0.5, 1000.0, "Enter a time from 43200 to 44200 s."},  // axis seconds from the clock start
+    };
+    for (const Row& r : rows) EXPECT_EQ(AllowedRangeText(r.hms, TimeAxis{r.hms, r.start}, r.duration), r.text);
+}
+
 TEST(PeriodEntry, ChecksTypedPeriods) {
     const TimeAxis seconds{false, 0};
     PeriodEntry e;
@@ -104,7 +119,8 @@ TEST(PeriodEntry, ChecksTypedPeriods) {
     EXPECT_TRUE(std::holds_alternative<AcceptedPeriod>(AcceptPeriodEntry(e, 1, seconds, 1000)));
     e.toSeconds = 1001;
     r = AcceptPeriodEntry(e, 2, seconds, 1000);
-    EXPECT_EQ(std::get<std::string>(r), "Invalid SLEEP Period Settings entry!   (entry<Tmin or entry>Tmax)");
+    EXPECT_EQ(std::get<std::string>(r),
+              "Invalid SLEEP Period Settings entry!   (entry<Tmin or entry>Tmax)\nEnter a time from 0 to 1000 s.");
     EXPECT_TRUE(std::holds_alternative<AcceptedPeriod>(AcceptPeriodEntry(e, 2, seconds, 1000.5)));
 
     // h:m:s from midnight: 0:0:0 .. 0:10:0 is 0 .. 600 s.

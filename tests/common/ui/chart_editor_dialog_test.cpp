@@ -192,7 +192,7 @@ TEST_F(ChartEditorTest, MinimumNotBelowMaximumIsRefusedAndCancelChangesNothing) 
         Child<QPushButton>(d, "CancelButton")->click();
     });
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Invalid MAXIMUM entry!"));
+    EXPECT_TRUE(prompts.messages[0].text.startsWith(QStringLiteral("Invalid MAXIMUM entry!\nEnter a value from ")));
 }
 
 TEST_F(ChartEditorTest, PictureOfTheEditor) {

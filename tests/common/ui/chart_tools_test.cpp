@@ -42,7 +42,7 @@ TEST(NumericEdit, LeavingTheFieldWithAnInvalidValueBeepsReportsAndTakesTheFocusB
     other->setFocus(Qt::TabFocusReason);
     QTest::qWait(20);
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Invalid MAXIMUM entry!"));
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Invalid MAXIMUM entry!\nEnter a value from 1 to 10000."));
     EXPECT_EQ(prompts.messages[0].icon, common_ui::Icon::Error);
     EXPECT_EQ(prompts.beeps, 1);
     EXPECT_TRUE(edit->hasFocus());
@@ -70,6 +70,33 @@ TEST(TimeTicker, LabelsSecondsAndClockTimes) {
     EXPECT_TRUE(labels.contains(QStringLiteral("0:00:00")));  // past midnight the clock starts again
     EXPECT_TRUE(labels.contains(QStringLiteral("23:00:00")) || labels.contains(QStringLiteral("22:00:00")));
     EXPECT_EQ(common_ui::TimeTicker::ClockLabel((9 * 3600 + 5 * 60 + 7) / 86400.0), QStringLiteral("9:05:07"));
+}
+
+// Every label is the value of its grid line: automatic steps of 1, 2 or 5 x 10^k (never 2.5 shown as "53"), a
+// fixed scale keeps the user's increment from the minimum and ends at the maximum.
+TEST(ValueTicker, LabelsStateTheirValues) {
+    struct Row {
+        double lower, upper;
+        double fixedIncrement;  // 0: automatic
+        QStringList labels;
+    };
+    const Row rows[] = {
+        {50, 67.5, 0, {"50", "52", "54", "56", "58", "60", "62", "64", "66"}},
+        {0.5, 1.2, 0, {"0.5", "0.6", "0.7", "0.8", "0.9", "1", "1.1", "1.2"}},
+        {400, 1600, 0, {"400", "600", "800", "1000", "1200", "1400", "1600"}},
+        {45, 90, 8, {"45", "53", "61", "69", "77", "85", "90"}},
+        {45, 90, 10, {"45", "55", "65", "75", "90"}},  // 85 would crowd the maximum
+        {0.25, 1.5, 0.25, {"0.25", "0.5", "0.75", "1", "1.25", "1.5"}},
+    };
+    for (const Row& r : rows) {
+        QSharedPointer<common_ui::ValueTicker> ticker(new common_ui::ValueTicker);
+        ticker->setTickCount(8);
+        if (r.fixedIncrement > 0) ticker->setFixedScale(r.lower, r.upper, r.fixedIncrement);
+        QVector<double> ticks;
+        QVector<QString> labels;
+        ticker->generate(QCPRange(r.lower, r.upper), QLocale::c(), QLatin1Char('f'), 0, ticks, nullptr, &labels);
+        EXPECT_EQ(QStringList(labels.begin(), labels.end()), r.labels) << r.lower << " - " << r.upper;
+    }
 }
 
 TEST(LineTool, DraggingALineReportsItsPositionAndReplotsOnlyTheToolLayers) {

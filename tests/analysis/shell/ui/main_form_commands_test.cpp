@@ -91,9 +91,10 @@ TEST_F(MainFormTest, ABadFileLeavesTheCurrentRecordingAsItWas) {
     WriteText(bad, "22:15:00 0\r\n");  // no usable interval
     prompts.openFiles.push_back(QString::fromStdString(bad.string()));
     prompts.openFilterIndexes.push_back(1);
+    prompts.answers.push_back(common_ui::No);  // the edits may go
     form->FileOpen();
-    ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0].icon, common_ui::Icon::Error);
+    ASSERT_EQ(prompts.messages.size(), 2u);
+    EXPECT_EQ(prompts.messages[1].icon, common_ui::Icon::Error);
     EXPECT_EQ(S().facts.CurrentFileName, recording.string());
     EXPECT_EQ(S().beats.BeatCount, beats);
     EXPECT_TRUE(S().facts.DataEdited);
@@ -112,6 +113,35 @@ TEST_F(MainFormTest, ABadFileLeavesTheCurrentRecordingAsItWas) {
     EXPECT_EQ(S().facts.InputFormat, 1);
 }
 
+// Opening another recording with unsaved data-editor changes asks as Exit does: Cancel keeps them, Yes saves
+// them through Save As before the other recording replaces them.
+TEST_F(MainFormTest, OpeningAnotherRecordingAsksAboutUnsavedEdits) {
+    StartWithRecording();
+    const fs::path other = dataDir / "other.rri";
+    fs::copy_file(recording, other);
+    const QString otherPath = QString::fromStdString(other.string());
+    S().facts.DataEdited = true;
+
+    prompts.openFiles.push_back(otherPath);
+    prompts.openFilterIndexes.push_back(1);
+    prompts.answers.push_back(common_ui::Cancel);
+    form->FileOpen();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Save changes made by Data Editor to RRI file?"));
+    EXPECT_EQ(prompts.messages[0].buttons, common_ui::Yes | common_ui::No | common_ui::Cancel);
+    EXPECT_EQ(S().facts.CurrentFileName, recording.string());
+    EXPECT_TRUE(S().facts.DataEdited);
+
+    const fs::path saved = dataDir / "edited.rri";
+    prompts.answers.push_back(common_ui::Yes);
+    prompts.saveFiles.push_back(QString::fromStdString(saved.string()));
+    form->HistoryListClick(otherPath);  // Recent Files
+    ASSERT_EQ(prompts.messages.size(), 2u);
+    EXPECT_TRUE(fs::exists(saved));
+    EXPECT_EQ(S().facts.CurrentFileName, other.string());
+    EXPECT_FALSE(S().facts.DataEdited);
+}
+
 TEST_F(MainFormTest, SaveAsWritesTheVisibleBeatsAndBmpAndClipboardHoldThePicture) {
     StartWithRecording();
     form->sbEdZoomClick();
@@ -125,9 +155,17 @@ TEST_F(MainFormTest, SaveAsWritesTheVisibleBeatsAndBmpAndClipboardHoldThePicture
     EXPECT_EQ(text.rfind("12.11.2026 ", 0), 0u);  // the header form of the source is kept
     EXPECT_LT(std::count(text.begin(), text.end(), '\n'), S().beats.BeatCount);
 
+    // Save as BMP proposes the recording's name in the results folder, created when the user agrees.
+    const fs::path results = S().folders.ResultsDir;
+    std::error_code ec;
+    fs::remove_all(results, ec);
     const fs::path bmp = root / "chart.bmp";
     prompts.saveFiles.push_back(QString::fromStdString(bmp.string()));
+    prompts.answers.push_back(common_ui::Yes);
     form->SaveAsBMP1Click();
+    EXPECT_TRUE(fs::is_directory(results)) << results;
+    EXPECT_EQ(prompts.saveProposals.back(), QStringLiteral("over night.bmp"));
+    EXPECT_TRUE(prompts.messages.back().text.contains(QStringLiteral("does not exist. Create it?")));
     QImage image(QString::fromStdString(bmp.string()));
     EXPECT_FALSE(image.isNull());
     EXPECT_EQ(ReadText(bmp).substr(0, 2), "BM");

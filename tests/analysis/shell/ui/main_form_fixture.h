@@ -71,7 +71,7 @@ protected:
         options.registry = &registry;
         options.arguments = arguments;
         options.edition = 'k';
-        options.currentDir = QString::fromStdString(root.string());
+        options.currentDir = QString::fromStdString(programDir.string());  // the running program's folder
         options.parts = &parts;
         form = std::make_unique<shell_ui::TMainForm>(options);
         form->show();

@@ -36,6 +36,25 @@ TEST_F(MainFormTest, ZoomShowsBothPeriodsAndUnzoomRestoresTheWholeRecording) {
     EXPECT_DOUBLE_EQ(p.PeriodStart[1], 5000);  // borders survive zooming
 }
 
+// The borders placed on the example recording come through Zoom and Unzoom unchanged, readouts included.
+TEST_F(MainFormTest, ZoomAndUnzoomLeaveThePeriodBordersAsTheyWere) {
+    StartWithRecording();
+    const shell::Periods before = S().periods;
+    const QStringList names = {"md1Label", "md2Label", "dmdLabel", "mn1Label", "mn2Label", "dmnLabel"};
+    QStringList readouts;
+    for (const QString& n : names) readouts << Label(n.toLatin1().constData());
+    form->sbEdZoomClick();
+    form->Unzoom1Click();
+    for (int p = 1; p <= 2; ++p) {
+        EXPECT_EQ(S().periods.PeriodBorderStart[p], before.PeriodBorderStart[p]) << p;
+        EXPECT_EQ(S().periods.PeriodBorderEnd[p], before.PeriodBorderEnd[p]) << p;
+        EXPECT_EQ(S().periods.PeriodStart[p], before.PeriodStart[p]) << p;
+        EXPECT_EQ(S().periods.PeriodEnd[p], before.PeriodEnd[p]) << p;
+    }
+    for (int i = 0; i < names.size(); ++i)
+        EXPECT_EQ(Label(names[i].toLatin1().constData()), readouts[i]) << names[i].toStdString();
+}
+
 TEST_F(MainFormTest, ZoomOnAClockAxisKeepsTheWindowInElapsedSeconds) {
     StartWithRecording();
     form->Actual1Click();
@@ -123,7 +142,7 @@ TEST_F(MainFormTest, NumericEditReportsAnInvalidEntryWhenItIsLeft) {
     dlg->minEdit->setText(QStringLiteral("20000"));
     EXPECT_FALSE(dlg->minEdit->Validate());
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Invalid MINIMUM entry!"));
+    EXPECT_TRUE(prompts.messages[0].text.startsWith(QStringLiteral("Invalid MINIMUM entry!\nEnter a value from ")));
     EXPECT_EQ(prompts.beeps, 1);
     dlg->minEdit->setText(QStringLiteral("abc"));
     EXPECT_FALSE(dlg->minEdit->isValid());

@@ -73,8 +73,8 @@ TEST_F(MainFormTest, TypedPeriodInSecondsIsCheckedAndStored) {
     form->sbDanClick();
     ASSERT_EQ(prompts.messages.size(), 2u);
     EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Invalid AWAKE Period Settings entry!   (Tmax < Tmin)"));
-    EXPECT_EQ(prompts.messages[1].text,
-              QStringLiteral("Invalid AWAKE Period Settings entry!   (entry<Tmin or entry>Tmax)"));
+    EXPECT_TRUE(prompts.messages[1].text.startsWith(
+        QStringLiteral("Invalid AWAKE Period Settings entry!   (entry<Tmin or entry>Tmax)\nEnter a time from ")));
     EXPECT_EQ(prompts.beeps, 2);
     EXPECT_DOUBLE_EQ(S().periods.PeriodStart[1], 600);
     EXPECT_DOUBLE_EQ(S().periods.PeriodEnd[1], 3600);

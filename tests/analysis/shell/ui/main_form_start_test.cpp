@@ -4,6 +4,9 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace qumo_test {
 namespace {
@@ -29,6 +32,40 @@ TEST_F(MainFormTest, CommandLinePathWithBlanksIsLoadedAndDrawn) {
     // Starting wrote the restore flag and the program folder was taken from the registry.
     EXPECT_EQ(registry.ReadString("Tarvolin/Qumo", "Ainst"), std::optional<std::string>("0"));
     EXPECT_EQ(S().folders.ProgramDir, programDir.string());
+}
+
+// The first window (no size saved yet) shows every command of the tool bar, none behind the overflow button.
+TEST_F(MainFormTest, FirstWindowShowsTheWholeToolBar) {
+    registry.WriteString("Tarvolin/Qumo", "Width", "");
+    registry.WriteString("Tarvolin/Qumo", "Height", "");
+    StartWithRecording();
+    QToolBar* bar = form->findChild<QToolBar*>(QStringLiteral("SpeedBar"));
+    ASSERT_NE(bar, nullptr);
+    const int screenWidth = form->screen()->availableGeometry().width();
+    if (screenWidth < bar->sizeHint().width() + 24)
+        GTEST_SKIP() << "the screen (" << screenWidth << " pixels) is narrower than the tool bar";
+    const QList<QToolButton*> buttons = bar->findChildren<QToolButton*>();
+    ASSERT_FALSE(buttons.isEmpty());
+    for (QToolButton* b : buttons) {
+        if (b->objectName() == QLatin1String("qt_toolbar_ext_button")) {
+            EXPECT_FALSE(b->isVisible()) << "the tool bar overflows";
+            continue;
+        }
+        const QAction* holder = bar->findChild<QAction*>(b->objectName() + QStringLiteral("Holder"));
+        if (!holder || !holder->isVisible()) continue;  // not a command of this edition
+        EXPECT_TRUE(b->isVisible()) << b->objectName().toStdString();
+    }
+}
+
+// On a machine without an installer the first start creates the program's key, so recent files and the window
+// placement are there at the next start.
+TEST_F(MainFormTest, FirstStartCreatesTheRegistryKeySoRecentFilesAndPlacementPersist) {
+    registry = common::MemoryRegistry();
+    StartWithRecording();
+    EXPECT_EQ(registry.ReadString("Tarvolin/Qumo", "ProgramDir"), programDir.string() + "/");
+    ASSERT_TRUE(form->close());
+    EXPECT_EQ(registry.ReadString("Tarvolin/Qumo/YebList", "File0"), recording.string());
+    EXPECT_TRUE(registry.ReadString("Tarvolin/Qumo", "Width").has_value());
 }
 
 TEST_F(MainFormTest, WithoutArgumentsTheIntroPanelIsShown) {

@@ -9,6 +9,9 @@
 #include "common/ui/report_page.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPrinterInfo>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
@@ -129,6 +132,15 @@ TEST_F(TachogramReportTest, PdfOnA4AndLetter) {
     }
 }
 
+TEST_F(TachogramReportTest, LegendLiesOutsideThePlotArea) {
+    QCustomPlot* chart = form->NarisiTimeDiagram();
+    ASSERT_NE(chart, nullptr);
+    chart->toPixmap(1000, 520);  // laid out at about the size of the report's chart
+    EXPECT_TRUE(chart->legend->visible());
+    EXPECT_EQ(chart->legend->itemCount(), 2);  // AWAKE and SLEEP
+    EXPECT_FALSE(chart->legend->outerRect().intersects(chart->axisRect()->rect()));
+}
+
 TEST_F(TachogramReportTest, ReportFormatChoosesTheLetterLayout) {
     auto layout = shell_ui::PrintForm2Click(1, Fields(), form->NarisiTimeDiagram(), nullptr);
     EXPECT_NE(dynamic_cast<shell_ui::TTimedQR2LForm*>(layout.get()), nullptr);
@@ -197,23 +209,67 @@ TEST_F(TachogramReportTest, PrintFromThePreview) {
     EXPECT_EQ(InfoLine(*info, QStringLiteral("Pages:")), QStringLiteral("1"));
 }
 
-TEST_F(TachogramReportTest, PrintGoesThroughThePrinterDialog) {
+// As a user without a printer prints: the printer dialog comes up, "Print to File (PDF)" is chosen in it and a
+// file name typed; the PDF is written, its texts spaced as the font spaces them.
+TEST_F(TachogramReportTest, PrintToAPdfFileThroughThePrinterDialog) {
     const QString out = QString::fromStdString((root / "printed.pdf").string());
     QPrinter& printer = common_ui::ProgramPrinter();
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(out);
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setPrinterName(QString());
+    printer.setOutputFileName(QString());
     printer.setCopyCount(1);
     int shown = 0;
-    prompts.dialogs.push_back([&](QDialog&) {
+    prompts.dialogs.push_back([&](QDialog& d) {
         ++shown;
-        return int(QDialog::Accepted);
+        d.show();  // the dialog lists its printers when it is shown
+        QApplication::processEvents();
+        auto* printers = d.findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* fileName = d.findChild<QLineEdit*>(QStringLiteral("filename"));
+        if (!printers || !fileName) {
+            ADD_FAILURE() << "the printer dialog has no printer list or file name";
+            return int(QDialog::Rejected);
+        }
+        const int pdf = printers->count() - 1;  // the dialog lists "Print to File (PDF)" last
+        EXPECT_TRUE(printers->itemText(pdf).contains(QStringLiteral("PDF"))) << printers->itemText(pdf).toStdString();
+        printers->setCurrentIndex(pdf);
+        fileName->setText(out);
+        d.accept();
+        return d.result();
     });
     form->action(QStringLiteral("Print1"))->trigger();
     EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.Texts().join(QStringLiteral(" | ")).toStdString();
     const auto info = RunTool(QStringLiteral("pdfinfo"), {out});
     if (!info) GTEST_SKIP() << "pdfinfo is not installed";
     EXPECT_EQ(InfoLine(*info, QStringLiteral("Pages:")), QStringLiteral("1"));
     EXPECT_EQ(InfoLine(*info, QStringLiteral("Page size:")), QStringLiteral("595 x 842 pts (A4)"));
+    const QString text = RunTool(QStringLiteral("pdftotext"), {out, QStringLiteral("-")}).value_or(QString());
+    for (const char* word : {"OVER NIGHT.RRI", "TACHOGRAM", "Physician", "tarvolin", "Patient Record"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(word))) << word << " in " << text.toStdString();
+}
+
+// A print that cannot begin says why instead of doing nothing.
+TEST_F(TachogramReportTest, PrintThatCannotBeginSaysWhy) {
+    struct Row {
+        QPrinter::OutputFormat format;
+        QString file, message;
+    };
+    const QString unwritable = QString::fromStdString((root / "no" / "such" / "folder" / "x.pdf").string());
+    std::vector<Row> rows = {
+        {QPrinter::PdfFormat, unwritable, QStringLiteral("The file %1 cannot be written.").arg(unwritable)}};
+    if (QPrinterInfo::availablePrinterNames().isEmpty())
+        rows.push_back({QPrinter::NativeFormat, QString(), QStringLiteral("No printer is available.")});
+    for (const Row& r : rows) {
+        QPrinter& printer = common_ui::ProgramPrinter();
+        printer.setOutputFormat(r.format);
+        printer.setPrinterName(QString());
+        printer.setOutputFileName(r.file);
+        prompts.messages.clear();
+        prompts.dialogs.push_back([](QDialog&) { return int(QDialog::Accepted); });
+        form->action(QStringLiteral("Print1"))->trigger();
+        ASSERT_EQ(prompts.messages.size(), 1u) << r.message.toStdString();
+        EXPECT_EQ(prompts.messages[0].text, r.message);
+    }
 }
 
 }  // namespace
