@@ -12,7 +12,9 @@ namespace {
 constexpr double kInt32Min = std::numeric_limits<std::int32_t>::min();
 constexpr double kInt32Max = std::numeric_limits<std::int32_t>::max();
 
-std::int32_t Raw(const shell::PreferenceSet& table, int index) { return table[static_cast<std::size_t>(index)]; }
+std::int32_t Raw(const shell::PreferenceSet& table, int index) {
+    return shell::pref::Get(table, shell::pref::IntKey{index});
+}
 
 int Clamped(const shell::PreferenceSet& table, shell::pref::IntKey key, int lo, int hi) {
     return std::clamp<std::int32_t>(shell::pref::Get(table, key), lo, hi);
@@ -30,7 +32,7 @@ bool FitsScaled(double value, ScaledEntry key) {
 
 void Set(shell::PreferenceSet& table, ScaledEntry key, double value) {
     const double scaled = std::isfinite(value) ? std::clamp(value * key.factor, kInt32Min, kInt32Max) : 0.0;
-    table[static_cast<std::size_t>(key.index)] = static_cast<std::int32_t>(common::Round(scaled));
+    shell::pref::Set(table, shell::pref::IntKey{key.index}, static_cast<std::int32_t>(common::Round(scaled)));
 }
 
 FftOptions ReadFftOptions(const shell::PreferenceSet& common) {
