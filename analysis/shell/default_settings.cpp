@@ -159,6 +159,11 @@ PreferenceSet DefaultCommonSettings() {
     pk::Set(c, pk::common::ShowGrid, true);
     pk::Set(c, pk::common::TimeAxisHMS, false);
     pk::Set(c, pk::common::SegmentDivisor, 1);
+    // The spectrum windows open with bars, line, band areas, band tables and grids shown, every axis automatic,
+    // and a total-power limit of 0.04 Hz (stored x 100000).
+    for (int index : {3, 19, 20, 21, 22, 23, 24, 25, 37, 45, 67, 68, 69, 71, 74, 77, 81})
+        pk::Set(c, pk::FlagKey{index}, true);
+    pk::Set(c, pk::IntKey{70}, 4000);
     return c;
 }
 

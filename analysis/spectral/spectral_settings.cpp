@@ -12,7 +12,6 @@ namespace {
 constexpr double kInt32Min = std::numeric_limits<std::int32_t>::min();
 constexpr double kInt32Max = std::numeric_limits<std::int32_t>::max();
 
-// The stored integer of an entry, read through the table's integer key.
 std::int32_t Raw(const shell::PreferenceSet& table, int index) {
     return shell::pref::Get(table, shell::pref::IntKey{index});
 }

@@ -4,6 +4,8 @@
 #include "analysis/shell/ui/desktop_hooks.h"
 #include "analysis/shell/ui/main_form.h"
 #include "analysis/shell/ui/main_form_launch.h"
+#include "analysis/spectral/ui/ar_form.h"
+#include "analysis/spectral/ui/fft_form.h"
 #include "common/platform/qsettings_registry.h"
 
 #include <QApplication>
@@ -17,6 +19,8 @@ int main(int argc, char* argv[]) {
     shell_ui::ProgramParts parts;
     shell_ui::InstallDesktopHooks(parts.hooks);
     shell_ui::InstallAnalysisLaunch(parts);
+    spectral_ui::InstallFftPage(parts.pages);
+    spectral_ui::InstallARPage(parts.pages);
 
     platform::QSettingsRegistry registry("Qumo");
     shell_ui::StartOptions options;

@@ -247,3 +247,26 @@ TEST(FftSpectrumTest, ReadoutOnlyInsideTheLines) {
 
 }  // namespace
 }  // namespace spectral
+
+#include "analysis/spectral/sequential_fft.h"
+
+namespace spectral {
+namespace {
+
+// Segments go through the window's computation: a segment equal to the AWAKE period gives its figures.
+TEST(SequentialFftTest, SegmentsUseTheWindowComputationWithTheMiddleBands) {
+    const shell::ResampledSeries series = SyntheticSeries();
+    const std::vector<SegmentBands> segments =
+        SequentialFft(series, 10, 1110, 550, Options(3, 0), DefaultBandTable(), false);
+    ASSERT_EQ(segments.size(), 2u);
+    EXPECT_EQ(segments[0].start, 10);
+    EXPECT_NEAR(segments[0].result.bands[kLF].BandArea, 175.78126, 2e-4);
+    EXPECT_FALSE(segments[0].result.bands[0].enabled);  // ULF and VHF take no part
+    EXPECT_FALSE(segments[0].result.bands[4].enabled);
+    EXPECT_TRUE(segments[1].result.valid);
+    EXPECT_TRUE(SequentialFft(series, 10, 1110, 20, Options(3, 0), DefaultBandTable(), false)[0].result.message.size() >
+                0);  // 40 samples: too short
+}
+
+}  // namespace
+}  // namespace spectral

@@ -1,11 +1,12 @@
 // The stored choices of the spectrum windows: clamping of damaged entries and the 32-bit limit of scaled values.
 
 #include "analysis/spectral/spectral_settings.h"
-#include "tests/analysis/shell/stored_entry.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
+
+#include "analysis/shell/default_settings.h"
 
 namespace spectral {
 namespace {
@@ -23,18 +24,18 @@ TEST(SpectralSettingsTest, DamagedEntriesAreClampedToValidChoices) {
                           Case{42, -9, &FftOptions::FFTSmoothIndex, 1}, Case{18, 200, &FftOptions::FFTLogSpan, 6},
                           Case{16, 0, &FftOptions::FFTLogType, 1}}) {
         shell::PreferenceSet common{};
-        qumo_test::Stored(common, 13) = 3;
-        qumo_test::Stored(common, 16) = 1;
-        qumo_test::Stored(common, 42) = 1;
-        qumo_test::Stored(common, static_cast<std::size_t>(c.index)) = c.stored;
+        shell::pref::Set(common, shell::pref::IntKey{13}, 3);
+        shell::pref::Set(common, shell::pref::IntKey{16}, 1);
+        shell::pref::Set(common, shell::pref::IntKey{42}, 1);
+        shell::pref::Set(common, shell::pref::IntKey{c.index}, c.stored);
         EXPECT_EQ(ReadFftOptions(common).*c.field, c.expected) << "entry " << c.index << " = " << c.stored;
     }
     shell::PreferenceSet common{};
-    qumo_test::Stored(common, 80) = 0;
+    shell::pref::Set(common, shell::pref::IntKey{80}, 0);
     EXPECT_EQ(ReadAROptions(common, 1000).ARModelOrder, 1);
-    qumo_test::Stored(common, 80) = 1000;
+    shell::pref::Set(common, shell::pref::IntKey{80}, 1000);
     EXPECT_EQ(ReadAROptions(common, 1000).ARModelOrder, 100);
-    qumo_test::Stored(common, 70) = 4000;
+    shell::pref::Set(common, shell::pref::IntKey{70}, 4000);
     EXPECT_EQ(ReadAROptions(common, 1000).ARTotalPowerLimit, 0.04);
 }
 
@@ -46,12 +47,24 @@ TEST(SpectralSettingsTest, ScaledValuesMustFitThirtyTwoBits) {
     EXPECT_FALSE(FitsScaled(std::numeric_limits<double>::infinity(), key::FFTFreqMax));
     shell::PreferenceSet common{};
     Set(common, key::FFTPowerMax, 1e12);  // clamped, never wrapped
-    EXPECT_EQ(qumo_test::Stored(common, 29), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(shell::pref::Get(common, shell::pref::IntKey{29}), std::numeric_limits<std::int32_t>::max());
     Set(common, key::FFTFreqMax, 0.125);
-    EXPECT_EQ(qumo_test::Stored(common, 10), 12);  // half to even
+    EXPECT_EQ(shell::pref::Get(common, shell::pref::IntKey{10}), 12);  // half to even
     Set(common, key::TotalPowerLimit, 0.04);
-    EXPECT_EQ(qumo_test::Stored(common, 70), 4000);
+    EXPECT_EQ(shell::pref::Get(common, shell::pref::IntKey{70}), 4000);
     EXPECT_EQ(Get(common, key::TotalPowerLimit), 0.04);
+}
+
+}  // namespace
+}  // namespace spectral
+
+namespace spectral {
+namespace {
+
+// The shipped common settings start the spectrum windows with the 0.04 Hz total-power limit.
+TEST(SpectralSettingsTest, ShippedTotalPowerLimit) {
+    EXPECT_EQ(ReadFftOptions(shell::DefaultCommonSettings()).FFTTotalPowerLimit, 0.04);
+    EXPECT_EQ(ReadAROptions(shell::DefaultCommonSettings(), 1000).ARTotalPowerLimit, 0.04);
 }
 
 }  // namespace

@@ -1,0 +1,165 @@
+#include "analysis/spectral/ui/spectrum_chart.h"
+
+#include "analysis/shell/ui/tachogram_chart.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+
+namespace spectral_ui {
+
+Qt::BrushStyle PatternBrush(int pattern) {
+    static constexpr Qt::BrushStyle kStyles[8] = {Qt::SolidPattern, Qt::NoBrush,         Qt::HorPattern,
+                                                  Qt::VerPattern,   Qt::BDiagPattern,    Qt::FDiagPattern,
+                                                  Qt::CrossPattern, Qt::DiagCrossPattern};
+    return kStyles[pattern < 0 || pattern > 7 ? 0 : pattern];
+}
+
+SpectrumChart::SpectrumChart(QWidget* parent, bool withBars, bool withSmooth) : QCustomPlot(parent) {
+    setNoAntialiasingOnDrag(true);
+    setPlottingHint(QCP::phFastPolylines, true);
+    legend->setVisible(false);
+    xAxis->setLabel(QStringLiteral("Frequency (Hz)"));
+    for (int b = 0; b < spectral::kBandCount; ++b) {
+        QCPGraph* g = addGraph();
+        g->setPen(Qt::NoPen);
+        g->setName(QStringLiteral("Band%1").arg(b));
+        areas_[static_cast<std::size_t>(b)] = g;
+    }
+    if (withBars) {
+        bars_ = addGraph();
+        bars_->setLineStyle(QCPGraph::lsImpulse);
+        bars_->setName(QStringLiteral("Bars"));
+        bars_->setAdaptiveSampling(true);
+    }
+    line_ = addGraph();
+    line_->setName(QStringLiteral("Line"));
+    line_->setAdaptiveSampling(true);
+    if (withSmooth) {
+        smooth_ = addGraph();
+        smooth_->setName(QStringLiteral("Smooth"));
+    }
+    cross_ = std::make_unique<common_ui::CrossHair>(this);
+    plotLayout()->insertRow(0);
+    title_ = new QCPTextElement(this, QString(), QFont(QStringLiteral("Liberation Sans"), 10, QFont::Bold));
+    plotLayout()->addElement(0, 0, title_);
+
+    table_ = new QTableWidget(this);
+    table_->setColumnCount(6);
+    table_->horizontalHeader()->hide();
+    table_->verticalHeader()->hide();
+    table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table_->setFrameShape(QFrame::NoFrame);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setSelectionMode(QAbstractItemView::NoSelection);
+    table_->setFocusPolicy(Qt::NoFocus);
+    table_->setShowGrid(true);
+    QFont small = table_->font();
+    small.setPointSizeF(6.5);
+    table_->setFont(small);
+    QPalette p = table_->palette();
+    p.setColor(QPalette::Base, QColor(255, 255, 225));  // info-tip background
+    table_->setPalette(p);
+    const int widths[6] = {42, 80, 80, 80, 80, 80};
+    for (int c = 0; c < 6; ++c) table_->setColumnWidth(c, widths[c]);
+    table_->viewport()->installEventFilter(this);
+    table_->viewport()->setCursor(Qt::SizeAllCursor);
+}
+
+void SpectrumChart::ApplyStyle(const SpectrumChartStyle& s) {
+    style_ = s;
+    setBackground(s.gradient ? shell_ui::GradientBrush(s.gradientStart, s.panel, s.gradientDirection, QRectF(rect()))
+                             : QBrush(s.panel));
+    axisRect()->setBackground(s.transparentBack ? QBrush(Qt::NoBrush) : QBrush(s.back));
+    for (QCPAxis* a : {xAxis, yAxis}) {
+        a->setBasePen(QPen(s.axis));
+        a->setTickPen(QPen(s.axis));
+        a->setSubTickPen(QPen(s.axis));
+        a->setTickLabelColor(s.axis);
+        a->setLabelColor(s.axis);
+        QFont f = a->labelFont();
+        f.setPointSize(10);
+        a->setLabelFont(f);
+        a->grid()->setPen(QPen(s.grid, 0, Qt::DotLine));
+    }
+    if (bars_) bars_->setPen(QPen(s.bars, 1));
+    line_->setPen(QPen(s.line, s.lineWidth));
+    if (smooth_) smooth_->setPen(QPen(s.smooth, s.smoothWidth));
+    for (int b = 0; b < spectral::kBandCount; ++b) {
+        QColor c = s.bandColours[static_cast<std::size_t>(b)];
+        c.setAlpha(170);
+        areas_[static_cast<std::size_t>(b)]->setBrush(
+            QBrush(c, PatternBrush(s.bandPatterns[static_cast<std::size_t>(b)])));
+    }
+    cross_->setPen(QPen(s.cursor, 1, Qt::DashLine));
+    title_->setTextColor(s.axis);
+}
+
+void SpectrumChart::SetTitle(const QString& text) { title_->setText(text); }
+QString SpectrumChart::Title() const { return title_->text(); }
+
+void SpectrumChart::SetShowGrid(bool on) {
+    xAxis->grid()->setVisible(on);
+    yAxis->grid()->setVisible(on);
+}
+
+void SpectrumChart::ClearSeries() {
+    for (int i = 0; i < graphCount(); ++i) graph(i)->data()->clear();
+}
+
+void SpectrumChart::SetTableRows(const std::vector<spectral::GridRow>& rows) {
+    table_->setRowCount(static_cast<int>(rows.size()));
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        table_->setRowHeight(r, 16);
+        for (int c = 0; c < 6; ++c) {
+            auto* item = new QTableWidgetItem(QString::fromStdString(rows[static_cast<std::size_t>(r)][c]));
+            item->setTextAlignment(c == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
+            if (r == 0 || c == 0) {
+                QFont f = item->font();
+                f.setBold(true);
+                item->setFont(f);
+            }
+            table_->setItem(r, c, item);
+        }
+    }
+    table_->setFixedSize(42 + 5 * 80 + 1, table_->rowCount() * 16 + 16 / 2);
+    CentreTable();
+}
+
+void SpectrumChart::CentreTable() { table_->move(width() / 2 - table_->width() / 2, height() / 16); }
+
+void SpectrumChart::resizeEvent(QResizeEvent* event) {
+    QCustomPlot::resizeEvent(event);
+    CentreTable();
+    if (style_.gradient)
+        setBackground(
+            shell_ui::GradientBrush(style_.gradientStart, style_.panel, style_.gradientDirection, QRectF(rect())));
+}
+
+bool SpectrumChart::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != table_->viewport()) return QCustomPlot::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* e = static_cast<QMouseEvent*>(event);
+            dragging_ = e->button() == Qt::LeftButton;
+            dragOffset_ = e->position().toPoint();
+            cross_->hide();
+            return true;
+        }
+        case QEvent::MouseMove: {
+            if (!dragging_) return false;
+            auto* e = static_cast<QMouseEvent*>(event);
+            table_->move(table_->pos() + e->position().toPoint() - dragOffset_);
+            return true;
+        }
+        case QEvent::MouseButtonRelease:
+            if (!dragging_) return false;
+            dragging_ = false;
+            if (tableDropped) tableDropped(table_->x(), table_->y());
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace spectral_ui

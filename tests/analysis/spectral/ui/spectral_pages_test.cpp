@@ -1,0 +1,349 @@
+// The FFT and autoregressive pages as a user meets them: opened from the main window on the example recording,
+// every control recomputing or redrawing and keeping its setting for the next page, the Retry loops of the
+// dialogs, navigation, failures shown as messages, exports, pictures and reports.
+
+#include "spectral_fixture.h"
+
+#include "analysis/spectral/ui/spectral_dialogs.h"
+#include "common/ui/report_page.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPointer>
+#include <QProcess>
+
+namespace qumo_test {
+namespace {
+
+using spectral_ui::TARAnForm;
+using spectral_ui::TFFTAnForm;
+
+QString PdfText(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TEST_F(SpectralPageTest, BothPagesOpenWithSpectraBandTablesAndRatios) {
+    TFFTAnForm* fft = OpenFft();
+    ASSERT_NE(fft, nullptr);
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.Texts().join(QLatin1Char('\n')).toStdString();
+    for (int p = 1; p <= 2; ++p) {
+        QTableWidget* table = fft->Chart(p)->ResultsTable();
+        ASSERT_EQ(table->rowCount(), 7);  // header, five bands, total
+        EXPECT_EQ(Cell(table, 3, 0), QStringLiteral(" LF"));
+        EXPECT_EQ(Cell(table, 3, 1), QStringLiteral("0.040-0.150"));
+        EXPECT_FALSE(Cell(table, 3, 3).isEmpty());
+        EXPECT_EQ(Cell(table, 6, 5), QStringLiteral("100"));
+        EXPECT_EQ(fft->Chart(p)->Line()->dataCount(), fft->Spectra().Result(p).L);
+        const spectral::BandResult& lf = fft->Spectra().Result(p).bands[spectral::kLF];
+        EXPECT_EQ(fft->Chart(p)->Area(spectral::kLF)->dataCount(), lf.lastPoint - lf.firstPoint + 1);
+        EXPECT_TRUE(fft->Chart(p)->Area(spectral::kLF)->visible());
+        EXPECT_NE(fft->Chart(p)->Area(spectral::kLF)->brush().style(), Qt::NoBrush);
+        EXPECT_NE(fft->RatioLabels(p)[0]->text(), QStringLiteral("-"));
+        EXPECT_TRUE(fft->Chart(p)->Title().contains(QStringLiteral("data points, Rectangular Window, res.=")));
+    }
+    SavePicture(form.get(), QStringLiteral("fft_page.png"));
+    Leave(fft);
+
+    TARAnForm* ar = OpenAR();
+    ASSERT_NE(ar, nullptr);
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.Texts().join(QLatin1Char('\n')).toStdString();
+    for (int p = 1; p <= 2; ++p) {
+        EXPECT_EQ(ar->Chart(p)->Line()->dataCount(), 1000);  // R = 1000 at 0.5 s
+        EXPECT_FALSE(Cell(ar->Chart(p)->ResultsTable(), 3, 3).isEmpty());
+        EXPECT_TRUE(ar->Chart(p)->Title().contains(QStringLiteral("order=10 res.=0.0010 Hz")));
+    }
+    SavePicture(form.get(), QStringLiteral("ar_page.png"));
+}
+
+// Each control of the FFT page writes its setting and changes what is shown; a new page starts from it.
+TEST_F(SpectralPageTest, FftControlsRecomputeAndAreKeptForTheNextPage) {
+    TFFTAnForm* fft = OpenFft();
+    ASSERT_NE(fft, nullptr);
+    const double powerLF = fft->Spectra().Result(1).bands[spectral::kLF].BandArea;
+
+    fft->TypeButtons[0]->click();  // amplitude
+    EXPECT_EQ(Common(13), 1);
+    EXPECT_NE(fft->Spectra().Result(1).bands[spectral::kLF].BandArea, powerLF);
+    EXPECT_TRUE(fft->Chart(1)->yAxis->label().startsWith(QStringLiteral("Amplitude Spectral Density")));
+    fft->ComboBox1->setCurrentIndex(3);
+    emit fft->ComboBox1->activated(3);
+    EXPECT_EQ(Common(14), 3);
+    EXPECT_TRUE(fft->Chart(2)->Title().contains(QStringLiteral("FlatTop Window")));
+    fft->action(QStringLiteral("w9"))->trigger();
+    EXPECT_EQ(Common(14), 9);
+    EXPECT_EQ(fft->ComboBox1->currentText(), QStringLiteral("Chebyshev"));
+    Child<QToolButton>(fft, "sbNU")->click();
+    EXPECT_EQ(Common(87), 1);
+    EXPECT_TRUE(fft->Chart(1)->yAxis->label().startsWith(QStringLiteral("Norm.")));
+    fft->ComboCalc->setCurrentIndex(1);
+    emit fft->ComboCalc->activated(1);
+    EXPECT_EQ(Common(43), 1);
+    fft->SpinEdit1->setValue(25);
+    EXPECT_EQ(Common(42), 25);
+    EXPECT_EQ(fft->Spectra().Result(1).K, 25);
+    fft->sbBarPlot->click();
+    EXPECT_EQ(Common(19), 0);
+    EXPECT_FALSE(fft->Chart(1)->Bars()->visible());
+    fft->sbSmootPlot->click();
+    EXPECT_EQ(Common(41), 1);
+    EXPECT_TRUE(fft->Chart(2)->Smooth()->visible());
+    Child<QToolButton>(fft, "sbAreaPlot")->click();
+    EXPECT_EQ(Common(21), 0);
+    EXPECT_FALSE(fft->Chart(1)->Area(spectral::kLF)->visible());
+    Child<QToolButton>(fft, "sbRes")->click();
+    EXPECT_EQ(Common(45), 0);
+    EXPECT_FALSE(fft->Chart(1)->ResultsTable()->isVisible());
+    const int grid = Common(37);
+    fft->action(QStringLiteral("Grid1"))->trigger();
+    EXPECT_EQ(Common(37), 1 - grid);
+    fft->AutoChecks[0]->click();
+    EXPECT_EQ(Common(23), Common(67));
+
+    Leave(fft);
+    fft = OpenFft();
+    ASSERT_NE(fft, nullptr);
+    EXPECT_TRUE(fft->TypeButtons[0]->isChecked());
+    EXPECT_EQ(fft->ComboBox1->currentIndex(), 9);
+    EXPECT_TRUE(Child<QToolButton>(fft, "sbNU")->isChecked());
+    EXPECT_EQ(fft->ComboCalc->currentIndex(), 1);
+    EXPECT_EQ(fft->SpinEdit1->value(), 25);
+    EXPECT_FALSE(fft->sbBarPlot->isChecked());
+    EXPECT_TRUE(fft->sbSmootPlot->isChecked());
+    EXPECT_FALSE(Child<QToolButton>(fft, "sbAreaPlot")->isChecked());
+    EXPECT_FALSE(Child<QToolButton>(fft, "sbRes")->isChecked());
+    EXPECT_EQ(fft->Options().FFTSpectrumType, 1);
+}
+
+TEST_F(SpectralPageTest, ARControlsRecomputeAndAreKeptForTheNextPage) {
+    TARAnForm* ar = OpenAR();
+    ASSERT_NE(ar, nullptr);
+    ar->SpinEdit1->setValue(16);
+    EXPECT_EQ(Common(80), 16);
+    EXPECT_TRUE(ar->Chart(1)->Title().contains(QStringLiteral("order=16")));
+    Child<QToolButton>(ar, "sbNU")->click();
+    EXPECT_EQ(Common(60), 1);
+    EXPECT_EQ(ar->Chart(2)->yAxis->label(), QStringLiteral("Norm. Power Spectral Density"));
+    ar->CheckYAuto->click();
+    EXPECT_EQ(Common(71), ar->CheckYAuto->isChecked() ? 1 : 0);
+    EXPECT_EQ(Common(74), Common(71));
+    const int grid = Common(3);
+    ar->action(QStringLiteral("Grid1"))->trigger();
+    EXPECT_EQ(Common(3), 1 - grid);
+    Child<QToolButton>(ar, "sbRes")->click();
+    EXPECT_EQ(Common(81), 0);
+    prompts.dialogs.push_back([](QDialog& d) {
+        auto& dlg = static_cast<spectral_ui::TSmDlgForm&>(d);
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Model Order"));
+        EXPECT_EQ(dlg.IndexEdit->text(), QStringLiteral("16"));
+        dlg.IndexEdit->setValue(20);
+        return QDialog::Accepted;
+    });
+    ar->action(QStringLiteral("FFT2"))->trigger();
+    EXPECT_EQ(Common(80), 20);
+    EXPECT_EQ(ar->SpinEdit1->value(), 20);
+
+    Leave(ar);
+    ar = OpenAR();
+    ASSERT_NE(ar, nullptr);
+    EXPECT_EQ(ar->SpinEdit1->value(), 20);
+    EXPECT_TRUE(Child<QToolButton>(ar, "sbNU")->isChecked());
+    EXPECT_FALSE(Child<QToolButton>(ar, "sbRes")->isChecked());
+    EXPECT_EQ(ar->Options().ARModelOrder, 20);
+}
+
+// Band limits: the values are stored before they are checked; Retry shows them again, faulty ones included.
+TEST_F(SpectralPageTest, BandLimitsRetryShowsTheStoredValuesOfBothPages) {
+    for (const bool arPage : {false, true}) {
+        SCOPED_TRACE(arPage);
+        shell_ui::AnalysisPageBase* page = arPage ? static_cast<shell_ui::AnalysisPageBase*>(OpenAR()) : OpenFft();
+        ASSERT_NE(page, nullptr);
+        prompts.messages.clear();
+        prompts.dialogs.push_back([](QDialog& d) {
+            auto& dlg = static_cast<spectral_ui::TAreaDlgForm&>(d);
+            dlg.fminEdit[2]->setValue(0.2);  // LF 0.2 .. 0.15
+            dlg.VLFEdit->setValue(0.05);
+            return QDialog::Accepted;
+        });
+        prompts.answers.push_back(common_ui::Retry);
+        prompts.dialogs.push_back([](QDialog& d) {
+            auto& dlg = static_cast<spectral_ui::TAreaDlgForm&>(d);
+            EXPECT_EQ(dlg.fminEdit[2]->text(), QStringLiteral("0.2000"));  // shown as stored
+            dlg.fminEdit[2]->setValue(0.04);
+            dlg.CheckInt[4]->setChecked(false);
+            return QDialog::Accepted;
+        });
+        page->action(QStringLiteral("AreaLimits"))->trigger();
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages[0].text, arPage ? QStringLiteral("Invalid  LF SCALE entry!   (max<min)")
+                                                   : QStringLiteral("Invalid LF SCALE entry!   (max<min)"));
+        EXPECT_EQ(prompts.messages[0].buttons, common_ui::Retry);
+        EXPECT_EQ(S().system.BandMin[2], 0.04);
+        EXPECT_FALSE(S().system.BandEnabled[4]);
+        EXPECT_EQ(Common(70), 5000);
+        auto* chart = page->findChild<spectral_ui::SpectrumChart*>();
+        EXPECT_EQ(chart->ResultsTable()->rowCount(), 6);  // VHF gone
+        S().system.BandEnabled[4] = true;
+        Leave(page);
+    }
+}
+
+TEST_F(SpectralPageTest, AxisScaleRetryLoopsAndTheThirtyTwoBitLimit) {
+    TFFTAnForm* fft = OpenFft();
+    ASSERT_NE(fft, nullptr);
+    prompts.dialogs.push_back([](QDialog& d) {
+        auto& dlg = static_cast<spectral_ui::TYscSpectForm&>(d);
+        dlg.CheckPYAuto->setChecked(false);
+        EXPECT_TRUE(dlg.PmaxEdit->isEnabled());
+        dlg.PminEdit->setValue(5);
+        dlg.PmaxEdit->setValue(2);
+        return QDialog::Accepted;
+    });
+    prompts.answers.push_back(common_ui::Retry);
+    prompts.dialogs.push_back([](QDialog& d) {
+        auto& dlg = static_cast<spectral_ui::TYscSpectForm&>(d);
+        EXPECT_EQ(dlg.PminEdit->text(), QStringLiteral("5.000"));
+        dlg.PmaxEdit->setText(QStringLiteral("30000"));  // Round(x 100000) would not fit 32 bits
+        EXPECT_FALSE(dlg.PmaxEdit->Validate());
+        dlg.PmaxEdit->setValue(50);
+        dlg.CheckXauto->setChecked(false);
+        dlg.minEdit->setValue(0);
+        dlg.maxEdit->setValue(0.5);
+        return QDialog::Accepted;
+    });
+    fft->action(QStringLiteral("YAxisScale1"))->trigger();
+    const QStringList texts = prompts.Texts();
+    ASSERT_GE(texts.size(), 2);
+    EXPECT_EQ(texts[0], QStringLiteral("Invalid Power Spectrum SCALE entry!   (max<min)"));
+    EXPECT_TRUE(texts[1].contains(QStringLiteral("21474.836")));
+    EXPECT_EQ(Common(25), 0);
+    EXPECT_EQ(Common(28), 500000);
+    EXPECT_EQ(Common(29), 5000000);
+    EXPECT_EQ(Common(10), 50);
+    EXPECT_EQ(fft->Chart(1)->yAxis->range().upper, 50.0);
+    EXPECT_EQ(fft->Chart(2)->xAxis->range().upper, 0.5);
+    Leave(fft);
+
+    TARAnForm* ar = OpenAR();
+    ASSERT_NE(ar, nullptr);
+    prompts.messages.clear();
+    prompts.dialogs.push_back([](QDialog& d) {
+        auto& dlg = static_cast<spectral_ui::TYScARForm&>(d);
+        dlg.CheckAYauto->setChecked(false);
+        dlg.AminEdit->setValue(0.01);
+        dlg.AmaxEdit->setValue(0.01);  // equal counts as inverted
+        return QDialog::Accepted;
+    });
+    prompts.answers.push_back(common_ui::Retry);
+    prompts.dialogs.push_back([](QDialog&) { return QDialog::Rejected; });  // Cancel keeps what was stored
+    ar->action(QStringLiteral("YAxisScale1"))->trigger();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Invalid Spectrum SCALE entry!   (max<min)"));
+    EXPECT_EQ(Common(71), 0);
+}
+
+TEST_F(SpectralPageTest, NavigationBetweenThePagesAndBackToTheTachogram) {
+    TFFTAnForm* fft = OpenFft();
+    ASSERT_NE(fft, nullptr);
+    QPointer<QWidget> from = fft;
+    fft->NavigateClick(shell_ui::AnalysisKind::Autoregressive);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(from.isNull());
+    TARAnForm* ar = form->findChild<TARAnForm*>();
+    ASSERT_NE(ar, nullptr);
+    from = ar;
+    ar->NavigateClick(shell_ui::AnalysisKind::FFT);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(from.isNull());
+    fft = form->findChild<TFFTAnForm*>();
+    ASSERT_NE(fft, nullptr);
+    // Kinds without a page say so, and the spectrum page stays.
+    for (auto kind : {shell_ui::AnalysisKind::Statistics, shell_ui::AnalysisKind::Segmented,
+                      shell_ui::AnalysisKind::Histogram, shell_ui::AnalysisKind::Poincare}) {
+        prompts.messages.clear();
+        fft->NavigateClick(kind);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (form->findChild<TFFTAnForm*>() == nullptr) break;  // a page of that kind opened
+        EXPECT_FALSE(prompts.messages.empty());
+    }
+    if (auto* page = form->findChild<shell_ui::AnalysisPageBase*>()) Leave(page);
+    EXPECT_TRUE(Chart()->isVisible());
+}
+
+// A failing model fit inside a command: the page says why, draws the other period and keeps running.
+TEST_F(SpectralPageTest, AModelThatCannotBeFittedIsReportedAndThePageCarriesOn) {
+    TARAnForm* ar = OpenAR();
+    ASSERT_NE(ar, nullptr);
+    SetPeriods(600, 6000, 14000, 14040);  // SLEEP: 80 samples, N = 64
+    Leave(ar);
+    ar = OpenAR();
+    ASSERT_NE(ar, nullptr);
+    prompts.messages.clear();
+    ar->SpinEdit1->setValue(64);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_TRUE(prompts.messages[0].text.contains(QStringLiteral("model order (64)")));
+    EXPECT_FALSE(ar->Result(2).valid);
+    EXPECT_EQ(ar->Chart(2)->Line()->dataCount(), 0);
+    EXPECT_TRUE(ar->Result(1).valid);
+    EXPECT_EQ(Cell(ar->Chart(2)->ResultsTable(), 3, 3), QString());
+    EXPECT_EQ(ar->RatioLabels(2)[0]->text(), QStringLiteral("-"));
+    ar->SpinEdit1->setValue(20);
+    EXPECT_TRUE(ar->Result(2).valid);
+}
+
+TEST_F(SpectralPageTest, ExportsWriteTheChosenFormAndRememberIt) {
+    TFFTAnForm* fft = OpenFft();
+    ASSERT_NE(fft, nullptr);
+    const fs::path out = dataDir / "fft table.txt";
+    prompts.saveFiles.push_back(QString::fromStdString(out.string()));
+    prompts.saveFilterIndexes.push_back(2);
+    fft->SaveAsClick();
+    const std::string text = ReadText(out);
+    EXPECT_EQ(text.rfind("RR Power Spectrum\r\nof over night.rri\r\n", 0), 0u);
+    EXPECT_NE(text.find("  Range (Hz)    max Freq. (Hz)"), std::string::npos);
+    EXPECT_EQ(Common(86), 2);
+    Leave(fft);
+
+    TARAnForm* ar = OpenAR();
+    ASSERT_NE(ar, nullptr);
+    const fs::path density = dataDir / "ar density.txt";
+    prompts.saveFiles.push_back(QString::fromStdString(density.string()));
+    prompts.saveFilterIndexes.push_back(1);
+    ar->SaveAsClick();
+    EXPECT_EQ(prompts.saveFilterShown.back(), 1);
+    const std::string d = ReadText(density);
+    EXPECT_EQ(d.rfind("RR Autoregressive Spectrum\r\n", 0), 0u);
+    EXPECT_NE(d.find("\r\n0.00100  "), std::string::npos);
+    EXPECT_EQ(Common(85), 1);
+}
+
+TEST_F(SpectralPageTest, ReportsOnA4AndLetterHoldTheChartsTablesAndRatios) {
+    const QString dir = QStringLiteral(QUMO_BUILD_DIR) + QStringLiteral("/pictures");
+    QDir().mkpath(dir);
+    for (const bool arPage : {false, true}) {
+        shell_ui::AnalysisPageBase* page = arPage ? static_cast<shell_ui::AnalysisPageBase*>(OpenAR()) : OpenFft();
+        ASSERT_NE(page, nullptr);
+        for (int format : {0, 1}) {
+            S().system.ReportFormat = format;
+            const common_ui::ReportDocument* doc = static_cast<spectral_ui::SpectrumPage*>(page)->BuildReport(format);
+            ASSERT_NE(doc, nullptr);
+            const QString pdf = dir + QStringLiteral("/%1_report_%2.pdf")
+                                          .arg(arPage ? QStringLiteral("ar") : QStringLiteral("fft"),
+                                               format == 0 ? QStringLiteral("a4") : QStringLiteral("letter"));
+            common_ui::WritePdf(*doc, pdf);
+            const QString text = PdfText(pdf);
+            EXPECT_TRUE(
+                text.contains(arPage ? QStringLiteral("Autoregressive Spectrum") : QStringLiteral("FFT SPECTRUM")));
+            EXPECT_TRUE(text.contains(QStringLiteral("OVER NIGHT.RRI")));
+            EXPECT_TRUE(text.contains(QStringLiteral("LF/HF=")));
+            EXPECT_TRUE(text.contains(QStringLiteral("0.040 - 0.150")));
+            EXPECT_TRUE(text.contains(QStringLiteral("AWAKE Period")));  // the chart title
+        }
+        Leave(page);
+    }
+}
+
+}  // namespace
+}  // namespace qumo_test
