@@ -65,7 +65,8 @@ struct Beat {
 };
 
 Beat ReadBeat(std::string_view line) {
-    const auto f = SplitFields(CollapseBlanks(line), ' ', 4);
+    const std::string collapsed = CollapseBlanks(line);
+    const auto f = SplitFields(collapsed, ' ', 4);
     return Beat{Number(f[1]), std::string(f[2])};
 }
 

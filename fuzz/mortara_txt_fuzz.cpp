@@ -1,0 +1,6 @@
+// The Mortara converter (file type 8 of the Open dialog): recognition, conversion, outputs read back.
+#include "fuzz/converter_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    return fuzz_support::FuzzConverter(8, data, size);
+}

@@ -1,0 +1,6 @@
+// The Polar HRM converter (file type 11 of the Open dialog): recognition, conversion, outputs read back.
+#include "fuzz/converter_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    return fuzz_support::FuzzConverter(11, data, size);
+}
