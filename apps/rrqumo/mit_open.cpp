@@ -56,9 +56,12 @@ prep_ui::ConvertedEcg ConvertMitRecord(const std::filesystem::path& header, cons
 void OpenMitRecording(prep_ui::TMainForm& form) {
     prep::PrepSession& s = form.Session();
     int filter = 1;
-    const QString name =
-        common_ui::Prompts().OpenFileName(&form, QStringLiteral("Open"), QString::fromStdString(s.settings.EcgDir),
-                                          {QStringLiteral("MIT/PhysioNet format (*.hea)")}, &filter);
+    // A file named on the command line is taken as it stands (the reader says when it is no MIT header).
+    QString name = form.TakeCommandLineFile();
+    if (name.isEmpty())
+        name =
+            common_ui::Prompts().OpenFileName(&form, QStringLiteral("Open"), QString::fromStdString(s.settings.EcgDir),
+                                              {QStringLiteral("MIT/PhysioNet format (*.hea)")}, &filter);
     if (name.isEmpty()) return;
     prep_ui::ConvertedEcg c;
     try {

@@ -29,6 +29,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -140,7 +141,11 @@ void TMainForm::FormCreate(const StartOptions& options) {
     const std::filesystem::path current =
         (options.currentDir.isEmpty() ? QDir::currentPath() : options.currentDir).toStdString();
 
-    prep::InitWindowStateRegistry(*registry_, e);
+    try {
+        prep::InitWindowStateRegistry(*registry_, e);
+    } catch (const std::exception&) {
+        // A store that cannot hold the placement key (another product's) only loses the window placement.
+    }
     const auto installed = prep::ReadInstallRegistry(*registry_, e, current);
     s_.paths.ProgramDir = installed ? std::filesystem::path(*installed) : current;
     s_.KorvanProgramDir = prep::ReadProgramDir(*registry_, e.EditionSmallAnimal ? "SA-Korvan" : "Korvan").value_or("");
@@ -191,7 +196,6 @@ void TMainForm::ReadCommandLine(const QStringList& args) {
     const std::string name = common::CollapseChar(joined.trimmed().toStdString(), ' ');
     if (common::FileCanOpen(name) && QFileInfo(QString::fromStdString(name)).suffix().toUpper() == QLatin1String("EDF"))
         commandLineFile_ = QString::fromStdString(name);
-    // The EDF import opens it once it exists; until then the name is kept for it.
 }
 
 void TMainForm::BuildMenus() {
@@ -571,6 +575,15 @@ void TMainForm::Preferences1Click() {
 }
 
 // ---- layout
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (activated_) return;
+    activated_ = true;
+    // FormActivate: a recording named on the command line is opened once the window is up.
+    if (!commandLineFile_.isEmpty() && OpenRecordingHook())
+        QTimer::singleShot(0, this, common_ui::GuardedSlot(this, &TMainForm::Open1Click));
+}
 
 void TMainForm::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);

@@ -21,6 +21,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -98,6 +99,10 @@ public:
     // ---- opening and the detection run
     void Open1Click();
     bool RunDetection(const ConvertedEcg& ecg);
+    // The EDF file named on the command line, until the opener takes it (empty when none is pending). The window
+    // calls Open1Click once, when it is first shown, while one is pending.
+    QString CommandLineFile() const { return commandLineFile_; }
+    QString TakeCommandLineFile() { return std::exchange(commandLineFile_, QString()); }
 
     // ---- saving and launching
     bool FileSave();
@@ -176,6 +181,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void FormCreate(const StartOptions& options);
@@ -244,6 +250,7 @@ private:
     std::vector<std::int64_t> pvcBeats_;
     std::int64_t currentPvc_ = 0;
     QString commandLineFile_;
+    bool activated_ = false;
 
     // widgets
     QWidget* central_ = nullptr;

@@ -70,6 +70,11 @@ TEST_F(PrepFormTest, CursorReadoutAndRightClickMoveTheEcgWindow) {
     EXPECT_DOUBLE_EQ(form->rrSeries(7)->data()->at(0)->key, S().EcgWindowCentre);
     EXPECT_TRUE(form->button(QStringLiteral("BitBtn3"))->isEnabled());
     EXPECT_TRUE(Label("Marker1Time").startsWith(QStringLiteral("X1=")));
+    // Near the end the window shows the last samples; the rate trailer (500, 500, 11, 111) is no sample.
+    form->Chart1MouseDown(PixelAt(1, 29.5), Qt::RightButton);
+    EXPECT_EQ(form->EcgWindowFirstSample(), 15000 - 5000 - 1);
+    EXPECT_EQ(form->ecgTrace()->data()->size(), 5001);
+    EXPECT_EQ((form->ecgTrace()->data()->constEnd() - 1)->value, prep_test::SyntheticEcg(500, 30.0).back());
 }
 
 TEST_F(PrepFormTest, RightClickDeletesAndLeftClickInsertsABeat) {

@@ -79,6 +79,28 @@ TEST_F(PrepFormTest, ASecondInstanceWorksInItsOwnFolder) {
     EXPECT_TRUE(fs::exists(programDir / "Temp.tmp"));
 }
 
+TEST_F(PrepFormTest, AnEdfFileOnTheCommandLineIsKeptForTheOpenerOtherFilesAreIgnored) {
+    const fs::path edf = dataDir / "night rec.EDF";
+    WriteText(edf, "0       ");
+    WriteText(dataDir / "notes.txt", "text");
+    struct Case {
+        QStringList args;
+        QString pending;
+    } cases[] = {
+        // An unquoted path with a blank arrives as two arguments.
+        {QString::fromStdString(edf.string()).split(QLatin1Char(' ')), QString::fromStdString(edf.string())},
+        {{QString::fromStdString((dataDir / "notes.txt").string())}, QString()},
+        {{QString::fromStdString((dataDir / "missing.edf").string())}, QString()},
+    };
+    for (const Case& c : cases) {
+        prep_ui::StartOptions o;
+        o.registry = &registry;
+        o.arguments = c.args;
+        prep_ui::TMainForm f(o);
+        EXPECT_EQ(f.CommandLineFile(), c.pending) << c.args.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
 struct ExitCase {
     const char* what;
     int policy;
