@@ -67,6 +67,8 @@ TEST_F(ImportDispatcherTest, BinaryFileThroughTheDialogWritesTheWorkFileAndSetti
     prompts.dialogs = {Frame(250, true, [&](ImportFrameDialog& f) {
         caption = f.windowTitle();
         previewPoints = static_cast<std::size_t>(f.Chart()->graph(0)->dataCount());
+        f.show();
+        SavePicture(&f, QStringLiteral("import_binary_dialog.png"));
     })};
     form->Open1Click();
     EXPECT_EQ(caption, QStringLiteral("One Channel Binary Format - night.bfd"));
@@ -132,6 +134,8 @@ TEST_F(ImportDispatcherEditionA, WrongFileWindowPointsToTheExample) {
     QString shown;
     prompts.dialogs = {[&](QDialog& d) {
         shown = dynamic_cast<TExForm&>(d).Texts();
+        d.show();
+        SavePicture(&d, QStringLiteral("import_wrong_file.png"));
         return QDialog::Accepted;
     }};
     form->Open1Click();
