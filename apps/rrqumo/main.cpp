@@ -4,6 +4,7 @@
 #include "common/platform/qsettings_registry.h"
 #include "common/ui/prompt.h"
 #include "prep/shell/prep_settings.h"
+#include "prep/import/ui/import_dispatcher.h"
 #include "prep/shell/ui/main_form.h"
 
 #include <QApplication>
@@ -16,7 +17,7 @@ int main(int argc, char* argv[]) {
 
     const prep::Edition edition = prep::MakeEdition(QUMO_EDITION_LETTER);
     platform::QSettingsRegistry registry(edition.RegistryProduct());
-    prep_ui::SetOpenRecording(&rrqumo::OpenMitRecording);
+    prep_import_ui::InstallImportDispatcher({{12, &rrqumo::ImportMitRecord}});
 
     prep_ui::StartOptions options;
     options.registry = &registry;

@@ -53,6 +53,19 @@ prep_ui::ConvertedEcg ConvertMitRecord(const std::filesystem::path& header, cons
     return c;
 }
 
+bool ImportMitRecord(prep_ui::TMainForm& form, const std::filesystem::path& header) {
+    prep_ui::ConvertedEcg c;
+    try {
+        common_ui::BusyCursor busy;
+        c = ConvertMitRecord(header, form.Session().paths.EcgWorkFilePath);
+    } catch (const std::exception& e) {
+        common_ui::ShowError(&form, QString::fromUtf8(e.what()));
+        return false;
+    }
+    form.RunDetection(c);
+    return true;
+}
+
 void OpenMitRecording(prep_ui::TMainForm& form) {
     prep::PrepSession& s = form.Session();
     int filter = 1;

@@ -10,6 +10,10 @@ namespace rrqumo {
 // The opener itself: asks for the header file, converts, runs the detection. Messages go through the prompter.
 void OpenMitRecording(prep_ui::TMainForm& form);
 
+// The MIT format of the File/Open dispatcher until its dialog is in place: converts the chosen header's record and
+// runs the detection; false (after its message) when the record cannot be converted.
+bool ImportMitRecord(prep_ui::TMainForm& form, const std::filesystem::path& header);
+
 // The conversion alone: writes `work_file` and returns what the detection run needs.
 prep_ui::ConvertedEcg ConvertMitRecord(const std::filesystem::path& header, const std::filesystem::path& work_file);
 

@@ -4,6 +4,7 @@
 
 #include "common/strings.h"
 #include "prep/import/binary_reader.h"
+#include "prep/import/hl7_ecg_reader.h"
 #include "prep/import/interleaved_reader.h"
 #include "prep/import/mit_record.h"
 #include "prep/import/recognition.h"
@@ -24,6 +25,10 @@ std::unique_ptr<AcquisitionReader> OpenDataTranslation(const std::filesystem::pa
 
 std::unique_ptr<AcquisitionReader> OpenCsv(const std::filesystem::path& file, const ReaderOptions& o) {
     return OpenCardiaxCsv(file, o.recognition ? o.recognition->columnCount : 1, o.rate);
+}
+
+std::unique_ptr<AcquisitionReader> OpenMortara(const std::filesystem::path& file, const ReaderOptions&) {
+    return OpenHl7Ecg(file);
 }
 
 std::unique_ptr<AcquisitionReader> OpenMit(const std::filesystem::path& file, const ReaderOptions&) {
@@ -108,7 +113,7 @@ constexpr FormatInfo kFormats[kFormatCount] = {
      nullptr},
     {22, 17, "Mortara\u2122 holter format (*.XML)", "*.XML", "Mortara\u2122 holter format (*.XML)", "w21",
      "Mortara Format", "a Mortara\u2122 holter format", {"ECG-Mortara_example.zip", "ECG-Mortara_example.zip", "",
-     ""}, false, D::kMortara, RecognizeMortara, nullptr},
+     ""}, false, D::kMortara, RecognizeMortara, OpenMortara},
     {23, 6, "Custo med ECG binary format (*.BIN)", "*.BIN", "Custo med ECG binary format (*.BIN)", "w22",
      "Custo med Format", "a Custo med\u2122 format", {"ECG-Custo_med_example.zip", "", "", ""}, false,
      D::kCustoMed, RecognizeCustoMed, nullptr},

@@ -285,11 +285,8 @@ Recognition RecognizeMedNatic(const std::filesystem::path& file) {
 Recognition RecognizeDsiAscii(const std::filesystem::path& file) {
     LineSource lines(file);
     std::string line;
-    for (int n = 0; n < 100 && lines.Next(line);)
-        if (common::ContainsWord("Conversion:", line))
-            return {};
-        else
-            ++n;
+    for (int n = 0; n < 100 && lines.Next(line); ++n)
+        if (common::ContainsWord("Conversion:", line)) return {};
     return Recognition::Wrong();
 }
 

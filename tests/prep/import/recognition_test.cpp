@@ -183,7 +183,9 @@ TEST(Recognition, TruncatedAndRandomFilesNeverCrash) {
             const fs::path p = import_fixtures::Write(tmp.path() / ("in" + std::to_string(i) + ".hea"), inputs[i]);
             Recognition r;
             ASSERT_NO_THROW(r = f.recognize(p)) << f.code << " input " << i;
-            if (r.verdict == V::kOwnMessage) EXPECT_FALSE(r.message.empty()) << f.code;
+            if (r.verdict == V::kOwnMessage) {
+                EXPECT_FALSE(r.message.empty()) << f.code;
+            }
         }
     }
 }

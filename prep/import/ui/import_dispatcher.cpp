@@ -1,0 +1,261 @@
+#include "prep/import/ui/import_dispatcher.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <system_error>
+
+#include "common/ui/prompt.h"
+#include "prep/import/binary_reader.h"
+#include "prep/import/interleaved_reader.h"
+#include "prep/import/text_recording.h"
+#include "prep/import/ui/import_frame_dialog.h"
+#include "prep/shell/rr_work_file.h"
+#include "prep/shell/ui/main_form.h"
+
+namespace prep_import_ui {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// The Qt filter of a format: its description with the patterns the dialog matches ("Poly5/TMS32 (*.S00 *.POLY5)").
+QString QtFilter(const importer::FormatInfo& f, const std::string& ecgExt, const std::string& txtExt) {
+    const std::string entry = importer::FilterEntry(f, ecgExt, txtExt);
+    const auto bar = entry.find('|');
+    std::string description = entry.substr(0, bar);
+    std::string pattern = entry.substr(bar + 1);
+    const auto paren = description.rfind(" (");
+    if (paren != std::string::npos) description.erase(paren);
+    for (char& c : pattern)
+        if (c == ';') c = ' ';
+    return Q(description + " (" + pattern + ")");
+}
+
+const char* kGeneral = "General";
+
+}  // namespace
+
+// ---- TExForm
+
+TExForm::TExForm(const importer::WrongFileTexts& t, QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("ExForm"));
+    setWindowTitle(QStringLiteral("Information"));
+    auto* layout = new QVBoxLayout(this);
+    const std::string* texts[] = {&t.label1, &t.label2, &t.label3, &t.label4};
+    for (int i = 0; i < 4; ++i) {
+        auto* l = new QLabel(Q(*texts[i]), this);
+        l->setObjectName(QStringLiteral("Label%1").arg(i + 1));
+        QFont f = l->font();
+        f.setBold(i < 2 || (i == 2 && t.label3Bold));
+        l->setFont(f);
+        l->setVisible(!texts[i]->empty());
+        layout->addWidget(l);
+    }
+    if (t.linkShown) {
+        auto* row = new QHBoxLayout;
+        auto* l5 = new QLabel(Q(t.label5), this);
+        l5->setObjectName(QStringLiteral("Label5"));
+        auto* link =
+            new QLabel(QStringLiteral("<a href=\"%1\">click here.</a>").arg(Q(t.linkTarget).toHtmlEscaped()), this);
+        link->setObjectName(QStringLiteral("LinkLabel"));
+        link->setOpenExternalLinks(true);
+        row->addWidget(l5);
+        row->addWidget(link);
+        row->addStretch();
+        layout->addLayout(row);
+    }
+    if (!t.memo.empty()) {
+        auto* memo = new QPlainTextEdit(this);
+        memo->setObjectName(QStringLiteral("Memo1"));
+        memo->setReadOnly(true);
+        for (const std::string& line : t.memo) memo->appendPlainText(Q(line));
+        layout->addWidget(memo);
+    }
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    layout->addWidget(ok, 0, Qt::AlignHCenter);
+}
+
+QString TExForm::Texts() const {
+    QStringList out;
+    for (const QLabel* l : findChildren<QLabel*>())
+        if (!l->isHidden() && !l->text().isEmpty() && l->objectName() != QLatin1String("LinkLabel")) out << l->text();
+    if (const auto* m = findChild<QPlainTextEdit*>()) out << m->toPlainText();
+    return out.join(QLatin1Char('\n'));
+}
+
+// ---- the dispatcher
+
+ImportDispatcher::ImportDispatcher(prep_ui::TMainForm& form) : form_(form) {}
+
+importer::TImportSettings& ImportDispatcher::Record(int code) {
+    auto it = records_.find(code);
+    if (it == records_.end()) {
+        importer::TImportSettings s;
+        const importer::FormatInfo* f = importer::FindFormat(code);
+        if (f && *f->section)
+            importer::ReadImportSettings(form_.Session().ini, f->section, importer::SectionKeys(code), s);
+        it = records_.emplace(code, s).first;
+    }
+    return it->second;
+}
+
+std::optional<importer::ImportUi::Choice> ImportDispatcher::ChooseFile(int formatCode, const fs::path& folder) {
+    prep::PrepSession& s = form_.Session();
+    const std::string& ecgExt = s.settings.EcgExtension;
+    const std::string& txtExt = s.settings.TxtExtension;
+    QStringList filters;
+    for (const importer::FormatInfo* f : importer::FormatsInFilterOrder()) filters << QtFilter(*f, ecgExt, txtExt);
+    int index = importer::FindFormat(formatCode)->filterIndex;
+    const QString name =
+        common_ui::Prompts().OpenFileName(&form_, QStringLiteral("Open"), Q(folder.string()), filters, &index);
+    if (name.isEmpty()) return std::nullopt;
+    const auto code = importer::CodeOfFilterIndex(index);
+    return Choice{fs::path(name.toStdString()), code ? *code : formatCode};
+}
+
+void ImportDispatcher::ShowWrongFile(const importer::FormatInfo& format, const importer::Recognition& recognition,
+                                     const fs::path& file) {
+    common_ui::Prompts().Beep();
+    const prep::PrepSession& s = form_.Session();
+    const auto texts = importer::MakeWrongFileTexts(
+        importer::IsNoteFile(file.string()), format, recognition, s.edition.EditionSelector, s.paths.ProgramDir,
+        [](const fs::path& p) {
+            std::error_code ec;
+            return fs::is_regular_file(p, ec);
+        },
+        kExampleWebFolder);
+    TExForm dialog(texts, &form_);
+    common_ui::Prompts().ExecDialog(dialog);
+}
+
+void ImportDispatcher::ShowMessage(const std::string& text) {
+    common_ui::Prompts().Beep();
+    common_ui::Inform(&form_, Q(text));
+}
+
+bool ImportDispatcher::RunImportDialog(const importer::FormatInfo& format, const fs::path& file,
+                                       const importer::Recognition& recognition) {
+    if (const auto it = FormatOpeners().find(format.code); it != FormatOpeners().end()) return it->second(form_, file);
+
+    prep::PrepSession& session = form_.Session();
+    importer::TImportSettings& rec = Record(format.code);
+    FrameConfig c;
+    c.source = file;
+    c.lowFreq = session.settings.detector.ActiveDetectorParams.LowFreq;
+    c.highFreq = session.settings.detector.ActiveDetectorParams.HighFreq;
+    const QString fileName = Q(file.filename().string());
+    switch (format.dialog) {
+        case importer::DialogKind::kBinary:
+            c.caption = QStringLiteral("One Channel Binary Format - ") + fileName;
+            c.rateField = c.offsetField = true;
+            c.open = [file](const importer::TImportSettings& s) {
+                return importer::OpenSingleChannelBinary(file, s.SamplingRate);
+            };
+            break;
+        case importer::DialogKind::kDataTranslation:
+            c.caption = QStringLiteral("Data Translation\u2122 Format - ") + fileName;
+            c.rateField = c.offsetField = c.channelCountField = c.channelSpin = true;
+            c.offsetLabel = QStringLiteral("Offset (bytes):");
+            c.offsetIsFirstSample = false;
+            c.open = [file](const importer::TImportSettings& s) {
+                return importer::OpenInterleavedInt16(file, s.Offset, s.ChannelCount, s.SamplingRate);
+            };
+            break;
+        case importer::DialogKind::kCardiaxCsv:
+            c.caption = QStringLiteral("Cardiax\u2122 CSV Format - ") + fileName;
+            c.rateField = c.channelSpin = true;
+            c.open = [file, columns = recognition.columnCount](const importer::TImportSettings& s) {
+                return importer::OpenCardiaxCsv(file, columns, s.SamplingRate);
+            };
+            break;
+        case importer::DialogKind::kText: {
+            c.caption = QStringLiteral("Text Data File - ") + fileName;
+            if (!importer::TextRecordingLongEnough(file)) {
+                common_ui::Prompts().Beep();
+                common_ui::ShowError(&form_, QStringLiteral("Selected file is too short!"));
+                return false;
+            }
+            const auto preview = importer::ReadTextPreview(file);
+            if (preview.percentLines > 0) rec.Offset = preview.percentLines;
+            c.rateField = c.offsetField = c.channelSpin = true;
+            c.offsetLabel = QStringLiteral("Offset (lines):");
+            c.offsetIsFirstSample = false;
+            c.open = [file](const importer::TImportSettings& s) {
+                const auto layout = importer::AnalyzeTextDataLine(file, s.Offset);
+                if (!layout)
+                    throw importer::ImportError(importer::DiagnosticKind::kNotThisFormat,
+                                                "Selected file is not a TEXT format compatible file\n"
+                                                "or the parameters were set incorrectly.");
+                return importer::OpenTextRecording(file, s.Offset, *layout, s.SamplingRate);
+            };
+            break;
+        }
+        default:
+            common_ui::Inform(&form_, Q(std::string("The import of the ") + format.menuCaption +
+                                        " is not available in this version."));
+            return false;
+    }
+    const importer::ImportTargets targets{session.paths.EcgWorkFilePath,
+                                          session.paths.WorkDir / prep::kMarkerWorkFileName};
+    ImportFrameDialog dialog(c, rec, targets, &form_);
+    if (common_ui::Prompts().ExecDialog(dialog) != QDialog::Accepted) {
+        // "Back": the record equals the section again.
+        importer::ReadImportSettings(session.ini, format.section, importer::ContinueKeys(format.code), rec);
+        return false;
+    }
+    rec = dialog.Settings();
+    rec.SourceDir = file.parent_path().string();
+    importer::WriteImportSettings(session.ini, format.section, importer::ContinueKeys(format.code), rec);
+    prep_ui::ConvertedEcg ecg;
+    ecg.ecgWorkFile = targets.ecgWorkFile;
+    ecg.rateHz = dialog.ConvertedRate();
+    ecg.sourceFile = file;
+    ecg.formatCode = format.code;
+    ecg.sourceKind = 7;
+    ecg.filter = rec.Filter;
+    form_.RunDetection(ecg);
+    return true;
+}
+
+void ImportDispatcher::Run() {
+    prep::PrepSession& s = form_.Session();
+    importer::DispatchState state;
+    state.formatCode = static_cast<int>(s.ini.ReadInt(kGeneral, "default format", 2));
+    for (const importer::FormatInfo& f : importer::Formats()) {
+        if (f.code == 1)
+            state.folders[1] = s.ini.ReadString("System", "ADC directory", "");
+        else if (*f.section)
+            state.folders[f.code] = s.ini.ReadString(f.section, "source directory", "");
+    }
+    state.storeDefaultFormat = [&s](int code) { s.ini.WriteInt(kGeneral, "default format", code); };
+    try {
+        const auto file = importer::RunOpenLoop(*this, state);
+        if (file) {
+            const importer::FormatInfo* f = importer::FindFormat(state.formatCode);
+            if (f && *f->section) s.ini.WriteString(f->section, "source directory", file->parent_path().string());
+        }
+    } catch (const std::exception& e) {
+        common_ui::ShowError(&form_, Q(e.what()));
+    }
+}
+
+std::map<int, FormatOpener>& FormatOpeners() {
+    static std::map<int, FormatOpener> openers;
+    return openers;
+}
+
+void InstallImportDispatcher(std::map<int, FormatOpener> openers) {
+    FormatOpeners() = std::move(openers);
+    prep_ui::SetOpenRecording([](prep_ui::TMainForm& form) { ImportDispatcher(form).Run(); });
+}
+
+}  // namespace prep_import_ui

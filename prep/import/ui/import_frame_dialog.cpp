@@ -1,0 +1,322 @@
+#include "prep/import/ui/import_frame_dialog.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <qcustomplot.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/ui/busy_cursor.h"
+#include "common/ui/numeric_edit.h"
+#include "common/ui/prompt.h"
+#include "prep/shell/butterworth_filter.h"
+
+namespace prep_import_ui {
+
+namespace {
+
+constexpr int kPreviewSamples = 4000;
+constexpr double kPreviewSpan = importer::kPreviewSpan;
+
+common_ui::NumericEdit* MakeEdit(QWidget* parent, const char* name, int decimals, double lo, double hi,
+                                 const QString& entry) {
+    auto* e = new common_ui::NumericEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setDecimals(decimals);
+    e->setRange(lo, hi);
+    e->setEntryName(entry);
+    return e;
+}
+
+}  // namespace
+
+ImportFrameDialog::ImportFrameDialog(FrameConfig config, importer::TImportSettings settings,
+                                     importer::ImportTargets targets, QWidget* parent)
+    : QDialog(parent), c_(std::move(config)), s_(std::move(settings)), targets_(std::move(targets)) {
+    setWindowTitle(c_.caption);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    auto* top = new QVBoxLayout(this);
+
+    chart_ = new QCustomPlot(this);
+    chart_->setObjectName(QStringLiteral("Chart1"));
+    chart_->setMinimumSize(640, 260);
+    chart_->setBackground(QColor(93, 93, 93));
+    chart_->yAxis->setRange(-kPreviewSpan / 2, kPreviewSpan / 2);
+    chart_->xAxis->setLabel(QStringLiteral("s"));
+    chart_->addGraph()->setPen(QPen(Qt::yellow));           // Series1: the preview
+    chart_->addGraph()->setPen(QPen(QColor(Qt::gray), 4));  // Series2: the zero line
+    top->addWidget(chart_);
+
+    auto* grid = new QGridLayout;
+    int row = 0;
+    const auto addRow = [&](const QString& label, QWidget* w) {
+        grid->addWidget(new QLabel(label, this), row, 0);
+        grid->addWidget(w, row++, 1);
+    };
+    if (c_.rateField) {
+        rateEdit_ = MakeEdit(this, "PBNumEdit2", 0, 1, 32767, QStringLiteral("SAMPLING RATE"));
+        rateEdit_->setValue(s_.SamplingRate);
+        addRow(QStringLiteral("Smpl. rate (Hz):"), rateEdit_);
+        connect(rateEdit_, &QLineEdit::editingFinished, this, [this] { Reload(); });
+    }
+    if (c_.offsetField) {
+        offsetEdit_ = MakeEdit(this, "PBNumEdit1", 0, 0, 100000000, QStringLiteral("OFFSET"));
+        offsetEdit_->setValue(static_cast<double>(s_.Offset));
+        addRow(c_.offsetLabel, offsetEdit_);
+        connect(offsetEdit_, &QLineEdit::editingFinished, this, [this] { Reload(); });
+    }
+    if (c_.channelCountField) {
+        channelCountEdit_ = MakeEdit(this, "nchEdit", 0, 2, 16, QStringLiteral("NUMBER OF CHANNELS"));
+        channelCountEdit_->setValue(s_.ChannelCount);
+        addRow(QStringLiteral("No. of channels:"), channelCountEdit_);
+        connect(channelCountEdit_, &QLineEdit::editingFinished, this, [this] { Reload(); });
+    }
+    if (c_.channelSpin) {
+        channelSpin_ = new QSpinBox(this);
+        channelSpin_->setObjectName(QStringLiteral("FnpEditCh"));
+        channelSpin_->setWrapping(true);
+        channelSpin_->setRange(1, 1);
+        addRow(QStringLiteral("ECG is recorded in channel:"), channelSpin_);
+        connect(channelSpin_, &QSpinBox::valueChanged, this, [this] {
+            if (previewLoaded_) Reload();
+        });
+    }
+    gainEdit_ = MakeEdit(this, "FnpNumericEdit1", 4, 0.0001, 10000, QStringLiteral("RESCALE"));
+    gainEdit_->setValue(s_.EcgGain);
+    addRow(QStringLiteral("Rescale:"), gainEdit_);
+    connect(gainEdit_, &QLineEdit::textChanged, this, [this] {
+        if (previewLoaded_ && gainEdit_->isValid()) {
+            s_.EcgGain = gainEdit_->value();
+            Risi();
+        }
+    });
+    zeroSpin_ = new QSpinBox(this);
+    zeroSpin_->setObjectName(QStringLiteral("SpinButton2"));
+    zeroSpin_->setRange(-100, 100);
+    zeroSpin_->setSuffix(QStringLiteral(" %"));
+    zeroSpin_->setValue(std::clamp(s_.ZeroAdj, -100, 100));
+    addRow(QStringLiteral("Zero Line Offset:"), zeroSpin_);
+    connect(zeroSpin_, &QSpinBox::valueChanged, this, [this](int v) {
+        s_.ZeroAdj = v;
+        if (previewLoaded_) Risi();
+    });
+    invBox_ = new QCheckBox(QStringLiteral("Invert signal:"), this);
+    invBox_->setObjectName(QStringLiteral("invbox"));
+    invBox_->setChecked(s_.Invert);
+    grid->addWidget(invBox_, row++, 1);
+    connect(invBox_, &QCheckBox::toggled, this, [this](bool on) {
+        s_.Invert = on;
+        if (previewLoaded_) Risi();
+    });
+    filtBox_ = new QCheckBox(QStringLiteral("Filter*"), this);
+    filtBox_->setObjectName(QStringLiteral("filtbox"));
+    filtBox_->setChecked(s_.Filter);
+    grid->addWidget(filtBox_, row++, 1);
+    connect(filtBox_, &QCheckBox::toggled, this, [this] { Filtriraj(); });
+    auto* note = new QLabel(QStringLiteral("*Change filter settings in the Options/Preferences menu"), this);
+    note->setObjectName(QStringLiteral("Label4"));
+    grid->addWidget(note, row++, 0, 1, 2);
+    top->addLayout(grid);
+
+    auto* box = new QGroupBox(QStringLiteral("Delete Source File"), this);
+    box->setObjectName(QStringLiteral("RadioGroup1"));
+    auto* boxLayout = new QHBoxLayout(box);
+    deleteGroup_ = new QButtonGroup(this);
+    const QString names[] = {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Ask me!")};
+    for (int i = 0; i < 3; ++i) {
+        auto* r = new QRadioButton(names[i], box);
+        deleteGroup_->addButton(r, i);
+        boxLayout->addWidget(r);
+    }
+    if (auto* b = deleteGroup_->button(std::clamp(s_.DeleteSource, 0, 2))) b->setChecked(true);
+    top->addWidget(box);
+
+    infoLabel_ = new QLabel(this);
+    infoLabel_->setObjectName(QStringLiteral("InfoLabel"));
+    top->addWidget(infoLabel_);
+    progress_ = new QProgressBar(this);
+    progress_->setRange(0, 100);
+    progress_->hide();
+    top->addWidget(progress_);
+
+    auto* buttons = new QHBoxLayout;
+    okBtn_ = new QPushButton(QStringLiteral("Continue"), this);
+    okBtn_->setObjectName(QStringLiteral("OKBtn"));
+    okBtn_->setDefault(true);
+    cancelBtn_ = new QPushButton(QStringLiteral("Back"), this);
+    cancelBtn_->setObjectName(QStringLiteral("CancelBtn"));
+    buttons->addStretch();
+    buttons->addWidget(okBtn_);
+    buttons->addWidget(cancelBtn_);
+    top->addLayout(buttons);
+    connect(okBtn_, &QPushButton::clicked, this, [this] { Continue(); });
+    connect(cancelBtn_, &QPushButton::clicked, this, [this] { Back(); });
+
+    Reload();
+}
+
+ImportFrameDialog::~ImportFrameDialog() = default;
+
+QString ImportFrameDialog::PreviewError() const { return previewError_; }
+
+void ImportFrameDialog::ReadFields() {
+    if (rateEdit_ && rateEdit_->isValid()) s_.SamplingRate = static_cast<int>(rateEdit_->value());
+    if (offsetEdit_ && offsetEdit_->isValid()) s_.Offset = static_cast<std::int64_t>(offsetEdit_->value());
+    if (channelCountEdit_ && channelCountEdit_->isValid())
+        s_.ChannelCount = static_cast<int>(channelCountEdit_->value());
+    if (gainEdit_->isValid()) s_.EcgGain = gainEdit_->value();
+    s_.ZeroAdj = zeroSpin_->value();
+    s_.Invert = invBox_->isChecked();
+    s_.Filter = filtBox_->isChecked();
+    s_.DeleteSource = std::max(0, deleteGroup_->checkedId());
+}
+
+void ImportFrameDialog::Reload() {
+    previewLoaded_ = false;
+    ReadFields();
+    previewRaw_.clear();
+    previewError_.clear();
+    okBtn_->setEnabled(false);
+    try {
+        common_ui::BusyCursor busy;
+        reader_ = c_.open(s_);
+        const int channels = static_cast<int>(reader_->Channels().size());
+        // A channel from the settings or typed is kept within the file's channels.
+        s_.EcgChannel = std::clamp(channelSpin_ ? channelSpin_->value() : s_.EcgChannel, 1, std::max(channels, 1));
+        if (channelSpin_) {
+            const QSignalBlocker block(channelSpin_);
+            channelSpin_->setRange(1, std::max(channels, 1));
+            channelSpin_->setValue(s_.EcgChannel);
+        }
+        importer::CheckChannel(*reader_, s_.EcgChannel - 1);
+        const auto stream = reader_->OpenChannel(s_.EcgChannel - 1);
+        std::int64_t skip = c_.offsetIsFirstSample ? s_.Offset : 0;
+        stream->Skip(skip);
+        previewRaw_.resize(kPreviewSamples);
+        std::size_t got = 0;
+        while (got < previewRaw_.size()) {
+            const std::size_t n = stream->Read(std::span<double>(previewRaw_).subspan(got));
+            if (n == 0) break;
+            got += n;
+        }
+        previewRaw_.resize(got);
+        const auto& ch = reader_->Channels()[static_cast<std::size_t>(s_.EcgChannel - 1)];
+        infoLabel_->setText(QStringLiteral("%1 channel(s), %2 samples at %3 Hz")
+                                .arg(channels)
+                                .arg(ch.sampleCount)
+                                .arg(RateForConversion()));
+        previewLoaded_ = true;
+        okBtn_->setEnabled(true);
+    } catch (const std::exception& e) {
+        previewError_ = QString::fromUtf8(e.what());
+        infoLabel_->setText(previewError_);
+    }
+    Filtriraj();
+}
+
+int ImportFrameDialog::RateForConversion() const {
+    if (c_.rateField) return s_.SamplingRate;
+    if (reader_ && !reader_->Channels().empty())
+        return importer::RoundRate(reader_->Channels()[static_cast<std::size_t>(std::max(s_.EcgChannel - 1, 0))].rate);
+    return s_.SamplingRate;
+}
+
+void ImportFrameDialog::Filtriraj() {
+    s_.Filter = filtBox_->isChecked();
+    previewShown_ = previewRaw_;
+    const int rate = RateForConversion();
+    if (previewLoaded_ && s_.Filter && !previewRaw_.empty() && rate > 0) {
+        prep::FilterBuffer(prep::FilterKind::BandPass, previewRaw_, previewShown_, 0, c_.lowFreq, c_.highFreq,
+                           1.0 / rate);
+        for (double& v : previewShown_) v = std::nearbyint(v);
+    }
+    Risi();
+}
+
+void ImportFrameDialog::Risi() {
+    const int rate = std::max(RateForConversion(), 1);
+    const double zero = importer::ZeroLevelFromAdj(s_.ZeroAdj);
+    QVector<double> x, y;
+    for (std::size_t i = 0; i < previewShown_.size(); ++i) {
+        double v = s_.Invert ? -previewShown_[i] : previewShown_[i];
+        x.push_back(static_cast<double>(i + 1) / rate);
+        y.push_back(v * s_.EcgGain + zero);
+    }
+    chart_->graph(0)->setData(x, y, true);
+    const double end = static_cast<double>(kPreviewSamples) / rate;
+    chart_->graph(1)->setData({0.0, end}, {0.0, 0.0}, true);
+    chart_->xAxis->setRange(0, end);
+    chart_->replot();
+}
+
+void ImportFrameDialog::Continue() {
+    if (converting_) return;
+    for (common_ui::NumericEdit* e : {rateEdit_, offsetEdit_, channelCountEdit_, gainEdit_})
+        if (e && !e->Validate()) return;
+    ReadFields();
+    if (!previewLoaded_) Reload();
+    if (!previewLoaded_) {
+        common_ui::ShowError(this, previewError_);
+        return;
+    }
+    importer::ConversionRequest req;
+    req.channel = s_.EcgChannel - 1;
+    req.rate = RateForConversion();
+    req.mapping = {s_.EcgGain, importer::ZeroLevelFromAdj(s_.ZeroAdj), s_.Invert};
+    req.firstSample = c_.offsetIsFirstSample ? s_.Offset : 0;
+    converting_ = true;
+    cancelRequested_ = false;
+    okBtn_->setEnabled(false);
+    progress_->setValue(0);
+    progress_->show();
+    importer::ConversionResult r;
+    try {
+        r = importer::RunImportConversion(*reader_, req, targets_, {}, [this](int p) {
+            progress_->setValue(p);
+            QApplication::processEvents();
+            return !cancelRequested_;
+        });
+    } catch (const std::exception& e) {
+        converting_ = false;
+        progress_->hide();
+        okBtn_->setEnabled(true);
+        common_ui::ShowError(this, QString::fromUtf8(e.what()));
+        return;
+    }
+    converting_ = false;
+    progress_->hide();
+    okBtn_->setEnabled(true);
+    if (r.cancelled) return;
+    rate_ = req.rate;
+    samples_ = r.samplesWritten;
+    try {
+        const QString name = QString::fromStdString(c_.source.filename().string()).toUpper();
+        deleted_ = importer::ApplyDeleteSource(
+            static_cast<importer::DeleteSourceChoice>(std::clamp(s_.DeleteSource, 0, 2)), c_.source, targets_, samples_,
+            [&] { return common_ui::AskYesNo(this, QStringLiteral("Do you really want to delete %1?").arg(name)); });
+    } catch (const std::exception& e) {
+        common_ui::ShowError(this, QString::fromUtf8(e.what()));
+    }
+    accept();
+}
+
+void ImportFrameDialog::Back() {
+    if (converting_) {
+        cancelRequested_ = true;
+        return;
+    }
+    reject();
+}
+
+}  // namespace prep_import_ui

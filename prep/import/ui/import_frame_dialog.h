@@ -1,0 +1,97 @@
+#pragma once
+// The import frame dialog shared by the formats whose file needs the user's rate, offset or channel: a preview of
+// the chosen channel as the detector will receive it (rescale, zero line, polarity, optional band-pass), the
+// channel, "Delete Source File", and "Continue", which converts the channel into the ECG work file (together with
+// the marker work file) and applies the delete choice. While converting, "Back" cancels; the previous work files
+// then stay as they were.
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+#include "prep/import/acquisition_reader.h"
+#include "prep/import/import_run.h"
+#include "prep/import/import_settings.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QCustomPlot;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+
+namespace common_ui {
+class NumericEdit;
+}
+
+namespace prep_import_ui {
+
+struct FrameConfig {
+    QString caption;               // "One Channel Binary Format - <file>"
+    std::filesystem::path source;  // the file chosen
+    bool rateField = false;        // "Smpl. rate (Hz):" (files without a rate)
+    bool offsetField = false;      // "Offset (sampl.):" / "Offset (bytes):" / "Offset (lines):"
+    QString offsetLabel = QStringLiteral("Offset (sampl.):");
+    bool offsetIsFirstSample = true;        // the offset skips samples of the stream (else the reader lays it out)
+    bool channelCountField = false;         // "No. of channels:" (Data Translation raw)
+    bool channelSpin = false;               // "ECG is recorded" ... "in channel:"
+    double lowFreq = 0.5, highFreq = 40.0;  // band-pass of the preview
+    // Opens the file with the fields as they stand (rate, offset, channel count); throws ImportError.
+    std::function<std::unique_ptr<importer::AcquisitionReader>(const importer::TImportSettings&)> open;
+};
+
+class ImportFrameDialog : public QDialog {
+    Q_OBJECT
+public:
+    ImportFrameDialog(FrameConfig config, importer::TImportSettings settings, importer::ImportTargets targets,
+                      QWidget* parent = nullptr);
+    ~ImportFrameDialog() override;
+
+    // The record as the dialog leaves it (the caller writes it on "Continue").
+    const importer::TImportSettings& Settings() const { return s_; }
+    int ConvertedRate() const { return rate_; }
+    std::int64_t ConvertedSamples() const { return samples_; }
+    bool SourceDeleted() const { return deleted_; }
+    QString PreviewError() const;
+
+    // The controls' actions, also called by the tests.
+    void Reload();     // reads the preview again (fields, channel)
+    void Filtriraj();  // filter step and drawing
+    void Continue();   // "Continue"
+    void Back();       // "Back"; cancels a running conversion
+    QCustomPlot* Chart() const { return chart_; }
+
+private:
+    void Risi();
+    void ReadFields();
+    int RateForConversion() const;
+    FrameConfig c_;
+    importer::TImportSettings s_;
+    importer::ImportTargets targets_;
+    std::unique_ptr<importer::AcquisitionReader> reader_;
+    std::vector<double> previewRaw_, previewShown_;
+    bool previewLoaded_ = false;
+    bool converting_ = false, cancelRequested_ = false, deleted_ = false;
+    int rate_ = 0;
+    std::int64_t samples_ = 0;
+    QString previewError_;
+
+    QCustomPlot* chart_ = nullptr;
+    common_ui::NumericEdit* rateEdit_ = nullptr;
+    common_ui::NumericEdit* offsetEdit_ = nullptr;
+    common_ui::NumericEdit* channelCountEdit_ = nullptr;
+    QSpinBox* channelSpin_ = nullptr;
+    QSpinBox* zeroSpin_ = nullptr;
+    common_ui::NumericEdit* gainEdit_ = nullptr;
+    QCheckBox* invBox_ = nullptr;
+    QCheckBox* filtBox_ = nullptr;
+    QButtonGroup* deleteGroup_ = nullptr;
+    QPushButton* okBtn_ = nullptr;
+    QPushButton* cancelBtn_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QLabel* infoLabel_ = nullptr;
+};
+
+}  // namespace prep_import_ui

@@ -1,0 +1,171 @@
+#include "prep/import/ui/import_dispatcher.h"
+
+#include <QCheckBox>
+#include <QSpinBox>
+#include <QTimer>
+
+#include <fstream>
+
+#include "common/ui/numeric_edit.h"
+#include "prep/import/ui/import_frame_dialog.h"
+#include "tests/prep/import/import_fixtures.h"
+#include "tests/prep/shell/ui/prep_form_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using prep_import_ui::ImportFrameDialog;
+using prep_import_ui::TExForm;
+
+constexpr int kBinaryFilter = 3;  // "Binary format - single channel files"
+constexpr int kCsvFilter = 4;
+
+std::string ReadBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class ImportDispatcherTest : public prep_test::PrepFormTest {
+protected:
+    void SetUp() override {
+        PrepFormTest::SetUp();
+        prep_import_ui::InstallImportDispatcher();
+        Start(edition);
+    }
+    // The synthetic ECG (30 s of 800 ms beats) at `rate` as a one-channel binary file, inverted and halved.
+    fs::path BinarySource(int rate) {
+        import_fixtures::Bytes b;
+        for (std::int16_t v : prep_test::SyntheticEcg(rate, 30)) b.I16(-v / 2);
+        return import_fixtures::Write(dataDir / "night.bfd", b.str());
+    }
+    // Dialog handler: sets the rate, gain and polarity, then presses a button.
+    static std::function<int(QDialog&)> Frame(int rate, bool pressContinue,
+                                              std::function<void(ImportFrameDialog&)> more = {}) {
+        return [=](QDialog& d) {
+            auto& f = dynamic_cast<ImportFrameDialog&>(d);
+            f.findChild<common_ui::NumericEdit*>(QStringLiteral("PBNumEdit2"))->setValue(rate);
+            f.findChild<common_ui::NumericEdit*>(QStringLiteral("FnpNumericEdit1"))->setValue(2.0);
+            f.findChild<QCheckBox*>(QStringLiteral("invbox"))->setChecked(true);
+            f.Reload();
+            if (more) more(f);
+            if (pressContinue)
+                f.Continue();
+            else
+                f.Back();
+            return f.result();
+        };
+    }
+};
+
+TEST_F(ImportDispatcherTest, BinaryFileThroughTheDialogWritesTheWorkFileAndSettingsAndRunsTheDetection) {
+    const fs::path src = BinarySource(250);
+    prompts.openFiles = {QString::fromStdString(src.string())};
+    prompts.openFilterIndexes = {kBinaryFilter};
+    QString caption;
+    std::size_t previewPoints = 0;
+    prompts.dialogs = {Frame(250, true, [&](ImportFrameDialog& f) {
+        caption = f.windowTitle();
+        previewPoints = static_cast<std::size_t>(f.Chart()->graph(0)->dataCount());
+        f.show();
+        SavePicture(&f, QStringLiteral("import_binary_dialog.png"));
+    })};
+    form->Open1Click();
+    EXPECT_EQ(caption, QStringLiteral("One Channel Binary Format - night.bfd"));
+    EXPECT_EQ(previewPoints, 4000u);
+    const auto info = prep::InspectEcgWorkFile(S().paths.EcgWorkFilePath);
+    EXPECT_EQ(info.trailer_rate, 250);
+    EXPECT_EQ(info.SampleCount(), 250 * 30);
+    EXPECT_EQ(S().ini.ReadInt("BIN Format", "sampling rate", 0), 250);
+    EXPECT_DOUBLE_EQ(S().ini.ReadFloat("BIN Format", "ECG gain", 0), 2.0);
+    EXPECT_TRUE(S().ini.ReadBool("BIN Format", "invert", false));
+    EXPECT_EQ(S().ini.ReadInt("General", "default format", 0), 2);
+    EXPECT_EQ(S().rec.FormatCode, 2);
+    // The detection ran at 250 Hz: the beats are 800 ms apart (at any other rate they would not be).
+    const auto rr = form->rrSeries(1)->data();
+    ASSERT_GE(rr->size(), 30);
+    EXPECT_DOUBLE_EQ(rr->at(0)->value, 800.0);
+    EXPECT_DOUBLE_EQ(rr->at(rr->size() / 2)->value, 800.0);
+    EXPECT_TRUE(fs::exists(src));  // "No" is the delete choice of a fresh installation
+}
+
+TEST_F(ImportDispatcherTest, BackRestoresTheSectionAndReturnsToTheOpenDialog) {
+    const fs::path src = BinarySource(500);
+    const auto rateBefore = S().ini.ReadInt("BIN Format", "sampling rate", -1);
+    prompts.openFiles = {QString::fromStdString(src.string()), QString()};
+    prompts.openFilterIndexes = {kBinaryFilter};
+    prompts.dialogs = {Frame(321, false)};
+    form->Open1Click();
+    EXPECT_EQ(prompts.openFilterShown.size(), 2u);  // the Open dialog again, with the format preselected
+    EXPECT_EQ(prompts.openFilterShown.back(), kBinaryFilter);
+    EXPECT_EQ(S().ini.ReadInt("BIN Format", "sampling rate", -1), rateBefore);
+    EXPECT_FALSE(fs::exists(S().paths.EcgWorkFilePath));
+}
+
+TEST_F(ImportDispatcherTest, RejectedFileShowsTheWrongFileWindowThenTheOpenDialog) {
+    const fs::path bad = import_fixtures::Write(dataDir / "bad.csv", "a,b\n");
+    prompts.openFiles = {QString::fromStdString(bad.string()), QString()};
+    prompts.openFilterIndexes = {kCsvFilter};
+    QString shown;
+    prompts.dialogs = {[&](QDialog& d) {
+        shown = dynamic_cast<TExForm&>(d).Texts();
+        return QDialog::Accepted;
+    }};
+    form->Open1Click();
+    EXPECT_EQ(shown, QStringLiteral("Selected file is not a Cardiax\u2122 CSV format compatible file.\n"
+                                    "The example file is not included in the downloaded package."));
+    EXPECT_EQ(prompts.openFilterShown.size(), 2u);
+    EXPECT_EQ(prompts.beeps, 1);
+}
+
+// Another edition names its example file.
+class ImportDispatcherEditionA : public ImportDispatcherTest {
+protected:
+    void SetUp() override {
+        edition = 'a';
+        ImportDispatcherTest::SetUp();
+    }
+};
+
+TEST_F(ImportDispatcherEditionA, WrongFileWindowPointsToTheExample) {
+    const fs::path bad = import_fixtures::Write(dataDir / "bad.csv", "a,b\n");
+    prompts.openFiles = {QString::fromStdString(bad.string()), QString()};
+    prompts.openFilterIndexes = {kCsvFilter};
+    QString shown;
+    prompts.dialogs = {[&](QDialog& d) {
+        shown = dynamic_cast<TExForm&>(d).Texts();
+        d.show();
+        SavePicture(&d, QStringLiteral("import_wrong_file.png"));
+        return QDialog::Accepted;
+    }};
+    form->Open1Click();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Selected file is not a Cardiax\u2122 CSV format compatible file.\n")))
+        << shown.toStdString();
+    EXPECT_TRUE(
+        shown.contains(QStringLiteral("The file format should be identical to the format of the example file")));
+}
+
+TEST_F(ImportDispatcherTest, CancelledConversionLeavesThePreviousWorkFile) {
+    ASSERT_TRUE(form->RunDetection(Synthetic()));
+    const std::string before = ReadBytes(S().paths.EcgWorkFilePath);
+    // A long source so that the conversion reports progress more than once.
+    import_fixtures::Bytes b;
+    for (int i = 0; i < 400000; ++i) b.I16(i % 1000);
+    const fs::path src = import_fixtures::Write(dataDir / "long.bfd", b.str());
+    prompts.openFiles = {QString::fromStdString(src.string()), QString()};
+    prompts.openFilterIndexes = {kBinaryFilter};
+    prompts.dialogs = {[](QDialog& d) {
+        auto& f = dynamic_cast<ImportFrameDialog&>(d);
+        // "Back" pressed while the conversion runs: the first progress event cancels it.
+        QTimer::singleShot(0, &f, [&f] { f.Back(); });
+        f.Continue();
+        const bool stillOpen = f.result() != QDialog::Accepted;
+        f.Back();  // and once more to leave the dialog
+        return stillOpen ? f.result() : QDialog::Accepted;
+    }};
+    form->Open1Click();
+    EXPECT_EQ(ReadBytes(S().paths.EcgWorkFilePath), before);
+    EXPECT_EQ(S().rec.FormatCode, 4);  // the recording of before is still loaded
+}
+
+}  // namespace
