@@ -4,6 +4,7 @@
 
 #include "common/strings.h"
 #include "prep/import/binary_reader.h"
+#include "prep/import/edf_reader.h"
 #include "prep/import/hl7_ecg_reader.h"
 #include "prep/import/interleaved_reader.h"
 #include "prep/import/mit_record.h"
@@ -25,6 +26,10 @@ std::unique_ptr<AcquisitionReader> OpenDataTranslation(const std::filesystem::pa
 
 std::unique_ptr<AcquisitionReader> OpenCsv(const std::filesystem::path& file, const ReaderOptions& o) {
     return OpenCardiaxCsv(file, o.recognition ? o.recognition->columnCount : 1, o.rate);
+}
+
+std::unique_ptr<AcquisitionReader> OpenEdfFile(const std::filesystem::path& file, const ReaderOptions&) {
+    return OpenEdf(file);
 }
 
 std::unique_ptr<AcquisitionReader> OpenMortara(const std::filesystem::path& file, const ReaderOptions&) {
@@ -52,7 +57,7 @@ constexpr FormatInfo kFormats[kFormatCount] = {
     {4, 13, "European Data Format - EDF/EDF+ (*.EDF)", "*.EDF", "European Data Format - EDF/EDF+ (*.EDF)", "w5",
      "Europe", "an European Data Format (EDF/EDF+)",
      {"ECG-EDF_example.edf", "ECG-EDF_L_example.edf", "SAECG-EDF_example.edf", ""}, true, D::kEdf, RecognizeEdf,
-     nullptr},
+     OpenEdfFile},
     {5, 21, "Text format (*.", "*.", "Text format (*.TXT)", "w6", "Text Format", "a TEXT format",
      {"ECG-TXT_example.txt", "ECG-TXT_L_example.txt", "SAECG-TXT_example.txt", ""}, false, D::kText, nullptr,
      nullptr},
@@ -70,7 +75,7 @@ constexpr FormatInfo kFormats[kFormatCount] = {
      "CSV Format", "a Cardiax\u2122 CSV format", {"ECG-Cardiax_example.CSV", "", "", ""}, false, D::kCardiaxCsv,
      RecognizeCardiaxCsv, OpenCsv},
     {10, 14, "European Data Format - EDF90 (*.REC)", "*.REC", "European Data Format - EDF90 (*.REC)", "w9",
-     "Europe", "an European Data Format (EDF90)", {"", "", "", ""}, false, D::kEdf, RecognizeEdf, nullptr},
+     "Europe", "an European Data Format (EDF90)", {"", "", "", ""}, false, D::kEdf, RecognizeEdf, OpenEdfFile},
     {11, 5, "CODAS format - WinDAQ\u2122 files (*.WDQ)", "*.WDQ", "CODAS format - WinDAQ\u2122 files (*.WDQ)",
      "w10", "CODAS Format", "a CODAS\u2122 WinDAQ\u2122 format",
      {"ECG-CODAS-WDQ_example.wdq", "ECG-CODAS-WDQ_L_example.WDQ", "", ""}, true, D::kWinDaq, RecognizeWinDaq,
