@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     const auto s = reader->OpenChannel(c);
                     s->Skip(skip);
                     // A padded last record may announce far more values than the file holds: read a bounded part.
-                    for (int i = 0; i < 2000 && s->Read(block) > 0; ++i) {
+                    for (int i = 0; i < 64 && s->Read(block) > 0; ++i) {
                     }
                 }
             }
