@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::vector<double> block(333);
             for (int c = 0; c < static_cast<int>(reader->Channels().size()); ++c) {
                 const auto signal = static_cast<std::size_t>(reader->SignalOfChannel(c));
-                const std::int64_t record = reader->Header().signals.at(signal).samplesPerRecord;
+                const std::int64_t record = reader->Header().signalList.at(signal).samplesPerRecord;
                 for (const std::int64_t skip : {std::int64_t{0}, record + 1}) {
                     const auto s = reader->OpenChannel(c);
                     s->Skip(skip);

@@ -186,10 +186,10 @@ EdfReader::EdfReader(const std::filesystem::path& file, EdfByteOrder order) : fi
     std::vector<std::uint8_t> block(static_cast<std::size_t>(needed - kBlock));
     in.ReadExact(block);
     const auto n = static_cast<std::size_t>(signals);
-    h.signals.resize(n);
+    h.signalList.resize(n);
     ByteCursor sc(block);
     auto each = [&](std::size_t width, auto&& set) {
-        for (std::size_t s = 0; s < n; ++s) set(h.signals[s], sc.Text(width), s);
+        for (std::size_t s = 0; s < n; ++s) set(h.signalList[s], sc.Text(width), s);
     };
     each(16, [](EdfSignal& g, const std::string& t, std::size_t) {
         g.label = EdfFieldText(t);
@@ -214,7 +214,7 @@ EdfReader::EdfReader(const std::filesystem::path& file, EdfByteOrder order) : fi
 
     // An annotation-only EDF+ file may give its records no duration; any signal needs a real duration > 0.
     const bool onlyAnnotations =
-        std::all_of(h.signals.begin(), h.signals.end(), [](const EdfSignal& g) { return g.annotation; });
+        std::all_of(h.signalList.begin(), h.signalList.end(), [](const EdfSignal& g) { return g.annotation; });
     const auto duration = FieldReal(durationText);
     if (!duration || *duration < 0 || (*duration == 0 && !onlyAnnotations))
         FailAtByte(
@@ -224,7 +224,7 @@ EdfReader::EdfReader(const std::filesystem::path& file, EdfByteOrder order) : fi
 
     // A record of every signal (each at most 99999999 values in its 8-digit field, so no overflow).
     std::int64_t recordSamples = 0;
-    for (const EdfSignal& g : h.signals) {
+    for (const EdfSignal& g : h.signalList) {
         signalByteOffset_.push_back(2 * recordSamples);
         recordSamples += g.samplesPerRecord;
     }
@@ -242,7 +242,7 @@ EdfReader::EdfReader(const std::filesystem::path& file, EdfByteOrder order) : fi
             "had no gaps.");
 
     for (std::size_t s = 0; s < n; ++s) {
-        const EdfSignal& g = h.signals[s];
+        const EdfSignal& g = h.signalList[s];
         if (g.annotation) continue;
         ChannelInfo ch;
         ch.label = g.label;
@@ -269,7 +269,7 @@ int EdfReader::SignalOfChannel(int channel) const {
 std::unique_ptr<ChannelStream> EdfReader::OpenChannel(int channel) const {
     const auto s = static_cast<std::size_t>(SignalOfChannel(channel));
     const EdfStream::Layout layout{header_.headerBytes,  header_.recordBytes,
-                                   header_.records,      header_.signals[s].samplesPerRecord,
+                                   header_.records,      header_.signalList[s].samplesPerRecord,
                                    signalByteOffset_[s], order_};
     return std::make_unique<EdfStream>(file_, layout);
 }

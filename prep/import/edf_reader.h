@@ -3,11 +3,11 @@
 // block of fields per signal, then data records that each hold every signal's samples of one record duration,
 // signal after signal, as signed 16-bit values.
 //
-// The channels offered are the ordinary signals; the EDF+ annotation signal ("EDF Annotations") is not one. A
-// stream delivers the stored digital values limited to -32760..32760; a channel's scale and offset give the
-// physical value pmin + (d - dmin) x (pmax - pmin) / (dmax - dmin). The record count comes from the file's size
-// (an incomplete last record is completed with the channel's last value); a header count that disagrees gives a
-// warning, as does a discontinuous EDF+ file. BDF (24-bit) files are refused.
+// The channels offered are the ordinary signalList;  // every signal of the header, in order the EDF+ annotation signal
+// ("EDF Annotations") is not one. A stream delivers the stored digital values limited to -32760..32760; a channel's
+// scale and offset give the physical value pmin + (d - dmin) x (pmax - pmin) / (dmax - dmin). The record count comes
+// from the file's size (an incomplete last record is completed with the channel's last value); a header count that
+// disagrees gives a warning, as does a discontinuous EDF+ file. BDF (24-bit) files are refused.
 
 #include <cstdint>
 #include <filesystem>
@@ -38,11 +38,11 @@ struct EdfHeader {
     std::int64_t headerBytes = 0;
     std::string reserved;  // "EDF+C" / "EDF+D" for EDF+ files
     std::string recordCountText;
-    double recordDuration = 0;  // seconds
-    std::vector<EdfSignal> signals;
-    std::int64_t recordBytes = 0;  // bytes of one data record
-    std::int64_t records = 0;      // data records the file holds (a last incomplete one included)
-    bool discontinuous = false;    // EDF+D
+    double recordDuration = 0;          // seconds
+    std::vector<EdfSignal> signalList;  // every signal of the header, in order
+    std::int64_t recordBytes = 0;       // bytes of one data record
+    std::int64_t records = 0;           // data records the file holds (a last incomplete one included)
+    bool discontinuous = false;         // EDF+D
 };
 
 // Where a sample's two bytes come from: "Little" is the standard's order; "Big" reads h x 256 + l - 2048.

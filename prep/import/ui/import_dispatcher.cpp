@@ -11,6 +11,7 @@
 
 #include "common/ui/prompt.h"
 #include "prep/import/binary_reader.h"
+#include "prep/import/edf_reader.h"
 #include "prep/import/interleaved_reader.h"
 #include "prep/import/text_recording.h"
 #include "prep/import/ui/import_frame_dialog.h"
@@ -168,6 +169,15 @@ bool ImportDispatcher::RunImportDialog(const importer::FormatInfo& format, const
             c.offsetIsFirstSample = false;
             c.open = [file](const importer::TImportSettings& s) {
                 return importer::OpenInterleavedInt16(file, s.Offset, s.ChannelCount, s.SamplingRate);
+            };
+            break;
+        case importer::DialogKind::kEdf:
+            // The header gives rate and channels; the start offset of the EDF settings is in seconds, not samples.
+            c.caption = QStringLiteral("European Data Format - ") + fileName;
+            c.channelSpin = true;
+            c.offsetIsFirstSample = false;
+            c.open = [file](const importer::TImportSettings&) -> std::unique_ptr<importer::AcquisitionReader> {
+                return importer::OpenEdf(file);
             };
             break;
         case importer::DialogKind::kCardiaxCsv:
