@@ -4,6 +4,7 @@
 #include "analysis/shell/ui/desktop_hooks.h"
 #include "analysis/shell/ui/main_form.h"
 #include "analysis/shell/ui/main_form_launch.h"
+#include "analysis/stats/ui/stats_pages.h"
 #include "common/platform/qsettings_registry.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@ int main(int argc, char* argv[]) {
     shell_ui::ProgramParts parts;
     shell_ui::InstallDesktopHooks(parts.hooks);
     shell_ui::InstallAnalysisLaunch(parts);
+    stats_ui::InstallStatisticsPages(parts);
 
     platform::QSettingsRegistry registry("Qumo");
     shell_ui::StartOptions options;

@@ -4,6 +4,7 @@
 // Segments of 3 s: the AWAKE period (4.5 s) has fewer than two, the SLEEP period two.
 
 #include "analysis/shell/period_check.h"
+#include "analysis/shell/preference_keys.h"
 #include "analysis/shell/period_statistics.h"
 #include "../shell/beat_series.h"
 
@@ -31,8 +32,8 @@ inline shell::AnalysisSession FixtureSession() {
     s.periods.SegmentLength = 3;
     s.view.ViewStart = 0;
     s.view.ViewEnd = s.resampled.RecordingDuration;
-    s.settings.CommonSettings[58] = 100000;  // class interval 10 ms
-    s.settings.CommonSettings[2] = 10000;    // 1 bpm
+    shell::pref::Set(s.settings.CommonSettings, shell::pref::common::ClassIntervalRR, 10.0);
+    shell::pref::Set(s.settings.CommonSettings, shell::pref::common::ClassIntervalHR, 1.0);
     shell::PeriodCheckCache cache;
     if (!shell::PreveriIzracun(s, cache).Ok()) throw std::logic_error("fixture periods refused");
     return s;
