@@ -2,6 +2,12 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${QUMO_BUILD_DIR:-$ROOT/build}"
+# A compiler cache, where one is installed, makes rebuilds cheap, also across clones (paths are taken relative to
+# the clone). CMake takes the launcher from the environment for every build folder and preset.
+if command -v ccache >/dev/null; then
+  export CMAKE_CXX_COMPILER_LAUNCHER="${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}"
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
+fi
 
 install_packages() {
   local missing=()
@@ -30,10 +36,7 @@ install_packages() {
 
 configure_and_build() {
   if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-    local launcher=()
-    # A compiler cache, where one is installed, makes rebuilds in several work trees cheap.
-    command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" "$@"
+    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
   fi
   cmake --build "$BUILD_DIR" -j "$(nproc)"
 }

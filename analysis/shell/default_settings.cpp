@@ -92,9 +92,17 @@ PreferenceSet DefaultPreferenceSet(int set) {
     pk::Set(s, pk::histogram::BarPlot, Colour::Rgb(100, 149, 237));
     pk::Set(s, pk::histogram::LinePlot, Colour::Rgb(0, 0, 128));
     pk::Set(s, pk::histogram::Gauss, Colour::Rgb(200, 0, 0));
-    pk::Set(s, pk::histogram::Stat, Colour::Rgb(0, 0, 0));
+    pk::Set(s, pk::histogram::Stat, Colour::Rgb(255, 255, 160));
     pk::Set(s, pk::histogram::Cursor, Colour::Rgb(0, 255, 255));
     pk::Set(s, pk::histogram::WiderPlotLine, l.wide);
+
+    // Switches of the statistics windows kept in the preference set.
+    pk::Set(s, pk::histogram_window::ShowBar, true);
+    pk::Set(s, pk::segstats_window::ShowMean, true);
+    pk::Set(s, pk::segstats_window::ShowTachogram, true);
+    pk::Set(s, pk::segstats_window::ShowSegments, true);
+    pk::Set(s, pk::segstats_window::ShowPeriods, true);
+    pk::Set(s, pk::segstats_window::Title, l.axis);
 
     // FFT and AR spectra: bands from low to high frequency.
     const Colour bands[] = {Colour::Rgb(190, 190, 190), Colour::Rgb(255, 200, 120), Colour::Rgb(130, 200, 255),
@@ -164,6 +172,15 @@ PreferenceSet DefaultCommonSettings() {
     for (int index : {3, 19, 20, 21, 22, 23, 24, 25, 37, 45, 67, 68, 69, 71, 74, 77, 81})
         pk::Set(c, pk::FlagKey{index}, true);
     pk::Set(c, pk::IntKey{70}, 4000);
+    // Statistics windows: what they show the first time.
+    for (pk::FlagKey k :
+         {pk::scatter_window::ShowPoints, pk::scatter_window::ShowSlope, pk::scatter_window::ShowSD,
+          pk::scatter_window::ShowEllipse, pk::histogram_window::ShowGauss, pk::histogram_window::ShowStatistics,
+          pk::segstats_window::ShowMeanSD, pk::segstats_window::ShowSD})
+        pk::Set(c, k, true);
+    pk::Set(c, pk::scatter_window::PointSize, 3);
+    pk::Set(c, pk::scatter_window::ExportForm, 1);
+    pk::Set(c, pk::histogram_window::BarWidth, 75);
     return c;
 }
 

@@ -244,4 +244,39 @@ inline constexpr SwitchKey TimeAxisHMS{101};      // non-zero = h:m:s
 inline constexpr IntKey SegmentDivisor{203};      // used only by the no-navigation edition
 }  // namespace common
 
+// Switches and values of the statistics windows (CS = common settings, PS = preference set); each window stores
+// its switches 1 or 0 the moment they change and the next window of its kind starts from them.
+namespace scatter_window {  // CS
+inline constexpr FlagKey ResultsShown{5};
+inline constexpr IntKey PointSize{90};
+inline constexpr FlagKey ShowPoints{91};
+inline constexpr FlagKey ShowSlope{92};
+inline constexpr FlagKey ShowGrid{93};
+inline constexpr FlagKey ShowSD{96};
+inline constexpr FlagKey ShowEllipse{97};
+inline constexpr IntKey ExportForm{98};  // 1 results, 2 pairs, 3 pairs without header
+}  // namespace scatter_window
+namespace histogram_window {
+inline constexpr FlagKey ShowBar{169};  // PS
+inline constexpr ScaledKey ClassIntervalHR{2};
+inline constexpr FlagKey ShowLine{53};
+inline constexpr FlagKey ShowGauss{54};
+inline constexpr FlagKey ShowStatistics{55};
+inline constexpr FlagKey ShowGrid{56};
+inline constexpr FlagKey CrossHairHorizontal{57};  // cleared by the histogram's redraw
+inline constexpr ScaledKey ClassIntervalRR{58};
+inline constexpr IntKey BarWidth{59};  // percent
+}  // namespace histogram_window
+namespace segstats_window {
+inline constexpr FlagKey ShowMeanSD{8};       // CS
+inline constexpr FlagKey ShowSD{44};          // CS
+inline constexpr FlagKey ShowMeanPlusSD{33};  // PS
+inline constexpr FlagKey ShowMean{34};        // PS
+inline constexpr FlagKey ShowTachogram{35};   // PS
+inline constexpr FlagKey ShowSegments{36};    // PS
+inline constexpr FlagKey ShowGrid{37};        // PS
+inline constexpr FlagKey ShowPeriods{11};     // PS
+inline constexpr ColourKey Title{113};        // PS
+}  // namespace segstats_window
+
 }  // namespace shell::pref

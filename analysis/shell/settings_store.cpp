@@ -37,7 +37,6 @@ const RangeRule kRanges[] = {
     {16, 1, 2, 1},               // FFT log type
     {42, 1, 100000, 1},          // FFT smooth index
     {43, 0, 1, 0},               // FFT area source
-    {18, 0, 6, 3},               // FFT log span
     {70, 0, 100000, 4000},       // total-power limit, Hz x 100000 (0 .. 1 Hz)
     {80, 1, 100, 10},            // AR model order
     {2, 1000, 1000000, 10000},   // histogram class interval for HR, bpm x 10000 (0.1 .. 100)

@@ -6,6 +6,7 @@
 #include "analysis/shell/ui/main_form_launch.h"
 #include "analysis/spectral/ui/ar_form.h"
 #include "analysis/spectral/ui/fft_form.h"
+#include "analysis/stats/ui/stats_pages.h"
 #include "common/platform/qsettings_registry.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@ int main(int argc, char* argv[]) {
     shell_ui::InstallAnalysisLaunch(parts);
     spectral_ui::InstallFftPage(parts.pages);
     spectral_ui::InstallARPage(parts.pages);
+    stats_ui::InstallStatisticsPages(parts);
 
     platform::QSettingsRegistry registry("Qumo");
     shell_ui::StartOptions options;

@@ -2,6 +2,7 @@
 // period half of it), as the windows run them when they open.
 
 #include "analysis/shell/period_check.h"
+#include "analysis/shell/preference_keys.h"
 #include "analysis/stats/period_analysis.h"
 
 #include <benchmark/benchmark.h>
@@ -33,8 +34,8 @@ const shell::AnalysisSession& FullRecording() {
         const double half = s.resampled.RecordingDuration / 2;
         s.periods.PeriodStart = s.periods.PeriodBorderStart = {{0.0, half}};
         s.periods.PeriodEnd = s.periods.PeriodBorderEnd = {{half, s.resampled.RecordingDuration}};
-        s.settings.CommonSettings[58] = 78125;  // 7.8125 ms
-        s.settings.CommonSettings[2] = 10000;   // 1 bpm
+        shell::pref::Set(s.settings.CommonSettings, shell::pref::common::ClassIntervalRR, 7.8125);  // ms
+        shell::pref::Set(s.settings.CommonSettings, shell::pref::common::ClassIntervalHR, 1.0);     // bpm
         shell::PeriodCheckCache cache;
         shell::PreveriIzracun(s, cache);
         return s;

@@ -30,11 +30,12 @@ QString NumericEdit::invalidMessage() const {
     const QString lo = QString::fromStdString(common::FormatFixed(min_, decimals_));
     const QString hi = QString::fromStdString(common::FormatFixed(max_, decimals_));
     const QString text = invalidText();
-    // A message that states the range already keeps its own words.
+    // A message that states the range (or speaks of it in its own words) is kept as it is.
     auto states = [&](double v, const QString& shown) {
         return text.contains(shown) || text.contains(QString::number(v, 'g', 12));
     };
-    if (states(min_, lo) && states(max_, hi)) return text;
+    if ((states(min_, lo) && states(max_, hi)) || text.contains(QStringLiteral("range"), Qt::CaseInsensitive))
+        return text;
     return text + QStringLiteral("\nEnter a value from %1 to %2.").arg(lo, hi);
 }
 

@@ -7,6 +7,8 @@
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QSpinBox>
@@ -40,9 +42,13 @@ TFFTAnForm::TFFTAnForm(shell_ui::AnalysisHost& host, QWidget* parent)
     static const char* const kTypeActions[3] = {"Amplitude1", "RMS1", "Power1"};
     QMenu* spectrum = AddMenu(QStringLiteral("&Spectrum"));
     auto* typeGroup = new QActionGroup(this);
+    auto* typeRow = new QHBoxLayout;
+    PanelLayout()->addLayout(typeRow);
     for (int t = 0; t < 3; ++t) {
         const QString name = QString::fromStdString(spectral::SpectrumTypeNames[t + 1]);
-        TypeButtons[static_cast<std::size_t>(t)] = ToggleButton(kTypeButtons[t], name, name);
+        static const char* const kShort[3] = {"Amplitude", "RMS", "Power"};
+        TypeButtons[static_cast<std::size_t>(t)] =
+            ToggleButton(kTypeButtons[t], QString::fromLatin1(kShort[t]), name, typeRow);
         connect(TypeButtons[static_cast<std::size_t>(t)], &QToolButton::clicked, this,
                 [this, t] { Guard([this, t] { SpectrumTypeClick(t + 1); }); });
         QAction* a = spectrum->addAction(name);
@@ -54,10 +60,10 @@ TFFTAnForm::TFFTAnForm(shell_ui::AnalysisHost& host, QWidget* parent)
     }
 
     // Window function.
-    ComboBox1 = new QComboBox(ToolBar());
+    ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     for (const char* item : spectral::WindowListItems) ComboBox1->addItem(QString::fromLatin1(item));
-    ToolBarLayout()->addWidget(ComboBox1);
+    PanelLayout()->addWidget(ComboBox1);
     connect(ComboBox1, &QComboBox::activated, this, [this](int i) { Guard([this, i] { WindowClick(i); }); });
     QMenu* windows = AddMenu(QStringLiteral("&Window"));
     auto* windowGroup = new QActionGroup(this);
@@ -97,10 +103,13 @@ TFFTAnForm::TFFTAnForm(shell_ui::AnalysisHost& host, QWidget* parent)
     AddAction<TFFTAnForm>(ViewMenu(), "SeyIndex1", QStringLiteral("Set Smooth &Index"), &TFFTAnForm::SeyIndex1Click);
 
     // Area source and smoothing index.
-    ComboCalc = new QComboBox(ToolBar());
+    ComboCalc = new QComboBox(this);
     ComboCalc->setObjectName(QStringLiteral("ComboCalc"));
     ComboCalc->addItems({QStringLiteral("Original"), QStringLiteral("Smoothed")});
-    ToolBarLayout()->addWidget(ComboCalc);
+    auto* calcRow = new QHBoxLayout;
+    calcRow->addWidget(new QLabel(QStringLiteral("Area from"), this));
+    calcRow->addWidget(ComboCalc, 1);
+    PanelLayout()->addLayout(calcRow);
     connect(ComboCalc, &QComboBox::activated, this, [this](int i) { Guard([this, i] { AreaSourceClick(i); }); });
     auto* sourceGroup = new QActionGroup(this);
     original1_ = AreaMenu()->addAction(QStringLiteral("Original"));
@@ -113,13 +122,16 @@ TFFTAnForm::TFFTAnForm(shell_ui::AnalysisHost& host, QWidget* parent)
         sourceGroup->addAction(a);
         connect(a, &QAction::triggered, this, [this, i] { Guard([this, i] { AreaSourceClick(i); }); });
     }
-    SpinEdit1 = new QSpinBox(ToolBar());
+    SpinEdit1 = new QSpinBox(this);
     SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
     SpinEdit1->setToolTip(QStringLiteral("Smooth Index"));
     SpinEdit1->setRange(1, spectral::kMaxSmoothIndex);
     SpinEdit1->setValue(10);
     SpinEdit1->setVisible(false);  // until the charts are first drawn
-    ToolBarLayout()->addWidget(SpinEdit1);
+    auto* smoothRow = new QHBoxLayout;
+    smoothRow->addWidget(new QLabel(QStringLiteral("Smooth Index"), this));
+    smoothRow->addWidget(SpinEdit1, 1);
+    PanelLayout()->addLayout(smoothRow);
     connect(SpinEdit1, &QSpinBox::valueChanged, this, [this](int k) {
         if (!syncing_) Guard([this, k] { SmoothIndexChange(k); });
     });

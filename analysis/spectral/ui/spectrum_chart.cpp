@@ -60,7 +60,7 @@ SpectrumChart::SpectrumChart(QWidget* parent, bool withBars, bool withSmooth) : 
     QPalette p = table_->palette();
     p.setColor(QPalette::Base, QColor(255, 255, 225));  // info-tip background
     table_->setPalette(p);
-    const int widths[6] = {42, 80, 80, 80, 80, 80};
+    const int widths[6] = {40, 84, 96, 96, 92, 64};  // wide enough for the headers at this font
     for (int c = 0; c < 6; ++c) table_->setColumnWidth(c, widths[c]);
     table_->viewport()->installEventFilter(this);
     table_->viewport()->setCursor(Qt::SizeAllCursor);
@@ -122,7 +122,7 @@ void SpectrumChart::SetTableRows(const std::vector<spectral::GridRow>& rows) {
             table_->setItem(r, c, item);
         }
     }
-    table_->setFixedSize(42 + 5 * 80 + 1, table_->rowCount() * 16 + 16 / 2);
+    table_->setFixedSize(40 + 84 + 96 + 96 + 92 + 64 + 1, table_->rowCount() * 16 + 16 / 2);
     CentreTable();
 }
 

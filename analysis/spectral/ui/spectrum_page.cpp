@@ -87,6 +87,10 @@ SpectrumPage::SpectrumPage(shell_ui::AnalysisHost& host, shell_ui::AnalysisKind 
     BuildPanel(panel);
     row->addWidget(panel);
     Content()->addLayout(row, 1);
+    // The page's tool bar holds many commands: on a narrow screen it is cut at the right rather than widening the
+    // main window beyond the screen.
+    ToolBar()->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    ToolBar()->setMinimumWidth(0);
 
     sbNU_ = ToggleButton("sbNU", QStringLiteral("NU"), QStringLiteral("Units - Absolute/Normalized"));
     connect(sbNU_, &QToolButton::clicked, this, [this](bool on) { Guard([this, on] { NormalizedClick(on); }); });
@@ -126,14 +130,17 @@ SpectrumPage::SpectrumPage(shell_ui::AnalysisHost& host, shell_ui::AnalysisKind 
 
 SpectrumPage::~SpectrumPage() = default;
 
-QToolButton* SpectrumPage::ToggleButton(const char* name, const QString& text, const QString& hint) {
-    auto* b = new QToolButton(ToolBar());
+QToolButton* SpectrumPage::ToggleButton(const char* name, const QString& text, const QString& hint, QBoxLayout* into) {
+    auto* b = new QToolButton(into ? this : ToolBar());
     b->setObjectName(QString::fromLatin1(name));
     b->setText(text);
     b->setToolTip(hint);
     b->setCheckable(true);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    ToolBarLayout()->addWidget(b);
+    if (into)
+        into->addWidget(b);
+    else
+        ToolBarLayout()->addWidget(b);
     return b;
 }
 

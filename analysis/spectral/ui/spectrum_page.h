@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+class QBoxLayout;
 class QCheckBox;
 class QFrame;
 class QToolButton;
@@ -74,7 +75,8 @@ protected:
 
     // ---- helpers for the pages
     // A checkable tool-bar button of the page (its toggled state is the setting).
-    QToolButton* ToggleButton(const char* name, const QString& text, const QString& hint);
+    // A checkable button of the page (its state is the setting), in the tool bar or in `into`.
+    QToolButton* ToggleButton(const char* name, const QString& text, const QString& hint, QBoxLayout* into = nullptr);
     // Runs a command; a failure is shown and the page carries on.
     void Guard(const std::function<void()>& command);
     shell::PreferenceSet& Common() const { return Session().settings.CommonSettings; }

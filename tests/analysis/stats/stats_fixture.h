@@ -5,6 +5,7 @@
 
 #include "analysis/shell/preference_keys.h"
 #include "analysis/shell/period_check.h"
+#include "analysis/shell/preference_keys.h"
 #include "analysis/shell/period_statistics.h"
 #include "../shell/beat_series.h"
 

@@ -38,7 +38,7 @@ TEST_F(RepositoryFormTest, SaveWritesTheEntryAndAsksBeforeReplacingIt) {
     SaveMarkedRecording();
     for (const char* ext : {".rpr", ".rpd", ".rpe"}) EXPECT_TRUE(fs::exists(Repo() / ("night rec" + std::string(ext))));
     const std::string first = ReadText(Repo() / "night rec.rpr");
-    EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 31);
+    EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 33);
     ASSERT_TRUE(S().DeleteBeat(S().rec.beats.BeatTime[8]));
     prompts.answers.push_back(common_ui::No);
     form->Save1Click();
@@ -54,16 +54,16 @@ TEST_F(RepositoryFormTest, SaveWritesTheEntryAndAsksBeforeReplacingIt) {
 TEST_F(RepositoryFormTest, OpenRestoresTheEntryAndSavingGoesToTheRrFolder) {
     SaveMarkedRecording();
     ASSERT_TRUE(form->RunDetection(Synthetic()));  // another recording in hand
-    ASSERT_EQ(S().rec.beats.BeatCount(), 32);
+    ASSERT_EQ(S().rec.beats.BeatCount(), 34);
     prompts.dialogs.push_back(Choose(QStringLiteral("night rec.rpr")));
     form->Open2Click();
-    EXPECT_EQ(S().rec.beats.BeatCount(), 31);
+    EXPECT_EQ(S().rec.beats.BeatCount(), 33);
     EXPECT_TRUE(S().rec.start.FromRepository);
     EXPECT_TRUE(S().rec.markers.MarkersPresent);
     EXPECT_DOUBLE_EQ(S().rec.SampleRatio, 1.0);
     EXPECT_EQ(form->Layout(), prep_ui::LayoutMode::Editor);
     EXPECT_TRUE(Action("SbEDIAction")->isChecked());
-    EXPECT_EQ(form->rrSeries(1)->data()->size(), 31);
+    EXPECT_EQ(form->rrSeries(1)->data()->size(), 33);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("RR Interval Editor - night rec.rpr"));
 
     const std::string entry = ReadText(Repo() / "night rec.rpr");
@@ -86,7 +86,7 @@ TEST_F(RepositoryFormTest, ABrokenEntryLeavesTheCurrentRecording) {
     }
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_TRUE(prompts.messages[0].text.contains(QStringLiteral("is missing")));
-    EXPECT_EQ(S().rec.beats.BeatCount(), 31);
+    EXPECT_EQ(S().rec.beats.BeatCount(), 33);
     EXPECT_FALSE(S().rec.start.FromRepository);
     EXPECT_TRUE(Chart(1)->isVisible());
     EXPECT_TRUE(Action("FileSaveItem")->isEnabled());

@@ -1,0 +1,419 @@
+#include "analysis/stats/ui/scat_form.h"
+
+#include "analysis/shell/preference_keys.h"
+#include "analysis/shell/tachogram_view.h"
+#include "analysis/shell/ui/chart_picture.h"
+#include "analysis/shell/ui/main_window_state.h"
+#include "analysis/stats/period_analysis.h"
+#include "analysis/stats/poincare_text.h"
+#include "analysis/stats/stats_keys.h"
+#include "analysis/stats/ui/stats_charts.h"
+#include "analysis/stats/ui/stats_page.h"
+#include "analysis/stats/ui/stats_reports.h"
+#include "common/atomic_file.h"
+#include "common/numbers.h"
+#include "common/ui/busy_cursor.h"
+#include "common/ui/colours.h"
+#include "common/ui/prompt.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace stats_ui {
+
+namespace {
+
+namespace key = stats::keys::scatter;
+namespace pk = shell::pref::scatter;
+using shell::pref::Get;
+using shell::pref::Set;
+
+QColor Colour(const shell::PreferenceSet& set, shell::pref::ColourKey k, const QPalette& pal) {
+    return common_ui::ColourFromStored(Get(set, k).raw, pal);
+}
+
+}  // namespace
+
+TScatForm::TScatForm(shell_ui::AnalysisHost& host, QWidget* parent)
+    : AnalysisPageBase(host, shell_ui::AnalysisKind::Poincare,
+                       shell_ui::PagePart::Navigation | shell_ui::PagePart::Print | shell_ui::PagePart::SaveAs |
+                           shell_ui::PagePart::Picture | shell_ui::PagePart::ExitButton,
+                       parent) {
+    setObjectName(QStringLiteral("ScatForm"));
+    const shell::PreferenceSet& cs = Session().settings.CommonSettings;
+
+    sbPikaPlot = AddToolButton<TScatForm>("sbPikaPlot", QStringLiteral("Points"), QStringLiteral("Show Points"),
+                                          &TScatForm::sbPikaPlotClick);
+    sbLinePlot = AddToolButton<TScatForm>("sbLinePlot", QStringLiteral("Slope"), QStringLiteral("Show Slope"),
+                                          &TScatForm::sbLinePlotClick);
+    sbSDA = AddToolButton<TScatForm>("sbSDA", QStringLiteral("SD"), QStringLiteral("Show SD"), &TScatForm::sbSDAClick);
+    sbEll = AddToolButton<TScatForm>("sbEll", QStringLiteral("Ellipse"), QStringLiteral("Show Ellipse"),
+                                     &TScatForm::sbEllClick);
+    ToolBarLayout()->addSpacing(8);
+    ToolBarLayout()->addWidget(new QLabel(QStringLiteral("Points Size:"), ToolBar()));
+    SpinEdit1 = new QSpinBox(ToolBar());
+    SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
+    SpinEdit1->setToolTip(QStringLiteral("Points Size"));
+    SpinEdit1->setRange(1, 100);
+    SpinEdit1->setValue(std::clamp<int>(Get(cs, key::PointSize), 1, 100));
+    ToolBarLayout()->addWidget(SpinEdit1);
+    sbResults = AddToolButton<TScatForm>("sbResults", QStringLiteral("Results"), QStringLiteral("Show Results"),
+                                         &TScatForm::sbResultsClick);
+    CheckSGAuto = new QCheckBox(QStringLiteral("Auto Scale"), ToolBar());
+    CheckSGAuto->setObjectName(QStringLiteral("CheckSGAuto"));
+    ToolBarLayout()->addWidget(CheckSGAuto);
+    for (QToolButton* b : {sbPikaPlot, sbLinePlot, sbSDA, sbEll, sbResults}) b->setCheckable(true);
+    sbPikaPlot->setChecked(Get(cs, key::ShowPoints));
+    sbLinePlot->setChecked(Get(cs, key::ShowSlope));
+    sbSDA->setChecked(Get(cs, key::ShowSD));
+    sbEll->setChecked(Get(cs, key::ShowEllipse));
+    sbResults->setChecked(Get(cs, key::ResultsShown));
+    CheckSGAuto->setChecked(Host().DisplayState().AutoScale);
+
+    QMenu* show = AddMenu(QStringLiteral("&Show"));
+    show->setObjectName(QStringLiteral("Show1"));
+    const auto toggle = [&](const char* name, const QString& text, QToolButton* button) {
+        QAction* a = show->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setCheckable(true);
+        a->setChecked(button->isChecked());
+        connect(a, &QAction::triggered, this, [button] { button->click(); });
+    };
+    toggle("Results2", QStringLiteral("Results"), sbResults);
+    toggle("PikaPlot", QStringLiteral("Points"), sbPikaPlot);
+    toggle("CrtaPlot", QStringLiteral("Slope"), sbLinePlot);
+    toggle("SDA", QStringLiteral("SD"), sbSDA);
+    toggle("Ellipse", QStringLiteral("Ellipse"), sbEll);
+    QAction* grid = AddAction<TScatForm>(show, "Grid1", QStringLiteral("Grid"), &TScatForm::Grid1Click);
+    grid->setCheckable(true);
+    grid->setChecked(Get(cs, key::ShowGrid));
+    AddAction<TScatForm>(FileMenu(), "SaveSleepGraphasBMPFile1", QStringLiteral("Save Sleep Graph as BMP File"),
+                         &TScatForm::SaveSleepGraphAsBmpClick);
+    AddAction<TScatForm>(FileMenu(), "CopySleepGraphtoClipboard1", QStringLiteral("Copy Sleep Graph to Clipboard"),
+                         &TScatForm::CopySleepGraphClick);
+
+    // Charts side by side with the result table over them; value panels and the read-out below.
+    chartPanel_ = new QWidget(this);
+    chartPanel_->setObjectName(QStringLiteral("Panel4"));
+    Chart3 = new PoincareChart(1, chartPanel_);
+    Chart2 = new PoincareChart(2, chartPanel_);
+    Chart3->SetTitle(QString::fromStdString(shell::PeriodNames[1]));
+    Chart2->SetTitle(QString::fromStdString(shell::PeriodNames[2]));
+    ScatSGrid = new QTableWidget(17, 3, chartPanel_);
+    ScatSGrid->setObjectName(QStringLiteral("ScatSGrid"));
+    ScatSGrid->horizontalHeader()->setVisible(false);
+    ScatSGrid->verticalHeader()->setVisible(false);
+    ScatSGrid->verticalHeader()->setDefaultSectionSize(18);
+    ScatSGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScatSGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScatSGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ScatSGrid->setFocusPolicy(Qt::NoFocus);
+    ScatSGrid->setFont(QFont(QStringLiteral("Liberation Sans"), 9));
+    for (int c = 0; c < 3; ++c) ScatSGrid->setColumnWidth(c, c == 0 ? 90 : 80);
+    ScatSGrid->setFixedSize(90 + 80 + 80 + 2, 17 * 18 + 2);
+    Content()->addWidget(chartPanel_, 1);
+
+    auto* bottom = new QWidget(this);
+    bottom->setObjectName(QStringLiteral("Panel3"));
+    bottom->setFixedHeight(70);
+    auto* row = new QHBoxLayout(bottom);
+    const char* captions[] = {"SD1 (ms)", "SD2 (ms)", "SD1/SD2", "CSI", "CVI"};
+    const char* names[2][5] = {{"LabelSTD1", "LabelSTD2", "LabelDS", "LabelAA", "LabelBB"},
+                               {"LabelSTD12", "LabelSTD22", "LabelDS2", "LabelAA2", "LabelBB2"}};
+    for (int p = 1; p <= 2; ++p) {
+        auto* panel = new QWidget(bottom);
+        panel->setObjectName(p == 1 ? QStringLiteral("PanelL") : QStringLiteral("PanelR"));
+        auto* g = new QGridLayout(panel);
+        g->setContentsMargins(2, 2, 2, 2);
+        for (int i = 0; i < 5; ++i) {
+            g->addWidget(Caption(panel, QString::fromLatin1(captions[i])), 0, i, Qt::AlignHCenter);
+            QLabel* v = ValueBox(panel, QString::fromLatin1(names[p - 1][i]), p == 1 ? kAwakeColour : kSleepColour);
+            v->setMinimumWidth(72);
+            valueLabels[p][static_cast<std::size_t>(i)] = v;
+            g->addWidget(v, 1, i);
+        }
+        row->addWidget(panel);
+        if (p == 1) {
+            row->addStretch(1);
+            readout_ = new QWidget(bottom);
+            readout_->setObjectName(QStringLiteral("PanelC"));
+            auto* c = new QGridLayout(readout_);
+            c->setContentsMargins(2, 2, 2, 2);
+            c->addWidget(Caption(readout_, QStringLiteral("RRn (ms)")), 0, 0, Qt::AlignHCenter);
+            c->addWidget(Caption(readout_, QStringLiteral("RRn+1 (ms)")), 0, 1, Qt::AlignHCenter);
+            Label4 = ValueBox(readout_, QStringLiteral("Label4"), Qt::white);
+            Label2 = ValueBox(readout_, QStringLiteral("Label2"), Qt::white);
+            Label4->setMinimumWidth(80);
+            Label2->setMinimumWidth(80);
+            c->addWidget(Label4, 1, 0);
+            c->addWidget(Label2, 1, 1);
+            row->addWidget(readout_);
+            row->addStretch(1);
+        }
+    }
+    Content()->addWidget(bottom);
+
+    logo_ = MakeLogoChart(this);
+    awakeCross_ = std::make_unique<common_ui::CrossHair>(Chart3);
+    sleepCross_ = std::make_unique<common_ui::CrossHair>(Chart2);
+    for (PoincareChart* c : {Chart3, Chart2}) {
+        c->setMouseTracking(true);
+        c->installEventFilter(this);
+    }
+    connect(SpinEdit1, qOverload<int>(&QSpinBox::valueChanged), this, [this](int v) { SpinEdit1Change(v); });
+    connect(CheckSGAuto, &QCheckBox::clicked, this, [this] { CheckSGAutoClick(); });
+
+    FinishFrame();
+    NafilajSerije();
+    ready_ = true;
+    NarisiGraf();
+}
+
+TScatForm::~TScatForm() = default;
+
+void TScatForm::NafilajSerije() {
+    common_ui::BusyCursor busy;
+    const shell::AnalysisSession& s = Session();
+    results_ = stats::PoincareOfPeriods(s);
+    for (int p = 1; p <= 2; ++p) {
+        const stats::PoincareResult& r = results_[p];
+        (p == 1 ? Chart3 : Chart2)
+            ->Fill(stats::ScatterPoints(stats::PeriodRR(s, p)),
+                   stats::ComputePoincareGeometry(r.Centroid, r.SD1, r.SD2));
+        const int d = s.system.DecimalsExtended;
+        const double values[] = {r.SD1, r.SD2, stats::Sd1Sd2Ratio(r), stats::Csi(r), stats::Cvi(r)};
+        for (int i = 0; i < 5; ++i)
+            valueLabels[p][static_cast<std::size_t>(i)]->setText(QString::fromStdString(stats::Fixed(values[i], d)));
+    }
+    // The automatic scale follows the tachogram's data range, in ms.
+    if (s.resampled.ResampledCount > 0) {
+        const shell::SeriesRange range = shell::TachogramRange(s.resampled, shell::TimeAxis{});
+        scaleLo_ = range.rrMin;
+        scaleHi_ = range.rrMax;
+    }
+    NarisiTabelo();
+}
+
+void TScatForm::NarisiTabelo() {
+    const auto set = [this](int r, int c, const QString& text, const QColor& back) {
+        auto* item = new QTableWidgetItem(text);
+        item->setTextAlignment(c == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
+        item->setBackground(back);
+        ScatSGrid->setItem(r, c, item);
+    };
+    const QColor info(255, 255, 225);
+    set(0, 0, QString(), info);
+    set(0, 1, QStringLiteral("AWAKE"), info);
+    set(0, 2, QStringLiteral("SLEEP"), info);
+    const int d = Session().system.DecimalsExtended;
+    const char sep = DecimalSeparator();
+    int r = 1;
+    for (const stats::PoincareFigure& f : stats::PoincareFigures()) {
+        set(r, 0, QString::fromLatin1(f.tableCaption), info);
+        for (int p = 1; p <= 2; ++p)
+            set(r, p, QString::fromStdString(stats::Localised(f.value(results_[p]), d, sep)),
+                p == 1 ? kAwakeColour : kSleepColour);
+        ++r;
+    }
+}
+
+void TScatForm::NarisiGraf() {
+    if (!ready_) return;
+    shell::PreferenceSet& cs = Session().settings.CommonSettings;
+    Set(cs, key::ShowPoints, sbPikaPlot->isChecked());
+    Set(cs, key::ShowSlope, sbLinePlot->isChecked());
+    Set(cs, key::ShowSD, sbSDA->isChecked());
+    Set(cs, key::ShowEllipse, sbEll->isChecked());
+    Set(cs, key::ResultsShown, sbResults->isChecked());
+    Set(cs, key::PointSize, SpinEdit1->value());
+    const std::pair<const char*, QToolButton*> items[] = {{"Results2", sbResults},
+                                                          {"PikaPlot", sbPikaPlot},
+                                                          {"CrtaPlot", sbLinePlot},
+                                                          {"SDA", sbSDA},
+                                                          {"Ellipse", sbEll}};
+    for (const auto& [name, button] : items)
+        if (QAction* a = action(QString::fromLatin1(name))) a->setChecked(button->isChecked());
+    const bool grid = Get(cs, key::ShowGrid);
+    if (QAction* a = action(QStringLiteral("Grid1"))) a->setChecked(grid);
+
+    const PoincareChart::Options o{
+        sbPikaPlot->isChecked(), sbLinePlot->isChecked(), sbSDA->isChecked(), sbEll->isChecked(), grid,
+        SpinEdit1->value()};
+    const shell_ui::MainWindowState& st = Host().DisplayState();
+    double lo = st.ScaleRRMin, hi = st.ScaleRRMax;
+    if (st.AutoScale) {
+        lo = scaleLo_ - (scaleHi_ - scaleLo_) / 20;
+        hi = scaleHi_ + (scaleHi_ - lo) / 20;
+    }
+    if (!(hi > lo)) hi = lo + 1;
+    for (PoincareChart* c : {Chart3, Chart2}) {
+        c->ApplyOptions(o);
+        c->SetRange(lo, hi);
+        c->replot();
+    }
+    ScatSGrid->setVisible(sbResults->isChecked());
+    ScatSGrid->raise();
+    readout_->setVisible(!sbResults->isChecked());
+}
+
+void TScatForm::sbPikaPlotClick() { NarisiGraf(); }
+void TScatForm::sbLinePlotClick() { NarisiGraf(); }
+void TScatForm::sbSDAClick() { NarisiGraf(); }
+void TScatForm::sbEllClick() { NarisiGraf(); }
+void TScatForm::sbResultsClick() { NarisiGraf(); }
+
+void TScatForm::Grid1Click() {
+    shell::PreferenceSet& cs = Session().settings.CommonSettings;
+    Set(cs, key::ShowGrid, !Get(cs, key::ShowGrid));
+    NarisiGraf();
+}
+
+void TScatForm::SpinEdit1Change(int) { NarisiGraf(); }
+
+void TScatForm::CheckSGAutoClick() {
+    Host().DisplayState().AutoScale = CheckSGAuto->isChecked();
+    NarisiGraf();
+}
+
+void TScatForm::SaveSleepGraphAsBmpClick() {
+    shell_ui::SaveChartAsBmp(*Chart2, QString::fromStdString(Session().folders.ResultsDir), this);
+    Chart2->replot();
+}
+
+void TScatForm::CopySleepGraphClick() { shell_ui::CopyChartToClipboard(*Chart2, windowTitle()); }
+
+QCustomPlot* TScatForm::PictureChart() { return Chart3; }
+
+void TScatForm::ShowCursor(bool inside, double x, double y) {
+    awakeCross_->hide();
+    sleepCross_->hide();
+    if (sbResults->isChecked()) return;
+    if (!inside) {
+        Label4->setText(QStringLiteral("0"));
+        Label2->setText(QStringLiteral("0"));
+        return;
+    }
+    awakeCross_->showAt(x, y);
+    sleepCross_->showAt(x, y);
+    const int d = Session().system.DecimalsExtended;
+    Label4->setText(QString::fromStdString(stats::Fixed(x, d)));
+    Label2->setText(QString::fromStdString(stats::Fixed(y, d)));
+}
+
+bool TScatForm::eventFilter(QObject* watched, QEvent* event) {
+    auto* chart = qobject_cast<PoincareChart*>(watched);
+    if (chart && (event->type() == QEvent::MouseMove || event->type() == QEvent::Leave)) {
+        bool inside = false;
+        double x = 0, y = 0;
+        if (event->type() == QEvent::MouseMove) {
+            const QPointF pos = static_cast<QMouseEvent*>(event)->position();
+            inside = chart->axisRect()->rect().contains(pos.toPoint());
+            x = chart->xAxis->pixelToCoord(pos.x());
+            y = chart->yAxis->pixelToCoord(pos.y());
+        }
+        ShowCursor(inside, x, y);
+    }
+    return AnalysisPageBase::eventFilter(watched, event);
+}
+
+void TScatForm::resizeEvent(QResizeEvent* event) {
+    AnalysisPageBase::resizeEvent(event);
+    LayoutCharts();
+}
+
+void TScatForm::LayoutCharts() {
+    // Two square charts of the same size side by side; the result table centred at the top.
+    const int w = chartPanel_->width(), h = chartPanel_->height();
+    const int side = std::max(100, std::min(w / 2 - 8, h - 2));
+    const int left = std::max(1, (w - 2 * side - 2) / 2);
+    Chart3->setGeometry(left, 1, side, side);
+    Chart2->setGeometry(left + side + 2, 1, side, side);
+    ScatSGrid->move((w - ScatSGrid->width()) / 2, std::max(0, h / 40));
+}
+
+void TScatForm::Opcija(const shell::PreferenceSet& set) {
+    const QPalette& pal = palette();
+    PoincareChart::Colours c;
+    c.pointFill = Colour(set, pk::Points, pal);
+    c.pointBorder = Colour(set, pk::PointBorder, pal);
+    c.trend = Colour(set, pk::Trend, pal);
+    c.sd1 = Colour(set, pk::Sd1, pal);
+    c.sd2 = Colour(set, pk::Sd2, pal);
+    c.ellipse = Colour(set, pk::Ellipse, pal);
+    c.widerTrend = Get(set, pk::WiderTrendLine);
+    c.widerSd = Get(set, pk::WiderSdLine);
+    c.widerEllipse = Get(set, pk::WiderEllipseLine);
+    StatChartStyle style;
+    style.panel = Colour(set, pk::Panel, pal);
+    style.gradientStart = Colour(set, pk::EndColour, pal);
+    style.gradientVisible = Get(set, pk::GradientVisible);
+    style.gradientDirection = Get(set, pk::GradientDirection);
+    style.noBack = Get(set, pk::NoBack);
+    style.grid = Colour(set, pk::Grid, pal);
+    style.axis = Colour(set, pk::Axis, pal);
+    style.title = style.axis;
+    for (int p = 1; p <= 2; ++p) {
+        PoincareChart* chart = p == 1 ? Chart3 : Chart2;
+        style.back = Colour(set, p == 1 ? pk::Plot1Back : pk::Plot2Back, pal);
+        chart->ApplyStyle(style);
+        chart->ApplyColours(c);
+        QPen cross(Colour(set, pk::Cursor, pal), 1);
+        (p == 1 ? awakeCross_ : sleepCross_)->setPen(cross);
+    }
+    NarisiGraf();
+}
+
+const common_ui::ReportDocument* TScatForm::PrepareReport(int reportFormat) {
+    const shell::AnalysisSession& s = Session();
+    printAwake_ = std::make_unique<PoincareChart>(1);
+    printSleep_ = std::make_unique<PoincareChart>(2);
+    CopyChartLook(*Chart3, *printAwake_);
+    CopyChartLook(*Chart2, *printSleep_);
+    PoincareReportInput in;
+    const stats::ExportContext ctx = ContextOf(s, Axis().hms, '.');
+    for (int p = 1; p <= 2; ++p) {
+        in.times[p] = stats::PeriodTimeTexts(ctx.time, ctx.periodStart[p], ctx.periodEnd[p]);
+        in.lines[p] = stats::PoincareReportLines(results_[p], ctx.decimalsExtended, ctx.sep);
+    }
+    in.awake = printAwake_.get();
+    in.sleep = printSleep_.get();
+    report_ = std::make_unique<common_ui::ReportDocument>(PoincareReport(
+        common_ui::PaperOfReportFormat(reportFormat), ReportHeadOf(s, QDateTime::currentDateTime()), in, logo_));
+    return report_.get();
+}
+
+void TScatForm::SaveResults() {
+    shell::AnalysisSession& s = Session();
+    const QStringList filters{QStringLiteral("Poincare Analysis files (*.txt)"),
+                              QStringLiteral("Poincare Plot files (*.txt)"),
+                              QStringLiteral("Poincare Plot files - NO Header (*.txt)")};
+    int form = std::clamp<int>(Get(s.settings.CommonSettings, key::ExportForm), 1, 3);
+    const QString path = common_ui::Prompts().SaveFileNameOfType(this, QStringLiteral("Save As"),
+                                                                 QString::fromStdString(s.folders.ResultsDir),
+                                                                 QString(), filters, &form, QStringLiteral("txt"));
+    if (path.isEmpty()) return;
+    form = std::clamp(form, 1, 3);
+    Set(s.settings.CommonSettings, key::ExportForm, form);
+    try {
+        common_ui::BusyCursor busy;
+        const stats::ExportContext ctx = ContextOf(s, Axis().hms, '.');
+        common::WriteFileAtomic(path.toStdString(),
+                                stats::PoincareExport(static_cast<stats::PoincareExportForm>(form), ctx, results_,
+                                                      {{stats::PeriodRR(s, 1), stats::PeriodRR(s, 2)}}));
+    } catch (const std::exception& e) {
+        common_ui::ShowError(this, QString::fromUtf8(e.what()));
+    }
+}
+
+}  // namespace stats_ui

@@ -1,0 +1,534 @@
+#include "analysis/stats/ui/stats_charts.h"
+
+#include "analysis/shell/ui/tachogram_chart.h"
+
+#include <QHeaderView>
+#include <QTableWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace stats_ui {
+
+namespace {
+
+QVector<double> Vec(const std::vector<double>& v) { return QVector<double>(v.begin(), v.end()); }
+
+void SetLine(QCPGraph* g, const stats::Polyline& line) { g->setData(Vec(line.x), Vec(line.y)); }
+
+QPen Pen(const QColor& c, bool wider) { return QPen(c, wider ? 2 : 1); }
+
+}  // namespace
+
+StatChart::StatChart(QWidget* parent) : QCustomPlot(parent) {
+    setNoAntialiasingOnDrag(true);
+    legend->setVisible(false);
+    plotLayout()->insertRow(0);
+    title_ = new QCPTextElement(this, QString(), QFont(QStringLiteral("Liberation Sans"), 10, QFont::Bold));
+    plotLayout()->addElement(0, 0, title_);
+    for (QCPAxis* a : {xAxis, yAxis}) {
+        a->ticker()->setTickCount(8);
+        a->grid()->setVisible(false);
+    }
+}
+
+void StatChart::ApplyStyle(const StatChartStyle& s) {
+    style_ = s;
+    UpdateBackground();
+    for (QCPAxis* a : {xAxis, yAxis, xAxis2, yAxis2}) {
+        a->setBasePen(QPen(s.axis, 1));
+        a->setTickPen(QPen(s.axis, 1));
+        a->setSubTickPen(QPen(s.axis, 1));
+        a->setTickLabelColor(s.axis);
+        a->setLabelColor(s.axis);
+    }
+    for (QCPAxis* a : {xAxis, yAxis}) {
+        a->grid()->setPen(QPen(s.grid, 1, Qt::DotLine));
+        a->grid()->setSubGridVisible(false);
+        a->grid()->setZeroLinePen(Qt::NoPen);
+    }
+    title_->setTextColor(s.title);
+}
+
+void StatChart::SetGrid(bool on) {
+    for (QCPAxis* a : {xAxis, yAxis}) a->grid()->setVisible(on);
+}
+
+void StatChart::SetTitle(const QString& title) { title_->setText(title); }
+
+QCPAbstractPlottable* StatChart::Series(const QString& name) {
+    for (int i = 0; i < plottableCount(); ++i)
+        if (plottable(i)->name() == name) return plottable(i);
+    return nullptr;
+}
+
+void StatChart::resizeEvent(QResizeEvent* event) {
+    QCustomPlot::resizeEvent(event);
+    if (style_.gradientVisible) UpdateBackground();
+}
+
+QCPGraph* StatChart::AddLine(const QString& name) {
+    QCPGraph* g = addGraph();
+    g->setName(name);
+    return g;
+}
+
+void StatChart::UpdateBackground() {
+    setBackground(style_.gradientVisible ? shell_ui::GradientBrush(style_.gradientStart, style_.panel,
+                                                                   style_.gradientDirection, QRectF(rect()))
+                                         : QBrush(style_.panel));
+    axisRect()->setBackground(style_.noBack ? QBrush(Qt::NoBrush) : QBrush(style_.back));
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+
+PoincareChart::PoincareChart(int period, QWidget* parent) : StatChart(parent) {
+    const bool awake = period == 1;
+    setObjectName(awake ? QStringLiteral("Chart3") : QStringLiteral("Chart2"));
+    points = AddLine(awake ? QStringLiteral("Series1") : QStringLiteral("Series12"));
+    points->setLineStyle(QCPGraph::lsNone);
+    points->setAdaptiveSampling(true);
+    identity = AddLine(awake ? QStringLiteral("Series2") : QStringLiteral("Series13"));
+    threeSd1 = AddLine(awake ? QStringLiteral("Series10") : QStringLiteral("Series20"));
+    sd1 = AddLine(awake ? QStringLiteral("Series3") : QStringLiteral("Series14"));
+    sd2 = AddLine(awake ? QStringLiteral("Series4") : QStringLiteral("Series15"));
+    upperRising = AddLine(awake ? QStringLiteral("Series5") : QStringLiteral("Series16"));
+    lowerRising = AddLine(awake ? QStringLiteral("Series7") : QStringLiteral("Series17"));
+    upperFalling = AddLine(awake ? QStringLiteral("Series8") : QStringLiteral("Series18"));
+    lowerFalling = AddLine(awake ? QStringLiteral("Series9") : QStringLiteral("Series19"));
+    xAxis->setLabel(QStringLiteral("RRn (ms)"));
+    yAxis->setLabel(QStringLiteral("RRn+1 (ms)"));
+    xAxis->setNumberFormat(QStringLiteral("f"));
+    xAxis->setNumberPrecision(0);
+    yAxis->setNumberFormat(QStringLiteral("f"));
+    yAxis->setNumberPrecision(0);
+    ApplyColours(Colours{});
+}
+
+void PoincareChart::Fill(const stats::Polyline& pts, const stats::PoincareGeometry& g) {
+    SetLine(points, pts);
+    SetLine(identity, g.identity);
+    SetLine(threeSd1, g.threeSd1);
+    SetLine(sd1, g.sd1Line);
+    SetLine(sd2, g.sd2Line);
+    SetLine(upperRising, g.upperRising);
+    SetLine(lowerRising, g.lowerRising);
+    SetLine(upperFalling, g.upperFalling);
+    SetLine(lowerFalling, g.lowerFalling);
+}
+
+void PoincareChart::ApplyOptions(const Options& o) {
+    points->setVisible(o.points);
+    identity->setVisible(o.slope);
+    threeSd1->setVisible(o.slope);
+    sd1->setVisible(o.sd);
+    sd2->setVisible(o.sd);
+    for (QCPGraph* g : {upperRising, lowerRising, upperFalling, lowerFalling}) g->setVisible(o.ellipse);
+    SetGrid(o.grid);
+    if (o.pointSize != pointSize_) {
+        pointSize_ = o.pointSize;
+        QCPScatterStyle s = points->scatterStyle();
+        s.setSize(pointSize_);
+        points->setScatterStyle(s);
+    }
+}
+
+void PoincareChart::SetRange(double min, double max) {
+    for (QCPAxis* a : {xAxis, yAxis}) a->setRange(min, max);
+}
+
+void PoincareChart::ApplyColours(const Colours& c) {
+    points->setPen(Qt::NoPen);
+    points->setScatterStyle(
+        QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(c.pointBorder, 1), QBrush(c.pointFill), pointSize_));
+    identity->setPen(Pen(c.trend, c.widerTrend));
+    threeSd1->setPen(QPen(c.trend, c.widerTrend ? 2 : 1, Qt::DashLine));
+    sd1->setPen(Pen(c.sd1, c.widerSd));
+    sd2->setPen(Pen(c.sd2, c.widerSd));
+    for (QCPGraph* g : {upperRising, lowerRising, upperFalling, lowerFalling})
+        g->setPen(Pen(c.ellipse, c.widerEllipse));
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+
+HistogramChart::HistogramChart(int period, QWidget* parent) : StatChart(parent) {
+    const bool awake = period == 1;
+    setObjectName(awake ? QStringLiteral("ChartHist") : QStringLiteral("ChartHist2"));
+    bars = new QCPBars(xAxis, yAxis);
+    bars->setName(awake ? QStringLiteral("Series1") : QStringLiteral("BarSeries1"));
+    line = AddLine(awake ? QStringLiteral("Series5") : QStringLiteral("Series8"));
+    gauss = AddLine(awake ? QStringLiteral("Series2") : QStringLiteral("Series10"));
+    marks = AddLine(awake ? QStringLiteral("Series4") : QStringLiteral("BarSeries2"));
+    marks->setLineStyle(QCPGraph::lsImpulse);
+    yAxis->setLabel(QStringLiteral("Quantity of Samples"));
+    yAxis->setNumberFormat(QStringLiteral("f"));
+    yAxis->setNumberPrecision(0);
+    xAxis->setNumberFormat(QStringLiteral("f"));
+    xAxis->setNumberPrecision(0);
+    SetTitle(QString());
+    TitleElement()->setTextFlags(Qt::AlignLeft | Qt::AlignVCenter);
+
+    table = new QTableWidget(0, 2, this);
+    table->setObjectName(awake ? QStringLiteral("SGrid1") : QStringLiteral("SGrid2"));
+    table->setGeometry(46, 26, 172, 153);
+    table->verticalHeader()->setVisible(false);
+    table->horizontalHeader()->setVisible(false);
+    table->setColumnWidth(0, 85);
+    table->setColumnWidth(1, 64);
+    table->verticalHeader()->setDefaultSectionSize(16);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setFont(QFont(QStringLiteral("Liberation Sans"), 9));
+    table->setVisible(false);
+    ApplyColours(Colours{});
+}
+
+void HistogramChart::Fill(const stats::HistogramBins& bins, const stats::HistogramResult& r, bool stairs) {
+    classInterval_ = bins.ClassInterval;
+    QVector<double> keys, heights, lineKeys;
+    const auto B = static_cast<qsizetype>(bins.HistBarCount);
+    keys.reserve(B);
+    heights.reserve(B);
+    for (qsizetype i = 0; i < B; ++i) {
+        const double c = bins.Centres[static_cast<std::size_t>(i)];
+        keys.push_back(c);
+        heights.push_back(static_cast<double>(r.counts.Counts[static_cast<std::size_t>(i)]));
+        lineKeys.push_back(stairs ? c + bins.ClassInterval / 2 : c);
+    }
+    bars->setData(keys, heights, true);
+    line->setData(lineKeys, heights, true);
+    line->setLineStyle(stairs ? QCPGraph::lsStepRight : QCPGraph::lsLine);
+    gauss->setData(Vec(r.gaussX), Vec(r.gaussY), true);
+    ApplyOptions(options_);
+}
+
+void HistogramChart::SetMarks(const std::vector<Mark>& m, const QColor& back) {
+    for (QCPItemText* t : markLabels) removeItem(t);
+    markLabels.clear();
+    QVector<double> xs, hs;
+    for (const Mark& k : m) {
+        if (!std::isfinite(k.x)) continue;
+        xs.push_back(k.x);
+        hs.push_back(k.height);
+        auto* label = new QCPItemText(this);
+        label->setText(k.label);
+        label->setColor(k.colour);
+        label->setBrush(QBrush(back));
+        label->setPen(QPen(Qt::gray));
+        label->setPadding(QMargins(2, 0, 2, 0));
+        label->setFont(QFont(QStringLiteral("Liberation Sans"), 7));
+        label->setPositionAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+        label->position->setCoords(k.x, k.height);
+        label->setClipToAxisRect(true);
+        markLabels.push_back(label);
+    }
+    marks->setData(xs, hs);
+    marks->setPen(QPen(QColor(0, 128, 0), 1));
+    ApplyOptions(options_);
+}
+
+void HistogramChart::SetRanges(double xMin, double xMax, double yMax) {
+    xAxis->setRange(xMin, xMax);
+    yAxis->setRange(0, yMax > 0 ? 1.25 * yMax : 1);
+}
+
+void HistogramChart::ApplyOptions(const Options& o) {
+    options_ = o;
+    bars->setVisible(o.bars);
+    line->setVisible(o.line);
+    gauss->setVisible(o.gauss);
+    marks->setVisible(o.marks);
+    for (QCPItemText* t : markLabels) t->setVisible(o.marks);
+    bars->setWidth(classInterval_ * std::clamp(o.barWidth, 1, 100) / 100.0);
+    SetGrid(o.grid);
+    table->setVisible(o.table);
+}
+
+void HistogramChart::ApplyColours(const Colours& c) {
+    colours_ = c;
+    static const Qt::BrushStyle kPatterns[] = {Qt::SolidPattern, Qt::NoBrush,         Qt::HorPattern,
+                                               Qt::VerPattern,   Qt::BDiagPattern,    Qt::FDiagPattern,
+                                               Qt::CrossPattern, Qt::DiagCrossPattern};
+    bars->setPen(QPen(c.bars.darker(150), 1));
+    if (c.rectGradient) {
+        QLinearGradient g(0, 0, 1, 0);
+        g.setCoordinateMode(QGradient::ObjectMode);
+        g.setColorAt(0, c.bars.lighter(160));
+        g.setColorAt(1, c.bars);
+        bars->setBrush(QBrush(g));
+    } else {
+        bars->setBrush(QBrush(c.bars, kPatterns[std::clamp(c.pattern, 0, 7)]));
+    }
+    line->setPen(Pen(c.line, c.widerLine));
+    gauss->setPen(Pen(c.gauss, c.widerGauss));
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+
+SegmentedChart::SegmentedChart(QWidget* parent) : StatChart(parent) {
+    setObjectName(QStringLiteral("ChartEBars"));
+    ticker_.reset(new common_ui::TimeTicker);
+    xAxis->setTicker(ticker_);
+    awakeBand = AddLine(QStringLiteral("AWAKE"));
+    sleepBand = AddLine(QStringLiteral("SLEEP"));
+    for (QCPGraph* band : {awakeBand, sleepBand}) {
+        band->setLineStyle(QCPGraph::lsStepLeft);
+        band->setPen(Qt::NoPen);
+    }
+    awakeBand->setBrush(QColor(255, 255, 198));
+    sleepBand->setBrush(QColor(206, 255, 255));
+    tachogram = AddLine(QStringLiteral("Source"));
+    tachogram->setObjectName(QStringLiteral("Series2"));
+    tachogram->setLineStyle(QCPGraph::lsLine);
+    meanBars = new QCPBars(xAxis, yAxis);
+    meanBars->setName(QStringLiteral("Mean+STD"));
+    meanBarErrors = new QCPErrorBars(xAxis, yAxis);
+    meanBarErrors->setDataPlottable(meanBars);
+    meanBarErrors->removeFromLegend();
+    meanSD = AddLine(QStringLiteral("Mean +/- STD"));
+    meanSD->setLineStyle(QCPGraph::lsNone);
+    meanSDErrors = new QCPErrorBars(xAxis, yAxis);
+    meanSDErrors->setDataPlottable(meanSD);
+    meanSDErrors->removeFromLegend();
+    mean = AddLine(QStringLiteral("Mean"));
+    mean->setLineStyle(QCPGraph::lsNone);
+    mean->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, 8));
+    sd = AddLine(QStringLiteral("STD"));
+    sd->setLineStyle(QCPGraph::lsNone);
+    sd->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssSquare, 8));
+    segments = AddLine(QStringLiteral("Segments"));
+    segments->setLineStyle(QCPGraph::lsImpulse);
+    segments->removeFromLegend();
+
+    // Legend in a row of its own under the plot.
+    legend->setVisible(true);
+    axisRect()->insetLayout()->take(legend);
+    plotLayout()->addElement(2, 0, legend);
+    plotLayout()->setRowStretchFactor(2, 0.001);
+    legend->setFillOrder(QCPLegend::foColumnsFirst);
+    legend->setFont(QFont(QStringLiteral("Liberation Sans"), 8, QFont::Bold));
+    legend->setBorderPen(QPen(Qt::gray));
+    ApplyColours(Colours{});
+}
+
+void SegmentedChart::Fill(const shell::ResampledSeries& resampled, const shell::TimeAxis& axis, int q,
+                          const shell::OneBased<double, 2>& centres, const shell::OneBased<double, 2>& means,
+                          const shell::OneBased<double, 2>& sds) {
+    const std::int64_t n =
+        std::min<std::int64_t>(resampled.ResampledCount, static_cast<std::int64_t>(resampled.ResampledRR.size()));
+    QVector<QCPGraphData> d(static_cast<qsizetype>(std::max<std::int64_t>(n, 0)));
+    for (std::int64_t i = 0; i < n; ++i) {
+        const double rr = resampled.ResampledRR[static_cast<std::size_t>(i)];
+        d[static_cast<qsizetype>(i)] = QCPGraphData(
+            axis.ToAxis(static_cast<double>(i + 1) * resampled.ResampleInterval), q == 1 ? rr : 60000.0 / rr);
+    }
+    tachogram->data()->set(d, true);
+    QVector<double> xs, ms, ss, zero;
+    for (int p = 1; p <= 2; ++p) {
+        if (!std::isfinite(means[p])) continue;
+        xs.push_back(axis.ToAxis(centres[p]));
+        ms.push_back(means[p]);
+        ss.push_back(std::isfinite(sds[p]) ? sds[p] : 0);
+        zero.push_back(0);
+    }
+    meanBars->setData(xs, ms);
+    meanBarErrors->setData(zero, ss);
+    meanSD->setData(xs, ms);
+    meanSDErrors->setData(ss);
+    mean->setData(xs, ms);
+    sd->setData(xs, ss);
+    // Bars a fifth of the span between the periods wide (or of the shown window with one period).
+    const double span = xs.size() == 2 ? std::abs(xs[1] - xs[0]) : 1.0;
+    meanBars->setWidth(0.2 * span);
+}
+
+void SegmentedChart::SetSegmentsAndPeriods(const std::vector<double>& markTimes, const shell::TimeAxis& axis,
+                                           const shell::OneBased<double, 2>& starts,
+                                           const shell::OneBased<double, 2>& ends) {
+    QVector<QCPGraphData> marks;
+    for (double t : markTimes) marks.push_back(QCPGraphData(axis.ToAxis(t), 10000));
+    segments->data()->set(marks, true);
+    awakeBand->setData({axis.ToAxis(starts[1]), axis.ToAxis(ends[1])}, {10000, 0});
+    sleepBand->setData({axis.ToAxis(starts[2]), axis.ToAxis(ends[2])}, {10000, 0});
+}
+
+void SegmentedChart::ApplySwitches(const Switches& s) {
+    meanSD->setVisible(s.meanSD);
+    meanSDErrors->setVisible(s.meanSD);
+    meanBars->setVisible(s.meanPlusSD);
+    meanBarErrors->setVisible(s.meanPlusSD);
+    mean->setVisible(s.mean);
+    sd->setVisible(s.sd);
+    tachogram->setVisible(s.tachogram);
+    segments->setVisible(s.segments);
+    awakeBand->setVisible(s.periods);
+    sleepBand->setVisible(s.periods);
+    SetGrid(s.grid);
+}
+
+void SegmentedChart::SetValueRange(bool autoScale, double fixedMin, double fixedMax) {
+    if (!autoScale) {
+        yAxis->setRange(fixedMin, fixedMax);
+        return;
+    }
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    const auto take = [&](QCPAbstractPlottable* p, double extraLo, double extraHi) {
+        if (!p->visible()) return;
+        bool found = false;
+        const QCPRange r = p->getValueRange(found);
+        if (!found) return;
+        lo = std::min(lo, r.lower - extraLo);
+        hi = std::max(hi, r.upper + extraHi);
+    };
+    take(tachogram, 0, 0);
+    take(mean, 0, 0);
+    take(sd, 0, 0);
+    double maxSd = 0;
+    for (auto it = sd->data()->constBegin(); it != sd->data()->constEnd(); ++it) maxSd = std::max(maxSd, it->value);
+    take(meanSD, maxSd, maxSd);
+    take(meanBars, 0, maxSd);
+    if (meanBars->visible()) lo = std::min(lo, 0.0);
+    if (!(hi > lo)) return;  // nothing shown: keep the range
+    // A margin of 10 pixels at both ends.
+    const double pixels = std::max(20, axisRect()->height() - 20);
+    const double margin = (hi - lo) * 10.0 / pixels;
+    yAxis->setRange(lo - margin, hi + margin);
+}
+
+void SegmentedChart::SetTimeAxis(bool hms, double from, double to) {
+    ticker_->setDayFractions(hms);
+    xAxis->setLabel(hms ? QStringLiteral("Time (h:m:s)") : QStringLiteral("Time (s)"));
+    xAxis->setRange(from, to);
+}
+
+void SegmentedChart::ApplyColours(const Colours& c) {
+    tachogram->setPen(QPen(c.tachogram, 1));
+    meanBars->setPen(QPen(c.meanPlusSD.darker(130), c.lineWidth));
+    meanBars->setBrush(QBrush(c.meanPlusSD.lighter(150)));
+    meanBarErrors->setPen(QPen(c.meanPlusSD, c.lineWidth));
+    meanSD->setPen(QPen(c.meanPlusMinusSD, c.lineWidth));
+    meanSD->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssPlus, c.meanPlusMinusSD, 8));
+    meanSDErrors->setPen(QPen(c.meanPlusMinusSD, c.lineWidth));
+    meanSDErrors->setWhiskerWidth(12);
+    mean->setPen(QPen(c.mean, c.lineWidth));
+    mean->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(c.mean, c.lineWidth), QBrush(c.mean), 8));
+    sd->setPen(QPen(c.sd, c.lineWidth));
+    sd->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssSquare, QPen(c.sd, c.lineWidth), QBrush(c.sd), 8));
+    segments->setPen(QPen(c.segment, 1, Qt::DotLine));
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+
+void CopyChartLook(StatChart& from, StatChart& to) {
+    const int n = std::min(from.plottableCount(), to.plottableCount());
+    for (int i = 0; i < n; ++i) {
+        QCPAbstractPlottable* a = from.plottable(i);
+        QCPAbstractPlottable* b = to.plottable(i);
+        b->setVisible(a->visible());
+        b->setPen(a->pen());
+        b->setBrush(a->brush());
+        b->setName(a->name());
+        if (auto* g = qobject_cast<QCPGraph*>(a)) {
+            if (auto* h = qobject_cast<QCPGraph*>(b)) {
+                h->setData(g->data());
+                h->setLineStyle(g->lineStyle());
+                h->setScatterStyle(g->scatterStyle());
+            }
+        } else if (auto* bars = qobject_cast<QCPBars*>(a)) {
+            if (auto* c = qobject_cast<QCPBars*>(b)) {
+                c->setData(bars->data());
+                c->setWidth(bars->width());
+            }
+        } else if (auto* e = qobject_cast<QCPErrorBars*>(a)) {
+            if (auto* f = qobject_cast<QCPErrorBars*>(b)) {
+                f->setData(e->data());
+                f->setWhiskerWidth(e->whiskerWidth());
+            }
+        }
+    }
+    for (QCPAxis* ax : {to.xAxis, to.yAxis}) {
+        QCPAxis* src = ax == to.xAxis ? from.xAxis : from.yAxis;
+        ax->setRange(src->range());
+        ax->setLabel(src->label());
+        ax->setTicker(src->ticker());
+        ax->setNumberFormat(src->numberFormat());
+        ax->setNumberPrecision(src->numberPrecision());
+        ax->setBasePen(src->basePen());
+        ax->setTickPen(src->tickPen());
+        ax->setSubTickPen(src->subTickPen());
+        ax->setTickLabelColor(src->tickLabelColor());
+        ax->setLabelColor(src->labelColor());
+        ax->grid()->setVisible(src->grid()->visible());
+        ax->grid()->setPen(src->grid()->pen());
+    }
+    to.SetTitle(from.TitleElement()->text());
+    to.TitleElement()->setTextColor(from.TitleElement()->textColor());
+    to.setBackground(QBrush(Qt::white));
+    to.axisRect()->setBackground(from.axisRect()->background());
+    for (int i = 0; i < from.itemCount(); ++i) {
+        auto* t = qobject_cast<QCPItemText*>(from.item(i));
+        if (!t || !t->visible()) continue;
+        auto* c = new QCPItemText(&to);
+        c->setText(t->text());
+        c->setColor(t->color());
+        c->setBrush(t->brush());
+        c->setPen(t->pen());
+        c->setPadding(t->padding());
+        c->setFont(t->font());
+        c->setPositionAlignment(t->positionAlignment());
+        c->position->setCoords(t->position->coords());
+        c->setClipToAxisRect(true);
+    }
+    to.legend->setVisible(from.legend->visible());
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+
+void FillTimeDiagram(StatChart& chart, const shell::AnalysisSession& s, const shell::TimeAxis& axis, int q,
+                     bool showSegments, double zoomStart, double zoomEnd) {
+    chart.clearGraphs();
+    chart.clearPlottables();
+    auto band = [&](int p, const QColor& colour) {
+        QCPGraph* g = chart.addGraph();
+        g->setName(QString::fromStdString(shell::PeriodNames[p]).section(QLatin1Char(' '), 0, 0));
+        g->setLineStyle(QCPGraph::lsStepLeft);
+        g->setPen(Qt::NoPen);
+        g->setBrush(colour);
+        g->setData({axis.ToAxis(s.periods.PeriodStart[p]), axis.ToAxis(s.periods.PeriodEnd[p])}, {10000, 0});
+    };
+    band(1, QColor(255, 255, 128));
+    band(2, QColor(128, 255, 255));
+    const shell::ResampledSeries& r = s.resampled;
+    const std::int64_t n = std::min<std::int64_t>(r.ResampledCount, static_cast<std::int64_t>(r.ResampledRR.size()));
+    QVector<QCPGraphData> d(static_cast<qsizetype>(std::max<std::int64_t>(n, 0)));
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    for (std::int64_t i = 0; i < n; ++i) {
+        const double rr = r.ResampledRR[static_cast<std::size_t>(i)];
+        const double v = q == 1 ? rr : 60000.0 / rr;
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+        d[static_cast<qsizetype>(i)] = QCPGraphData(axis.ToAxis(static_cast<double>(i + 1) * r.ResampleInterval), v);
+    }
+    QCPGraph* line = chart.addGraph();
+    line->setName(q == 1 ? QStringLiteral("Series1") : QStringLiteral("Series3"));
+    line->data()->set(d, true);
+    line->setPen(QPen(Qt::red, 1));
+    QCPGraph* marks = chart.addGraph();
+    marks->setName(QStringLiteral("Series2"));
+    marks->setLineStyle(QCPGraph::lsImpulse);
+    marks->setPen(QPen(QColor(0, 128, 0), 1, Qt::DotLine));
+    QVector<QCPGraphData> m;
+    for (double t : shell::SegmentMarkTimes(s.periods.SegmentLength, r.RecordingDuration))
+        m.push_back(QCPGraphData(axis.ToAxis(t), 10000));
+    marks->data()->set(m, true);
+    marks->setVisible(showSegments);
+    auto ticker = QSharedPointer<common_ui::TimeTicker>(new common_ui::TimeTicker);
+    ticker->setDayFractions(axis.hms);
+    chart.xAxis->setTicker(ticker);
+    chart.xAxis->setLabel(axis.hms ? QStringLiteral("Time (h:m:s)") : QStringLiteral("Time (s)"));
+    chart.yAxis->setLabel(QString::fromStdString(shell::QuantityNames[q] + " (" + shell::QuantityUnits[q] + ")"));
+    chart.xAxis->setRange(axis.ToAxis(zoomStart), axis.ToAxis(zoomEnd));
+    if (hi > lo) chart.yAxis->setRange(lo - (hi - lo) / 20, hi + (hi - lo) / 20);
+}
+
+}  // namespace stats_ui

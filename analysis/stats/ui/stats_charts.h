@@ -1,0 +1,166 @@
+#pragma once
+// The charts of the statistics windows, filled from the core's results: the Poincaré plot of one period, the
+// histogram of one period, the segmented statistics chart and the summary report's time diagram. Each is a
+// QCustomPlot whose graphs keep the series names of the windows, so tests and the chart editor find them.
+
+#include "analysis/shell/session.h"
+#include "analysis/shell/time_axis.h"
+#include "analysis/stats/histogram.h"
+#include "analysis/stats/poincare.h"
+#include "common/ui/chart_tools.h"
+
+#include <qcustomplot.h>
+
+#include <vector>
+
+class QTableWidget;
+
+namespace stats_ui {
+
+// The look a preference set gives a chart (colours resolved).
+struct StatChartStyle {
+    QColor panel{Qt::white}, gradientStart{Qt::white}, back{Qt::white}, grid{Qt::gray}, axis{Qt::black};
+    QColor title{Qt::black};
+    bool gradientVisible = false;
+    int gradientDirection = 0;
+    bool noBack = false;
+};
+
+class StatChart : public QCustomPlot {
+    Q_OBJECT
+public:
+    explicit StatChart(QWidget* parent = nullptr);
+    void ApplyStyle(const StatChartStyle& style);
+    void SetGrid(bool on);
+    void SetTitle(const QString& title);
+    QCPTextElement* TitleElement() const { return title_; }
+    // A graph of this chart by its series name, or nullptr.
+    QCPAbstractPlottable* Series(const QString& name);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    QCPGraph* AddLine(const QString& name);
+
+private:
+    void UpdateBackground();
+    StatChartStyle style_;
+    QCPTextElement* title_ = nullptr;
+};
+
+// One period's Poincaré plot: pair points (Series1 / Series12), identity and 3 SD1 lines, SD1 and SD2 lines and
+// the ellipse in four pieces.
+class PoincareChart : public StatChart {
+    Q_OBJECT
+public:
+    explicit PoincareChart(int period, QWidget* parent = nullptr);
+    void Fill(const stats::Polyline& points, const stats::PoincareGeometry& g);
+    struct Options {
+        bool points = true, slope = true, sd = true, ellipse = true, grid = false;
+        int pointSize = 10;
+    };
+    void ApplyOptions(const Options& o);
+    void SetRange(double min, double max);
+    struct Colours {
+        QColor pointFill{Qt::blue}, pointBorder{Qt::black}, trend{Qt::black}, sd1{Qt::red}, sd2{Qt::blue},
+            ellipse{Qt::darkGreen};
+        bool widerTrend = false, widerSd = false, widerEllipse = false;
+    };
+    void ApplyColours(const Colours& c);
+
+    QCPGraph* points = nullptr;
+    QCPGraph *identity = nullptr, *threeSd1 = nullptr, *sd1 = nullptr, *sd2 = nullptr;
+    QCPGraph *upperRising = nullptr, *lowerRising = nullptr, *upperFalling = nullptr, *lowerFalling = nullptr;
+
+private:
+    int pointSize_ = 10;
+};
+
+// One period's histogram: bars (raw counts), the line through the bar tops, the Gauss curve, the statistic
+// marks and the bin table inside the chart.
+class HistogramChart : public StatChart {
+    Q_OBJECT
+public:
+    explicit HistogramChart(int period, QWidget* parent = nullptr);
+    void Fill(const stats::HistogramBins& bins, const stats::HistogramResult& r, bool stairs);
+    // The five marks (Mean, -/+ SD, Mode, Median) at heights relative to the tallest bar of both periods.
+    struct Mark {
+        QString label;
+        double x, height;
+        QColor colour;
+    };
+    void SetMarks(const std::vector<Mark>& marks, const QColor& back);
+    void SetRanges(double xMin, double xMax, double yMax);
+    struct Options {
+        bool bars = true, line = false, gauss = true, marks = true, grid = false, table = false;
+        int barWidth = 100;  // percent of the class interval
+    };
+    void ApplyOptions(const Options& o);
+    struct Colours {
+        QColor bars{Qt::blue}, line{Qt::black}, gauss{Qt::red};
+        bool widerLine = false, widerGauss = false, rectGradient = false;
+        int pattern = 0;
+    };
+    void ApplyColours(const Colours& c);
+
+    QCPBars* bars = nullptr;        // Series1 / BarSeries1
+    QCPGraph* line = nullptr;       // Series5 / Series8
+    QCPGraph* gauss = nullptr;      // Series2 / Series10
+    QCPGraph* marks = nullptr;      // Series4 / BarSeries2 (impulses)
+    QTableWidget* table = nullptr;  // SGrid1 / SGrid2
+    std::vector<QCPItemText*> markLabels;
+
+private:
+    double classInterval_ = 1;
+    Options options_;
+    Colours colours_;
+};
+
+// The segmented statistics chart.
+class SegmentedChart : public StatChart {
+    Q_OBJECT
+public:
+    explicit SegmentedChart(QWidget* parent = nullptr);
+    // Fills the tachogram of quantity q and the mean/SD points of both periods at their centres.
+    void Fill(const shell::ResampledSeries& resampled, const shell::TimeAxis& axis, int q,
+              const shell::OneBased<double, 2>& centres, const shell::OneBased<double, 2>& means,
+              const shell::OneBased<double, 2>& sds);
+    void SetSegmentsAndPeriods(const std::vector<double>& markTimes, const shell::TimeAxis& axis,
+                               const shell::OneBased<double, 2>& starts, const shell::OneBased<double, 2>& ends);
+    struct Switches {
+        bool meanSD = true, meanPlusSD = false, mean = true, sd = true, tachogram = true, segments = true,
+             periods = true, grid = false;
+    };
+    void ApplySwitches(const Switches& s);
+    // Value axis: the shown value series' extremes with a margin, or the fixed range.
+    void SetValueRange(bool autoScale, double fixedMin, double fixedMax);
+    void SetTimeAxis(bool hms, double from, double to);
+    struct Colours {
+        QColor mean{Qt::red}, meanPlusSD{Qt::blue}, meanPlusMinusSD{Qt::black}, tachogram{Qt::darkGray},
+            segment{Qt::darkYellow}, sd{Qt::darkGreen};
+        int lineWidth = 1;
+    };
+    void ApplyColours(const Colours& c);
+
+    QCPGraph *awakeBand = nullptr, *sleepBand = nullptr;  // Series8, Series9
+    QCPGraph* tachogram = nullptr;                        // Series2
+    QCPBars* meanBars = nullptr;                          // Series3
+    QCPErrorBars* meanBarErrors = nullptr;
+    QCPGraph* meanSD = nullptr;  // Series4
+    QCPErrorBars* meanSDErrors = nullptr;
+    QCPGraph* mean = nullptr;      // Series5
+    QCPGraph* sd = nullptr;        // Series6
+    QCPGraph* segments = nullptr;  // Series7
+
+private:
+    QSharedPointer<common_ui::TimeTicker> ticker_;
+};
+
+// The print copy of a chart: the same plottables in the same order (their data shared, not copied), pens, brushes,
+// visibility, axes, title and text items of `from` on `to`, which was built by the same class.
+void CopyChartLook(StatChart& from, StatChart& to);
+
+// The summary report's time diagram: the tachogram of quantity q, the segment marks and both period bands.
+void FillTimeDiagram(StatChart& chart, const shell::AnalysisSession& s, const shell::TimeAxis& axis, int q,
+                     bool showSegments, double zoomStart, double zoomEnd);
+
+}  // namespace stats_ui

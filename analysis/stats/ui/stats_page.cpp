@@ -1,0 +1,81 @@
+#include "analysis/stats/ui/stats_page.h"
+
+#include "analysis/shell/ui/tachogram_report.h"
+#include "analysis/stats/period_analysis.h"
+#include "common/atomic_file.h"
+#include "common/ui/busy_cursor.h"
+#include "common/ui/prompt.h"
+#include "common/user_error.h"
+
+#include <QLabel>
+#include <QLocale>
+#include <qcustomplot.h>
+
+namespace stats_ui {
+
+char DecimalSeparator() {
+    const QString point = QLocale().decimalPoint();
+    return point.size() == 1 && point[0].unicode() < 128 ? static_cast<char>(point[0].unicode()) : '.';
+}
+
+stats::ExportContext ContextOf(const shell::AnalysisSession& s, bool hms, char windowSep) {
+    return stats::ExportContextOf(s, hms, DecimalSeparator(), windowSep);
+}
+
+QString SaveExportWith(QWidget* parent, const shell::AnalysisSession& s, const QString& filter,
+                       const std::function<std::string()>& text) {
+    const QString path = common_ui::Prompts().SaveFileName(parent, QStringLiteral("Save As"),
+                                                           QString::fromStdString(s.folders.ResultsDir), QString(),
+                                                           filter, QStringLiteral("txt"));
+    if (path.isEmpty()) return {};
+    try {
+        common_ui::BusyCursor busy;
+        common::WriteFileAtomic(path.toStdString(), text());
+    } catch (const std::exception& e) {
+        common_ui::ShowError(parent, QString::fromUtf8(e.what()));
+        return {};
+    }
+    return path;
+}
+
+QString SaveExport(QWidget* parent, const shell::AnalysisSession& s, const QString& filter, const std::string& text) {
+    return SaveExportWith(parent, s, filter, [&text] { return text; });
+}
+
+QCustomPlot* MakeLogoChart(QWidget* owner) {
+    auto* chart = new QCustomPlot(owner);
+    chart->setObjectName(QStringLiteral("Chart3"));
+    chart->setVisible(false);
+    chart->resize(641, 48);
+    shell_ui::NarisiLogo(*chart);
+    return chart;
+}
+
+QLabel* ValueBox(QWidget* parent, const QString& name, const QColor& colour) {
+    auto* l = new QLabel(QStringLiteral("0"), parent);
+    l->setObjectName(name);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    l->setAutoFillBackground(true);
+    QPalette p = l->palette();
+    p.setColor(QPalette::Window, colour);
+    p.setColor(QPalette::WindowText, Qt::black);
+    l->setPalette(p);
+    l->setFont(QFont(QStringLiteral("Liberation Sans"), 10));
+    l->setMinimumHeight(20);
+    l->setMargin(2);
+    return l;
+}
+
+QLabel* Caption(QWidget* parent, const QString& text, const QColor& colour, bool bold) {
+    auto* l = new QLabel(text, parent);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, colour);
+    l->setPalette(p);
+    QFont f(QStringLiteral("Liberation Sans"), 9);
+    f.setBold(bold);
+    l->setFont(f);
+    return l;
+}
+
+}  // namespace stats_ui

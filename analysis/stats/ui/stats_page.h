@@ -1,0 +1,47 @@
+#pragma once
+// What the four statistics pages share beyond the page base: the locale's decimal separator, the export context,
+// writing an export file through the save dialog, the hidden logo chart of the reports and the value boxes of the
+// result panels.
+
+#include "analysis/shell/session.h"
+#include "analysis/stats/stat_text.h"
+
+#include <QColor>
+#include <QString>
+
+#include <functional>
+#include <string>
+
+class QCustomPlot;
+class QLabel;
+class QWidget;
+
+namespace stats_ui {
+
+// The decimal separator of the user's locale (QLocale(), which follows the system unless a test sets another).
+char DecimalSeparator();
+
+// The export context of the session with the locale's separator; `windowSep` formats the header's T1..T3.
+stats::ExportContext ContextOf(const shell::AnalysisSession& s, bool hms, char windowSep);
+
+// The save dialog in ResultsDir with `filter`, then the text written atomically (CR LF lines as given). Returns
+// the path written, or an empty text when the dialog was cancelled. A failed write is shown and nothing on disk
+// is lost.
+QString SaveExport(QWidget* parent, const shell::AnalysisSession& s, const QString& filter, const std::string& text);
+// The same with the text made only after the name was chosen (a file of a million pairs is built once).
+QString SaveExportWith(QWidget* parent, const shell::AnalysisSession& s, const QString& filter,
+                       const std::function<std::string()>& text);
+
+// The logo strip of the reports, drawn once, hidden, owned by `owner`.
+QCustomPlot* MakeLogoChart(QWidget* owner);
+
+// A read-only value box of a result panel: right-aligned, sunken, on `colour`.
+QLabel* ValueBox(QWidget* parent, const QString& name, const QColor& colour);
+// A caption over a value box.
+QLabel* Caption(QWidget* parent, const QString& text, const QColor& colour = Qt::black, bool bold = false);
+
+// Colours of the period panels.
+inline const QColor kAwakeColour(255, 255, 128);
+inline const QColor kSleepColour(128, 255, 255);
+
+}  // namespace stats_ui

@@ -1,0 +1,164 @@
+// The histogram page on the example recording: bars and statistics, the RR / HR switch with its own data range,
+// the class interval, the fixed scale with the beats outside it, and the export and reports.
+
+#include "stats_pages_fixture.h"
+
+#include "analysis/shell/tachogram_view.h"
+#include "analysis/shell/ui/main_window_state.h"
+#include "analysis/stats/stats_keys.h"
+#include "analysis/stats/ui/stats_charts.h"
+#include "common/ui/numeric_edit.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QTableWidget>
+#include <QToolButton>
+
+#include <algorithm>
+#include <numeric>
+
+namespace stats_ui_test {
+namespace {
+
+namespace key = stats::keys::histogram;
+using shell::pref::Get;
+
+using stats_ui::THistForm;
+
+std::int64_t Sum(const std::vector<std::int64_t>& v) { return std::accumulate(v.begin(), v.end(), std::int64_t{0}); }
+
+TEST_F(StatsPagesTest, HistogramShowsCountsAndStatisticsOfBothPeriods) {
+    S().display.Quantity = 1;
+    THistForm* page = Open<THistForm>("Histogram1");
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->Histograms());
+    const auto& h = *page->Histograms();
+    const auto& res = S().results.PeriodResults;
+    for (int p = 1; p <= 2; ++p) {
+        // With the automatic scale every beat of the period is in a bar.
+        EXPECT_EQ(Sum(h.periods[p].counts.Counts), static_cast<std::int64_t>(res[shell::ResBeats](p, 1)));
+        const stats_ui::HistogramChart* chart = p == 1 ? page->ChartHist : page->ChartHist2;
+        EXPECT_EQ(chart->bars->data()->size(), h.bins.HistBarCount);
+        EXPECT_EQ(chart->gauss->data()->size(), 200);
+        EXPECT_EQ(page->valueLabels[p][0]->text().toStdString(), stats::Localised(res[shell::ResMean](p, 1), 3, '.'));
+        EXPECT_EQ(chart->table->item(h.bins.HistBarCount + 1, 1)->text(), QString::number(h.bins.HistBarCount));
+    }
+    EXPECT_EQ(page->ChartHist->xAxis->label(), QStringLiteral("RR Interval (ms)"));
+    // Both charts share the value scale of the tallest bar of either period.
+    EXPECT_EQ(page->ChartHist->yAxis->range(), page->ChartHist2->yAxis->range());
+    SavePicture(page, QStringLiteral("histogram.png"));
+}
+
+// The heart-rate range comes from the heart-rate data, not from values an earlier display left behind.
+TEST_F(StatsPagesTest, HistogramHeartRateRangeFromItsOwnData) {
+    S().display.Quantity = 1;
+    form->State().AutoScale = true;
+    form->State().QuantityMin[2] = 1;
+    form->State().QuantityMax[2] = 2;
+    THistForm* page = Open<THistForm>("Histogram1");
+    ASSERT_NE(page, nullptr);
+    page->sbHR->click();
+    EXPECT_EQ(page->Quantity(), 2);
+    EXPECT_EQ(S().display.Quantity, 2);
+    EXPECT_EQ(page->ChartHist->xAxis->label(), QStringLiteral("Heart Rate (bpm)"));
+    const auto [lo, hi] = std::minmax_element(S().beats.BeatRR.begin(), S().beats.BeatRR.end());
+    EXPECT_DOUBLE_EQ(page->ChartHist->xAxis->range().lower, 60000.0 / *hi);
+    EXPECT_DOUBLE_EQ(page->ChartHist->xAxis->range().upper, 60000.0 / *lo);
+    // Every beat of both periods lies in a bar.
+    for (int p = 1; p <= 2; ++p) EXPECT_EQ(page->Histograms()->periods[p].counts.Outside, 0);
+    EXPECT_EQ(page->ChartHist->table->item(0, 0)->text(), QStringLiteral("   HR"));
+    // Pressing RR brings the intervals back: one set of bars, no leftovers of the HR computation.
+    page->sbRR->click();
+    EXPECT_EQ(page->ChartHist->bars->data()->size(), page->Histograms()->bins.HistBarCount);
+}
+
+TEST_F(StatsPagesTest, HistogramClassIntervalIsStoredAndRecomputes) {
+    S().display.Quantity = 1;
+    THistForm* page = Open<THistForm>("Histogram1");
+    ASSERT_NE(page, nullptr);
+    prompts.dialogs.push_back([](QDialog& d) {
+        auto* edit = d.findChild<common_ui::NumericEdit*>(QStringLiteral("BarEdit"));
+        EXPECT_TRUE(d.findChild<QLabel*>(QStringLiteral("Label1"))->isVisibleTo(&d));  // "* Standard=7.8125"
+        edit->setText(QStringLiteral("7.8125"));
+        return static_cast<int>(QDialog::Accepted);
+    });
+    page->sbTseg->click();
+    EXPECT_EQ(Get(S().settings.CommonSettings, key::ClassIntervalRR), 7.8125);
+    EXPECT_DOUBLE_EQ(S().statistics.ClassInterval[1], 7.8125);
+    EXPECT_DOUBLE_EQ(page->Histograms()->bins.ClassInterval, 7.8125);
+    EXPECT_EQ(page->LabelFreq->text(), QStringLiteral("7.812"));  // half to even
+    // Cancelled: nothing changes.
+    const double hrBefore = Get(S().settings.CommonSettings, key::ClassIntervalHR);
+    prompts.dialogs.push_back([](QDialog&) { return static_cast<int>(QDialog::Rejected); });
+    page->sbHR->click();
+    page->sbTseg->click();
+    EXPECT_EQ(Get(S().settings.CommonSettings, key::ClassIntervalHR), hrBefore);
+}
+
+// A fixed scale that cuts the data: the beats outside the range are counted and shown; a class interval too
+// small for the range is refused with a message.
+TEST_F(StatsPagesTest, HistogramFixedScaleCountsBeatsOutside) {
+    S().display.Quantity = 1;
+    shell_ui::MainWindowState& st = form->State();
+    st.AutoScale = false;
+    st.ScaleRRMin = 800;
+    st.ScaleRRMax = 900;
+    THistForm* page = Open<THistForm>("Histogram1");
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->CheckYAuto->isChecked());
+    const auto& h = *page->Histograms();
+    for (int p = 1; p <= 2; ++p) {
+        const auto beats = static_cast<std::int64_t>(S().results.PeriodResults[shell::ResBeats](p, 1));
+        EXPECT_EQ(Sum(h.periods[p].counts.Counts) + h.periods[p].counts.Outside, beats);
+        EXPECT_TRUE(page->outsideLabels[p]->isVisibleTo(page));
+        EXPECT_EQ(page->outsideLabels[p]->text(), QString::number(h.periods[p].counts.Outside));
+    }
+    EXPECT_GT(h.periods[1].counts.Outside, 0);
+
+    st.ScaleRRMax = 20000;
+    st.ScaleRRMin = 0;
+    prompts.dialogs.push_back([](QDialog& d) {
+        d.findChild<common_ui::NumericEdit*>(QStringLiteral("BarEdit"))->setText(QStringLiteral("0.1"));
+        return static_cast<int>(QDialog::Accepted);
+    });
+    page->sbTseg->click();
+    ASSERT_FALSE(prompts.messages.empty());
+    EXPECT_EQ(prompts.messages.back().text, QStringLiteral("Class interval too small for this range"));
+    EXPECT_EQ(page->ChartHist->bars->data()->size(), 0);
+}
+
+TEST_F(StatsPagesTest, HistogramExportAndReports) {
+    S().display.Quantity = 1;
+    THistForm* page = Open<THistForm>("Histogram1");
+    ASSERT_NE(page, nullptr);
+    const fs::path file = root / "hist.txt";
+    prompts.saveFiles.push_back(QString::fromStdString(file.string()));
+    page->action(QStringLiteral("SaveAs1"))->trigger();
+    const std::string text = ReadText(file);
+    EXPECT_EQ(text.rfind("HISTOGRAM ANALYSIS\r\n", 0), 0u);
+    EXPECT_NE(text.find("RR\t\tAWAKE\tSLEEP\r\n"), std::string::npos);
+    EXPECT_NE(text.find("No. of Bars = " + std::to_string(page->Histograms()->bins.HistBarCount) + "\r\n"),
+              std::string::npos);
+
+    for (int format : {0, 1}) {
+        const common_ui::ReportDocument* doc = page->PrepareReport(format);
+        const QString pdf = WriteReport(
+            *doc, format == 0 ? QStringLiteral("histogram_a4.pdf") : QStringLiteral("histogram_letter.pdf"));
+        EXPECT_TRUE(PageSize(pdf).contains(format == 0 ? QStringLiteral("A4") : QStringLiteral("letter")));
+        const QString pdfText = PdfText(pdf);
+        for (const QString& t : {QStringLiteral("HISTOGRAM"), QStringLiteral("[Awake] RRI"),
+                                 QStringLiteral("d[A/S] HR"), QStringLiteral("Variability Index:")})
+            EXPECT_TRUE(pdfText.contains(t)) << t.toStdString();
+    }
+    // Mode and variability index of the quantity not shown are computed for the report too.
+    const common_ui::ReportPage& report = page->PrepareReport(0)->pages.front();
+    for (const char* cell : {"QRMemo3_5", "QRMemo3_12", "QRMemo5_5", "QRMemo5_12"}) {
+        const auto* e = report.Find(QString::fromLatin1(cell));
+        ASSERT_NE(e, nullptr) << cell;
+        EXPECT_NE(e->text, QStringLiteral("-")) << cell;
+        EXPECT_FALSE(e->text.startsWith(QStringLiteral("0"))) << cell;
+    }
+}
+
+}  // namespace
+}  // namespace stats_ui_test

@@ -1,0 +1,118 @@
+// The Poincaré page on the example recording: what it shows, its switches and their storage, the three export
+// forms and the reports.
+
+#include "stats_pages_fixture.h"
+
+#include "analysis/stats/period_analysis.h"
+#include "analysis/stats/poincare_text.h"
+#include "analysis/stats/stats_keys.h"
+#include "analysis/stats/ui/stats_charts.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QToolButton>
+
+namespace stats_ui_test {
+namespace {
+
+namespace key = stats::keys::scatter;
+using shell::pref::Get;
+
+using stats_ui::TScatForm;
+
+TEST_F(StatsPagesTest, PoincareShowsBothPeriodsFigures) {
+    TScatForm* page = Open<TScatForm>("Scat1");
+    ASSERT_NE(page, nullptr);
+    const auto results = stats::PoincareOfPeriods(S());
+    const int d = S().system.DecimalsExtended;
+    for (int p = 1; p <= 2; ++p) {
+        EXPECT_EQ(page->valueLabels[p][0]->text().toStdString(), stats::Fixed(results[p].SD1, d));
+        EXPECT_EQ(page->valueLabels[p][3]->text().toStdString(), stats::Fixed(stats::Csi(results[p]), d));
+        const stats_ui::PoincareChart* chart = p == 1 ? page->Chart3 : page->Chart2;
+        EXPECT_EQ(chart->points->data()->size(),
+                  static_cast<int>(stats::ScatterPoints(stats::PeriodRR(S(), p)).x.size()));
+        EXPECT_GT(chart->upperRising->data()->size(), 100);
+    }
+    EXPECT_GT(results[1].SD1, 1.0);
+    EXPECT_EQ(page->ScatSGrid->item(1, 0)->text(), QStringLiteral("SD1 (ms)"));
+    EXPECT_EQ(page->ScatSGrid->item(0, 2)->text(), QStringLiteral("SLEEP"));
+    // Both charts share one square scale.
+    EXPECT_EQ(page->Chart3->xAxis->range(), page->Chart2->yAxis->range());
+    SavePicture(page, QStringLiteral("poincare.png"));
+}
+
+TEST_F(StatsPagesTest, PoincareSwitchesAreStoredAndTheNextPageStartsFromThem) {
+    TScatForm* page = Open<TScatForm>("Scat1");
+    ASSERT_NE(page, nullptr);
+    const bool points = page->sbPikaPlot->isChecked(), results = page->sbResults->isChecked();
+    const bool ellipse = page->sbEll->isChecked();
+    const shell::PreferenceSet& cs = S().settings.CommonSettings;
+    const bool grid = Get(cs, key::ShowGrid);
+    page->sbPikaPlot->click();
+    page->sbResults->click();
+    page->SpinEdit1->setValue(4);
+    page->action(QStringLiteral("Grid1"))->trigger();
+    EXPECT_EQ(page->Chart3->points->visible(), !points);
+    EXPECT_EQ(page->ScatSGrid->isVisible(), !results);
+    EXPECT_EQ(page->Chart2->xAxis->grid()->visible(), !grid);
+    EXPECT_EQ(Get(cs, key::ShowPoints), !points);
+    EXPECT_EQ(Get(cs, key::ResultsShown), !results);
+    EXPECT_EQ(Get(cs, key::PointSize), 4);
+    EXPECT_EQ(Get(cs, key::ShowGrid), !grid);
+    // The Show menu item inverts the switch and the button follows.
+    page->action(QStringLiteral("Ellipse"))->trigger();
+    EXPECT_EQ(page->sbEll->isChecked(), !ellipse);
+    EXPECT_EQ(page->Chart2->lowerFalling->visible(), !ellipse);
+}
+
+// With the results table shown the mouse shows no read-out; without it the pair under the mouse is read out.
+TEST_F(StatsPagesTest, PoincareCursorReadOut) {
+    TScatForm* page = Open<TScatForm>("Scat1");
+    ASSERT_NE(page, nullptr);
+    if (page->sbResults->isChecked()) page->sbResults->click();
+    page->ShowCursor(true, 812.5, 799);
+    EXPECT_EQ(page->Label4->text(), QStringLiteral("812.500"));
+    EXPECT_EQ(page->Label2->text(), QStringLiteral("799.000"));
+    page->ShowCursor(false, 0, 0);
+    EXPECT_EQ(page->Label4->text(), QStringLiteral("0"));
+}
+
+TEST_F(StatsPagesTest, PoincareSaveAsWritesTheChosenForm) {
+    TScatForm* page = Open<TScatForm>("Scat1");
+    ASSERT_NE(page, nullptr);
+    const fs::path file = root / "pairs.txt";
+    prompts.saveFiles.push_back(QString::fromStdString(file.string()));
+    prompts.saveFilterIndexes.push_back(2);
+    page->action(QStringLiteral("SaveAs1"))->trigger();
+    const std::string text = ReadText(file);
+    EXPECT_EQ(text.rfind("POINCARE ANALYSIS\r\nof OVER NIGHT.RRI from ", 0), 0u) << text.substr(0, 80);
+    EXPECT_NE(text.find("AWAKE Period\r\n from 300.00 s to 4200.00 s\r\n duration= 3900.00 s\r\n"), std::string::npos);
+    EXPECT_EQ(Get(S().settings.CommonSettings, key::ExportForm), 2);
+    // The next Save As offers the form chosen last; a cancelled dialog writes nothing.
+    page->action(QStringLiteral("SaveAs1"))->trigger();
+    EXPECT_EQ(prompts.saveFilterShown.back(), 2);
+}
+
+TEST_F(StatsPagesTest, PoincareReportsOnA4AndLetter) {
+    TScatForm* page = Open<TScatForm>("Scat1");
+    ASSERT_NE(page, nullptr);
+    const auto results = stats::PoincareOfPeriods(S());
+    const QString sd1 = QString::fromStdString(stats::Fixed(results[1].SD1, S().system.DecimalsExtended));
+    for (int format : {0, 1}) {
+        const QString pdf =
+            WriteReport(*page->PrepareReport(format),
+                        format == 0 ? QStringLiteral("poincare_a4.pdf") : QStringLiteral("poincare_letter.pdf"));
+        EXPECT_TRUE(PageSize(pdf).contains(format == 0 ? QStringLiteral("A4") : QStringLiteral("letter")))
+            << PageSize(pdf).toStdString();
+        const QString text = PdfText(pdf);
+        for (const QString& t : {QStringLiteral("POINCARE ANALYSIS"), QStringLiteral("OVER NIGHT.RRI"),
+                                 QStringLiteral("SD1 abs.:"), QStringLiteral("Ellipse Area:"), sd1,
+                                 QStringLiteral("from 300.00 s to 4200.00 s"), QStringLiteral("SLEEP Period")})
+            EXPECT_TRUE(text.contains(t)) << t.toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace stats_ui_test

@@ -1,0 +1,118 @@
+// The segmented statistics page: its boxes and chart, switches and their storage, segment figures of a period
+// without two whole segments, the spectral buttons' checks, and the export and reports.
+
+#include "stats_pages_fixture.h"
+
+#include "analysis/stats/segmented_text.h"
+#include "analysis/stats/stats_keys.h"
+#include "analysis/stats/ui/stats_charts.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QToolButton>
+
+namespace stats_ui_test {
+namespace {
+
+namespace key = stats::keys::segmented;
+using shell::pref::Get;
+
+using stats_ui::TSegStatForm;
+
+TEST_F(StatsPagesTest, SegmentedShowsResultsAndChart) {
+    S().display.Quantity = 1;
+    TSegStatForm* page = Open<TSegStatForm>("EBars1");
+    ASSERT_NE(page, nullptr);
+    const auto& res = S().results.PeriodResults;
+    EXPECT_EQ(page->valueLabels[1][1]->text().toStdString(), stats::Localised(res[shell::ResMean](1, 1), 2, '.'));
+    EXPECT_EQ(page->valueLabels[2][7]->text().toStdString(), stats::Localised(res[shell::ResSDANN](2, 1), 3, '.'));
+    EXPECT_EQ(page->valueLabels[2][6]->text().toStdString(),
+              stats::Localised(res[shell::ResSegments](2, 1), 0, '.') + " x 300 s");
+    EXPECT_EQ(page->comparisonLabels[0]->text().toStdString(), stats::Fixed(S().results.AwakeSleepTValue[1], 6));
+    EXPECT_EQ(page->ChartEBars->tachogram->data()->size(), S().resampled.ResampledCount);
+    EXPECT_EQ(page->ChartEBars->mean->data()->size(), 2);
+    EXPECT_TRUE(page->ChartEBars->TitleElement()->text().startsWith(QStringLiteral("Analysis from ")));
+    SavePicture(page, QStringLiteral("segmented.png"));
+
+    // HR: every box shows the heart-rate column, the segment count still comes from the RR column.
+    page->sbHR->click();
+    EXPECT_EQ(S().display.Quantity, 2);
+    EXPECT_EQ(page->valueLabels[1][1]->text().toStdString(), stats::Localised(res[shell::ResMean](1, 2), 2, '.'));
+    EXPECT_EQ(page->ChartEBars->yAxis->label(), QStringLiteral("Heart Rate (bpm)"));
+    EXPECT_EQ(page->Label2->text(), QStringLiteral("HR="));
+}
+
+TEST_F(StatsPagesTest, SegmentedSwitchesAreStored) {
+    TSegStatForm* page = Open<TSegStatForm>("EBars1");
+    ASSERT_NE(page, nullptr);
+    const bool meanSD = page->sbError->isChecked();
+    page->sbError->click();
+    EXPECT_EQ(Get(S().settings.CommonSettings, key::ShowMeanSD), !meanSD);
+    EXPECT_EQ(page->ChartEBars->meanSD->visible(), !meanSD);
+    const bool periods = page->sbAS->isChecked();
+    page->action(QStringLiteral("ASPeriods1"))->trigger();
+    EXPECT_EQ(page->action(QStringLiteral("ASPeriods1"))->text(), QStringLiteral("AWAKE/SLEEP Periods"));
+    EXPECT_EQ(Get(S().settings.Active(), key::ShowPeriods), !periods);
+    EXPECT_EQ(page->ChartEBars->awakeBand->visible(), !periods);
+    page->action(QStringLiteral("Grid1"))->trigger();
+    EXPECT_TRUE(Get(S().settings.Active(), key::ShowGrid));
+    EXPECT_TRUE(page->ChartEBars->xAxis->grid()->visible());
+}
+
+// A period without two whole segments shows 0 for SDANN, SDNN index and SDASD, never figures of another period.
+TEST_F(StatsPagesTest, SegmentedShowsZeroWithoutTwoSegments) {
+    S().periods.SegmentLength = 3000;  // AWAKE lasts 3900 s: fewer than two segments
+    TSegStatForm* page = Open<TSegStatForm>("EBars1");
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(S().periods.SegmentsValid[1]);
+    EXPECT_TRUE(S().periods.SegmentsValid[2]);
+    for (std::size_t i : {7u, 8u, 9u}) EXPECT_EQ(page->valueLabels[1][i]->text(), QStringLiteral("0.000"));
+    EXPECT_NE(page->valueLabels[2][7]->text(), QStringLiteral("0.000"));
+    const common_ui::ReportPage& report = page->PrepareReport(0)->pages.front();
+    EXPECT_EQ(report.Find(QStringLiteral("QRMemo6_8"))->text, QStringLiteral("- ms"));  // no SDANN difference
+    EXPECT_EQ(report.Find(QStringLiteral("QRMemo2_8"))->text, QStringLiteral("0.000 ms"));
+}
+
+// The spectral buttons run the period check of the other pages: a period too short for a spectrum is refused
+// with its warning and the page stays, with the main window's tool bar still hidden behind it.
+TEST_F(StatsPagesTest, SegmentedSpectralButtonKeepsThePageWhenRefused) {
+    TSegStatForm* page = Open<TSegStatForm>("EBars1");
+    ASSERT_NE(page, nullptr);
+    SetPeriods(300, 320, 9000, 20000);
+    prompts.messages.clear();
+    page->findChild<QToolButton*>(QStringLiteral("SbAR"))->click();
+    QApplication::processEvents();
+    ASSERT_FALSE(prompts.messages.empty());
+    EXPECT_TRUE(prompts.messages.front().text.startsWith(QStringLiteral("Selected AWAKE Period is too short")));
+    EXPECT_EQ(Shown<TSegStatForm>(), page);
+    EXPECT_FALSE(Chart()->isVisible());
+    // Back to the tachogram: the main window's face returns.
+    page->TachogramClick();
+    QApplication::processEvents();
+    EXPECT_TRUE(Chart()->isVisible());
+}
+
+TEST_F(StatsPagesTest, SegmentedExportAndReports) {
+    S().display.Quantity = 1;
+    TSegStatForm* page = Open<TSegStatForm>("EBars1");
+    ASSERT_NE(page, nullptr);
+    const fs::path file = root / "seg.txt";
+    prompts.saveFiles.push_back(QString::fromStdString(file.string()));
+    page->action(QStringLiteral("SaveAs1"))->trigger();
+    const std::string text = ReadText(file);
+    EXPECT_EQ(text.rfind("Segmented Statistics\r\nof OVER NIGHT.RRI from ", 0), 0u);
+    EXPECT_NE(text.find("\r\nSegment Length=300 s\r\n"), std::string::npos);
+    for (int format : {0, 1}) {
+        const QString pdf =
+            WriteReport(*page->PrepareReport(format),
+                        format == 0 ? QStringLiteral("segmented_a4.pdf") : QStringLiteral("segmented_letter.pdf"));
+        EXPECT_TRUE(PageSize(pdf).contains(format == 0 ? QStringLiteral("A4") : QStringLiteral("letter")));
+        const QString t = PdfText(pdf);
+        for (const QString& s : {QStringLiteral("Segmented Statistics"), QStringLiteral("SDNN Index:"),
+                                 QStringLiteral("T value:"), QStringLiteral("[Sleep] HR")})
+            EXPECT_TRUE(t.contains(s)) << s.toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace stats_ui_test

@@ -1,0 +1,124 @@
+// The summary statistics page: its tables, the NN threshold, the decimal places, export and reports, and the
+// navigation of all four pages.
+
+#include "stats_pages_fixture.h"
+
+#include "analysis/stats/summary_text.h"
+#include "common/ui/numeric_edit.h"
+
+#include <QButtonGroup>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QToolButton>
+
+namespace stats_ui_test {
+namespace {
+
+using stats_ui::TStatForm;
+
+QString Cell(QTableWidget* g, int c, int r) { return g->item(r, c)->text(); }
+
+TEST_F(StatsPagesTest, StatisticsShowsBothPeriodsAndTheirDifferences) {
+    TStatForm* page = Open<TStatForm>("Statistics1");
+    ASSERT_NE(page, nullptr);
+    const auto& res = S().results.PeriodResults;
+    EXPECT_EQ(Cell(page->SSGrid2, 1, 0), QStringLiteral(" [Awake] RRI"));
+    EXPECT_EQ(Cell(page->SSGrid2, 0, 5), QStringLiteral("   Mean NN:"));
+    EXPECT_EQ(Cell(page->SSGrid2, 1, 5).toStdString(),
+              "  " + stats::Localised(res[shell::ResMean](1, 1), 2, '.') + "  ms");
+    EXPECT_EQ(Cell(page->SSGrid2, 6, 13).toStdString(),
+              "  " + stats::Localised(res[shell::ResSD](1, 2) - res[shell::ResSD](2, 2), 3, '.') + "  bpm");
+    EXPECT_TRUE(Cell(page->SSGrid2, 4, 12).endsWith(QStringLiteral("bpm*bpm")));
+    EXPECT_TRUE(Cell(page->SSgrid1, 1, 2).startsWith(QStringLiteral("  from ")));
+    SavePicture(page, QStringLiteral("statistics.png"));
+}
+
+TEST_F(StatsPagesTest, StatisticsNNThresholdRecomputes) {
+    TStatForm* page = Open<TStatForm>("Statistics1");
+    ASSERT_NE(page, nullptr);
+    const double nn50 = S().results.PeriodResults[shell::ResNNCount](1, 1);
+    page->RadioGroup1->button(1)->click();
+    EXPECT_EQ(S().statistics.NNThresholdIndex, 1);
+    EXPECT_EQ(Cell(page->SSGrid2, 0, 17), QStringLiteral("   NN27 Count:"));
+    EXPECT_GT(S().results.PeriodResults[shell::ResNNCount](1, 1), nn50);
+    // A new custom value takes effect when the third item is chosen; a negative entry counts as its magnitude.
+    page->NEdit1->setText(QStringLiteral("-35"));
+    page->NEdit1Change();
+    EXPECT_EQ(page->RadioGroup1->checkedId(), -1);
+    EXPECT_EQ(Cell(page->SSGrid2, 0, 18), QStringLiteral("   pNN27:"));
+    page->RadioGroup1->button(2)->click();
+    EXPECT_EQ(S().statistics.NNThresholds[2], 35);
+    EXPECT_EQ(Cell(page->SSGrid2, 0, 17), QStringLiteral("   NN35 Count:"));
+}
+
+TEST_F(StatsPagesTest, StatisticsDecimalPlacesGovernTablesAndExport) {
+    TStatForm* page = Open<TStatForm>("Statistics1");
+    ASSERT_NE(page, nullptr);
+    prompts.dialogs.push_back([](QDialog& d) {
+        d.findChild<common_ui::NumericEdit*>(QStringLiteral("stdec1Edit"))->setText(QStringLiteral("0"));
+        d.findChild<common_ui::NumericEdit*>(QStringLiteral("stdec2Edit"))->setText(QStringLiteral("1"));
+        return static_cast<int>(QDialog::Accepted);
+    });
+    page->action(QStringLiteral("DecimalPlaces1"))->trigger();
+    EXPECT_EQ(S().system.DecimalsBasic, 0);
+    EXPECT_EQ(S().system.DecimalsExtended, 1);
+    EXPECT_FALSE(Cell(page->SSGrid2, 1, 1).contains(QLatin1Char('.')));
+    const fs::path file = root / "stat.txt";
+    prompts.saveFiles.push_back(QString::fromStdString(file.string()));
+    page->action(QStringLiteral("SaveAs1"))->trigger();
+    const std::string text = ReadText(file);
+    EXPECT_EQ(text.rfind("SUMMARY STATISTICS\r\nof OVER NIGHT.RRI\r\n", 0), 0u);
+    EXPECT_NE(text.find("Coef. of Variance:"), std::string::npos);
+    EXPECT_EQ(text, stats::SummaryExport(page->Tables(), S().facts.CurrentFileName));
+}
+
+TEST_F(StatsPagesTest, StatisticsReportsOnA4AndLetter) {
+    TStatForm* page = Open<TStatForm>("Statistics1");
+    ASSERT_NE(page, nullptr);
+    for (int format : {0, 1}) {
+        const QString pdf =
+            WriteReport(*page->PrepareReport(format),
+                        format == 0 ? QStringLiteral("statistics_a4.pdf") : QStringLiteral("statistics_letter.pdf"));
+        EXPECT_TRUE(PageSize(pdf).contains(format == 0 ? QStringLiteral("A4") : QStringLiteral("letter")));
+        const QString t = PdfText(pdf);
+        for (const QString& s :
+             {QStringLiteral("STATISTICS"), QStringLiteral("Std. D. (SDNN):"), QStringLiteral("AWAKE Period"),
+              QStringLiteral("Beats, Segments:"), QStringLiteral("d[A/S] RRI")})
+            EXPECT_TRUE(t.contains(s) || t.contains(QString(s).remove(QLatin1Char(' ')))) << s.toStdString();
+    }
+}
+
+// The statistics pages reach one another round the circle Statistics -> Segmented -> Histogram -> Poincare ->
+// Statistics, each freeing itself once the next one opened; a spectral page that is not installed says so and the
+// page stays.
+TEST_F(StatsPagesTest, NavigationBetweenThePages) {
+    const auto go = [this](QWidget* from, const char* button) {
+        from->findChild<QToolButton*>(QString::fromLatin1(button))->click();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    TStatForm* stat = Open<TStatForm>("Statistics1");
+    ASSERT_NE(stat, nullptr);
+    go(stat, "sbEBars");
+    auto* seg = form->findChild<stats_ui::TSegStatForm*>();
+    ASSERT_NE(seg, nullptr);
+    EXPECT_EQ(form->findChild<TStatForm*>(), nullptr);
+    go(seg, "sbhistogram");
+    auto* hist = form->findChild<stats_ui::THistForm*>();
+    ASSERT_NE(hist, nullptr);
+    go(hist, "sbScat");
+    auto* scat = form->findChild<stats_ui::TScatForm*>();
+    ASSERT_NE(scat, nullptr);
+    prompts.messages.clear();
+    go(scat, "sbFFT");
+    if (form->findChild<stats_ui::TScatForm*>() == scat)
+        EXPECT_FALSE(prompts.messages.empty());
+    else
+        return;  // the spectral pages are installed in this build
+    go(scat, "sbStatistics");
+    EXPECT_NE(form->findChild<TStatForm*>(), nullptr);
+    EXPECT_EQ(form->findChild<stats_ui::TScatForm*>(), nullptr);
+}
+
+}  // namespace
+}  // namespace stats_ui_test

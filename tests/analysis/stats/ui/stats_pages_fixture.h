@@ -1,0 +1,91 @@
+#pragma once
+// The main window on the example recording (8 h from 22:15) with the statistics pages installed and two periods
+// placed: AWAKE 300 .. 4200 s, SLEEP 9000 .. 20000 s. Helpers open a page by its menu command and write reports
+// as PDF files into the build folder.
+
+#include "analysis/stats/ui/hist_form.h"
+#include "analysis/stats/ui/scat_form.h"
+#include "analysis/stats/ui/segstat_form.h"
+#include "analysis/stats/ui/stat_form.h"
+#include "analysis/stats/ui/stats_pages.h"
+#include "common/ui/report_page.h"
+#include "tests/analysis/shell/ui/main_form_fixture.h"
+
+#include <QAction>
+#include <QDir>
+#include <QProcess>
+
+namespace stats_ui_test {
+
+namespace fs = std::filesystem;
+using test_support::ReadText;
+
+class StatsPagesTest : public qumo_test::MainFormTest {
+protected:
+    void SetUp() override {
+        MainFormTest::SetUp();
+        shell_ui::InstallAnalysisLaunch(parts);
+        stats_ui::InstallStatisticsPages(parts);
+        StartWithRecording();
+        SetPeriods(300, 4200, 9000, 20000);
+        prompts.messages.clear();
+    }
+
+    void SetPeriods(double a0, double a1, double s0, double s1) {
+        const shell::TimeAxis axis = form->Axis();
+        shell::Periods& p = S().periods;
+        const double v[2][2] = {{a0, a1}, {s0, s1}};
+        for (int i = 1; i <= 2; ++i) {
+            p.PeriodStart[i] = v[i - 1][0];
+            p.PeriodEnd[i] = v[i - 1][1];
+            p.PeriodBorderStart[i] = axis.ToAxis(v[i - 1][0]);
+            p.PeriodBorderEnd[i] = axis.ToAxis(v[i - 1][1]);
+        }
+    }
+
+    // The page opened by the main window's command `action`, or nullptr.
+    template <class Page>
+    Page* Open(const char* action) {
+        form->action(QString::fromLatin1(action))->trigger();
+        QApplication::processEvents();
+        return form->findChild<Page*>();
+    }
+
+    // The page of type Page that is shown now (not one that is leaving).
+    template <class Page>
+    Page* Shown() {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Page* shown = nullptr;
+        for (Page* p : form->findChildren<Page*>())
+            if (!p->isHidden()) shown = p;
+        return shown;
+    }
+
+    // Writes the report as a PDF into the build folder; returns its path.
+    static QString WriteReport(const common_ui::ReportDocument& doc, const QString& name) {
+        const QString dir = QStringLiteral(QUMO_BUILD_DIR) + QStringLiteral("/reports");
+        QDir().mkpath(dir);
+        const QString path = dir + QLatin1Char('/') + name;
+        common_ui::WritePdf(doc, path);
+        return path;
+    }
+
+    static QString Run(const QString& program, const QStringList& args) {
+        QProcess p;
+        p.start(program, args);
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+    // "595.276 x 841.89 pts (A4)" or the Letter size, from pdfinfo.
+    static QString PageSize(const QString& pdf) {
+        for (const QString& line : Run(QStringLiteral("pdfinfo"), {pdf}).split(QLatin1Char('\n')))
+            if (line.startsWith(QStringLiteral("Page size:"))) return line.mid(10).trimmed();
+        return {};
+    }
+    static QString PdfText(const QString& pdf) {
+        return Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    }
+};
+
+}  // namespace stats_ui_test
