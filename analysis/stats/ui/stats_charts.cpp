@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace stats_ui {
@@ -83,12 +84,113 @@ void StatChart::UpdateBackground() {
 
 // ---------------------------------------------------------------------------------------------------------------
 
+PairScatter::PairScatter(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPGraph(keyAxis, valueAxis) {}
+
+void PairScatter::draw(QCPPainter* painter) {
+    QCPAxis* keyAxis = mKeyAxis.data();
+    QCPAxis* valueAxis = mValueAxis.data();
+    if (!collapse_) {
+        QCPGraph::draw(painter);
+        return;
+    }
+    if (!keyAxis || !valueAxis || mDataContainer->isEmpty() || mScatterStyle.isNone()) return;
+
+    // The pixels a point can reach: the plot area widened by the largest extent of a point.
+    const int reach = static_cast<int>(std::ceil(mScatterStyle.size() / 2 + mScatterStyle.pen().widthF())) + 1;
+    const QRect area = clipRect().adjusted(-reach, -reach, reach, reach);
+    const qsizetype w = area.width(), h = area.height();
+    if (w <= 0 || h <= 0) return;
+    std::vector<std::int32_t> last(static_cast<std::size_t>(w * h), -1);
+    struct Hit {
+        std::int32_t index, cell;
+        int x, y;
+    };
+    std::vector<Hit> hits;
+    hits.reserve(static_cast<std::size_t>(std::min<qsizetype>(mDataContainer->size(), w * h)));
+    std::int32_t i = 0;
+    for (auto it = mDataContainer->constBegin(); it != mDataContainer->constEnd(); ++it, ++i) {
+        const double px = keyAxis->coordToPixel(it->key), py = valueAxis->coordToPixel(it->value);
+        if (!(px > area.left() - 1 && px < area.right() + 1 && py > area.top() - 1 && py < area.bottom() + 1)) continue;
+        const int x = static_cast<int>(std::lround(px)), y = static_cast<int>(std::lround(py));
+        if (x < area.left() || x > area.right() || y < area.top() || y > area.bottom()) continue;
+        const auto cell = static_cast<std::int32_t>((y - area.top()) * w + (x - area.left()));
+        last[static_cast<std::size_t>(cell)] = i;
+        hits.push_back({i, cell, x, y});
+    }
+
+    applyScattersAntialiasingHint(painter);
+    const QTransform::TransformationType tx = painter->worldTransform().type();
+    const bool raster = painter->paintEngine() && painter->paintEngine()->type() == QPaintEngine::Raster &&
+                        tx <= QTransform::TxTranslate && !painter->modes().testFlag(QCPPainter::pmVectorized);
+    if (!raster) {
+        mScatterStyle.applyTo(painter, mPen);
+        for (const Hit& hit : hits)
+            if (last[static_cast<std::size_t>(hit.cell)] == hit.index) mScatterStyle.drawShape(painter, hit.x, hit.y);
+        return;
+    }
+    // One image of the point, stamped at every kept pixel.
+    const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const int side = 2 * reach + 1;
+    QImage stamp(QSize(side, side) * dpr, QImage::Format_ARGB32_Premultiplied);
+    stamp.setDevicePixelRatio(dpr);
+    stamp.fill(Qt::transparent);
+    {
+        QCPPainter sp(&stamp);
+        sp.setRenderHint(QPainter::Antialiasing, painter->testRenderHint(QPainter::Antialiasing));
+        mScatterStyle.applyTo(&sp, mPen);
+        mScatterStyle.drawShape(&sp, reach, reach);
+    }
+    if (dpr != 1.0) {
+        for (const Hit& hit : hits)
+            if (last[static_cast<std::size_t>(hit.cell)] == hit.index)
+                painter->drawImage(QPoint(hit.x - reach, hit.y - reach), stamp);
+        return;
+    }
+    // At one device pixel per pixel the stamps are blended (source over) into one layer of the plot area and its
+    // margin, which is then drawn at once.
+    struct Texel {
+        int dx, dy;
+        QRgb colour;
+    };
+    std::vector<Texel> texels;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            if (const QRgb c = stamp.pixel(x, y); qAlpha(c) != 0) texels.push_back({x - reach, y - reach, c});
+    // The layer reaches one point's extent past the area on every side, so no stamp leaves it.
+    QImage layer(area.size() + QSize(2 * reach, 2 * reach), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    auto* bits = reinterpret_cast<QRgb*>(layer.bits());
+    const qsizetype stride = layer.bytesPerLine() / 4;
+    for (const Hit& hit : hits) {
+        if (last[static_cast<std::size_t>(hit.cell)] != hit.index) continue;
+        QRgb* const centre = bits + (hit.y - area.top() + reach) * stride + (hit.x - area.left() + reach);
+        for (const Texel& t : texels) {
+            QRgb& d = centre[t.dy * stride + t.dx];
+            const uint a = qAlpha(t.colour);
+            if (a == 255) {
+                d = t.colour;
+                continue;
+            }
+            const uint keep = 255 - a;
+            const auto mix = [&](int shift) {
+                const uint f = ((d >> shift) & 0xff) * keep + 128;
+                const uint v = ((t.colour >> shift) & 0xff) + ((f + (f >> 8)) >> 8);
+                return std::min<uint>(v, 255) << shift;
+            };
+            d = mix(24) | mix(16) | mix(8) | mix(0);
+        }
+    }
+    painter->drawImage(area.topLeft() - QPoint(reach, reach), layer);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+
 PoincareChart::PoincareChart(int period, QWidget* parent) : StatChart(parent) {
     const bool awake = period == 1;
     setObjectName(awake ? QStringLiteral("Chart3") : QStringLiteral("Chart2"));
-    points = AddLine(awake ? QStringLiteral("Series1") : QStringLiteral("Series12"));
+    points = new PairScatter(xAxis, yAxis);
+    points->setName(awake ? QStringLiteral("Series1") : QStringLiteral("Series12"));
     points->setLineStyle(QCPGraph::lsNone);
-    points->setAdaptiveSampling(true);
     identity = AddLine(awake ? QStringLiteral("Series2") : QStringLiteral("Series13"));
     threeSd1 = AddLine(awake ? QStringLiteral("Series10") : QStringLiteral("Series20"));
     sd1 = AddLine(awake ? QStringLiteral("Series3") : QStringLiteral("Series14"));
@@ -107,7 +209,10 @@ PoincareChart::PoincareChart(int period, QWidget* parent) : StatChart(parent) {
 }
 
 void PoincareChart::Fill(const stats::Polyline& pts, const stats::PoincareGeometry& g) {
-    SetLine(points, pts);
+    const std::size_t n = std::min(pts.x.size(), pts.y.size());
+    QVector<QCPGraphData> d(static_cast<qsizetype>(n));
+    for (std::size_t i = 0; i < n; ++i) d[static_cast<qsizetype>(i)] = QCPGraphData(pts.x[i], pts.y[i]);
+    points->data()->set(d, false);
     SetLine(identity, g.identity);
     SetLine(threeSd1, g.threeSd1);
     SetLine(sd1, g.sd1Line);

@@ -47,6 +47,23 @@ private:
     QCPTextElement* title_ = nullptr;
 };
 
+// The pairs of a Poincaré plot as one graph holding every pair. Pairs that fall on the same pixel at the current
+// axis ranges and size are drawn once (the last of them, in the graph's order), so drawing costs at most one point
+// per pixel of the plot however long the recording; on screen the point is stamped from an image of the scatter
+// style drawn once per paint, in vector output the scatter shape itself is drawn.
+class PairScatter : public QCPGraph {
+public:
+    PairScatter(QCPAxis* keyAxis, QCPAxis* valueAxis);
+    // Off: every pair is drawn as QCustomPlot draws scatters (for comparison).
+    void SetCollapse(bool on) { collapse_ = on; }
+
+protected:
+    void draw(QCPPainter* painter) override;
+
+private:
+    bool collapse_ = true;
+};
+
 // One period's Poincaré plot: pair points (Series1 / Series12), identity and 3 SD1 lines, SD1 and SD2 lines and
 // the ellipse in four pieces.
 class PoincareChart : public StatChart {
