@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace common {
 
@@ -73,8 +74,19 @@ std::string FormatShortest(double value) {
     return std::string(buf, res.ptr);
 }
 
-std::int64_t Round(double value) { return static_cast<std::int64_t>(std::nearbyint(value)); }
+namespace {
+// A whole double into the 64-bit range: values beyond it saturate and NaN gives 0, so no conversion is undefined.
+std::int64_t Saturated(double whole) {
+    constexpr double kTwoTo63 = 9223372036854775808.0;
+    if (std::isnan(whole)) return 0;
+    if (whole >= kTwoTo63) return std::numeric_limits<std::int64_t>::max();
+    if (whole < -kTwoTo63) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(whole);
+}
+}  // namespace
 
-std::int64_t Trunc(double value) { return static_cast<std::int64_t>(std::trunc(value)); }
+std::int64_t Round(double value) { return Saturated(std::nearbyint(value)); }
+
+std::int64_t Trunc(double value) { return Saturated(std::trunc(value)); }
 
 }  // namespace common

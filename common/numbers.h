@@ -29,10 +29,10 @@ double StrToFloatAnySep(std::string_view text);
 // Used for reals kept as text in the settings files.
 std::string FormatShortest(double value);
 
-// "Round": to the nearest integer, exact halves to the even neighbour.
+// "Round": to the nearest integer, exact halves to the even neighbour (saturating outside the 64-bit range).
 std::int64_t Round(double value);
 
-// "Trunc": drops the fraction (toward zero).
+// "Trunc": drops the fraction (toward zero; saturating outside the 64-bit range).
 std::int64_t Trunc(double value);
 
 }  // namespace common

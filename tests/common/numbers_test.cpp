@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 TEST(Numbers, FormatFixedUsesDotAndNoNegativeZero) {
@@ -30,6 +33,17 @@ TEST(Numbers, RoundIsHalfToEven) {
     EXPECT_EQ(common::Round(2.5), 2);
     EXPECT_EQ(common::Round(-2.5), -2);
     EXPECT_EQ(common::Trunc(-2.7), -2);
+}
+
+// Times and intervals far beyond any recording (found by fuzzing the converters) saturate instead of wrapping.
+TEST(Numbers, RoundAndTruncSaturateOutsideTheIntegerRange) {
+    constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
+    EXPECT_EQ(common::Round(3.24444e70), kMax);
+    EXPECT_EQ(common::Trunc(1.2e24), kMax);
+    EXPECT_EQ(common::Round(-1e300), kMin);
+    EXPECT_EQ(common::Trunc(std::nan("")), 0);
+    EXPECT_EQ(common::Round(9007199254740993.0), 9007199254740992);
 }
 
 }  // namespace

@@ -177,7 +177,7 @@ Conversion ConvertChartOrText(std::string_view source, const Options& o, const s
             continue;
         }
         rri.AddTime(*d);
-        rri.Line(ScientificText(rri.RunningTime()) + ' ' + std::to_string(static_cast<long long>(*d)));
+        rri.Line(ScientificText(rri.RunningTime()) + ' ' + std::to_string(common::Trunc(*d)));
         ++rri.beats;
     }
     return Finish(std::move(rri), skipped);
