@@ -184,6 +184,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void SwitchTimeAxis(bool& setting, const char* key, bool on);
     void FormCreate(const StartOptions& options);
     void BuildMenus();
     void BuildToolBar();

@@ -136,25 +136,11 @@ void RemapRange(QCustomPlot* c, const prep::PrepTimeAxis& from, const prep::Prep
 }
 }  // namespace
 
-void TMainForm::Seconds1Click() {
+// The four time switches: store the choice, then redraw from the beat list in memory, so the edits stay.
+void TMainForm::SwitchTimeAxis(bool& setting, const char* key, bool on) {
     const prep::PrepTimeAxis before = s_.Axis();
-    s_.settings.TimeAxisHMS = false;
-    s_.ini.WriteBool("General", "time axis format", false);
-    Opcija();
-    if (s_.rec.Loaded()) {
-        // Redrawn from the beat list in memory: the edits stay.
-        for (QCustomPlot* c : {Chart1_, Chart2_}) RemapRange(c, before, s_.Axis());
-        FillRrSeries();
-        NaloziSource();
-        RedrawEcgMarker();
-        NarisiMarkerje();
-    }
-}
-
-void TMainForm::HMS1Click() {
-    const prep::PrepTimeAxis before = s_.Axis();
-    s_.settings.TimeAxisHMS = true;
-    s_.ini.WriteBool("General", "time axis format", true);
+    setting = on;
+    s_.ini.WriteBool("General", key, on);
     Opcija();
     if (s_.rec.Loaded()) {
         for (QCustomPlot* c : {Chart1_, Chart2_}) RemapRange(c, before, s_.Axis());
@@ -165,33 +151,10 @@ void TMainForm::HMS1Click() {
     }
 }
 
-void TMainForm::Elapsed1Click() {
-    const prep::PrepTimeAxis before = s_.Axis();
-    s_.settings.TimeFormatActual = false;
-    s_.ini.WriteBool("General", "time", false);
-    Opcija();
-    if (s_.rec.Loaded()) {
-        for (QCustomPlot* c : {Chart1_, Chart2_}) RemapRange(c, before, s_.Axis());
-        FillRrSeries();
-        NaloziSource();
-        RedrawEcgMarker();
-        NarisiMarkerje();
-    }
-}
-
-void TMainForm::Actual1Click() {
-    const prep::PrepTimeAxis before = s_.Axis();
-    s_.settings.TimeFormatActual = true;
-    s_.ini.WriteBool("General", "time", true);
-    Opcija();
-    if (s_.rec.Loaded()) {
-        for (QCustomPlot* c : {Chart1_, Chart2_}) RemapRange(c, before, s_.Axis());
-        FillRrSeries();
-        NaloziSource();
-        RedrawEcgMarker();
-        NarisiMarkerje();
-    }
-}
+void TMainForm::Seconds1Click() { SwitchTimeAxis(s_.settings.TimeAxisHMS, "time axis format", false); }
+void TMainForm::HMS1Click() { SwitchTimeAxis(s_.settings.TimeAxisHMS, "time axis format", true); }
+void TMainForm::Elapsed1Click() { SwitchTimeAxis(s_.settings.TimeFormatActual, "time", false); }
+void TMainForm::Actual1Click() { SwitchTimeAxis(s_.settings.TimeFormatActual, "time", true); }
 
 void TMainForm::NarisiDelRR() {
     Series4_->data()->clear();
