@@ -21,7 +21,7 @@ constexpr std::int64_t kCompressedAt = 1936;  // the compression flag in the gra
 constexpr int kFirstVersion = 30, kLastVersion = 50;
 constexpr int kMaxChannels = 128;
 constexpr std::size_t kMaxMarkerText = 256;
-constexpr std::size_t kBlockBytes = 1 << 16;
+constexpr std::int64_t kBlockBytes = 1 << 16;
 
 [[noreturn]] void HeaderEnds(std::int64_t size, std::int64_t needed) {
     FailAtByte(
@@ -66,6 +66,7 @@ public:
         offset_ = me.sampleType == 2 ? me.amplitudeOffset : 0.0;
         phase_.assign(dividers_.size(), 0);
         count_.assign(dividers_.size(), 0);
+        buffer_.resize(static_cast<std::size_t>(std::clamp<std::int64_t>(h.dataBytes, 8, kBlockBytes)));
         in_.Seek(h.dataOffset);
     }
 
@@ -112,9 +113,8 @@ private:
             std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
             end_ -= pos_;
             pos_ = 0;
-            if (buffer_.size() < kBlockBytes) buffer_.resize(kBlockBytes);
-            const auto more =
-                static_cast<std::size_t>(std::min<std::int64_t>(left_, static_cast<std::int64_t>(kBlockBytes - end_)));
+            const auto more = static_cast<std::size_t>(
+                std::min<std::int64_t>(left_, static_cast<std::int64_t>(buffer_.size() - end_)));
             in_.ReadExact(std::span<std::uint8_t>(buffer_.data() + end_, more));
             end_ += more;
             left_ -= static_cast<std::int64_t>(more);
