@@ -8,13 +8,17 @@
 #include <QVBoxLayout>
 
 #include <system_error>
+#include <tuple>
 
 #include "common/ui/prompt.h"
 #include "prep/import/binary_reader.h"
 #include "prep/import/edf_reader.h"
 #include "prep/import/interleaved_reader.h"
 #include "prep/import/text_recording.h"
+#include "prep/import/ui/cva_window.h"
+#include "prep/import/ui/dyna_window.h"
 #include "prep/import/ui/import_frame_dialog.h"
+#include "prep/import/ui/son_window.h"
 #include "prep/shell/rr_work_file.h"
 #include "prep/shell/ui/main_form.h"
 
@@ -209,6 +213,15 @@ bool ImportDispatcher::RunImportDialog(const importer::FormatInfo& format, const
             };
             break;
         }
+        case importer::DialogKind::kVagus:
+            ConfigureCvaFrame(c, file);
+            break;
+        case importer::DialogKind::kSon:
+            ConfigureSonFrame(c, file);
+            break;
+        case importer::DialogKind::kDynaVision:
+            ConfigureDynaFrame(c, file, static_cast<int>(session.ini.ReadInt(format.section, "baseline", 0)));
+            break;
         default:
             common_ui::Inform(&form_, Q(std::string("The import of the ") + format.menuCaption +
                                         " is not available in this version."));
@@ -232,6 +245,11 @@ bool ImportDispatcher::RunImportDialog(const importer::FormatInfo& format, const
     ecg.formatCode = format.code;
     ecg.sourceKind = 7;
     ecg.filter = rec.Filter;
+    if (c.markers) ecg.markerFile = targets.markerWorkFile;
+    if (c.startTexts && dialog.Reader()) {
+        std::tie(ecg.start.RecordingDateText, ecg.start.RecordingTimeText) = c.startTexts(*dialog.Reader());
+        ecg.start.StartTimeKnown = format.startTimeKnown;
+    }
     form_.RunDetection(ecg);
     return true;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -168,6 +169,7 @@ struct DynaFile {
     bool reverseAttributes = true;  // write V6 .. I (so II comes before I)
 
     static int Value(int k, std::int64_t t) { return (k + 1) * 100 + static_cast<int>(t % 300); }
+    std::function<int(int k, std::int64_t t)> value = Value;
 
     std::string Build() const {
         std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rstechmedic>\n";
@@ -184,7 +186,7 @@ struct DynaFile {
             s += "\t\t<realtime";
             for (int i = 0; i < 12; ++i) {
                 const int k = reverseAttributes ? 11 - i : i;
-                s += std::string(" ") + kDynaSignalNames[k] + "=\"" + std::to_string(Value(k, t)) + "\"";
+                s += std::string(" ") + kDynaSignalNames[k] + "=\"" + std::to_string(value(k, t)) + "\"";
             }
             s += " />\n";
             if (t % 1000 == 999) s += "\t\t<mark />\n";  // no sample
