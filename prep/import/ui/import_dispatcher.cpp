@@ -160,7 +160,6 @@ bool ImportDispatcher::RunImportDialog(const importer::FormatInfo& format, const
     c.lowFreq = session.settings.detector.ActiveDetectorParams.LowFreq;
     c.highFreq = session.settings.detector.ActiveDetectorParams.HighFreq;
     const QString fileName = Q(file.filename().string());
-    prep::RecordingStartInfo start;  // formats whose file carries its start fill it when the file is opened
     switch (format.dialog) {
         case importer::DialogKind::kBinary:
             c.caption = QStringLiteral("One Channel Binary Format - ") + fileName;
@@ -220,7 +219,7 @@ bool ImportDispatcher::RunImportDialog(const importer::FormatInfo& format, const
             ConfigureAcqFrame(c, file);
             break;
         case importer::DialogKind::kWinDaq:
-            ConfigureWdqFrame(c, file, start);
+            ConfigureWdqFrame(c, file);
             break;
         case importer::DialogKind::kVagus:
             ConfigureCvaFrame(c, file);
@@ -256,7 +255,6 @@ bool ImportDispatcher::RunImportDialog(const importer::FormatInfo& format, const
     ecg.filter = rec.Filter;
     std::error_code ec;
     if (c.markers && fs::exists(targets.markerWorkFile, ec)) ecg.markerFile = targets.markerWorkFile;
-    ecg.start = start;
     if (c.startTexts && dialog.Reader()) {
         std::tie(ecg.start.RecordingDateText, ecg.start.RecordingTimeText) = c.startTexts(*dialog.Reader());
         ecg.start.StartTimeKnown = format.startTimeKnown;
