@@ -11,9 +11,9 @@
 
 #include "common/ui/prompt.h"
 #include "prep/import/binary_reader.h"
-#include "prep/import/edf_reader.h"
 #include "prep/import/interleaved_reader.h"
 #include "prep/import/text_recording.h"
+#include "prep/import/ui/edf_window.h"
 #include "prep/import/ui/import_frame_dialog.h"
 #include "prep/shell/rr_work_file.h"
 #include "prep/shell/ui/main_form.h"
@@ -40,6 +40,7 @@ QString QtFilter(const importer::FormatInfo& f, const std::string& ecgExt, const
 }
 
 const char* kGeneral = "General";
+constexpr int kEdfFormatCode = 4;
 
 }  // namespace
 
@@ -110,6 +111,9 @@ importer::TImportSettings& ImportDispatcher::Record(int code) {
 }
 
 std::optional<importer::ImportUi::Choice> ImportDispatcher::ChooseFile(int formatCode, const fs::path& folder) {
+    // An EDF file named on the command line is taken once, without the dialog.
+    if (const QString name = form_.TakeCommandLineFile(); !name.isEmpty())
+        return Choice{fs::path(name.toStdString()), kEdfFormatCode};
     prep::PrepSession& s = form_.Session();
     const std::string& ecgExt = s.settings.EcgExtension;
     const std::string& txtExt = s.settings.TxtExtension;
@@ -125,6 +129,8 @@ std::optional<importer::ImportUi::Choice> ImportDispatcher::ChooseFile(int forma
 
 void ImportDispatcher::ShowWrongFile(const importer::FormatInfo& format, const importer::Recognition& recognition,
                                      const fs::path& file) {
+    // A file refused as EDF gets a message only when it is named .EDF or .REC.
+    if (format.dialog == importer::DialogKind::kEdf && recognition.textsOfCode == 0) return;
     common_ui::Prompts().Beep();
     const prep::PrepSession& s = form_.Session();
     const auto texts = importer::MakeWrongFileTexts(
@@ -172,14 +178,7 @@ bool ImportDispatcher::RunImportDialog(const importer::FormatInfo& format, const
             };
             break;
         case importer::DialogKind::kEdf:
-            // The header gives rate and channels; the start offset of the EDF settings is in seconds, not samples.
-            c.caption = QStringLiteral("European Data Format - ") + fileName;
-            c.channelSpin = true;
-            c.offsetIsFirstSample = false;
-            c.open = [file](const importer::TImportSettings&) -> std::unique_ptr<importer::AcquisitionReader> {
-                return importer::OpenEdf(file);
-            };
-            break;
+            return RunEdfImport(form_, rec, format, file);
         case importer::DialogKind::kCardiaxCsv:
             c.caption = QStringLiteral("Cardiax\u2122 CSV Format - ") + fileName;
             c.rateField = c.channelSpin = true;
