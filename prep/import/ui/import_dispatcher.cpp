@@ -13,8 +13,10 @@
 #include "prep/import/binary_reader.h"
 #include "prep/import/interleaved_reader.h"
 #include "prep/import/text_recording.h"
+#include "prep/import/ui/acq_window.h"
 #include "prep/import/ui/edf_window.h"
 #include "prep/import/ui/import_frame_dialog.h"
+#include "prep/import/ui/windaq_window.h"
 #include "prep/shell/rr_work_file.h"
 #include "prep/shell/ui/main_form.h"
 
@@ -160,6 +162,7 @@ bool ImportDispatcher::RunImportDialog(const importer::FormatInfo& format, const
     c.lowFreq = session.settings.detector.ActiveDetectorParams.LowFreq;
     c.highFreq = session.settings.detector.ActiveDetectorParams.HighFreq;
     const QString fileName = Q(file.filename().string());
+    prep::RecordingStartInfo start;  // formats whose file carries its start fill it when the file is opened
     switch (format.dialog) {
         case importer::DialogKind::kBinary:
             c.caption = QStringLiteral("One Channel Binary Format - ") + fileName;
@@ -208,6 +211,12 @@ bool ImportDispatcher::RunImportDialog(const importer::FormatInfo& format, const
             };
             break;
         }
+        case importer::DialogKind::kAcqKnowledge:
+            ConfigureAcqFrame(c, file);
+            break;
+        case importer::DialogKind::kWinDaq:
+            ConfigureWdqFrame(c, file, start);
+            break;
         default:
             common_ui::Inform(&form_, Q(std::string("The import of the ") + format.menuCaption +
                                         " is not available in this version."));
@@ -231,6 +240,9 @@ bool ImportDispatcher::RunImportDialog(const importer::FormatInfo& format, const
     ecg.formatCode = format.code;
     ecg.sourceKind = 7;
     ecg.filter = rec.Filter;
+    std::error_code ec;
+    if (c.markers && fs::exists(targets.markerWorkFile, ec)) ecg.markerFile = targets.markerWorkFile;
+    ecg.start = start;
     form_.RunDetection(ecg);
     return true;
 }
