@@ -373,6 +373,15 @@ std::unique_ptr<AcquisitionReader> OpenMitReader(const MitRecord& record) {
     return std::make_unique<MitReader>(record);
 }
 
+std::shared_ptr<const MitRecord> OpenMitForImport(const std::filesystem::path& headerPath) {
+    auto record = std::make_shared<const MitRecord>(MitRecord::Open(headerPath));
+    if (record->FrameCount() < kMinUsableSamples)
+        throw ImportError(DiagnosticKind::kNoSamples, "The record holds " + std::to_string(record->FrameCount()) +
+                                                          " samples per signal; a conversion needs at least " +
+                                                          std::to_string(kMinUsableSamples) + ".");
+    return record;
+}
+
 std::vector<std::vector<double>> ReadMitPreview(const MitRecord& record, std::int64_t frames) {
     return ReadPreview(*OpenMitReader(record), frames);
 }

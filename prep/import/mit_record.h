@@ -126,6 +126,10 @@ private:
 // gives them, unit "mV" with the scale 1 / ADC gain where the gain is a number.
 std::unique_ptr<AcquisitionReader> OpenMitReader(const MitRecord& record);
 
+// The record as the import dialog opens it, shared by the dialog's reader and its labels: refused (kNoSamples) when
+// it holds fewer samples per signal than a conversion needs (kMinUsableSamples).
+std::shared_ptr<const MitRecord> OpenMitForImport(const std::filesystem::path& headerPath);
+
 // The first `frames` frames of every signal, as SampleValue gives them: result[signal][frame] (the preview).
 std::vector<std::vector<double>> ReadMitPreview(const MitRecord& record, std::int64_t frames = 4000);
 

@@ -16,6 +16,7 @@
 #include "prep/import/ui/acq_window.h"
 #include "prep/import/ui/edf_window.h"
 #include "prep/import/ui/import_frame_dialog.h"
+#include "prep/import/ui/mit_window.h"
 #include "prep/import/ui/windaq_window.h"
 #include "prep/shell/rr_work_file.h"
 #include "prep/shell/ui/main_form.h"
@@ -216,6 +217,9 @@ bool ImportDispatcher::RunImportDialog(const importer::FormatInfo& format, const
             break;
         case importer::DialogKind::kWinDaq:
             ConfigureWdqFrame(c, file, start);
+            break;
+        case importer::DialogKind::kMit:
+            ConfigureMitFrame(c, file);
             break;
         default:
             common_ui::Inform(&form_, Q(std::string("The import of the ") + format.menuCaption +

@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "prep/import/import_run.h"
 #include "prep/shell/ecg_work_file.h"
 #include "tests/support/temp_dir.h"
 
@@ -315,6 +316,43 @@ TEST(MitPublicRecords, EveryRecordReadsOrIsRefusedWithItsMessage) {
         }
     }
     EXPECT_EQ(seen, static_cast<int>(refused.size() + readable.size()));
+}
+
+// What the import makes of every public record: its first signal converted into the ECG work file at the record's
+// rate with every frame, or a refusal with its message.
+TEST(MitPublicRecords, EveryRecordConvertsOrIsRefusedWithItsMessage) {
+    if (!fs::is_directory(SharedData() / "mit") || !fs::is_directory(SharedData() / "mitdb"))
+        GTEST_SKIP() << "public recordings not present at " << SharedData();
+    test_support::TempDir tmp("mit_import");
+    const importer::ImportTargets targets{tmp.path() / "Temp1.tmp", tmp.path() / "Temp.ema"};
+    const std::map<std::string, std::string> refusedShort = {
+        {"mit/3000003_0003", "The record holds 1028 samples per signal; a conversion needs at least 4000."},
+    };
+    int converted = 0, refused = 0;
+    for (const char* folder : {"mit", "mitdb"}) {
+        for (const auto& e : fs::directory_iterator(SharedData() / folder)) {
+            if (e.path().extension() != ".hea") continue;
+            const std::string key = std::string(folder) + "/" + e.path().stem().string();
+            try {
+                const auto record = importer::OpenMitForImport(e.path());
+                importer::ConversionRequest req;
+                req.rate = record->RoundedRate();
+                const auto r = importer::RunImportConversion(*importer::OpenMitReader(*record), req, targets);
+                EXPECT_EQ(r.samplesWritten, record->FrameCount()) << key;
+                EXPECT_EQ(prep::InspectEcgWorkFile(targets.ecgWorkFile).trailer_rate, record->RoundedRate()) << key;
+                ++converted;
+            } catch (const MitFormatError& err) {
+                EXPECT_FALSE(err.ExtraLine().empty()) << key;
+                ++refused;
+            } catch (const importer::ImportError& err) {
+                ASSERT_TRUE(refusedShort.count(key)) << key << ": " << err.what();
+                EXPECT_EQ(err.what(), refusedShort.at(key)) << key;
+                ++refused;
+            }
+        }
+    }
+    EXPECT_EQ(converted, 10);
+    EXPECT_EQ(refused, 9);
 }
 
 // Record 100 from its raw bytes: the first byte group e3 33 f3 holds MLII = 0x3e3 = 995 and V5 = 0x3f3 = 1011.
