@@ -57,6 +57,10 @@ QTableWidget* MakeGrid(QWidget* parent, const char* name, const QStringList& row
         g->setItem(r, 0, new QTableWidgetItem(rows[r]));
         g->setItem(r, 1, new QTableWidgetItem());
     }
+    // The labels stay whole whatever the font.
+    g->resizeColumnToContents(0);
+    g->setColumnWidth(0, std::max(120, g->columnWidth(0) + 8));
+    g->setFixedWidth(g->columnWidth(0) + 520 + 4);
     return g;
 }
 
