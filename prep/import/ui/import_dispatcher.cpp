@@ -15,10 +15,12 @@
 #include "prep/import/edf_reader.h"
 #include "prep/import/interleaved_reader.h"
 #include "prep/import/text_recording.h"
+#include "prep/import/ui/acq_window.h"
 #include "prep/import/ui/cva_window.h"
 #include "prep/import/ui/dyna_window.h"
 #include "prep/import/ui/import_frame_dialog.h"
 #include "prep/import/ui/son_window.h"
+#include "prep/import/ui/windaq_window.h"
 #include "prep/shell/rr_work_file.h"
 #include "prep/shell/ui/main_form.h"
 
@@ -213,6 +215,12 @@ bool ImportDispatcher::RunImportDialog(const importer::FormatInfo& format, const
             };
             break;
         }
+        case importer::DialogKind::kAcqKnowledge:
+            ConfigureAcqFrame(c, file);
+            break;
+        case importer::DialogKind::kWinDaq:
+            ConfigureWdqFrame(c, file);
+            break;
         case importer::DialogKind::kVagus:
             ConfigureCvaFrame(c, file);
             break;
@@ -245,7 +253,8 @@ bool ImportDispatcher::RunImportDialog(const importer::FormatInfo& format, const
     ecg.formatCode = format.code;
     ecg.sourceKind = 7;
     ecg.filter = rec.Filter;
-    if (c.markers) ecg.markerFile = targets.markerWorkFile;
+    std::error_code ec;
+    if (c.markers && fs::exists(targets.markerWorkFile, ec)) ecg.markerFile = targets.markerWorkFile;
     if (c.startTexts && dialog.Reader()) {
         std::tie(ecg.start.RecordingDateText, ecg.start.RecordingTimeText) = c.startTexts(*dialog.Reader());
         ecg.start.StartTimeKnown = format.startTimeKnown;
