@@ -15,6 +15,7 @@
 #include "prep/import/interleaved_reader.h"
 #include "prep/import/text_recording.h"
 #include "prep/import/ui/import_frame_dialog.h"
+#include "prep/import/ui/mortara_window.h"
 #include "prep/import/ui/vitaport_window.h"
 #include "prep/import/ui/wav_window.h"
 #include "prep/shell/rr_work_file.h"
@@ -215,6 +216,9 @@ bool ImportDispatcher::RunImportDialog(const importer::FormatInfo& format, const
             return RunConverterDialog(form_, format, file, rec);
         case importer::DialogKind::kStethWav:
             return RunWavDialog(form_, format, file, rec);
+        case importer::DialogKind::kMortara:
+            ConfigureMortaraFrame(c, file, &form_);
+            break;
         default:
             common_ui::Inform(&form_, Q(std::string("The import of the ") + format.menuCaption +
                                         " is not available in this version."));
