@@ -8,18 +8,24 @@
 #include <QVBoxLayout>
 
 #include <system_error>
+#include <tuple>
 
 #include "common/ui/prompt.h"
 #include "prep/import/binary_reader.h"
 #include "prep/import/edf_reader.h"
 #include "prep/import/interleaved_reader.h"
 #include "prep/import/text_recording.h"
+#include "prep/import/ui/acq_window.h"
 #include "prep/import/ui/adc_separator_window.h"
+#include "prep/import/ui/cva_window.h"
 #include "prep/import/ui/default_format_menu.h"
+#include "prep/import/ui/dyna_window.h"
 #include "prep/import/ui/import_frame_dialog.h"
 #include "prep/import/ui/mortara_window.h"
+#include "prep/import/ui/son_window.h"
 #include "prep/import/ui/vitaport_window.h"
 #include "prep/import/ui/wav_window.h"
+#include "prep/import/ui/windaq_window.h"
 #include "prep/shell/rr_work_file.h"
 #include "prep/shell/ui/main_form.h"
 
@@ -214,6 +220,21 @@ bool ImportDispatcher::RunImportDialog(const importer::FormatInfo& format, const
             };
             break;
         }
+        case importer::DialogKind::kAcqKnowledge:
+            ConfigureAcqFrame(c, file);
+            break;
+        case importer::DialogKind::kWinDaq:
+            ConfigureWdqFrame(c, file);
+            break;
+        case importer::DialogKind::kVagus:
+            ConfigureCvaFrame(c, file);
+            break;
+        case importer::DialogKind::kSon:
+            ConfigureSonFrame(c, file);
+            break;
+        case importer::DialogKind::kDynaVision:
+            ConfigureDynaFrame(c, file, static_cast<int>(session.ini.ReadInt(format.section, "baseline", 0)));
+            break;
         case importer::DialogKind::kVitaport:
             return RunConverterDialog(form_, format, file, rec);
         case importer::DialogKind::kStethWav:
@@ -246,6 +267,12 @@ bool ImportDispatcher::RunImportDialog(const importer::FormatInfo& format, const
     ecg.formatCode = format.code;
     ecg.sourceKind = 7;
     ecg.filter = rec.Filter;
+    std::error_code ec;
+    if (c.markers && fs::exists(targets.markerWorkFile, ec)) ecg.markerFile = targets.markerWorkFile;
+    if (c.startTexts && dialog.Reader()) {
+        std::tie(ecg.start.RecordingDateText, ecg.start.RecordingTimeText) = c.startTexts(*dialog.Reader());
+        ecg.start.StartTimeKnown = format.startTimeKnown;
+    }
     form_.RunDetection(ecg);
     return true;
 }
