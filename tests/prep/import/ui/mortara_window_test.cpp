@@ -1,5 +1,7 @@
 #include "prep/import/ui/mortara_window.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QSpinBox>
 
@@ -34,6 +36,17 @@ std::string HolterDocument() {
     return s + "</sequenceSet>\n</AnnotatedECG>\n";
 }
 
+// Records the text of the wait panel when it is shown.
+class PanelWatcher : public QObject {
+public:
+    QString shown;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show && o->objectName() == QLatin1String("WaitPanel"))
+            shown = static_cast<QLabel*>(o)->text();
+        return false;
+    }
+};
+
 class MortaraWindowTest : public prep_test::PrepFormTest {
 protected:
     void SetUp() override {
@@ -61,7 +74,11 @@ TEST_F(MortaraWindowTest, ShowsTheRecordingsFactsAndConvertsTheChosenLead) {
         f.Continue();
         return f.result();
     }};
+    PanelWatcher watcher;
+    qApp->installEventFilter(&watcher);
     form->Open1Click();
+    qApp->removeEventFilter(&watcher);
+    EXPECT_EQ(watcher.shown, QStringLiteral("Wait, processing data ..."));
     EXPECT_EQ(caption, QStringLiteral("Mortara\u00ae Format - holter.xml"));
     EXPECT_EQ(formCaption, QStringLiteral("Mortara\u00ae Format"));
     const auto text = [](const std::vector<InfoRow>& rows) {
