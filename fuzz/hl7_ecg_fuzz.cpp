@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const common::UserError&) {
     }
     try {
-        (void)importer::ImportHeartSoundWav(file, {}, dir / "Temp.tmp");
+        (void)importer::ImportHeartSoundWav(file, {}, dir / "Temp1.tmp", dir / "Temp.tmp");
     } catch (const common::UserError&) {
     }
     return 0;

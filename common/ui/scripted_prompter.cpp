@@ -24,8 +24,10 @@ int ScriptedPrompter::ExecDialog(QDialog& dialog) {
     return handler(dialog);
 }
 
-QString ScriptedPrompter::OpenFileName(QWidget*, const QString&, const QString&, const QStringList&, int* filterIndex) {
+QString ScriptedPrompter::OpenFileName(QWidget*, const QString&, const QString& folder, const QStringList&,
+                                       int* filterIndex) {
     openFilterShown.push_back(filterIndex ? *filterIndex : 0);
+    openFoldersShown.push_back(folder);
     if (openFiles.empty()) return {};
     QString f = openFiles.front();
     openFiles.pop_front();

@@ -14,6 +14,7 @@
 #include "prep/import/recognition.h"
 #include "prep/import/son_reader.h"
 #include "prep/import/text_recording.h"
+#include "prep/import/vitaport_reader.h"
 #include "prep/import/windaq_reader.h"
 
 namespace importer {
@@ -53,6 +54,14 @@ std::unique_ptr<AcquisitionReader> OpenMit(const std::filesystem::path& file, co
     return OpenMitReader(MitRecord::Open(file));
 }
 
+std::unique_ptr<AcquisitionReader> OpenVitaportFile(const std::filesystem::path& file, const ReaderOptions& o) {
+    return OpenVitaport(file, o.offset, o.dataFormat, static_cast<int>(o.rate));
+}
+
+std::unique_ptr<AcquisitionReader> OpenEmblaFile(const std::filesystem::path& file, const ReaderOptions& o) {
+    return OpenEmbla(file, o.offset, static_cast<int>(o.rate));
+}
+
 std::unique_ptr<AcquisitionReader> OpenCvaFile(const std::filesystem::path& file, const ReaderOptions&) {
     return OpenCva(file);
 }
@@ -79,7 +88,7 @@ constexpr FormatInfo kFormats[kFormatCount] = {
      D::kBinary, RecognizeSingleChannelBinary, OpenBinary},
     {3, 23, "Vitaport\u2122 format (*.VPD)", "*.VPD", "Vitaport\u2122 format (*.VPD)", "w7", "Vitaport",
      "a Vitaport\u2122 format", {"ECG-Vitaport_example.VPD", "ECG-Vitaport_L_example.VPD", "", ""}, false,
-     D::kVitaport, RecognizeVitaport, nullptr},
+     D::kVitaport, RecognizeVitaport, OpenVitaportFile},
     {4, 13, "European Data Format - EDF/EDF+ (*.EDF)", "*.EDF", "European Data Format - EDF/EDF+ (*.EDF)", "w5",
      "Europe", "an European Data Format (EDF/EDF+)",
      {"ECG-EDF_example.edf", "ECG-EDF_L_example.edf", "SAECG-EDF_example.edf", ""}, true, D::kEdf, RecognizeEdf,
@@ -88,7 +97,7 @@ constexpr FormatInfo kFormats[kFormatCount] = {
      {"ECG-TXT_example.txt", "ECG-TXT_L_example.txt", "SAECG-TXT_example.txt", ""}, false, D::kText, nullptr,
      nullptr},
     {6, 12, "Embla format (*.EBM)", "*.EBM", "Embla format (*.EBM)", "w4", "Embla", "an EMBLA\u2122 format",
-     {"ECG-EMBLA_example.ebm", "ECG-EMBLA_L_example.zip", "", ""}, false, D::kVitaport, RecognizeEmbla, nullptr},
+     {"ECG-EMBLA_example.ebm", "ECG-EMBLA_L_example.zip", "", ""}, false, D::kVitaport, RecognizeEmbla, OpenEmblaFile},
     {7, 7, "Data Translation\u2122 format (*.RAW)", "*.RAW", "Data Translation\u2122 format (*.RAW)", "w3",
      "RAW Format", "a Data Translation\u2122 format",
      {"ECG-DataTranslation_example.zip", "ECG-DataTranslation_L_example.zip", "", ""}, false, D::kDataTranslation,

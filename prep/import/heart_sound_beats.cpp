@@ -7,6 +7,8 @@
 
 #include "prep/import/byte_reader.h"
 #include "prep/import/diagnostic.h"
+#include "prep/import/acquisition_reader.h"
+#include "prep/shell/ecg_work_file.h"
 #include "prep/shell/rr_work_file.h"
 
 namespace importer {
@@ -56,16 +58,19 @@ void AppendEnvelope(std::span<const std::int16_t> samples, int rate, std::vector
 
 }  // namespace
 
-std::vector<prep::RrLine> HeartSoundBeats(std::span<const std::int16_t> samples, int rate, const HeartSoundOptions& o) {
+std::vector<double> EnvelopeOfSamples(std::span<const std::int16_t> samples, int rate) {
     CheckHeartSoundRate(rate);
     std::vector<double> env;
     AppendEnvelope(samples, rate, env);
-    return BeatsFromEnvelope(env, o);
+    return env;
 }
 
-std::vector<prep::RrLine> BeatsFromEnvelope(const std::vector<double>& env, const HeartSoundOptions& o) {
-    // 2. Triangular smoothing.
-    const int width = std::clamp(OrDefault(o.smooth, 10), 1, 1000);
+std::vector<prep::RrLine> HeartSoundBeats(std::span<const std::int16_t> samples, int rate, const HeartSoundOptions& o) {
+    return BeatsFromEnvelope(EnvelopeOfSamples(samples, rate), o);
+}
+
+std::vector<double> SmoothEnvelope(const std::vector<double>& env, int smoothWidth) {
+    const int width = std::clamp(OrDefault(smoothWidth, 10), 1, 1000);
     std::vector<double> w(static_cast<std::size_t>(width));
     double sum = 0;
     for (int i = 0; i < width; ++i) sum += w[static_cast<std::size_t>(i)] = std::min(i + 1, width - i);
@@ -81,6 +86,12 @@ std::vector<prep::RrLine> BeatsFromEnvelope(const std::vector<double>& env, cons
         }
         smooth[k] = acc;
     }
+    return smooth;
+}
+
+std::vector<prep::RrLine> BeatsFromEnvelope(const std::vector<double>& env, const HeartSoundOptions& o) {
+    // 2. Triangular smoothing.
+    const std::vector<double> smooth = SmoothEnvelope(env, o.smooth);
     // 3. Beats.
     const auto ms = [](int v) { return static_cast<std::int64_t>(v) * kEnvelopeRate / 1000; };
     const std::int64_t search = std::max<std::int64_t>(1, ms(OrDefault(o.timeWindow1, 100)) / 2);
@@ -102,13 +113,11 @@ std::vector<prep::RrLine> BeatsFromEnvelope(const std::vector<double>& env, cons
     return beats;
 }
 
-std::vector<prep::RrLine> ImportHeartSoundWav(const std::filesystem::path& wav, const HeartSoundOptions& options,
-                                              const std::filesystem::path& rrWorkFile, int* rateOut) {
+HeartSoundWav ReadHeartSoundWav(const std::filesystem::path& wav) {
     BinaryFile in(wav);
     std::vector<std::uint8_t> head(12);
     in.ReadExact(head);
     int rate = 0;
-    std::int64_t dataSize = -1;
     // Chunks after "RIFF" size "WAVE": "fmt " gives the rate, "data" the samples.
     while (in.Position() + 8 <= in.Size()) {
         std::vector<std::uint8_t> hdr(8);
@@ -125,36 +134,89 @@ std::vector<prep::RrLine> ImportHeartSoundWav(const std::filesystem::path& wav, 
             rate = static_cast<int>(std::min<std::uint32_t>(f.U32LE(), 1u << 30));
             in.Seek(std::min(in.Size(), in.Position() - 16 + size + (size & 1)));
         } else if (name == "data") {
-            dataSize = std::min(size, in.Size() - in.Position());
-            break;
+            CheckHeartSoundRate(rate);
+            HeartSoundWav info;
+            info.rate = rate;
+            info.dataOffset = in.Position();
+            info.sampleCount = std::min(size, in.Size() - in.Position()) / 2;
+            return info;
         } else {
             if (size > in.Size() - in.Position())
                 FailAtByte(DiagnosticKind::kTruncated, in.Size(), "The file is truncated.");
             in.Seek(in.Position() + size + (size & 1 && in.Position() + size < in.Size() ? 1 : 0));
         }
     }
-    if (dataSize < 0) throw ImportError(DiagnosticKind::kNotThisFormat, "The file holds no data chunk.");
-    CheckHeartSoundRate(rate);
+    throw ImportError(DiagnosticKind::kNotThisFormat, "The file holds no data chunk.");
+}
+
+std::vector<std::int16_t> ReadHeartSoundSamples(const std::filesystem::path& wav, const HeartSoundWav& info,
+                                                std::int64_t first, std::int64_t count) {
+    first = std::clamp<std::int64_t>(first, 0, info.sampleCount);
+    count = std::clamp<std::int64_t>(count, 0, info.sampleCount - first);
+    BinaryFile in(wav);
+    in.Seek(std::min(in.Size(), info.dataOffset + first * 2));
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count * 2));
+    in.ReadExact(bytes);
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(count));
+    ByteCursor cur(bytes);
+    for (auto& v : samples) v = cur.I16LE();
+    return samples;
+}
+
+std::vector<double> HeartSoundEnvelope(const std::filesystem::path& wav, const HeartSoundWav& info) {
+    CheckHeartSoundRate(info.rate);
+    BinaryFile in(wav);
+    in.Seek(std::min(in.Size(), info.dataOffset));
     // The samples are read in blocks of whole envelope blocks; only the 500 Hz envelope is kept.
-    const std::int64_t blockSamples = static_cast<std::int64_t>(rate / kEnvelopeRate) * 4096;
+    const std::int64_t blockSamples = static_cast<std::int64_t>(info.rate / kEnvelopeRate) * 4096;
     std::vector<double> env;
     std::vector<std::uint8_t> bytes;
     std::vector<std::int16_t> samples;
-    for (std::int64_t left = dataSize / 2; left > 0;) {
+    for (std::int64_t left = info.sampleCount; left > 0;) {
         const std::int64_t n = std::min(left, blockSamples);
         bytes.resize(static_cast<std::size_t>(n * 2));
         in.ReadExact(bytes);
         samples.resize(static_cast<std::size_t>(n));
         ByteCursor cur(bytes);
-        for (auto& s : samples) s = cur.I16LE();
-        AppendEnvelope(samples, rate, env);
+        for (auto& v : samples) v = cur.I16LE();
+        AppendEnvelope(samples, info.rate, env);
         left -= n;
     }
-    auto beats = BeatsFromEnvelope(env, options);
-    if (beats.size() < 2) throw ImportError(DiagnosticKind::kNoSamples, "No heart beats found in the recording.");
-    prep::WriteRrWorkFile(rrWorkFile, beats, std::nullopt);
-    if (rateOut) *rateOut = rate;
-    return beats;
+    return env;
+}
+
+std::vector<std::int16_t> ProcessedHeartSound(const std::vector<double>& smoothed) {
+    double top = 0;
+    for (double v : smoothed) top = std::max(top, std::abs(v));
+    std::vector<std::int16_t> out(smoothed.size());
+    if (top <= 0) return out;
+    const double scale = 2000.0 / top;
+    for (std::size_t i = 0; i < smoothed.size(); ++i)
+        out[i] = static_cast<std::int16_t>(std::nearbyint(smoothed[i] * scale));
+    return out;
+}
+
+HeartSoundImport ImportHeartSoundWav(const std::filesystem::path& wav, const HeartSoundOptions& options,
+                                     const std::filesystem::path& ecgWorkFile,
+                                     const std::filesystem::path& rrWorkFile) {
+    const HeartSoundWav info = ReadHeartSoundWav(wav);
+    const std::vector<double> env = HeartSoundEnvelope(wav, info);
+    HeartSoundImport result;
+    result.rate = info.rate;
+    result.beats = BeatsFromEnvelope(env, options);
+    if (result.beats.size() < 2)
+        throw ImportError(DiagnosticKind::kNoSamples, "No heart beats found in the recording.");
+    const std::vector<std::int16_t> processed = ProcessedHeartSound(SmoothEnvelope(env, options.smooth));
+    CheckFreeSpace(ecgWorkFile, static_cast<std::int64_t>(processed.size()));
+    // Both files are written to temporaries; the large ECG work file is committed first, then the RR work file.
+    prep::EcgWorkFileWriter ecg(ecgWorkFile);
+    ecg.Append(processed);
+    prep::RrWorkFileWriter rr(rrWorkFile, std::nullopt);
+    rr.Write(result.beats);
+    ecg.Finish(kEnvelopeRate);
+    rr.Commit();
+    result.ecgSamples = static_cast<std::int64_t>(processed.size());
+    return result;
 }
 
 }  // namespace importer

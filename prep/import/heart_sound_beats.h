@@ -35,6 +35,12 @@ struct HeartSoundOptions {
 
 inline constexpr int kEnvelopeRate = 500;
 
+// Step 1 over samples at `rate` Hz (a multiple of 500; else ImportError kBadRate).
+std::vector<double> EnvelopeOfSamples(std::span<const std::int16_t> samples, int rate);
+
+// Step 2: the envelope smoothed with the triangular window of `smooth` samples (0 counts as 10).
+std::vector<double> SmoothEnvelope(const std::vector<double>& envelope, int smooth);
+
 // Steps 2 to 4 over an envelope at 500 Hz.
 std::vector<prep::RrLine> BeatsFromEnvelope(const std::vector<double>& envelope, const HeartSoundOptions& options);
 
@@ -42,10 +48,35 @@ std::vector<prep::RrLine> BeatsFromEnvelope(const std::vector<double>& envelope,
 std::vector<prep::RrLine> HeartSoundBeats(std::span<const std::int16_t> samples, int rate,
                                           const HeartSoundOptions& options);
 
-// The import of a WAV file that passed its recognition test: reads the data chunk, finds the beats and writes
-// the RR work file `rrWorkFile` (committed only when complete). Throws ImportError (kTruncated, kNoSamples when
-// no beat is found, kBadRate). Returns the beats written.
-std::vector<prep::RrLine> ImportHeartSoundWav(const std::filesystem::path& wav, const HeartSoundOptions& options,
-                                              const std::filesystem::path& rrWorkFile, int* rate = nullptr);
+// The sound data of a WAV file: the "fmt " chunk's rate and where the "data" chunk's 16-bit samples lie.
+struct HeartSoundWav {
+    int rate = 0;
+    std::int64_t dataOffset = 0;
+    std::int64_t sampleCount = 0;  // whole samples the file holds of the data chunk
+};
+// Walks the chunks. Throws ImportError (kNotThisFormat without a data chunk, kTruncated, kBadValue, kBadRate for
+// a rate that is no multiple of 500 Hz).
+HeartSoundWav ReadHeartSoundWav(const std::filesystem::path& wav);
+// `count` samples from sample `first` on (fewer at the end).
+std::vector<std::int16_t> ReadHeartSoundSamples(const std::filesystem::path& wav, const HeartSoundWav& info,
+                                                std::int64_t first, std::int64_t count);
+// Step 1 over the whole data chunk, read in blocks: the envelope at 500 Hz.
+std::vector<double> HeartSoundEnvelope(const std::filesystem::path& wav, const HeartSoundWav& info);
+
+// The processed recording that stands in for the ECG: the smoothed envelope scaled so that its largest value is
+// 2000 (the ECG window's scale), rounded half to even.
+std::vector<std::int16_t> ProcessedHeartSound(const std::vector<double>& smoothed);
+
+// The import of a WAV file that passed its recognition test: finds the beats and writes the processed recording
+// into the ECG work file `ecgWorkFile` (with the 500 Hz rate trailer) and the beats into the RR work file
+// `rrWorkFile`; both replace their targets together, only when complete. Throws ImportError (kTruncated,
+// kNoSamples when fewer than two beats are found, kBadRate). Returns the beats written.
+struct HeartSoundImport {
+    std::vector<prep::RrLine> beats;
+    std::int64_t ecgSamples = 0;  // samples of the ECG work file (trailer not counted)
+    int rate = 0;                 // of the WAV file
+};
+HeartSoundImport ImportHeartSoundWav(const std::filesystem::path& wav, const HeartSoundOptions& options,
+                                     const std::filesystem::path& ecgWorkFile, const std::filesystem::path& rrWorkFile);
 
 }  // namespace importer

@@ -15,12 +15,17 @@
 #include "prep/import/interleaved_reader.h"
 #include "prep/import/text_recording.h"
 #include "prep/import/ui/acq_window.h"
+#include "prep/import/ui/adc_separator_window.h"
 #include "prep/import/ui/cva_window.h"
+#include "prep/import/ui/default_format_menu.h"
 #include "prep/import/ui/dyna_window.h"
 #include "prep/import/ui/edf_window.h"
 #include "prep/import/ui/import_frame_dialog.h"
 #include "prep/import/ui/mit_window.h"
+#include "prep/import/ui/mortara_window.h"
 #include "prep/import/ui/son_window.h"
+#include "prep/import/ui/vitaport_window.h"
+#include "prep/import/ui/wav_window.h"
 #include "prep/import/ui/windaq_window.h"
 #include "prep/shell/rr_work_file.h"
 #include "prep/shell/ui/main_form.h"
@@ -233,6 +238,15 @@ bool ImportDispatcher::RunImportDialog(const importer::FormatInfo& format, const
         case importer::DialogKind::kMit:
             ConfigureMitFrame(c, file);
             break;
+        case importer::DialogKind::kVitaport:
+            return RunConverterDialog(form_, format, file, rec);
+        case importer::DialogKind::kStethWav:
+            return RunWavDialog(form_, format, file, rec);
+        case importer::DialogKind::kFileSeparator:
+            return RunAdcSeparator(*this, form_, format, file);
+        case importer::DialogKind::kMortara:
+            ConfigureMortaraFrame(c, file, &form_);
+            break;
         default:
             common_ui::Inform(&form_, Q(std::string("The import of the ") + format.menuCaption +
                                         " is not available in this version."));
@@ -276,7 +290,22 @@ void ImportDispatcher::Run() {
         else if (*f.section)
             state.folders[f.code] = s.ini.ReadString(f.section, "source directory", "");
     }
-    state.storeDefaultFormat = [&s](int code) { s.ini.WriteInt(kGeneral, "default format", code); };
+    // At every Open: the chosen format becomes the default and the folder of the file is remembered for it.
+    state.storeDefaultFormat = [this, &s, &state](int code) {
+        Vrstavhoda(form_, code);
+        const std::string folder = state.folders[code].string().substr(0, 255);
+        if (code == 1) {
+            s.settings.AdcDir = folder;
+            s.ini.WriteString("System", "ADC directory", folder);
+        } else if (const importer::FormatInfo* f = importer::FindFormat(code); f && *f->section) {
+            if (code == 2) {
+                s.settings.EcgDir = folder;
+                s.ini.WriteString("System", "ECG directory", folder);
+            }
+            Record(code).SourceDir = folder;
+            s.ini.WriteString(f->section, "source directory", folder);
+        }
+    };
     try {
         const auto file = importer::RunOpenLoop(*this, state);
         if (file) {
@@ -296,6 +325,7 @@ std::map<int, FormatOpener>& FormatOpeners() {
 void InstallImportDispatcher(std::map<int, FormatOpener> openers) {
     FormatOpeners() = std::move(openers);
     prep_ui::SetOpenRecording([](prep_ui::TMainForm& form) { ImportDispatcher(form).Run(); });
+    prep_ui::SetFileMenuExtension(BuildDefaultFormatMenu);
 }
 
 }  // namespace prep_import_ui

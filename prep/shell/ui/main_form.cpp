@@ -89,6 +89,15 @@ constexpr int kMarkerBarHeight = 24;
 
 void SetOpenRecording(OpenRecordingFn fn) { OpenRecordingHook() = std::move(fn); }
 
+namespace {
+FileMenuFn& FileMenuHook() {
+    static FileMenuFn fn;
+    return fn;
+}
+}  // namespace
+
+void SetFileMenuExtension(FileMenuFn fn) { FileMenuHook() = std::move(fn); }
+
 TMainForm::TMainForm(const StartOptions& options, QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("MainForm"));
     registry_ = options.registry;
@@ -212,6 +221,7 @@ void TMainForm::BuildMenus() {
         QKeySequence(QStringLiteral("Ctrl+S")))
         ->setEnabled(false);
     add(file, "FileSaveAsItem", QStringLiteral("Save RR File &As..."), &TMainForm::FileSaveAs)->setEnabled(false);
+    if (FileMenuHook()) FileMenuHook()(*this, *file);
     file->addSeparator();
     add(file, "Exit1", QStringLiteral("E&xit"), &TMainForm::FileExit, QKeySequence(QStringLiteral("Ctrl+X")));
 

@@ -32,6 +32,7 @@ class QCPGraph;
 class QCPItemStraightLine;
 class QDialog;
 class QLabel;
+class QMenu;
 class QPlainTextEdit;
 class QToolButton;
 class QWidget;
@@ -72,6 +73,11 @@ struct ConvertedEcg {
 using OpenRecordingFn = std::function<void(TMainForm&)>;
 void SetOpenRecording(OpenRecordingFn fn);
 OpenRecordingFn& OpenRecordingHook();
+
+// Adds the File menu's "Default Input Format" items (the import layer knows the formats); called while the
+// menus are built, after "Save RR File As...".
+using FileMenuFn = std::function<void(TMainForm&, QMenu& file)>;
+void SetFileMenuExtension(FileMenuFn fn);
 
 enum class LayoutMode { Intro = 0, Editor = 1, Pvc = 2, Hrt = 3 };
 

@@ -71,7 +71,9 @@ bool TMainForm::RunDetection(const ConvertedEcg& ecg) {
     // analysed or shown if this run fails.
     ResetRecordingView();
     std::error_code ec;
-    if (fs::exists(rrWork, ec) && !fs::remove(rrWork, ec)) {
+    // A heart-sound import brings its beat list in the RR work file; every other run writes it anew.
+    const bool beatsImported = ecg.formatCode == prep::kFormatRrListOnly;
+    if (!beatsImported && fs::exists(rrWork, ec) && !fs::remove(rrWork, ec)) {
         common_ui::ShowError(this,
                              QStringLiteral("File I/O error.\nThe work file %1 cannot be deleted: %2")
                                  .arg(QString::fromStdString(rrWork.string()), QString::fromStdString(ec.message())));

@@ -1,0 +1,59 @@
+#include "prep/import/ui/default_format_menu.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+
+#include "common/strings.h"
+#include "common/ui/guarded_slot.h"
+#include "prep/import/formats.h"
+#include "prep/shell/ui/main_form.h"
+
+namespace prep_import_ui {
+
+namespace {
+
+// The caption of a format's item; the single-channel binary and text items name the extension in use.
+QString Caption(const importer::FormatInfo& f, const prep::PrepSettings& s) {
+    std::string caption = f.menuCaption;
+    if (f.code == 2 || f.code == 5) {
+        const std::string& ext = f.code == 2 ? s.EcgExtension : s.TxtExtension;
+        caption = caption.substr(0, caption.rfind("(*.")) + "(*." + common::UpperText(ext) + ")";
+    }
+    return QString::fromStdString(caption);
+}
+
+QAction* ItemOf(prep_ui::TMainForm& form, int code) {
+    const importer::FormatInfo* f = importer::FindFormat(code);
+    return f ? form.findChild<QAction*>(QString::fromLatin1(f->menuName)) : nullptr;
+}
+
+}  // namespace
+
+void BuildDefaultFormatMenu(prep_ui::TMainForm& form, QMenu& file) {
+    QMenu* menu = file.addMenu(QStringLiteral("Default Input Format"));
+    menu->menuAction()->setObjectName(QStringLiteral("DefaultInputFormat1"));
+    auto* group = new QActionGroup(menu);
+    for (const importer::FormatInfo* f : importer::FormatsInFilterOrder()) {
+        QAction* a = menu->addAction(Caption(*f, form.Session().settings));
+        a->setObjectName(QString::fromLatin1(f->menuName));
+        a->setCheckable(true);
+        group->addAction(a);
+        const int code = f->code;
+        QObject::connect(a, &QAction::triggered, &form, common_ui::GuardedSlot(&form, [code](prep_ui::TMainForm* w) {
+                             Vrstavhoda(*w, code);
+                             w->Open1Click();
+                         }));
+    }
+    const int code = static_cast<int>(form.Session().ini.ReadInt("General", "default format", 2));
+    if (QAction* a = ItemOf(form, importer::FindFormat(code) ? code : 2)) a->setChecked(true);
+}
+
+void Vrstavhoda(prep_ui::TMainForm& form, int code) {
+    if (!importer::FindFormat(code)) return;
+    if (QAction* a = ItemOf(form, code)) a->setChecked(true);
+    form.Session().settings.FormatCode = code;
+    form.Session().ini.WriteInt("General", "default format", code);
+}
+
+}  // namespace prep_import_ui

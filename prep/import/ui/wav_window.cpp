@@ -1,0 +1,244 @@
+#include "prep/import/ui/wav_window.h"
+
+#include <QButtonGroup>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <qcustomplot.h>
+
+#include <algorithm>
+
+#include "common/ui/busy_cursor.h"
+#include "common/ui/numeric_edit.h"
+#include "common/ui/prompt.h"
+#include "prep/shell/rr_work_file.h"
+#include "prep/shell/ui/main_form.h"
+
+namespace prep_import_ui {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kPreviewSeconds = 10;
+
+QCustomPlot* Chart(QWidget* parent, const char* name, const QString& title) {
+    auto* c = new QCustomPlot(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setMinimumSize(640, 170);
+    c->setBackground(QColor(93, 93, 93));
+    c->plotLayout()->insertRow(0);
+    auto* t = new QCPTextElement(c, title, QFont(QStringLiteral("Liberation Sans"), 9, QFont::Bold));
+    t->setTextColor(Qt::white);
+    c->plotLayout()->addElement(0, 0, t);
+    c->xAxis->setLabel(QStringLiteral("s"));
+    c->addGraph()->setPen(QPen(Qt::yellow));
+    return c;
+}
+
+// h:mm:ss, hours counted on beyond 24.
+QString Hms(std::int64_t seconds) {
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600)
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
+TWavFileForm::TWavFileForm(fs::path source, importer::HeartSoundOptions options, int deleteSource,
+                           importer::ImportTargets targets, fs::path rrWorkFile, QWidget* parent)
+    : QDialog(parent),
+      source_(std::move(source)),
+      options_(options),
+      targets_(std::move(targets)),
+      rrWorkFile_(std::move(rrWorkFile)) {
+    setObjectName(QStringLiteral("WAVFileForm"));
+    setWindowTitle(QStringLiteral("One Channel Binary Source"));
+    setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::MSWindowsFixedSizeDialogHint);
+    if (options_.smooth == 0) options_.smooth = 10;
+    auto* top = new QVBoxLayout(this);
+
+    auto* grid = new QGridLayout;
+    int row = 0;
+    const auto info = [&](const char* name, const QString& label) {
+        grid->addWidget(new QLabel(label, this), row, 0);
+        auto* value = new QLabel(this);
+        value->setObjectName(QString::fromLatin1(name));
+        grid->addWidget(value, row++, 1);
+        return value;
+    };
+    QLabel* rate = info("LRate", QStringLiteral("Sampling rate:"));
+    QLabel* resampling = info("LResampling", QStringLiteral("Resampling rate:"));
+    QLabel* duration = info("LDuration", QStringLiteral("Duration (h:m:s):"));
+    QLabel* created = info("LCreated", QStringLiteral("Created (date):"));
+    grid->addWidget(new QLabel(QStringLiteral("Triangular smooth:"), this), row, 0);
+    smoothEdit_ = new common_ui::NumericEdit(this);
+    smoothEdit_->setObjectName(QStringLiteral("SmoothEdit"));
+    smoothEdit_->setDecimals(0);
+    smoothEdit_->setRange(4, 200);
+    smoothEdit_->setEntryName(QStringLiteral("SMOOTH"));
+    smoothEdit_->setValue(options_.smooth);
+    grid->addWidget(smoothEdit_, row, 1);
+    auto* modify = new QPushButton(QStringLiteral("Modify"), this);
+    modify->setObjectName(QStringLiteral("ModifyBtn"));
+    grid->addWidget(modify, row++, 2);
+    grid->setColumnStretch(3, 1);
+    top->addLayout(grid);
+    connect(modify, &QPushButton::clicked, this, [this] { ModifyClick(); });
+
+    original_ = Chart(this, "ChartOriginal", QStringLiteral("Original data"));
+    processed_ = Chart(this, "ChartProcessed", QStringLiteral("Processed data"));
+    QCPGraph* beats = processed_->addGraph();  // the beats found, as marks on the processed data
+    beats->setLineStyle(QCPGraph::lsNone);
+    beats->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, Qt::red, 7));
+    top->addWidget(original_);
+    top->addWidget(processed_);
+
+    auto* box = new QGroupBox(QStringLiteral("Delete Source File"), this);
+    box->setObjectName(QStringLiteral("RadioGroup1"));
+    auto* boxLayout = new QHBoxLayout(box);
+    deleteGroup_ = new QButtonGroup(this);
+    const QString names[] = {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Ask me!")};
+    for (int i = 0; i < 3; ++i) {
+        auto* r = new QRadioButton(names[i], box);
+        deleteGroup_->addButton(r, i);
+        boxLayout->addWidget(r);
+    }
+    if (auto* b = deleteGroup_->button(std::clamp(deleteSource, 0, 2))) b->setChecked(true);
+    top->addWidget(box);
+
+    auto* buttons = new QHBoxLayout;
+    okBtn_ = new QPushButton(QStringLiteral("Continue"), this);
+    okBtn_->setObjectName(QStringLiteral("OKBtn"));
+    okBtn_->setDefault(true);
+    auto* back = new QPushButton(QStringLiteral("Back"), this);
+    back->setObjectName(QStringLiteral("CancelBtn"));
+    buttons->addStretch();
+    buttons->addWidget(okBtn_);
+    buttons->addWidget(back);
+    top->addLayout(buttons);
+    connect(okBtn_, &QPushButton::clicked, this, [this] { Continue(); });
+    connect(back, &QPushButton::clicked, this, &QDialog::reject);
+
+    okBtn_->setEnabled(false);
+    try {
+        common_ui::BusyCursor busy;
+        wav_ = importer::ReadHeartSoundWav(source_);
+        rate->setText(QStringLiteral("%1 Hz").arg(wav_.rate));
+        resampling->setText(QStringLiteral("%1 Hz").arg(importer::kEnvelopeRate));
+        duration->setText(Hms(wav_.sampleCount / wav_.rate));
+        created->setText(QLocale::system().toString(QFileInfo(QString::fromStdString(source_.string())).lastModified(),
+                                                    QLocale::ShortFormat));
+        const auto samples =
+            importer::ReadHeartSoundSamples(source_, wav_, 0, std::int64_t{kPreviewSeconds} * wav_.rate);
+        QVector<double> x(static_cast<qsizetype>(samples.size())), y(x.size());
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            x[static_cast<qsizetype>(i)] = static_cast<double>(i) / wav_.rate;
+            y[static_cast<qsizetype>(i)] = samples[i];
+        }
+        original_->graph(0)->setData(x, y, true);
+        original_->xAxis->setRange(0, kPreviewSeconds);
+        original_->yAxis->rescale();
+        original_->replot();
+        previewEnvelope_ = importer::EnvelopeOfSamples(samples, wav_.rate);
+        okBtn_->setEnabled(true);
+    } catch (const std::exception& e) {
+        readError_ = QString::fromUtf8(e.what());
+        rate->setText(readError_);
+    }
+    DrawProcessed();
+}
+
+int TWavFileForm::DeleteChoice() const { return std::max(0, deleteGroup_->checkedId()); }
+
+void TWavFileForm::DrawProcessed() {
+    const auto smooth = importer::SmoothEnvelope(previewEnvelope_, options_.smooth);
+    const auto shown = importer::ProcessedHeartSound(smooth);
+    QVector<double> x, y;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        x.push_back(static_cast<double>(i) / importer::kEnvelopeRate);
+        y.push_back(shown[i]);
+    }
+    processed_->graph(0)->setData(x, y, true);
+    QVector<double> bx, by;
+    for (const prep::RrLine& b : importer::BeatsFromEnvelope(previewEnvelope_, options_)) {
+        const auto at = static_cast<std::size_t>(b.time_ms * importer::kEnvelopeRate / 1000.0);
+        bx.push_back(b.time_ms / 1000.0);
+        by.push_back(at < shown.size() ? shown[at] : 0);
+    }
+    processed_->graph(1)->setData(bx, by, true);
+    processed_->xAxis->setRange(0, kPreviewSeconds);
+    processed_->yAxis->setRange(-100, 2100);
+    processed_->replot();
+}
+
+void TWavFileForm::ModifyClick() {
+    if (!smoothEdit_->Validate()) return;
+    options_.smooth = static_cast<int>(smoothEdit_->value());
+    DrawProcessed();
+}
+
+void TWavFileForm::Continue() {
+    if (!okBtn_->isEnabled() || !smoothEdit_->Validate()) return;
+    options_.smooth = static_cast<int>(smoothEdit_->value());
+    okBtn_->setEnabled(false);
+    importer::HeartSoundImport r;
+    try {
+        common_ui::BusyCursor busy;
+        r = importer::ImportHeartSoundWav(source_, options_, targets_.ecgWorkFile, rrWorkFile_);
+    } catch (const std::exception& e) {
+        okBtn_->setEnabled(true);
+        common_ui::ShowError(this, QString::fromUtf8(e.what()));
+        return;
+    }
+    okBtn_->setEnabled(true);
+    try {
+        const QString name = QString::fromStdString(source_.filename().string()).toUpper();
+        importer::ApplyDeleteSource(
+            static_cast<importer::DeleteSourceChoice>(DeleteChoice()), source_, targets_, r.ecgSamples,
+            [&] { return common_ui::AskYesNo(this, QStringLiteral("Do you really want to delete %1?").arg(name)); });
+    } catch (const std::exception& e) {
+        common_ui::ShowError(this, QString::fromUtf8(e.what()));
+    }
+    accept();
+}
+
+bool RunWavDialog(prep_ui::TMainForm& form, const importer::FormatInfo& format, const fs::path& file,
+                  importer::TImportSettings& rec) {
+    prep::PrepSession& session = form.Session();
+    importer::HeartSoundOptions o;
+    o.smooth = rec.Smooth == 0 ? 10 : rec.Smooth;
+    o.timeWindow1 = static_cast<int>(session.ini.ReadInt(format.section, "time window 1", 0));
+    o.timeWindow2 = static_cast<int>(session.ini.ReadInt(format.section, "time window 2", 0));
+    o.timeWindow3 = static_cast<int>(session.ini.ReadInt(format.section, "time window 3", 0));
+    const importer::ImportTargets targets{session.paths.EcgWorkFilePath,
+                                          session.paths.WorkDir / prep::kMarkerWorkFileName};
+    TWavFileForm dialog(file, o, rec.DeleteSource, targets, session.paths.WorkDir / prep::kRrWorkFileName, &form);
+    dialog.setWindowTitle(QStringLiteral("WAV Format - ") + QString::fromStdString(file.filename().string()));
+    if (common_ui::Prompts().ExecDialog(dialog) != QDialog::Accepted) {
+        importer::ReadImportSettings(session.ini, format.section, importer::ContinueKeys(format.code), rec);
+        return false;
+    }
+    rec.DeleteSource = dialog.DeleteChoice();
+    rec.Smooth = dialog.Smooth();
+    importer::WriteImportSettings(session.ini, format.section, importer::ContinueKeys(format.code), rec);
+    prep_ui::ConvertedEcg ecg;
+    ecg.ecgWorkFile = targets.ecgWorkFile;
+    ecg.rateHz = importer::kEnvelopeRate;
+    ecg.sourceFile = file;
+    ecg.formatCode = format.code;
+    ecg.sourceKind = 7;
+    ecg.filter = false;  // a heart-sound import is never band-passed
+    form.RunDetection(ecg);
+    return true;
+}
+
+}  // namespace prep_import_ui
