@@ -47,6 +47,14 @@ ImportFrameDialog::ImportFrameDialog(FrameConfig config, importer::TImportSettin
     setWindowTitle(c_.caption);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     auto* top = new QVBoxLayout(this);
+    if (!c_.formCaption.isEmpty()) {
+        auto* caption = new QLabel(c_.formCaption, this);
+        caption->setObjectName(QStringLiteral("FormCaption"));
+        QFont f = caption->font();
+        f.setBold(true);
+        caption->setFont(f);
+        top->addWidget(caption);
+    }
 
     chart_ = new QCustomPlot(this);
     chart_->setObjectName(QStringLiteral("Chart1"));
@@ -127,7 +135,22 @@ ImportFrameDialog::ImportFrameDialog(FrameConfig config, importer::TImportSettin
     auto* note = new QLabel(QStringLiteral("*Change filter settings in the Options/Preferences menu"), this);
     note->setObjectName(QStringLiteral("Label4"));
     grid->addWidget(note, row++, 0, 1, 2);
-    top->addLayout(grid);
+    auto* middle = new QHBoxLayout;
+    middle->addLayout(grid);
+    if (c_.particulars || c_.fileInfo) {
+        auto* side = new QVBoxLayout;
+        particularsGrid_ = new QGridLayout;
+        side->addLayout(particularsGrid_);
+        if (c_.fileInfo) {
+            auto* info = new QPushButton(QStringLiteral("File Info"), this);
+            info->setObjectName(QStringLiteral("FileInfoBtn"));
+            connect(info, &QPushButton::clicked, this, [this] { ShowFileInfo(); });
+            side->addWidget(info, 0, Qt::AlignLeft);
+        }
+        side->addStretch();
+        middle->addLayout(side);
+    }
+    top->addLayout(middle);
 
     auto* box = new QGroupBox(QStringLiteral("Delete Source File"), this);
     box->setObjectName(QStringLiteral("RadioGroup1"));
@@ -218,11 +241,48 @@ void ImportFrameDialog::Reload() {
                                 .arg(RateForConversion()));
         previewLoaded_ = true;
         okBtn_->setEnabled(true);
+        ShowParticulars();
     } catch (const std::exception& e) {
         previewError_ = QString::fromUtf8(e.what());
         infoLabel_->setText(previewError_);
     }
     Filtriraj();
+}
+
+void ImportFrameDialog::ShowParticulars() {
+    if (!particularsGrid_ || !c_.particulars || !reader_) return;
+    const std::vector<InfoRow> rows = c_.particulars(*reader_, std::max(s_.EcgChannel - 1, 0));
+    while (particularLabels_.size() < rows.size()) {
+        const int r = static_cast<int>(particularLabels_.size());
+        auto* label = new QLabel(this);
+        auto* value = new QLabel(this);
+        value->setObjectName(QStringLiteral("Particular%1").arg(r + 1));
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        particularsGrid_->addWidget(label, r, 0);
+        particularsGrid_->addWidget(value, r, 1);
+        particularLabels_.emplace_back(label, value);
+    }
+    for (std::size_t i = 0; i < particularLabels_.size(); ++i) {
+        const bool used = i < rows.size();
+        particularLabels_[i].first->setText(used ? rows[i].label : QString());
+        particularLabels_[i].second->setText(used ? rows[i].value : QString());
+    }
+}
+
+std::vector<InfoRow> ImportFrameDialog::Particulars() const {
+    std::vector<InfoRow> rows;
+    for (const auto& [label, value] : particularLabels_)
+        if (!label->text().isEmpty()) rows.push_back({label->text(), value->text()});
+    return rows;
+}
+
+void ImportFrameDialog::ShowFileInfo() {
+    if (!c_.fileInfo) return;
+    if (!reader_) {
+        common_ui::ShowError(this, previewError_);
+        return;
+    }
+    prep_import_ui::ShowFileInfo(this, c_.fileInfoTitle, c_.fileInfo(*reader_));
 }
 
 int ImportFrameDialog::RateForConversion() const {
@@ -282,7 +342,9 @@ void ImportFrameDialog::Continue() {
     progress_->show();
     importer::ConversionResult r;
     try {
-        r = importer::RunImportConversion(*reader_, req, targets_, {}, [this](int p) {
+        const std::vector<importer::ImportMarker> markers =
+            c_.markers ? c_.markers(*reader_) : std::vector<importer::ImportMarker>{};
+        r = importer::RunImportConversion(*reader_, req, targets_, markers, [this](int p) {
             progress_->setValue(p);
             QApplication::processEvents();
             return !cancelRequested_;

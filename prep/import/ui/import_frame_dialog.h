@@ -13,10 +13,12 @@
 #include "prep/import/acquisition_reader.h"
 #include "prep/import/import_run.h"
 #include "prep/import/import_settings.h"
+#include "prep/import/ui/file_info_dialog.h"
 
 class QButtonGroup;
 class QCheckBox;
 class QCustomPlot;
+class QGridLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -40,6 +42,17 @@ struct FrameConfig {
     double lowFreq = 0.5, highFreq = 40.0;  // band-pass of the preview
     // Opens the file with the fields as they stand (rate, offset, channel count); throws ImportError.
     std::function<std::unique_ptr<importer::AcquisitionReader>(const importer::TImportSettings&)> open;
+
+    // The window's own caption above the controls ("Poly-5/TMS32 Format"); none when empty.
+    QString formCaption;
+    // The format's own labels beside the controls ("Num. of channels:", "Channel ID:", ...), read again whenever
+    // the preview is read again (open reader, 0-based channel).
+    std::function<std::vector<InfoRow>(const importer::AcquisitionReader&, int channel)> particulars;
+    // A "File Info" button when set: opens the File Info window titled `fileInfoTitle` with these rows.
+    QString fileInfoTitle;
+    std::function<std::vector<InfoRow>(const importer::AcquisitionReader&)> fileInfo;
+    // The format's markers, written to the marker work file together with the ECG work file on "Continue".
+    std::function<std::vector<importer::ImportMarker>(const importer::AcquisitionReader&)> markers;
 };
 
 class ImportFrameDialog : public QDialog {
@@ -62,10 +75,14 @@ public:
     void Continue();   // "Continue"
     void Back();       // "Back"; cancels a running conversion
     QCustomPlot* Chart() const { return chart_; }
+    void ShowFileInfo();  // "File Info"
+    // The particular labels as shown (label, value), in order.
+    std::vector<InfoRow> Particulars() const;
 
 private:
     void Risi();
     void ReadFields();
+    void ShowParticulars();
     int RateForConversion() const;
     FrameConfig c_;
     importer::TImportSettings s_;
@@ -92,6 +109,8 @@ private:
     QPushButton* cancelBtn_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QLabel* infoLabel_ = nullptr;
+    QGridLayout* particularsGrid_ = nullptr;
+    std::vector<std::pair<QLabel*, QLabel*>> particularLabels_;
 };
 
 }  // namespace prep_import_ui

@@ -1,12 +1,16 @@
 #include "prep/import/ui/import_dispatcher.h"
 
 #include <QCheckBox>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QSpinBox>
 #include <QTimer>
 
 #include <fstream>
 
 #include "common/ui/numeric_edit.h"
+#include "prep/import/interleaved_reader.h"
+#include "prep/import/ui/file_info_dialog.h"
 #include "prep/import/ui/import_frame_dialog.h"
 #include "tests/prep/import/import_fixtures.h"
 #include "tests/prep/shell/ui/prep_form_fixture.h"
@@ -226,3 +230,61 @@ TEST_F(ImportDispatcherTest, CancelledConversionLeavesThePreviousWorkFile) {
 }
 
 }  // namespace
+
+// A format's own labels follow the chosen channel, "File Info" shows the header facts, and the markers go into
+// the marker work file together with the ECG work file.
+TEST_F(ImportDispatcherTest, FrameShowsParticularsFileInfoAndWritesMarkers) {
+    const auto ecg = prep_test::SyntheticEcg(250, 30);
+    import_fixtures::Bytes b;
+    for (std::int16_t v : ecg) b.I16(0).I16(v);
+    const fs::path src = import_fixtures::Write(dataDir / "two.raw", b.str());
+    prep_import_ui::FrameConfig c;
+    c.caption = QStringLiteral("Test Format - two.raw");
+    c.formCaption = QStringLiteral("Test Format");
+    c.source = src;
+    c.channelSpin = true;
+    c.open = [src](const importer::TImportSettings&) { return importer::OpenInterleavedInt16(src, 0, 2, 250); };
+    c.particulars = [](const importer::AcquisitionReader& r, int channel) {
+        return std::vector<prep_import_ui::InfoRow>{
+            {QStringLiteral("Num. of channels:"), QString::number(r.Channels().size())},
+            {QStringLiteral("Channel ID:"), QStringLiteral("CH%1").arg(channel + 1)}};
+    };
+    c.fileInfoTitle = QStringLiteral("Test File Information");
+    c.fileInfo = [](const importer::AcquisitionReader& r) {
+        return std::vector<prep_import_ui::InfoRow>{
+            {QStringLiteral("Samples:"), QString::number(r.Channels()[0].sampleCount)}};
+    };
+    c.markers = [](const importer::AcquisitionReader&) {
+        return std::vector<importer::ImportMarker>{{12500.5, "Apnea\tstart"}};
+    };
+    importer::TImportSettings s;
+    s.EcgChannel = 1;
+    const importer::ImportTargets targets{S().paths.EcgWorkFilePath, S().paths.WorkDir / "import.ema"};
+    ImportFrameDialog f(c, s, targets);
+    ASSERT_TRUE(f.PreviewError().isEmpty()) << f.PreviewError().toStdString();
+    using Rows = std::vector<std::pair<QString, QString>>;
+    const auto shown = [&f] {
+        Rows rows;
+        for (const auto& r : f.Particulars()) rows.emplace_back(r.label, r.value);
+        return rows;
+    };
+    EXPECT_EQ(shown(), (Rows{{"Num. of channels:", "2"}, {"Channel ID:", "CH1"}}));
+    f.findChild<QSpinBox*>(QStringLiteral("FnpEditCh"))->setValue(2);
+    EXPECT_EQ(shown(), (Rows{{"Num. of channels:", "2"}, {"Channel ID:", "CH2"}}));
+
+    QString title, cell;
+    prompts.dialogs = {[&](QDialog& d) {
+        auto& info = dynamic_cast<prep_import_ui::FileInfoDialog&>(d);
+        title = info.windowTitle();
+        cell = info.Table()->item(0, 1)->text();
+        return static_cast<int>(QDialog::Accepted);
+    }};
+    f.findChild<QPushButton*>(QStringLiteral("FileInfoBtn"))->click();
+    EXPECT_EQ(title, QStringLiteral("Test File Information"));
+    EXPECT_EQ(cell, QString::number(ecg.size()));
+
+    f.Continue();
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(prep::InspectEcgWorkFile(targets.ecgWorkFile).SampleCount(), static_cast<std::int64_t>(ecg.size()));
+    EXPECT_EQ(ReadBytes(targets.markerWorkFile), "12500.5\tApnea start\r\n");
+}
