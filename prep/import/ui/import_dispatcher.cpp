@@ -14,6 +14,8 @@
 #include "prep/import/edf_reader.h"
 #include "prep/import/interleaved_reader.h"
 #include "prep/import/text_recording.h"
+#include "prep/import/ui/custo_med_window.h"
+#include "prep/import/ui/dsi_window.h"
 #include "prep/import/ui/import_frame_dialog.h"
 #include "prep/shell/rr_work_file.h"
 #include "prep/shell/ui/main_form.h"
@@ -209,6 +211,15 @@ bool ImportDispatcher::RunImportDialog(const importer::FormatInfo& format, const
             };
             break;
         }
+        case importer::DialogKind::kDsiRaw:
+            ConfigureDsiRawFrame(c, file, recognition);
+            break;
+        case importer::DialogKind::kDsiAscii:
+            ConfigureDsiAsciiFrame(c, file, recognition);
+            break;
+        case importer::DialogKind::kCustoMed:
+            ConfigureCustoMedFrame(c, file, recognition);
+            break;
         default:
             common_ui::Inform(&form_, Q(std::string("The import of the ") + format.menuCaption +
                                         " is not available in this version."));
