@@ -35,7 +35,7 @@ std::vector<InfoRow> RawFileInfo(const importer::AcquisitionReader& reader, cons
     const double seconds = static_cast<double>(h.frames) / h.rate;
     return {
         {QStringLiteral("File name:"), QString::fromStdString(file.filename().string())},
-        {QStringLiteral("Signature:"), QStringLiteral("0x%1").arg(h.signature, 8, 16, QLatin1Char('0')).toUpper()},
+        {QStringLiteral("Signature:"), QStringLiteral("0x") + QString::number(h.signature, 16).toUpper()},
         {QStringLiteral("Recording date:"), date},
         {QStringLiteral("Recording time:"), time},
         {QStringLiteral("Sampling rate:"), RateText(h.rate)},

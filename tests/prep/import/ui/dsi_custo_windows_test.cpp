@@ -109,7 +109,7 @@ TEST_F(DsiCustoWindows, DsiRawConvertsTheChosenActiveChannelAndShowsItsFileInfo)
     EXPECT_EQ(seen.previewPoints, 4000);
     EXPECT_EQ(infoTitle, QStringLiteral("DSI-Ponemah\u00ae File Information"));
     const Rows expectedInfo = {{"File name:", "rat 7.raw"},
-                               {"Signature:", "0XAA5555A5"},
+                               {"Signature:", "0xAA5555A5"},
                                {"Recording date:", QLocale::system().toString(QDate(2024, 3, 9), QLocale::ShortFormat)},
                                {"Recording time:", "22:30:05"},
                                {"Sampling rate:", "250 Hz"},
