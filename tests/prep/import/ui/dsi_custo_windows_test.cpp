@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
 
@@ -122,6 +123,32 @@ TEST_F(DsiCustoWindows, DsiRawConvertsTheChosenActiveChannelAndShowsItsFileInfo)
     EXPECT_EQ(S().ini.ReadInt("DSI Ponemah Format", "ECG channel", 0), 2);
     EXPECT_TRUE(S().ini.ReadBool("DSI Ponemah Format", "invert", false));  // read back from the window
     EXPECT_EQ(S().ini.ReadInt("General", "default format", 0), 19);
+}
+
+// A file of the format without a channel table passes the recognition but is not read: the window says so, offers
+// no "Continue", and "Back" returns to the Open dialog with nothing converted.
+TEST_F(DsiCustoWindows, DsiRawWithoutChannelTableIsRefusedInTheWindow) {
+    dsi_custo_fixtures::DsiRawFile f;
+    f.signature = 0x51AAAA55u;
+    f.table = {{1, 1, "ECG"}};
+    f.frames.assign(5000, {100});
+    const fs::path src = import_fixtures::Write(dataDir / "old.raw", f.Bytes());
+    prompts.openFiles = {QString::fromStdString(src.string()), QString()};
+    prompts.openFilterIndexes = {kDsiRawFilter};
+    QString error;
+    bool continueEnabled = true;
+    prompts.dialogs = {[&](QDialog& d) {
+        auto& frame = dynamic_cast<ImportFrameDialog&>(d);
+        error = frame.PreviewError();
+        continueEnabled = frame.findChild<QPushButton*>(QStringLiteral("OKBtn"))->isEnabled();
+        frame.Back();
+        return frame.result();
+    }};
+    form->Open1Click();
+    EXPECT_TRUE(error.startsWith(QString::fromLatin1(importer::kUnsupportedVariantText))) << error.toStdString();
+    EXPECT_FALSE(continueEnabled);
+    EXPECT_EQ(prompts.openFilterShown.size(), 2u);
+    EXPECT_FALSE(fs::exists(S().paths.EcgWorkFilePath));
 }
 
 TEST_F(DsiCustoWindows, DsiAsciiConvertsTheChosenColumnAtTheHeaderRate) {
