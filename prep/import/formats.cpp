@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/strings.h"
+#include "prep/import/acq_reader.h"
 #include "prep/import/binary_reader.h"
 #include "prep/import/custo_med_reader.h"
 #include "prep/import/dsi_ascii_reader.h"
@@ -13,6 +14,7 @@
 #include "prep/import/mit_record.h"
 #include "prep/import/recognition.h"
 #include "prep/import/text_recording.h"
+#include "prep/import/windaq_reader.h"
 
 namespace importer {
 
@@ -37,6 +39,14 @@ std::unique_ptr<AcquisitionReader> OpenEdfFile(const std::filesystem::path& file
 
 std::unique_ptr<AcquisitionReader> OpenMortara(const std::filesystem::path& file, const ReaderOptions&) {
     return OpenHl7Ecg(file);
+}
+
+std::unique_ptr<AcquisitionReader> OpenAcqFile(const std::filesystem::path& file, const ReaderOptions&) {
+    return OpenAcq(file);
+}
+
+std::unique_ptr<AcquisitionReader> OpenWdqFile(const std::filesystem::path& file, const ReaderOptions&) {
+    return OpenWdq(file);
 }
 
 std::unique_ptr<AcquisitionReader> OpenMit(const std::filesystem::path& file, const ReaderOptions&) {
@@ -73,7 +83,7 @@ constexpr FormatInfo kFormats[kFormatCount] = {
     {8, 1, "AcqKnowledge\u2122 format (*.ACQ)", "*.ACQ", "AcqKnowledge\u2122 format (*.ACQ)", "w0",
      "AcqKnowledge Format", "an AcqKnowledge\u2122 (ver.<4.0) format",
      {"ECG-ACQ_example.acq", "ECG-ACQ_L_example.acq", "SAECG-ACQ_example.acq", "SAECG-ACQ_L_example.acq"}, false,
-     D::kAcqKnowledge, RecognizeAcqKnowledge, nullptr},
+     D::kAcqKnowledge, RecognizeAcqKnowledge, OpenAcqFile},
     {9, 4, "Cardiax\u2122 format - CSV files (*.CSV)", "*.CSV", "Cardiax\u2122 format - CSV files (*.CSV)", "w8",
      "CSV Format", "a Cardiax\u2122 CSV format", {"ECG-Cardiax_example.CSV", "", "", ""}, false, D::kCardiaxCsv,
      RecognizeCardiaxCsv, OpenCsv},
@@ -82,7 +92,7 @@ constexpr FormatInfo kFormats[kFormatCount] = {
     {11, 5, "CODAS format - WinDAQ\u2122 files (*.WDQ)", "*.WDQ", "CODAS format - WinDAQ\u2122 files (*.WDQ)",
      "w10", "CODAS Format", "a CODAS\u2122 WinDAQ\u2122 format",
      {"ECG-CODAS-WDQ_example.wdq", "ECG-CODAS-WDQ_L_example.WDQ", "", ""}, true, D::kWinDaq, RecognizeWinDaq,
-     nullptr},
+     OpenWdqFile},
     {12, 16, "MIT format (*.HEA/*.DAT)", "*.HEA", "MIT format (*.HEA/*.DAT)", "w11", "MIT Format",
      "an MIT format", {"ECG-MIT_example.hea", "ECG-MIT_L_example.hea", "SAECG-MIT_example.HEA",
      "SAECG-MIT_L_example.hea"}, false, D::kMit, RecognizeMit, OpenMit},

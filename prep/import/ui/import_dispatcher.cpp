@@ -14,9 +14,11 @@
 #include "prep/import/edf_reader.h"
 #include "prep/import/interleaved_reader.h"
 #include "prep/import/text_recording.h"
+#include "prep/import/ui/acq_window.h"
 #include "prep/import/ui/custo_med_window.h"
 #include "prep/import/ui/dsi_window.h"
 #include "prep/import/ui/import_frame_dialog.h"
+#include "prep/import/ui/windaq_window.h"
 #include "prep/shell/rr_work_file.h"
 #include "prep/shell/ui/main_form.h"
 
@@ -156,6 +158,7 @@ bool ImportDispatcher::RunImportDialog(const importer::FormatInfo& format, const
     c.lowFreq = session.settings.detector.ActiveDetectorParams.LowFreq;
     c.highFreq = session.settings.detector.ActiveDetectorParams.HighFreq;
     const QString fileName = Q(file.filename().string());
+    prep::RecordingStartInfo start;  // formats whose file carries its start fill it when the file is opened
     switch (format.dialog) {
         case importer::DialogKind::kBinary:
             c.caption = QStringLiteral("One Channel Binary Format - ") + fileName;
@@ -211,6 +214,12 @@ bool ImportDispatcher::RunImportDialog(const importer::FormatInfo& format, const
             };
             break;
         }
+        case importer::DialogKind::kAcqKnowledge:
+            ConfigureAcqFrame(c, file);
+            break;
+        case importer::DialogKind::kWinDaq:
+            ConfigureWdqFrame(c, file, start);
+            break;
         case importer::DialogKind::kDsiRaw:
             ConfigureDsiRawFrame(c, file, recognition);
             break;
@@ -243,6 +252,9 @@ bool ImportDispatcher::RunImportDialog(const importer::FormatInfo& format, const
     ecg.formatCode = format.code;
     ecg.sourceKind = 7;
     ecg.filter = rec.Filter;
+    std::error_code ec;
+    if (c.markers && fs::exists(targets.markerWorkFile, ec)) ecg.markerFile = targets.markerWorkFile;
+    ecg.start = start;
     form_.RunDetection(ecg);
     return true;
 }

@@ -97,7 +97,8 @@ ImportFrameDialog::ImportFrameDialog(FrameConfig config, importer::TImportSettin
         channelSpin_->setRange(1, 1);
         addRow(QStringLiteral("ECG is recorded in channel:"), channelSpin_);
         connect(channelSpin_, &QSpinBox::valueChanged, this, [this] {
-            if (previewLoaded_) Reload();
+            // Also after a channel whose preview failed: another channel of the same file may read.
+            if (previewLoaded_ || reader_) Reload();
         });
     }
     gainEdit_ = MakeEdit(this, "FnpNumericEdit1", 4, 0.0001, 10000, QStringLiteral("RESCALE"));
@@ -297,9 +298,15 @@ void ImportFrameDialog::Filtriraj() {
     previewShown_ = previewRaw_;
     const int rate = RateForConversion();
     if (previewLoaded_ && s_.Filter && !previewRaw_.empty() && rate > 0) {
-        prep::FilterBuffer(prep::FilterKind::BandPass, previewRaw_, previewShown_, 0, c_.lowFreq, c_.highFreq,
-                           1.0 / rate);
-        for (double& v : previewShown_) v = std::nearbyint(v);
+        try {
+            prep::FilterBuffer(prep::FilterKind::BandPass, previewRaw_, previewShown_, 0, c_.lowFreq, c_.highFreq,
+                               1.0 / rate);
+            for (double& v : previewShown_) v = std::nearbyint(v);
+        } catch (const std::exception& e) {
+            // A band the file's rate cannot carry: the preview stays unfiltered and says why.
+            previewShown_ = previewRaw_;
+            infoLabel_->setText(QString::fromUtf8(e.what()));
+        }
     }
     Risi();
 }
