@@ -9,6 +9,7 @@
 
 #include "prep/import/dsi_ascii_reader.h"
 #include "prep/import/dsi_raw_reader.h"
+#include "prep/shell/start_time.h"
 
 namespace prep_import_ui {
 
@@ -56,13 +57,18 @@ QString DurationText(double seconds) {
         .arg(total % 60, 2, 10, QLatin1Char('0'));
 }
 
-void ConfigureDsiRawFrame(FrameConfig& c, const std::filesystem::path& file, const importer::Recognition&) {
+void ConfigureDsiRawFrame(FrameConfig& c, const std::filesystem::path& file, const importer::Recognition&,
+                          prep::RecordingStartInfo& start) {
     c.caption = QStringLiteral("DSI-Ponemah\u2122 Format - ") + QString::fromStdString(file.filename().string());
     c.formCaption = QStringLiteral("DSI Ponemah Format");
     c.channelSpin = true;
     c.offsetIsFirstSample = false;
-    c.open = [file](const importer::TImportSettings&) -> std::unique_ptr<importer::AcquisitionReader> {
-        return importer::OpenDsiRaw(file);
+    c.open = [file, &start](const importer::TImportSettings&) -> std::unique_ptr<importer::AcquisitionReader> {
+        auto reader = importer::OpenDsiRaw(file);
+        start.StartTimeKnown = true;
+        start.RecordingDateText = reader->StartDateText();
+        start.RecordingTimeText = reader->StartTimeText();
+        return reader;
     };
     c.particulars = [](const importer::AcquisitionReader& r, int channel) {
         return std::vector<InfoRow>{

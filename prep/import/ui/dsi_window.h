@@ -8,9 +8,15 @@
 #include "prep/import/formats.h"
 #include "prep/import/ui/import_frame_dialog.h"
 
+namespace prep {
+struct RecordingStartInfo;
+}
+
 namespace prep_import_ui {
 
-void ConfigureDsiRawFrame(FrameConfig& c, const std::filesystem::path& file, const importer::Recognition& recognition);
+// Opening the file puts the recording's start into `start`, which must outlive the frame.
+void ConfigureDsiRawFrame(FrameConfig& c, const std::filesystem::path& file, const importer::Recognition& recognition,
+                          prep::RecordingStartInfo& start);
 void ConfigureDsiAsciiFrame(FrameConfig& c, const std::filesystem::path& file,
                             const importer::Recognition& recognition);
 

@@ -221,7 +221,7 @@ bool ImportDispatcher::RunImportDialog(const importer::FormatInfo& format, const
             ConfigureWdqFrame(c, file, start);
             break;
         case importer::DialogKind::kDsiRaw:
-            ConfigureDsiRawFrame(c, file, recognition);
+            ConfigureDsiRawFrame(c, file, recognition, start);
             break;
         case importer::DialogKind::kDsiAscii:
             ConfigureDsiAsciiFrame(c, file, recognition);

@@ -123,6 +123,10 @@ TEST_F(DsiCustoWindows, DsiRawConvertsTheChosenActiveChannelAndShowsItsFileInfo)
     EXPECT_EQ(S().ini.ReadInt("DSI Ponemah Format", "ECG channel", 0), 2);
     EXPECT_TRUE(S().ini.ReadBool("DSI Ponemah Format", "invert", false));  // read back from the window
     EXPECT_EQ(S().ini.ReadInt("General", "default format", 0), 19);
+    // The recording's start goes with the work file to the detection run (and the RRI file's first line).
+    EXPECT_TRUE(S().rec.start.StartTimeKnown);
+    EXPECT_EQ(S().rec.start.RecordingDateText, "09.03.2024");
+    EXPECT_EQ(S().rec.start.RecordingTimeText, "22:30:05");
 }
 
 // A file of the format without a channel table passes the recognition but is not read: the window says so, offers
