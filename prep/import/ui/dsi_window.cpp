@@ -5,11 +5,9 @@
 #include <QStringList>
 #include <QTime>
 
-#include <cmath>
-
 #include "prep/import/dsi_ascii_reader.h"
 #include "prep/import/dsi_raw_reader.h"
-#include "prep/shell/start_time.h"
+#include "prep/import/ui/info_texts.h"
 
 namespace prep_import_ui {
 
@@ -49,26 +47,16 @@ std::vector<InfoRow> RawFileInfo(const importer::AcquisitionReader& reader, cons
 
 }  // namespace
 
-QString DurationText(double seconds) {
-    const auto total = static_cast<long long>(std::floor(std::max(seconds, 0.0)));
-    return QStringLiteral("%1:%2:%3")
-        .arg(total / 3600)
-        .arg(total / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(total % 60, 2, 10, QLatin1Char('0'));
-}
-
-void ConfigureDsiRawFrame(FrameConfig& c, const std::filesystem::path& file, const importer::Recognition&,
-                          prep::RecordingStartInfo& start) {
+void ConfigureDsiRawFrame(FrameConfig& c, const std::filesystem::path& file, const importer::Recognition&) {
     c.caption = QStringLiteral("DSI-Ponemah\u2122 Format - ") + QString::fromStdString(file.filename().string());
     c.formCaption = QStringLiteral("DSI Ponemah Format");
     c.channelSpin = true;
     c.offsetIsFirstSample = false;
-    c.open = [file, &start](const importer::TImportSettings&) -> std::unique_ptr<importer::AcquisitionReader> {
-        auto reader = importer::OpenDsiRaw(file);
-        start.StartTimeKnown = true;
-        start.RecordingDateText = reader->StartDateText();
-        start.RecordingTimeText = reader->StartTimeText();
-        return reader;
+    c.open = [file](const importer::TImportSettings&) -> std::unique_ptr<importer::AcquisitionReader> {
+        return importer::OpenDsiRaw(file);
+    };
+    c.startTexts = [](const importer::AcquisitionReader& r) {
+        return std::pair<std::string, std::string>(Raw(r).StartDateText(), Raw(r).StartTimeText());
     };
     c.particulars = [](const importer::AcquisitionReader& r, int channel) {
         return std::vector<InfoRow>{

@@ -8,19 +8,10 @@
 #include "prep/import/formats.h"
 #include "prep/import/ui/import_frame_dialog.h"
 
-namespace prep {
-struct RecordingStartInfo;
-}
-
 namespace prep_import_ui {
 
-// Opening the file puts the recording's start into `start`, which must outlive the frame.
-void ConfigureDsiRawFrame(FrameConfig& c, const std::filesystem::path& file, const importer::Recognition& recognition,
-                          prep::RecordingStartInfo& start);
+void ConfigureDsiRawFrame(FrameConfig& c, const std::filesystem::path& file, const importer::Recognition& recognition);
 void ConfigureDsiAsciiFrame(FrameConfig& c, const std::filesystem::path& file,
                             const importer::Recognition& recognition);
-
-// A duration as H:MM:SS; 24 hours and more show the total hours (25:00:00).
-QString DurationText(double seconds);
 
 }  // namespace prep_import_ui

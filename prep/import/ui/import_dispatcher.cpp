@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include <system_error>
+#include <tuple>
 
 #include "common/ui/prompt.h"
 #include "prep/import/binary_reader.h"
@@ -16,8 +17,11 @@
 #include "prep/import/text_recording.h"
 #include "prep/import/ui/acq_window.h"
 #include "prep/import/ui/custo_med_window.h"
+#include "prep/import/ui/cva_window.h"
 #include "prep/import/ui/dsi_window.h"
+#include "prep/import/ui/dyna_window.h"
 #include "prep/import/ui/import_frame_dialog.h"
+#include "prep/import/ui/son_window.h"
 #include "prep/import/ui/windaq_window.h"
 #include "prep/shell/rr_work_file.h"
 #include "prep/shell/ui/main_form.h"
@@ -158,7 +162,6 @@ bool ImportDispatcher::RunImportDialog(const importer::FormatInfo& format, const
     c.lowFreq = session.settings.detector.ActiveDetectorParams.LowFreq;
     c.highFreq = session.settings.detector.ActiveDetectorParams.HighFreq;
     const QString fileName = Q(file.filename().string());
-    prep::RecordingStartInfo start;  // formats whose file carries its start fill it when the file is opened
     switch (format.dialog) {
         case importer::DialogKind::kBinary:
             c.caption = QStringLiteral("One Channel Binary Format - ") + fileName;
@@ -218,10 +221,19 @@ bool ImportDispatcher::RunImportDialog(const importer::FormatInfo& format, const
             ConfigureAcqFrame(c, file);
             break;
         case importer::DialogKind::kWinDaq:
-            ConfigureWdqFrame(c, file, start);
+            ConfigureWdqFrame(c, file);
+            break;
+        case importer::DialogKind::kVagus:
+            ConfigureCvaFrame(c, file);
+            break;
+        case importer::DialogKind::kSon:
+            ConfigureSonFrame(c, file);
+            break;
+        case importer::DialogKind::kDynaVision:
+            ConfigureDynaFrame(c, file, static_cast<int>(session.ini.ReadInt(format.section, "baseline", 0)));
             break;
         case importer::DialogKind::kDsiRaw:
-            ConfigureDsiRawFrame(c, file, recognition, start);
+            ConfigureDsiRawFrame(c, file, recognition);
             break;
         case importer::DialogKind::kDsiAscii:
             ConfigureDsiAsciiFrame(c, file, recognition);
@@ -254,7 +266,10 @@ bool ImportDispatcher::RunImportDialog(const importer::FormatInfo& format, const
     ecg.filter = rec.Filter;
     std::error_code ec;
     if (c.markers && fs::exists(targets.markerWorkFile, ec)) ecg.markerFile = targets.markerWorkFile;
-    ecg.start = start;
+    if (c.startTexts && dialog.Reader()) {
+        std::tie(ecg.start.RecordingDateText, ecg.start.RecordingTimeText) = c.startTexts(*dialog.Reader());
+        ecg.start.StartTimeKnown = format.startTimeKnown;
+    }
     form_.RunDetection(ecg);
     return true;
 }

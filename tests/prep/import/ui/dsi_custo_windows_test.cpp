@@ -117,7 +117,7 @@ TEST_F(DsiCustoWindows, DsiRawConvertsTheChosenActiveChannelAndShowsItsFileInfo)
                                {"Channels in the table:", "3"},
                                {"Active channels:", "1, 3"},
                                {"Samples per channel:", "7500"},
-                               {"Duration:", "0:00:30"}};
+                               {"Duration:", "00:00:30.000"}};
     EXPECT_EQ(info, expectedInfo);
     ExpectDetectedAt(250, static_cast<std::int64_t>(ecg.size()));
     EXPECT_EQ(S().ini.ReadInt("DSI Ponemah Format", "ECG channel", 0), 2);
@@ -164,7 +164,7 @@ TEST_F(DsiCustoWindows, DsiAsciiConvertsTheChosenColumnAtTheHeaderRate) {
     EXPECT_EQ(seen.caption, QStringLiteral("DSI-Ponemah\u2122 ASCII Format - night.ascii"));
     EXPECT_EQ(seen.formCaption, QStringLiteral("DSI Ponemah ASCII Format"));
     EXPECT_EQ(seen.particulars,
-              (Rows{{"Num. of channels:", "2"}, {"Sampling Rate:", "500 Hz"}, {"Duration:", "0:00:30"}}));
+              (Rows{{"Num. of channels:", "2"}, {"Sampling Rate:", "500 Hz"}, {"Duration:", "00:00:30.000"}}));
     EXPECT_EQ(seen.previewPoints, 4000);
     ExpectDetectedAt(500, static_cast<std::int64_t>(ecg.size()));
     EXPECT_EQ(S().ini.ReadInt("DSIA Ponemah Format", "ECG channel", 0), 2);
@@ -203,15 +203,6 @@ TEST_F(DsiCustoWindows, CustoMedConvertsTheChosenLeadAt1000Hz) {
     EXPECT_EQ(watch.texts, QStringList{QStringLiteral("Wait, processing data ...")});
     ExpectDetectedAt(1000, static_cast<std::int64_t>(ecg.size()));
     EXPECT_EQ(S().ini.ReadInt("Custo med Format", "ECG channel", 0), 2);
-}
-
-TEST(DsiDurationText, ShowsTotalHoursFromOneDayOn) {
-    const struct {
-        double seconds;
-        const char* text;
-    } cases[] = {{0, "0:00:00"}, {30.9, "0:00:30"}, {86399, "23:59:59"}, {90000, "25:00:00"}, {-1, "0:00:00"}};
-    for (const auto& c : cases)
-        EXPECT_EQ(prep_import_ui::DurationText(c.seconds), QString::fromLatin1(c.text)) << c.seconds;
 }
 
 }  // namespace
