@@ -5,7 +5,10 @@
 #include "common/strings.h"
 #include "prep/import/acq_reader.h"
 #include "prep/import/binary_reader.h"
+#include "prep/import/custo_med_reader.h"
 #include "prep/import/cva_reader.h"
+#include "prep/import/dsi_ascii_reader.h"
+#include "prep/import/dsi_raw_reader.h"
 #include "prep/import/dyna_reader.h"
 #include "prep/import/edf_reader.h"
 #include "prep/import/hl7_ecg_reader.h"
@@ -143,11 +146,11 @@ constexpr FormatInfo kFormats[kFormatCount] = {
     {19, 10, "DSI-Ponemah\u2122 format (*.RAW)", "*.RAW", "DSI-Ponemah\u2122 format (*.RAW)", "w18",
      "DSI Ponemah Format", "an DSI-Ponemah\u2122 RAW format",
      {"ECG-DSI-Ponemah_example.RAW", "ECG-DSI-Ponemah_L_example.zip", "", ""}, true, D::kDsiRaw, RecognizeDsiRaw,
-     nullptr},
+     OpenDsiRawFormat},
     {20, 9, "DSI-Ponemah\u2122 format (*.ASCII)", "*.ASCII", "DSI-Ponemah\u2122 format (*.ASCII)", "w19",
      "DSIA Ponemah Format", "an DSI-Ponemah\u2122 ASCII format",
      {"ECG-DSI-PonemahASCII_example.zip", "", "SAECG-DSI-PonemahASCII_example.zip",
-      "SAECG-DSI-PonemahASCII_L_example.zip"}, false, D::kDsiAscii, RecognizeDsiAscii, nullptr},
+      "SAECG-DSI-PonemahASCII_L_example.zip"}, false, D::kDsiAscii, RecognizeDsiAscii, OpenDsiAsciiFormat},
     {21, 20, "Stethographics\u2122 files (*.WAV)", "*.WAV", "Stethographics\u2122 files (*.WAV)", "w20",
      "WAV Format", "a WAV format", {"Steth-WAV_example.WAV", "", "", ""}, false, D::kStethWav, RecognizeStethWav,
      nullptr},
@@ -156,7 +159,7 @@ constexpr FormatInfo kFormats[kFormatCount] = {
      ""}, false, D::kMortara, RecognizeMortara, OpenMortara},
     {23, 6, "Custo med ECG binary format (*.BIN)", "*.BIN", "Custo med ECG binary format (*.BIN)", "w22",
      "Custo med Format", "a Custo med\u2122 format", {"ECG-Custo_med_example.zip", "", "", ""}, false,
-     D::kCustoMed, RecognizeCustoMed, nullptr},
+     D::kCustoMed, RecognizeCustoMed, OpenCustoMedFormat},
 };
 // clang-format on
 

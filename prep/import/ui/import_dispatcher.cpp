@@ -16,8 +16,10 @@
 #include "prep/import/text_recording.h"
 #include "prep/import/ui/acq_window.h"
 #include "prep/import/ui/adc_separator_window.h"
+#include "prep/import/ui/custo_med_window.h"
 #include "prep/import/ui/cva_window.h"
 #include "prep/import/ui/default_format_menu.h"
+#include "prep/import/ui/dsi_window.h"
 #include "prep/import/ui/dyna_window.h"
 #include "prep/import/ui/edf_window.h"
 #include "prep/import/ui/import_frame_dialog.h"
@@ -246,6 +248,15 @@ bool ImportDispatcher::RunImportDialog(const importer::FormatInfo& format, const
             return RunAdcSeparator(*this, form_, format, file);
         case importer::DialogKind::kMortara:
             ConfigureMortaraFrame(c, file, &form_);
+            break;
+        case importer::DialogKind::kDsiRaw:
+            ConfigureDsiRawFrame(c, file, recognition);
+            break;
+        case importer::DialogKind::kDsiAscii:
+            ConfigureDsiAsciiFrame(c, file, recognition);
+            break;
+        case importer::DialogKind::kCustoMed:
+            ConfigureCustoMedFrame(c, file, recognition);
             break;
         default:
             common_ui::Inform(&form_, Q(std::string("The import of the ") + format.menuCaption +

@@ -1,0 +1,34 @@
+// DSI-Ponemah raw files: the recognition test and the reader on the same file; every channel is read from its
+// start and after a skip, and the reader must agree with the recognition about the active channels.
+#include <cstdlib>
+
+#include "common/user_error.h"
+#include "fuzz/fuzz_support.h"
+#include "prep/import/dsi_raw_reader.h"
+#include "prep/import/recognition.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const auto file = fuzz_support::WorkDir() / "rec.raw";
+    fuzz_support::WriteBytes(file, data, size);
+    importer::Recognition recognition;
+    try {
+        recognition = importer::RecognizeDsiRaw(file);
+    } catch (const common::UserError&) {
+    }
+    try {
+        const auto reader = importer::OpenDsiRaw(file);
+        if (!recognition.Accepted() || recognition.channels != reader->Header().activeChannels) std::abort();
+        std::vector<double> block(333);
+        for (int c = 0; c < static_cast<int>(reader->Channels().size()); ++c) {
+            for (const std::int64_t skip : {std::int64_t{0}, std::int64_t{5}}) {
+                const auto s = reader->OpenChannel(c);
+                s->Skip(skip);
+                std::int64_t n = skip;
+                while (const std::size_t got = s->Read(block)) n += static_cast<std::int64_t>(got);
+                if (n < reader->Channels()[static_cast<std::size_t>(c)].sampleCount) std::abort();
+            }
+        }
+    } catch (const common::UserError&) {
+    }
+    return 0;
+}
