@@ -14,7 +14,10 @@
 #include "prep/import/edf_reader.h"
 #include "prep/import/interleaved_reader.h"
 #include "prep/import/text_recording.h"
+#include "prep/import/ui/dataquest_window.h"
 #include "prep/import/ui/import_frame_dialog.h"
+#include "prep/import/ui/mednatic_window.h"
+#include "prep/import/ui/poly5_window.h"
 #include "prep/shell/rr_work_file.h"
 #include "prep/shell/ui/main_form.h"
 
@@ -209,6 +212,15 @@ bool ImportDispatcher::RunImportDialog(const importer::FormatInfo& format, const
             };
             break;
         }
+        case importer::DialogKind::kPoly5:
+            ConfigurePoly5Frame(c, file);
+            break;
+        case importer::DialogKind::kDataquest:
+            ConfigureDataquestFrame(c, file);
+            break;
+        case importer::DialogKind::kMedNatic:
+            ConfigureMedNaticFrame(c, file, session.settings.detector.MedNaticDetectorParams);
+            break;
         default:
             common_ui::Inform(&form_, Q(std::string("The import of the ") + format.menuCaption +
                                         " is not available in this version."));
@@ -232,6 +244,11 @@ bool ImportDispatcher::RunImportDialog(const importer::FormatInfo& format, const
     ecg.formatCode = format.code;
     ecg.sourceKind = 7;
     ecg.filter = rec.Filter;
+    if (const auto& start = dialog.StartTexts()) {
+        ecg.start.StartTimeKnown = format.startTimeKnown;
+        ecg.start.RecordingDateText = start->first;
+        ecg.start.RecordingTimeText = start->second;
+    }
     form_.RunDetection(ecg);
     return true;
 }

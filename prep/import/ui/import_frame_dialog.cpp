@@ -100,7 +100,7 @@ ImportFrameDialog::ImportFrameDialog(FrameConfig config, importer::TImportSettin
             if (previewLoaded_) Reload();
         });
     }
-    gainEdit_ = MakeEdit(this, "FnpNumericEdit1", 4, 0.0001, 10000, QStringLiteral("RESCALE"));
+    gainEdit_ = MakeEdit(this, "FnpNumericEdit1", 4, 0.0001, c_.gainMax, QStringLiteral("RESCALE"));
     gainEdit_->setValue(s_.EcgGain);
     addRow(QStringLiteral("Rescale:"), gainEdit_);
     connect(gainEdit_, &QLineEdit::textChanged, this, [this] {
@@ -362,6 +362,7 @@ void ImportFrameDialog::Continue() {
     if (r.cancelled) return;
     rate_ = req.rate;
     samples_ = r.samplesWritten;
+    if (c_.startTexts) start_ = c_.startTexts(*reader_);
     try {
         const QString name = QString::fromStdString(c_.source.filename().string()).toUpper();
         deleted_ = importer::ApplyDeleteSource(

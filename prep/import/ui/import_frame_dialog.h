@@ -9,6 +9,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "prep/import/acquisition_reader.h"
 #include "prep/import/import_run.h"
@@ -53,6 +56,10 @@ struct FrameConfig {
     std::function<std::vector<InfoRow>(const importer::AcquisitionReader&)> fileInfo;
     // The format's markers, written to the marker work file together with the ECG work file on "Continue".
     std::function<std::vector<importer::ImportMarker>(const importer::AcquisitionReader&)> markers;
+    // The recording's start as the file gives it ({date text, time text}), for the formats whose files carry one;
+    // taken on "Continue".
+    std::function<std::pair<std::string, std::string>(const importer::AcquisitionReader&)> startTexts;
+    double gainMax = 10000;  // upper limit of "Rescale:"
 };
 
 class ImportFrameDialog : public QDialog {
@@ -67,6 +74,8 @@ public:
     int ConvertedRate() const { return rate_; }
     std::int64_t ConvertedSamples() const { return samples_; }
     bool SourceDeleted() const { return deleted_; }
+    // The converted recording's start ({date text, time text}) when the format gives one.
+    const std::optional<std::pair<std::string, std::string>>& StartTexts() const { return start_; }
     QString PreviewError() const;
 
     // The controls' actions, also called by the tests.
@@ -93,6 +102,7 @@ private:
     bool converting_ = false, cancelRequested_ = false, deleted_ = false;
     int rate_ = 0;
     std::int64_t samples_ = 0;
+    std::optional<std::pair<std::string, std::string>> start_;
     QString previewError_;
 
     QCustomPlot* chart_ = nullptr;
