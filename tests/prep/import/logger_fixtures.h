@@ -41,17 +41,17 @@ struct Poly5Spec {
 
 // The header, the signal descriptions and the blocks (the last one filled up with zeros).
 inline std::string Poly5Bytes(const Poly5Spec& s) {
-    const int signals = static_cast<int>(s.names.size());
+    const int signalCount = static_cast<int>(s.names.size());
     const std::int64_t periods = s.samples.empty() ? 0 : static_cast<std::int64_t>(s.samples.front().size());
     const std::int64_t blocks = (periods + s.periodsPerBlock - 1) / s.periodsPerBlock;
     Bytes b;
     b.Text(std::string("POLY SAMPLE FILEversion 2.03\r\n\x1a", 31)).U16(static_cast<std::uint32_t>(s.version));
     Pascal(b, s.measurement, 80);
-    b.I16(s.rate).I16(s.rate).U8(0).I16(signals).U32(static_cast<std::uint32_t>(periods)).Fill(4);
+    b.I16(s.rate).I16(s.rate).U8(0).I16(signalCount).U32(static_cast<std::uint32_t>(periods)).Fill(4);
     for (int v : s.start) b.I16(v);
     b.U32(static_cast<std::uint32_t>(blocks)).U16(static_cast<std::uint32_t>(s.periodsPerBlock));
-    b.U16(static_cast<std::uint32_t>(s.periodsPerBlock * signals * 2)).I16(s.delta).Fill(64);
-    for (int k = 0; k < signals; ++k) {
+    b.U16(static_cast<std::uint32_t>(s.periodsPerBlock * signalCount * 2)).I16(s.delta).Fill(64);
+    for (int k = 0; k < signalCount; ++k) {
         Pascal(b, s.names[static_cast<std::size_t>(k)], 40).Fill(4);
         Pascal(b, s.units[static_cast<std::size_t>(k)], 10);
         F32(b, -1000.0f);
@@ -65,7 +65,7 @@ inline std::string Poly5Bytes(const Poly5Spec& s) {
         for (int v : s.start) b.I16(v);
         b.Fill(64);
         for (std::int64_t p = k * s.periodsPerBlock; p < (k + 1) * s.periodsPerBlock; ++p)
-            for (int g = 0; g < signals; ++g) b.I16(p < periods ? s.samples[static_cast<std::size_t>(g)][p] : 0);
+            for (int g = 0; g < signalCount; ++g) b.I16(p < periods ? s.samples[static_cast<std::size_t>(g)][p] : 0);
     }
     return b.str();
 }
