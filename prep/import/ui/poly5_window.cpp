@@ -37,7 +37,7 @@ std::vector<InfoRow> FileInfo(const importer::AcquisitionReader& r) {
         {QStringLiteral("Samples per signal:"), QString::number(h.samplePeriods)},
         {QStringLiteral("Duration:"), DurationText(h.samplePeriods, h.sampleRate)},
         {QStringLiteral("Sample blocks:"),
-         QStringLiteral("%1 of %2 sample periods").arg(h.blocks).arg(h.periodsPerBlock)},
+         QStringLiteral("%1 blocks of %2 sample periods").arg(h.blocks).arg(h.periodsPerBlock)},
     };
     for (std::size_t k = 0; k < h.signalList.size(); ++k) {
         const importer::Poly5Signal& g = h.signalList[k];
