@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "prep/import/byte_reader.h"
 
@@ -26,11 +27,22 @@ std::string LengthPrefixed(ByteCursor& cur, std::size_t capacity) {
     FailAtByte(DiagnosticKind::kUnsupportedVariant, byte, std::string(kUnsupportedVariantText) + " " + why);
 }
 
+bool HasPrefix(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+// Whether the descriptions are the "(Lo)"/"(Hi)" pairs of float channels; throws for such names that do not pair.
 bool IsLoHiPair(const std::vector<Poly5Signal>& s) {
-    if (s.size() < 2 || s.size() % 2 != 0) return false;
-    for (std::size_t i = 0; i < s.size(); i += 2)
-        if (s[i].name.rfind("(Lo)", 0) != 0 || s[i + 1].name.rfind("(Hi)", 0) != 0) return false;
-    return true;
+    bool any = false, paired = s.size() % 2 == 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        any = any || HasPrefix(s[i].name, "(Lo)") || HasPrefix(s[i].name, "(Hi)");
+        paired = paired && HasPrefix(s[i].name, i % 2 == 0 ? "(Lo)" : "(Hi)");
+    }
+    if (any && !paired) Unsupported(kPoly5HeaderBytes, "Its \"(Lo)\" and \"(Hi)\" signals do not pair up.");
+    return any;
+}
+
+std::string WithoutPrefix(const std::string& name) {
+    const auto from = name.find_first_not_of(' ', 4);
+    return from == std::string::npos ? std::string() : name.substr(from);
 }
 
 class Poly5Stream : public ChannelStream {
@@ -40,7 +52,8 @@ public:
           dataStart_(h.dataStart),
           blockBytes_(kPoly5BlockHeaderBytes + h.blockDataBytes),
           periodsPerBlock_(h.periodsPerBlock),
-          signals_(h.signalCount),
+          frameBytes_(2 * static_cast<std::int64_t>(h.signalCount)),
+          floats_(h.floatSamples),
           channel_(channel),
           total_(h.samplePeriods) {}
 
@@ -50,15 +63,22 @@ public:
         const std::int64_t n =
             std::min({static_cast<std::int64_t>(out.size()), periodsPerBlock_ - index, total_ - next_});
         if (n <= 0) return 0;
-        const std::int64_t frame = 2 * static_cast<std::int64_t>(signals_);
-        const std::int64_t at = dataStart_ + block * blockBytes_ + kPoly5BlockHeaderBytes + index * frame;
+        const std::int64_t at = dataStart_ + block * blockBytes_ + kPoly5BlockHeaderBytes + index * frameBytes_;
         if (in_.Position() != at) in_.Seek(at);
-        bytes_.resize(static_cast<std::size_t>(n * frame));
+        bytes_.resize(static_cast<std::size_t>(n * frameBytes_));
         in_.ReadExact(bytes_);
-        const std::uint8_t* p = bytes_.data() + 2 * channel_;
-        for (std::int64_t i = 0; i < n; ++i, p += frame)
-            out[static_cast<std::size_t>(i)] =
-                static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
+        const std::uint8_t* p = bytes_.data() + (floats_ ? 4 : 2) * channel_;
+        for (std::int64_t i = 0; i < n; ++i, p += frameBytes_) {
+            if (floats_) {
+                const std::uint32_t u = p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t{p[3]} << 24);
+                float f;
+                std::memcpy(&f, &u, 4);
+                out[static_cast<std::size_t>(i)] = f;
+            } else {
+                out[static_cast<std::size_t>(i)] =
+                    static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
+            }
+        }
         next_ += n;
         return static_cast<std::size_t>(n);
     }
@@ -67,8 +87,9 @@ public:
 
 private:
     BinaryFile in_;
-    std::int64_t dataStart_, blockBytes_, periodsPerBlock_;
-    int signals_, channel_;
+    std::int64_t dataStart_, blockBytes_, periodsPerBlock_, frameBytes_;
+    bool floats_;
+    int channel_;
     std::int64_t total_;
     std::int64_t next_ = 0;
     std::vector<std::uint8_t> bytes_;
@@ -140,7 +161,7 @@ Poly5Reader::Poly5Reader(const std::filesystem::path& file) : file_(file) {
         dc.Skip(64);
         h.signalList.push_back(std::move(g));
     }
-    if (IsLoHiPair(h.signalList)) Unsupported(kPoly5HeaderBytes, "Its samples are 32-bit floating-point values.");
+    h.floatSamples = IsLoHiPair(h.signalList);
 
     if (h.sampleRate < 1)
         FailAtByte(DiagnosticKind::kBadRate, 114,
@@ -166,19 +187,27 @@ Poly5Reader::Poly5Reader(const std::filesystem::path& file) : file_(file) {
                    "The Poly5 header gives " + std::to_string(h.samplePeriods) + " sample periods in " +
                        std::to_string(h.blocks) + " blocks of " + std::to_string(h.periodsPerBlock) + ".");
 
-    for (const Poly5Signal& g : h.signalList) {
+    const int channels = h.floatSamples ? h.signalCount / 2 : h.signalCount;
+    for (int c = 0; c < channels; ++c) {
+        const Poly5Signal& g = h.signalList[static_cast<std::size_t>(h.floatSamples ? 2 * c + 1 : c)];
         ChannelInfo ch;
-        ch.label = g.name;
+        ch.label = h.floatSamples ? WithoutPrefix(g.name) : g.name;
         ch.unit = g.unit;
         ch.rate = h.sampleRate;
         ch.sampleCount = h.samplePeriods;
         const double scale = (g.unitHigh - g.unitLow) / (g.adcHigh - g.adcLow);
-        if (g.adcHigh != g.adcLow && std::isfinite(scale) && std::isfinite(g.unitLow) && std::isfinite(g.adcLow)) {
+        if (!h.floatSamples && g.adcHigh != g.adcLow && std::isfinite(scale) && std::isfinite(g.unitLow) &&
+            std::isfinite(g.adcLow)) {
             ch.scale = scale;
             ch.offset = g.unitLow - g.adcLow * scale;
         }
         channels_.push_back(ch);
     }
+}
+
+const Poly5Signal& Poly5Reader::SignalOfChannel(int channel) const {
+    CheckChannel(*this, channel);
+    return header_.signalList[static_cast<std::size_t>(header_.floatSamples ? 2 * channel + 1 : channel)];
 }
 
 std::unique_ptr<ChannelStream> Poly5Reader::OpenChannel(int channel) const {

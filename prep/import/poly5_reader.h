@@ -1,5 +1,5 @@
 #pragma once
-// Poly5 sample files of 16-bit resolution (.S00, .POLY5), little-endian throughout:
+// Poly5 sample files (.S00, .POLY5), little-endian throughout:
 //
 //   offset  size  field
 //     0      31   identification "POLY SAMPLE FILEversion 2.03" CR LF 0x1A
@@ -17,10 +17,12 @@
 //   then the sample blocks: an 86-byte block header (period index, reserved, time, reserved) followed by the
 //   block's sample periods, each one signed 16-bit value per signal in signal order.
 //
-// A signal's physical value is unit low + (value - ADC low) x (unit high - unit low) / (ADC high - ADC low); the
-// streams deliver the stored values. Files of 32-bit float samples (each channel described as a "(Lo)" and a
-// "(Hi)" signal), delta-compressed files and other identifications are refused as variants this program does not
-// read; counts that disagree with the file's size are refused before anything is read.
+// Files of 32-bit floating-point samples describe each channel as two signals, "(Lo) <name>" and "(Hi) <name>",
+// whose two 16-bit words hold the channel's float value (low word first); their values are physical already.
+// Otherwise a signal's physical value is unit low + (value - ADC low) x (unit high - unit low) / (ADC high - ADC
+// low); the streams deliver the stored values. Delta-compressed files, other identifications and "(Lo)"/"(Hi)"
+// descriptions that do not pair up are refused as variants this program does not read; counts that disagree with
+// the file's size are refused before anything is read.
 
 #include <cstdint>
 #include <filesystem>
@@ -58,6 +60,7 @@ struct Poly5Header {
     int blockDataBytes = 0;
     std::vector<Poly5Signal> signalList;
     std::int64_t dataStart = 0;  // byte offset of the first block
+    bool floatSamples = false;   // 32-bit float channels, each described by a "(Lo)" and a "(Hi)" signal
 };
 
 inline constexpr std::int64_t kPoly5HeaderBytes = 217;
@@ -71,6 +74,8 @@ public:
     const std::vector<ChannelInfo>& Channels() const override { return channels_; }
     std::unique_ptr<ChannelStream> OpenChannel(int channel) const override;
     const Poly5Header& Header() const { return header_; }
+    // The description of a channel's values (of its "(Hi)" signal for float channels).
+    const Poly5Signal& SignalOfChannel(int channel) const;
 
 private:
     std::filesystem::path file_;

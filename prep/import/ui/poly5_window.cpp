@@ -11,14 +11,13 @@ QString Text(const std::string& s) { return QString::fromLatin1(s.data(), static
 
 std::vector<InfoRow> Particulars(const importer::AcquisitionReader& r, int channel) {
     const auto* p = dynamic_cast<const importer::Poly5Reader*>(&r);
-    if (!p || channel < 0 || channel >= static_cast<int>(p->Header().signalList.size())) return {};
-    const importer::Poly5Header& h = p->Header();
-    const importer::Poly5Signal& g = h.signalList[static_cast<std::size_t>(channel)];
-    return {{QStringLiteral("Num. of channels:"), QString::number(h.signalCount)},
-            {QStringLiteral("Sampling rate:"), RateText(h.sampleRate)},
-            {QStringLiteral("Channel ID:"), Text(g.name)},
-            {QStringLiteral("Units text:"), Text(g.unit)},
-            {QStringLiteral("Comment text:"), Text(h.measurementName)}};
+    if (!p || channel < 0 || channel >= static_cast<int>(r.Channels().size())) return {};
+    const importer::ChannelInfo& ch = r.Channels()[static_cast<std::size_t>(channel)];
+    return {{QStringLiteral("Num. of channels:"), QString::number(r.Channels().size())},
+            {QStringLiteral("Sampling rate:"), RateText(ch.rate)},
+            {QStringLiteral("Channel ID:"), Text(ch.label)},
+            {QStringLiteral("Units text:"), Text(ch.unit)},
+            {QStringLiteral("Comment text:"), Text(p->Header().measurementName)}};
 }
 
 std::vector<InfoRow> FileInfo(const importer::AcquisitionReader& r) {
@@ -33,20 +32,27 @@ std::vector<InfoRow> FileInfo(const importer::AcquisitionReader& r) {
         {QStringLiteral("Start date:"), t.Valid() ? LocalDateText(t.year, t.month, t.day) : QStringLiteral("-")},
         {QStringLiteral("Start time:"), t.Valid() ? ClockText(t.hour, t.minute, t.second) : QStringLiteral("-")},
         {QStringLiteral("Sampling rate:"), RateText(h.sampleRate)},
+        {QStringLiteral("Samples:"),
+         h.floatSamples ? QStringLiteral("32-bit floating point, physical values") : QStringLiteral("16-bit integers")},
         {QStringLiteral("Number of signals:"), QString::number(h.signalCount)},
+        {QStringLiteral("Number of channels:"), QString::number(r.Channels().size())},
         {QStringLiteral("Samples per signal:"), QString::number(h.samplePeriods)},
         {QStringLiteral("Duration:"), DurationText(h.samplePeriods, h.sampleRate)},
         {QStringLiteral("Sample blocks:"),
          QStringLiteral("%1 blocks of %2 sample periods").arg(h.blocks).arg(h.periodsPerBlock)},
     };
-    for (std::size_t k = 0; k < h.signalList.size(); ++k) {
-        const importer::Poly5Signal& g = h.signalList[k];
-        rows.push_back({QStringLiteral("Signal %1:").arg(k + 1), QStringLiteral("%1 [%2], %3 .. %4 for ADC %5 .. %6")
-                                                                     .arg(Text(g.name), Text(g.unit))
-                                                                     .arg(g.unitLow, 0, 'g', 6)
-                                                                     .arg(g.unitHigh, 0, 'g', 6)
-                                                                     .arg(g.adcLow, 0, 'g', 6)
-                                                                     .arg(g.adcHigh, 0, 'g', 6)});
+    for (int k = 0; k < static_cast<int>(r.Channels().size()); ++k) {
+        const importer::Poly5Signal& g = p->SignalOfChannel(k);
+        const QString name = Text(r.Channels()[static_cast<std::size_t>(k)].label);
+        const QString unit = Text(g.unit);
+        rows.push_back({QStringLiteral("Channel %1:").arg(k + 1),
+                        h.floatSamples ? QStringLiteral("%1 [%2]").arg(name, unit)
+                                       : QStringLiteral("%1 [%2], %3 .. %4 for ADC %5 .. %6")
+                                             .arg(name, unit)
+                                             .arg(g.unitLow, 0, 'g', 6)
+                                             .arg(g.unitHigh, 0, 'g', 6)
+                                             .arg(g.adcLow, 0, 'g', 6)
+                                             .arg(g.adcHigh, 0, 'g', 6)});
     }
     return rows;
 }

@@ -34,6 +34,7 @@ struct Poly5Spec {
     std::vector<std::string> units = {"uV", "mV"};
     int periodsPerBlock = 100;
     std::vector<std::vector<std::int16_t>> samples;  // per signal, all of one length
+    std::vector<std::vector<float>> floats;          // when given: 32-bit float channels named after `names`
     int version = 203;
     int delta = 0;
     int start[7] = {2024, 3, 5, 2, 22, 15, 30};  // year, month, day, day of week, hour, minute, second
@@ -41,8 +42,21 @@ struct Poly5Spec {
 
 // The header, the signal descriptions and the blocks (the last one filled up with zeros).
 inline std::string Poly5Bytes(const Poly5Spec& s) {
-    const int signalCount = static_cast<int>(s.names.size());
-    const std::int64_t periods = s.samples.empty() ? 0 : static_cast<std::int64_t>(s.samples.front().size());
+    const bool floats = !s.floats.empty();
+    std::vector<std::string> names, units;
+    for (std::size_t k = 0; k < s.names.size(); ++k) {
+        if (floats) {
+            names.push_back("(Lo) " + s.names[k]);
+            units.push_back(s.units[k]);
+            names.push_back("(Hi) " + s.names[k]);
+        } else {
+            names.push_back(s.names[k]);
+        }
+        units.push_back(s.units[k]);
+    }
+    const int signalCount = static_cast<int>(names.size());
+    const std::size_t length = floats ? s.floats.front().size() : s.samples.empty() ? 0 : s.samples.front().size();
+    const auto periods = static_cast<std::int64_t>(length);
     const std::int64_t blocks = (periods + s.periodsPerBlock - 1) / s.periodsPerBlock;
     Bytes b;
     b.Text(std::string("POLY SAMPLE FILEversion 2.03\r\n\x1a", 31)).U16(static_cast<std::uint32_t>(s.version));
@@ -52,8 +66,8 @@ inline std::string Poly5Bytes(const Poly5Spec& s) {
     b.U32(static_cast<std::uint32_t>(blocks)).U16(static_cast<std::uint32_t>(s.periodsPerBlock));
     b.U16(static_cast<std::uint32_t>(s.periodsPerBlock * signalCount * 2)).I16(s.delta).Fill(64);
     for (int k = 0; k < signalCount; ++k) {
-        Pascal(b, s.names[static_cast<std::size_t>(k)], 40).Fill(4);
-        Pascal(b, s.units[static_cast<std::size_t>(k)], 10);
+        Pascal(b, names[static_cast<std::size_t>(k)], 40).Fill(4);
+        Pascal(b, units[static_cast<std::size_t>(k)], 10);
         F32(b, -1000.0f);
         F32(b, 1000.0f);
         F32(b, -2000.0f);
@@ -64,8 +78,14 @@ inline std::string Poly5Bytes(const Poly5Spec& s) {
         b.U32(static_cast<std::uint32_t>(k * s.periodsPerBlock)).Fill(4);
         for (int v : s.start) b.I16(v);
         b.Fill(64);
-        for (std::int64_t p = k * s.periodsPerBlock; p < (k + 1) * s.periodsPerBlock; ++p)
-            for (int g = 0; g < signalCount; ++g) b.I16(p < periods ? s.samples[static_cast<std::size_t>(g)][p] : 0);
+        for (std::int64_t p = k * s.periodsPerBlock; p < (k + 1) * s.periodsPerBlock; ++p) {
+            const auto i = static_cast<std::size_t>(p);
+            if (floats) {
+                for (const auto& channel : s.floats) F32(b, p < periods ? channel[i] : 0.0f);
+            } else {
+                for (const auto& signal : s.samples) b.I16(p < periods ? signal[i] : 0);
+            }
+        }
     }
     return b.str();
 }

@@ -74,6 +74,25 @@ TEST_F(Poly5ReaderTest, HeaderSignalsAndInterleavedBlocks) {
     }
 }
 
+// 32-bit float channels: each described by a "(Lo)" and a "(Hi)" signal, the value in the two words.
+TEST_F(Poly5ReaderTest, FloatChannelsFromLoHiSignalPairs) {
+    Poly5Spec spec;
+    spec.names = {"ECG", "Resp"};
+    spec.periodsPerBlock = 4;
+    spec.floats = {{0.5f, -1.25f, 1e6f, -3.0f, 7.75f}, {1, 2, 3, 4, 5}};
+    const auto r = importer::OpenPoly5(Write(logger_fixtures::Poly5Bytes(spec)));
+    EXPECT_TRUE(r->Header().floatSamples);
+    EXPECT_EQ(r->Header().signalCount, 4);
+    ASSERT_EQ(r->Channels().size(), 2u);
+    EXPECT_EQ(r->Channels()[0].label, "ECG");
+    EXPECT_EQ(r->Channels()[1].label, "Resp");
+    EXPECT_EQ(r->Channels()[0].unit, "uV");
+    EXPECT_EQ(r->Channels()[0].sampleCount, 5);
+    EXPECT_DOUBLE_EQ(r->Channels()[0].scale, 1.0);  // the values are physical already
+    EXPECT_EQ(All(*r, 0), (std::vector<double>{0.5, -1.25, 1e6, -3.0, 7.75}));
+    EXPECT_EQ(All(*r, 1, 3), (std::vector<double>{4, 5}));
+}
+
 TEST_F(Poly5ReaderTest, ConvertsTheChosenSignalByteExact) {
     Poly5Spec spec = TwoSignals();
     const auto r = importer::OpenPoly5(Write(logger_fixtures::Poly5Bytes(spec)));
@@ -112,8 +131,8 @@ TEST_F(Poly5ReaderTest, RefusedFiles) {
         {"descriptions cut", good.substr(0, 217 + 136 + 20), DiagnosticKind::kTruncated},
         {"last block cut", good.substr(0, good.size() - 1), DiagnosticKind::kTruncated},
         {"bytes after the blocks", good + std::string(4, '\0'), DiagnosticKind::kUnsupportedVariant},
-        {"32-bit float channels", with([](Poly5Spec& s) {
-             s.names = {"(Lo) ECG", "(Hi) ECG"};
+        {"float signals that do not pair", with([](Poly5Spec& s) {
+             s.names = {"(Lo) ECG", "(Lo) Resp"};
          }),
          DiagnosticKind::kUnsupportedVariant},
         {"delta compressed", with([](Poly5Spec& s) { s.delta = 1; }), DiagnosticKind::kUnsupportedVariant},

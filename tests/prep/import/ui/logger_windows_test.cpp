@@ -70,6 +70,34 @@ std::vector<Case> Cases() {
                          "22:15:30"});
     }
     {
+        logger_fixtures::Poly5Spec s;
+        s.names = {"ECG"};
+        s.units = {"uV"};
+        s.floats = {std::vector<float>(ecg250.begin(), ecg250.end())};
+        cases.push_back({"Poly5 float",
+                         18,
+                         15,
+                         "float.poly5",
+                         logger_fixtures::Poly5Bytes(s),
+                         250,
+                         static_cast<std::int64_t>(ecg250.size()),
+                         1,
+                         1.0,
+                         10000,
+                         QStringLiteral("Poly5/TMS32 Format - float.poly5"),
+                         QStringLiteral("Poly-5/TMS32 Format"),
+                         Rows{{"Num. of channels:", "1"},
+                              {"Sampling rate:", "250 Hz"},
+                              {"Channel ID:", "ECG"},
+                              {"Units text:", "uV"},
+                              {"Comment text:", "Night 3"}},
+                         QStringLiteral("Poly5/TMS32 File Information"),
+                         {QStringLiteral("Samples:"), QStringLiteral("32-bit floating point, physical values")},
+                         "Poly5/TMS Format",
+                         "05.03.2024",
+                         "22:15:30"});
+    }
+    {
         logger_fixtures::DataquestSpec s;
         s.rate = 500;
         s.samples = prep_test::SyntheticEcg(500, 30);
