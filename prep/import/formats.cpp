@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "common/strings.h"
+#include "prep/import/acq_reader.h"
 #include "prep/import/binary_reader.h"
+#include "prep/import/cva_reader.h"
 #include "prep/import/dataquest_reader.h"
+#include "prep/import/dyna_reader.h"
 #include "prep/import/edf_reader.h"
 #include "prep/import/hl7_ecg_reader.h"
 #include "prep/import/interleaved_reader.h"
@@ -12,7 +15,9 @@
 #include "prep/import/mit_record.h"
 #include "prep/import/poly5_reader.h"
 #include "prep/import/recognition.h"
+#include "prep/import/son_reader.h"
 #include "prep/import/text_recording.h"
+#include "prep/import/windaq_reader.h"
 
 namespace importer {
 
@@ -39,8 +44,29 @@ std::unique_ptr<AcquisitionReader> OpenMortara(const std::filesystem::path& file
     return OpenHl7Ecg(file);
 }
 
+std::unique_ptr<AcquisitionReader> OpenAcqFile(const std::filesystem::path& file, const ReaderOptions&) {
+    return OpenAcq(file);
+}
+
+std::unique_ptr<AcquisitionReader> OpenWdqFile(const std::filesystem::path& file, const ReaderOptions&) {
+    return OpenWdq(file);
+}
+
 std::unique_ptr<AcquisitionReader> OpenMit(const std::filesystem::path& file, const ReaderOptions&) {
     return OpenMitReader(MitRecord::Open(file));
+}
+
+std::unique_ptr<AcquisitionReader> OpenCvaFile(const std::filesystem::path& file, const ReaderOptions&) {
+    return OpenCva(file);
+}
+
+std::unique_ptr<AcquisitionReader> OpenSonFile(const std::filesystem::path& file, const ReaderOptions&) {
+    return OpenSon(file);
+}
+
+// The baseline of the import settings comes in as the offset.
+std::unique_ptr<AcquisitionReader> OpenDynaFile(const std::filesystem::path& file, const ReaderOptions& o) {
+    return OpenDynaVision(file, static_cast<int>(o.offset));
 }
 
 using D = DialogKind;
@@ -73,7 +99,7 @@ constexpr FormatInfo kFormats[kFormatCount] = {
     {8, 1, "AcqKnowledge\u2122 format (*.ACQ)", "*.ACQ", "AcqKnowledge\u2122 format (*.ACQ)", "w0",
      "AcqKnowledge Format", "an AcqKnowledge\u2122 (ver.<4.0) format",
      {"ECG-ACQ_example.acq", "ECG-ACQ_L_example.acq", "SAECG-ACQ_example.acq", "SAECG-ACQ_L_example.acq"}, false,
-     D::kAcqKnowledge, RecognizeAcqKnowledge, nullptr},
+     D::kAcqKnowledge, RecognizeAcqKnowledge, OpenAcqFile},
     {9, 4, "Cardiax\u2122 format - CSV files (*.CSV)", "*.CSV", "Cardiax\u2122 format - CSV files (*.CSV)", "w8",
      "CSV Format", "a Cardiax\u2122 CSV format", {"ECG-Cardiax_example.CSV", "", "", ""}, false, D::kCardiaxCsv,
      RecognizeCardiaxCsv, OpenCsv},
@@ -82,17 +108,17 @@ constexpr FormatInfo kFormats[kFormatCount] = {
     {11, 5, "CODAS format - WinDAQ\u2122 files (*.WDQ)", "*.WDQ", "CODAS format - WinDAQ\u2122 files (*.WDQ)",
      "w10", "CODAS Format", "a CODAS\u2122 WinDAQ\u2122 format",
      {"ECG-CODAS-WDQ_example.wdq", "ECG-CODAS-WDQ_L_example.WDQ", "", ""}, true, D::kWinDaq, RecognizeWinDaq,
-     nullptr},
+     OpenWdqFile},
     {12, 16, "MIT format (*.HEA/*.DAT)", "*.HEA", "MIT format (*.HEA/*.DAT)", "w11", "MIT Format",
      "an MIT format", {"ECG-MIT_example.hea", "ECG-MIT_L_example.hea", "SAECG-MIT_example.HEA",
      "SAECG-MIT_L_example.hea"}, false, D::kMit, RecognizeMit, OpenMit},
     {13, 22, "VAGUS\u2122 format - (*.CVA)", "*.CVA", "VAGUS\u2122 format (*.CVA)", "w12", "VAGUS Format",
      "a VAGUS\u2122 2100 format", {"ECG-VAGUS_example.cva", "ECG-Vagus_L_example.zip", "", ""}, false, D::kVagus,
-     RecognizeVagus, nullptr},
+     RecognizeVagus, OpenCvaFile},
     {14, 19, "SON\u2122 format - CED\u2122 files (*.SMR)", "*.SMR", "SON\u2122 format - CED\u2122 files (*.SMR)",
      "w13", "SON Format", "a SON\u2122 format",
      {"ECG-SON_example.SMR", "ECG-SON_L_example.SMR", "SAECG-SON_example.SMR", "SAECG-SON_L_example.zip"}, true,
-     D::kSon, RecognizeSon, nullptr},
+     D::kSon, RecognizeSon, OpenSonFile},
     {15, 18, "Poly5/TMS32\u2122 format (*.S00, *.POLY5)", "*.S00; *.POLY5",
      "Poly5/TMS32\u2122 format (*.S00, *.POLY5)", "w14", "Poly5/TMS Format", "a Poly5/TMS32\u2122 format",
      {"ECG-Poly5_example.S00", "", "", ""}, true, D::kPoly5, RecognizePoly5, OpenPoly5Format},
@@ -103,7 +129,7 @@ constexpr FormatInfo kFormats[kFormatCount] = {
     {17, 11, "Dyna-Vision\u2122 format (*.XML)", "*.XML", "Dyna-Vision\u2122 format (*.XML)", "w16",
      "DynaVision Format", "a Dyna-Vision\u2122 XML format",
      {"ECG-DynaVision_example.zip", "ECG-DynaVision_L_example.zip", "", ""}, false, D::kDynaVision,
-     RecognizeDynaVision, nullptr},
+     RecognizeDynaVision, OpenDynaFile},
     {18, 15, "med-NATIC\u2122 Physio-Logger\u2122 format (*.TXT)", "*.TXT",
      "med-NATIC\u2122 Physio-Logger\u2122 format (*.TXT)", "w17", "medNATIC Format", "a medNATIC\u2122 TXT format",
      {"ECG-medNATIC_example.zip", "ECG-medNATIC_L_example.zip", "", ""}, true, D::kMedNatic, RecognizeMedNatic,

@@ -64,31 +64,22 @@ TARAnForm::TARAnForm(shell_ui::AnalysisHost& host, QWidget* parent)
 TARAnForm::~TARAnForm() = default;
 
 void TARAnForm::Opcija(const shell::PreferenceSet& set) {
-    const auto colour = [this, &set](pk::ColourKey k) {
-        return common_ui::ColourFromStored(pk::Get(set, k).raw, palette());
-    };
-    SpectrumChartStyle style;
-    style.line = colour(pk::ar::LinePlot);
-    style.panel = colour(pk::ar::Panel);
-    style.gradientStart = colour(pk::ar::EndColour);
-    style.gradient = pk::Get(set, pk::ar::GradientVisible);
-    style.gradientDirection = pk::Get(set, pk::ar::GradientDirection);
-    style.transparentBack = pk::Get(set, pk::ar::NoBack);
-    style.grid = colour(pk::ar::Grid);
-    style.axis = colour(pk::ar::Axis);
-    style.cursor = colour(pk::ar::Cursor);
-    style.lineWidth = pk::Get(set, pk::ar::WiderPlotLine) ? 2 : 1;
-    const pk::ColourKey bandColours[5] = {pk::ar::Ulf, pk::ar::Vlf, pk::ar::Lf, pk::ar::Hf, pk::ar::Vhf};
-    const pk::PatternKey bandPatterns[5] = {pk::ar::UlfPattern, pk::ar::VlfPattern, pk::ar::LfPattern,
-                                            pk::ar::HfPattern, pk::ar::VhfPattern};
-    for (int b = 0; b < 5; ++b) {
-        style.bandColours[static_cast<std::size_t>(b)] = colour(bandColours[b]);
-        style.bandPatterns[static_cast<std::size_t>(b)] = pk::Get(set, bandPatterns[b]);
-    }
-    style.back = colour(pk::ar::Plot1Back);
-    Chart(1)->ApplyStyle(style);
-    style.back = colour(pk::ar::Plot2Back);
-    Chart(2)->ApplyStyle(style);
+    static constexpr SpectrumStyleKeys kKeys{
+        pk::ar::LinePlot,
+        pk::ar::Panel,
+        pk::ar::EndColour,
+        pk::ar::Grid,
+        pk::ar::Axis,
+        pk::ar::Cursor,
+        pk::ar::Plot1Back,
+        pk::ar::Plot2Back,
+        {pk::ar::Ulf, pk::ar::Vlf, pk::ar::Lf, pk::ar::Hf, pk::ar::Vhf},
+        {pk::ar::UlfPattern, pk::ar::VlfPattern, pk::ar::LfPattern, pk::ar::HfPattern, pk::ar::VhfPattern},
+        pk::ar::GradientVisible,
+        pk::ar::NoBack,
+        pk::ar::WiderPlotLine,
+        pk::ar::GradientDirection};
+    ApplyChartStyle(set, kKeys);
 
     options_ = spectral::ReadAROptions(Common(), Session().system.ARPointsPerHz);
     scales_ = spectral::ReadARAxisScales(Common());

@@ -158,34 +158,26 @@ TFFTAnForm::TFFTAnForm(shell_ui::AnalysisHost& host, QWidget* parent)
 TFFTAnForm::~TFFTAnForm() = default;
 
 void TFFTAnForm::Opcija(const shell::PreferenceSet& set) {
-    const auto colour = [this, &set](pk::ColourKey k) {
-        return common_ui::ColourFromStored(pk::Get(set, k).raw, palette());
-    };
-    SpectrumChartStyle style;
-    style.line = colour(pk::fft::LinePlot);
-    style.bars = colour(pk::fft::BarPlot);
-    style.smooth = colour(pk::fft::Smooth);
-    style.panel = colour(pk::fft::Panel);
-    style.gradientStart = colour(pk::fft::EndColour);
-    style.gradient = pk::Get(set, pk::fft::GradientVisible);
-    style.gradientDirection = pk::Get(set, pk::fft::GradientDirection);
-    style.transparentBack = pk::Get(set, pk::fft::NoBack);
-    style.grid = colour(pk::fft::Grid);
-    style.axis = colour(pk::fft::Axis);
-    style.cursor = colour(pk::fft::Cursor);
-    style.lineWidth = pk::Get(set, pk::fft::WiderPlotLine) ? 2 : 1;
-    style.smoothWidth = pk::Get(set, pk::fft::WiderSmoothLine) ? 2 : 1;
-    const pk::ColourKey bandColours[5] = {pk::fft::Ulf, pk::fft::Vlf, pk::fft::Lf, pk::fft::Hf, pk::fft::Vhf};
-    const pk::PatternKey bandPatterns[5] = {pk::fft::UlfPattern, pk::fft::VlfPattern, pk::fft::LfPattern,
-                                            pk::fft::HfPattern, pk::fft::VhfPattern};
-    for (int b = 0; b < 5; ++b) {
-        style.bandColours[static_cast<std::size_t>(b)] = colour(bandColours[b]);
-        style.bandPatterns[static_cast<std::size_t>(b)] = pk::Get(set, bandPatterns[b]);
-    }
-    style.back = colour(pk::fft::Plot1Back);
-    Chart(1)->ApplyStyle(style);
-    style.back = colour(pk::fft::Plot2Back);
-    Chart(2)->ApplyStyle(style);
+    static constexpr SpectrumStyleKeys kKeys{
+        pk::fft::LinePlot,
+        pk::fft::Panel,
+        pk::fft::EndColour,
+        pk::fft::Grid,
+        pk::fft::Axis,
+        pk::fft::Cursor,
+        pk::fft::Plot1Back,
+        pk::fft::Plot2Back,
+        {pk::fft::Ulf, pk::fft::Vlf, pk::fft::Lf, pk::fft::Hf, pk::fft::Vhf},
+        {pk::fft::UlfPattern, pk::fft::VlfPattern, pk::fft::LfPattern, pk::fft::HfPattern, pk::fft::VhfPattern},
+        pk::fft::GradientVisible,
+        pk::fft::NoBack,
+        pk::fft::WiderPlotLine,
+        pk::fft::GradientDirection};
+    ApplyChartStyle(set, kKeys, [this, &set](SpectrumChartStyle& style) {
+        style.bars = common_ui::ColourFromStored(pk::Get(set, pk::fft::BarPlot).raw, palette());
+        style.smooth = common_ui::ColourFromStored(pk::Get(set, pk::fft::Smooth).raw, palette());
+        style.smoothWidth = pk::Get(set, pk::fft::WiderSmoothLine) ? 2 : 1;
+    });
 
     options_ = spectral::ReadFftOptions(Common());
     scales_ = spectral::ReadFftAxisScales(Common());

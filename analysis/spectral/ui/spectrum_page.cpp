@@ -4,6 +4,7 @@
 #include "analysis/spectral/ui/spectral_dialogs.h"
 #include "common/ui/busy_cursor.h"
 #include "common/ui/chart_editor_dialog.h"
+#include "common/ui/colours.h"
 #include "common/ui/prompt.h"
 
 #include <QAction>
@@ -356,6 +357,33 @@ const common_ui::ReportDocument* SpectrumPage::PrepareReport(int reportFormat) {
     report_ = std::make_unique<SpectrumReportLayout>(ReportGeometry(paper), fields, printCopies_[0].get(),
                                                      printCopies_[1].get(), printCopies_[2].get());
     return &report_->QuickRep1();
+}
+
+void SpectrumPage::ApplyChartStyle(const shell::PreferenceSet& set, const SpectrumStyleKeys& keys,
+                                   const std::function<void(SpectrumChartStyle&)>& more) {
+    const auto colour = [this, &set](pk::ColourKey k) {
+        return common_ui::ColourFromStored(pk::Get(set, k).raw, palette());
+    };
+    SpectrumChartStyle style;
+    style.line = colour(keys.line);
+    style.panel = colour(keys.panel);
+    style.gradientStart = colour(keys.endColour);
+    style.gradient = pk::Get(set, keys.gradientVisible);
+    style.gradientDirection = pk::Get(set, keys.gradientDirection);
+    style.transparentBack = pk::Get(set, keys.noBack);
+    style.grid = colour(keys.grid);
+    style.axis = colour(keys.axis);
+    style.cursor = colour(keys.cursor);
+    style.lineWidth = pk::Get(set, keys.widerPlotLine) ? 2 : 1;
+    for (std::size_t b = 0; b < keys.bands.size(); ++b) {
+        style.bandColours[b] = colour(keys.bands[b]);
+        style.bandPatterns[b] = pk::Get(set, keys.patterns[b]);
+    }
+    if (more) more(style);
+    style.back = colour(keys.plot1Back);
+    Chart(1)->ApplyStyle(style);
+    style.back = colour(keys.plot2Back);
+    Chart(2)->ApplyStyle(style);
 }
 
 }  // namespace spectral_ui

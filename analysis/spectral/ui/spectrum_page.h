@@ -25,6 +25,16 @@ class QVBoxLayout;
 
 namespace spectral_ui {
 
+// The preference keys of a spectrum page's chart style: the FFT and AR pages keep the same fields under their own
+// numbers. The FFT page's bars and smoothed line are read by the page itself.
+struct SpectrumStyleKeys {
+    shell::pref::ColourKey line, panel, endColour, grid, axis, cursor, plot1Back, plot2Back;
+    std::array<shell::pref::ColourKey, spectral::kBandCount> bands;
+    std::array<shell::pref::PatternKey, spectral::kBandCount> patterns;
+    shell::pref::FlagKey gradientVisible, noBack, widerPlotLine;
+    shell::pref::DirectionKey gradientDirection;
+};
+
 class SpectrumPage : public shell_ui::AnalysisPageBase {
     Q_OBJECT
 public:
@@ -74,6 +84,10 @@ protected:
     virtual SpectrumReportGeometry ReportGeometry(common_ui::Paper paper) const = 0;
 
     // ---- helpers for the pages
+    // The chart style of a preference set; `more` adds the page's own fields. Applies it to both charts, each
+    // with its own background.
+    void ApplyChartStyle(const shell::PreferenceSet& set, const SpectrumStyleKeys& keys,
+                         const std::function<void(SpectrumChartStyle&)>& more = {});
     // A checkable tool-bar button of the page (its toggled state is the setting).
     // A checkable button of the page (its state is the setting), in the tool bar or in `into`.
     QToolButton* ToggleButton(const char* name, const QString& text, const QString& hint, QBoxLayout* into = nullptr);

@@ -8,16 +8,22 @@
 #include <QVBoxLayout>
 
 #include <system_error>
+#include <tuple>
 
 #include "common/ui/prompt.h"
 #include "prep/import/binary_reader.h"
 #include "prep/import/edf_reader.h"
 #include "prep/import/interleaved_reader.h"
 #include "prep/import/text_recording.h"
+#include "prep/import/ui/acq_window.h"
+#include "prep/import/ui/cva_window.h"
 #include "prep/import/ui/dataquest_window.h"
+#include "prep/import/ui/dyna_window.h"
 #include "prep/import/ui/import_frame_dialog.h"
 #include "prep/import/ui/mednatic_window.h"
 #include "prep/import/ui/poly5_window.h"
+#include "prep/import/ui/son_window.h"
+#include "prep/import/ui/windaq_window.h"
 #include "prep/shell/rr_work_file.h"
 #include "prep/shell/ui/main_form.h"
 
@@ -212,6 +218,21 @@ bool ImportDispatcher::RunImportDialog(const importer::FormatInfo& format, const
             };
             break;
         }
+        case importer::DialogKind::kAcqKnowledge:
+            ConfigureAcqFrame(c, file);
+            break;
+        case importer::DialogKind::kWinDaq:
+            ConfigureWdqFrame(c, file);
+            break;
+        case importer::DialogKind::kVagus:
+            ConfigureCvaFrame(c, file);
+            break;
+        case importer::DialogKind::kSon:
+            ConfigureSonFrame(c, file);
+            break;
+        case importer::DialogKind::kDynaVision:
+            ConfigureDynaFrame(c, file, static_cast<int>(session.ini.ReadInt(format.section, "baseline", 0)));
+            break;
         case importer::DialogKind::kPoly5:
             ConfigurePoly5Frame(c, file);
             break;
@@ -244,10 +265,11 @@ bool ImportDispatcher::RunImportDialog(const importer::FormatInfo& format, const
     ecg.formatCode = format.code;
     ecg.sourceKind = 7;
     ecg.filter = rec.Filter;
-    if (const auto& start = dialog.StartTexts()) {
+    std::error_code ec;
+    if (c.markers && fs::exists(targets.markerWorkFile, ec)) ecg.markerFile = targets.markerWorkFile;
+    if (c.startTexts && dialog.Reader()) {
+        std::tie(ecg.start.RecordingDateText, ecg.start.RecordingTimeText) = c.startTexts(*dialog.Reader());
         ecg.start.StartTimeKnown = format.startTimeKnown;
-        ecg.start.RecordingDateText = start->first;
-        ecg.start.RecordingTimeText = start->second;
     }
     form_.RunDetection(ecg);
     return true;

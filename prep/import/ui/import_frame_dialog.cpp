@@ -97,7 +97,8 @@ ImportFrameDialog::ImportFrameDialog(FrameConfig config, importer::TImportSettin
         channelSpin_->setRange(1, 1);
         addRow(QStringLiteral("ECG is recorded in channel:"), channelSpin_);
         connect(channelSpin_, &QSpinBox::valueChanged, this, [this] {
-            if (previewLoaded_) Reload();
+            // Also after a channel whose preview failed: another channel of the same file may read.
+            if (previewLoaded_ || reader_) Reload();
         });
     }
     gainEdit_ = MakeEdit(this, "FnpNumericEdit1", 4, 0.0001, c_.gainMax, QStringLiteral("RESCALE"));
@@ -285,6 +286,13 @@ void ImportFrameDialog::ShowFileInfo() {
     prep_import_ui::ShowFileInfo(this, c_.fileInfoTitle, c_.fileInfo(*reader_));
 }
 
+double ImportFrameDialog::ZeroLevel() const {
+    if (c_.zeroLevel && reader_ && !reader_->Channels().empty())
+        return c_.zeroLevel(
+            *reader_, std::clamp(s_.EcgChannel - 1, 0, static_cast<int>(reader_->Channels().size()) - 1), s_.ZeroAdj);
+    return importer::ZeroLevelFromAdj(s_.ZeroAdj);
+}
+
 int ImportFrameDialog::RateForConversion() const {
     if (c_.rateField) return s_.SamplingRate;
     if (reader_ && !reader_->Channels().empty())
@@ -297,16 +305,22 @@ void ImportFrameDialog::Filtriraj() {
     previewShown_ = previewRaw_;
     const int rate = RateForConversion();
     if (previewLoaded_ && s_.Filter && !previewRaw_.empty() && rate > 0) {
-        prep::FilterBuffer(prep::FilterKind::BandPass, previewRaw_, previewShown_, 0, c_.lowFreq, c_.highFreq,
-                           1.0 / rate);
-        for (double& v : previewShown_) v = std::nearbyint(v);
+        try {
+            prep::FilterBuffer(prep::FilterKind::BandPass, previewRaw_, previewShown_, 0, c_.lowFreq, c_.highFreq,
+                               1.0 / rate);
+            for (double& v : previewShown_) v = std::nearbyint(v);
+        } catch (const std::exception& e) {
+            // A band the file's rate cannot carry: the preview stays unfiltered and says why.
+            previewShown_ = previewRaw_;
+            infoLabel_->setText(QString::fromUtf8(e.what()));
+        }
     }
     Risi();
 }
 
 void ImportFrameDialog::Risi() {
     const int rate = std::max(RateForConversion(), 1);
-    const double zero = importer::ZeroLevelFromAdj(s_.ZeroAdj);
+    const double zero = ZeroLevel();
     QVector<double> x, y;
     for (std::size_t i = 0; i < previewShown_.size(); ++i) {
         double v = s_.Invert ? -previewShown_[i] : previewShown_[i];
@@ -333,7 +347,7 @@ void ImportFrameDialog::Continue() {
     importer::ConversionRequest req;
     req.channel = s_.EcgChannel - 1;
     req.rate = RateForConversion();
-    req.mapping = {s_.EcgGain, importer::ZeroLevelFromAdj(s_.ZeroAdj), s_.Invert};
+    req.mapping = {s_.EcgGain, ZeroLevel(), s_.Invert};
     req.firstSample = c_.offsetIsFirstSample ? s_.Offset : 0;
     converting_ = true;
     cancelRequested_ = false;
@@ -362,7 +376,6 @@ void ImportFrameDialog::Continue() {
     if (r.cancelled) return;
     rate_ = req.rate;
     samples_ = r.samplesWritten;
-    if (c_.startTexts) start_ = c_.startTexts(*reader_);
     try {
         const QString name = QString::fromStdString(c_.source.filename().string()).toUpper();
         deleted_ = importer::ApplyDeleteSource(

@@ -9,7 +9,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 
@@ -56,8 +55,10 @@ struct FrameConfig {
     std::function<std::vector<InfoRow>(const importer::AcquisitionReader&)> fileInfo;
     // The format's markers, written to the marker work file together with the ECG work file on "Continue".
     std::function<std::vector<importer::ImportMarker>(const importer::AcquisitionReader&)> markers;
-    // The recording's start as the file gives it ({date text, time text}), for the formats whose files carry one;
-    // taken on "Continue".
+    // The zero line in work-file units for a "Zero Line Offset" percentage and the chosen channel (0-based);
+    // ZeroAdj x 4096 / 100 when not set.
+    std::function<double(const importer::AcquisitionReader&, int channel, int zeroAdj)> zeroLevel;
+    // The recording's start as the file gives it (date text, time text), handed on with the work file.
     std::function<std::pair<std::string, std::string>(const importer::AcquisitionReader&)> startTexts;
     double gainMax = 10000;  // upper limit of "Rescale:"
 };
@@ -74,8 +75,6 @@ public:
     int ConvertedRate() const { return rate_; }
     std::int64_t ConvertedSamples() const { return samples_; }
     bool SourceDeleted() const { return deleted_; }
-    // The converted recording's start ({date text, time text}) when the format gives one.
-    const std::optional<std::pair<std::string, std::string>>& StartTexts() const { return start_; }
     QString PreviewError() const;
 
     // The controls' actions, also called by the tests.
@@ -84,6 +83,8 @@ public:
     void Continue();   // "Continue"
     void Back();       // "Back"; cancels a running conversion
     QCustomPlot* Chart() const { return chart_; }
+    // The reader of the file as last opened (null when it could not be opened).
+    const importer::AcquisitionReader* Reader() const { return reader_.get(); }
     void ShowFileInfo();  // "File Info"
     // The particular labels as shown (label, value), in order.
     std::vector<InfoRow> Particulars() const;
@@ -92,6 +93,7 @@ private:
     void Risi();
     void ReadFields();
     void ShowParticulars();
+    double ZeroLevel() const;
     int RateForConversion() const;
     FrameConfig c_;
     importer::TImportSettings s_;
@@ -102,7 +104,6 @@ private:
     bool converting_ = false, cancelRequested_ = false, deleted_ = false;
     int rate_ = 0;
     std::int64_t samples_ = 0;
-    std::optional<std::pair<std::string, std::string>> start_;
     QString previewError_;
 
     QCustomPlot* chart_ = nullptr;

@@ -1,0 +1,162 @@
+// The AcqKnowledge and CODAS windows as a user meets them: File/Open on a public recording, the preview of the
+// chosen channel with the header's labels, File Info, and "Continue", which converts the channel with its markers
+// and starts the detection at the file's rate.
+#include <QCheckBox>
+#include <QLabel>
+#include <QSpinBox>
+#include <QTableWidget>
+
+#include <algorithm>
+
+#include "prep/import/ui/file_info_dialog.h"
+#include "prep/import/ui/import_dispatcher.h"
+#include "prep/import/ui/import_frame_dialog.h"
+#include "tests/prep/shell/ui/prep_form_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using prep_import_ui::ImportFrameDialog;
+using Rows = std::vector<std::pair<QString, QString>>;
+
+constexpr int kAcqFilter = 1;  // "AcqKnowledge format (*.ACQ)"
+constexpr int kWdqFilter = 5;  // "CODAS format - WinDAQ files (*.WDQ)"
+
+fs::path SharedData() { return fs::path(QUMO_SHARED_DATA); }
+
+Rows Shown(const std::vector<prep_import_ui::InfoRow>& rows) {
+    Rows out;
+    for (const auto& r : rows) out.emplace_back(r.label, r.value);
+    return out;
+}
+
+QString Cell(const Rows& rows, const QString& label) {
+    for (const auto& [l, v] : rows)
+        if (l == label) return v;
+    return QStringLiteral("<none>");
+}
+
+class AcqWdqWindowTest : public prep_test::PrepFormTest {
+protected:
+    void SetUp() override {
+        PrepFormTest::SetUp();
+        prep_import_ui::InstallImportDispatcher();
+        Start(edition);
+    }
+    // The public file copied beside the user's recordings; empty when the public folder is absent.
+    fs::path Source(const char* folder, const char* name) {
+        const fs::path from = SharedData() / folder / name;
+        if (!fs::exists(from)) return {};
+        fs::copy_file(from, dataDir / name);
+        return dataDir / name;
+    }
+    // Picks `channel`, reads the labels and the File Info window, saves a picture and presses "Continue".
+    std::function<int(QDialog&)> Dialog(int channel, const QString& picture, bool filter = true) {
+        return [=, this](QDialog& d) {
+            auto& f = dynamic_cast<ImportFrameDialog&>(d);
+            caption = f.windowTitle();
+            infoLine = f.findChild<QLabel*>(QStringLiteral("InfoLabel"))->text();
+            f.findChild<QCheckBox*>(QStringLiteral("filtbox"))->setChecked(filter);
+            f.findChild<QSpinBox*>(QStringLiteral("FnpEditCh"))->setValue(channel);
+            EXPECT_TRUE(f.PreviewError().isEmpty()) << f.PreviewError().toStdString();
+            previewPoints = f.Chart()->graph(0)->dataCount();
+            particulars = Shown(f.Particulars());
+            prompts.dialogs.push_back([this](QDialog& info) {
+                auto& window = dynamic_cast<prep_import_ui::FileInfoDialog&>(info);
+                infoTitle = window.windowTitle();
+                for (int r = 0; r < window.Table()->rowCount(); ++r)
+                    fileInfo.emplace_back(window.Table()->item(r, 0)->text(), window.Table()->item(r, 1)->text());
+                return static_cast<int>(QDialog::Accepted);
+            });
+            f.ShowFileInfo();
+            f.show();
+            SavePicture(&f, picture);
+            f.Continue();
+            return f.result();
+        };
+    }
+    QString caption, infoTitle, infoLine;
+    int previewPoints = 0;
+    Rows particulars, fileInfo;
+};
+
+TEST_F(AcqWdqWindowTest, AcqKnowledgeRecordingPreviewsConvertsWithMarkersAndDetects) {
+    const fs::path src = Source("acq", "physio-3.9.1.acq");
+    if (src.empty()) GTEST_SKIP() << "public recordings not present at " << SharedData();
+    prompts.openFiles = {QString::fromStdString(src.string())};
+    prompts.openFilterIndexes = {kAcqFilter};
+    prompts.dialogs = {Dialog(2, QStringLiteral("import_acq_dialog.png"))};
+    form->Open1Click();
+
+    EXPECT_EQ(caption, QStringLiteral("AcqKnowledge Format - physio-3.9.1.acq"));
+    EXPECT_EQ(previewPoints, 4000);
+    EXPECT_EQ(particulars, (Rows{{"Num. of channels:", "4"},
+                                 {"Sampling rate:", "1000 Hz"},
+                                 {"Channel ID:", "4"},
+                                 {"Comment text:", "EKG - ERS100C"},
+                                 {"Units text:", "mV"}}));
+    EXPECT_EQ(infoTitle, QStringLiteral("ACQ File Information"));
+    EXPECT_EQ(Cell(fileInfo, "Selected channel"), QStringLiteral("2"));
+    EXPECT_EQ(Cell(fileInfo, "Number of channels"), QStringLiteral("4"));
+    EXPECT_EQ(Cell(fileInfo, "Sampling frequency"), QStringLiteral("2000 Hz"));
+    EXPECT_EQ(Cell(fileInfo, "Number of samples"), QStringLiteral("61893"));
+    EXPECT_EQ(Cell(fileInfo, "Data type"), QStringLiteral("binary"));
+    EXPECT_EQ(Cell(fileInfo, "Duration (h:m:s)"), QStringLiteral("00 : 01 : 01.893"));
+    EXPECT_EQ(Cell(fileInfo, "File version"), QStringLiteral(""));
+
+    // The EKG channel runs at half the base rate: converted and detected at 1000 Hz.
+    const auto info = prep::InspectEcgWorkFile(S().paths.EcgWorkFilePath);
+    EXPECT_EQ(info.trailer_rate, 1000);
+    EXPECT_EQ(info.SampleCount(), 61893);
+    EXPECT_EQ(S().rec.FormatCode, 8);
+    const auto rr = form->rrSeries(1)->data();
+    ASSERT_GE(rr->size(), 20);
+    std::vector<double> intervals;
+    for (int i = 0; i < rr->size(); ++i) intervals.push_back(rr->at(i)->value);
+    std::nth_element(intervals.begin(), intervals.begin() + intervals.size() / 2, intervals.end());
+    EXPECT_GT(intervals[intervals.size() / 2], 500.0);  // a resting heart at its own rate, not at twice or half it
+    EXPECT_LT(intervals[intervals.size() / 2], 1300.0);
+    // The recording's ten markers, at the base rate: "Breathe In" at sample 8618 of 2000 Hz.
+    ASSERT_EQ(S().rec.markers.MarkerCount(), 10);
+    EXPECT_DOUBLE_EQ(S().rec.markers.MarkerTimes[1], 4.309);
+    EXPECT_EQ(S().rec.markers.MarkerLabels[1], "Breathe In");
+    EXPECT_EQ(S().ini.ReadInt("AcqKnowledge Format", "ECG channel", 0), 2);
+}
+
+TEST_F(AcqWdqWindowTest, WinDaqRecordingPreviewsConvertsWithMarkersAndDetects) {
+    const fs::path src = Source("windaq", "AUTO.WDQ");
+    if (src.empty()) GTEST_SKIP() << "public recordings not present at " << SharedData();
+    prompts.openFiles = {QString::fromStdString(src.string())};
+    prompts.openFilterIndexes = {kWdqFilter};
+    // 9 Hz: the preview cannot band-pass and says so; the detection runs unfiltered.
+    prompts.dialogs = {Dialog(2, QStringLiteral("import_wdq_dialog.png"), false)};
+    form->Open1Click();
+    EXPECT_TRUE(infoLine.contains(QStringLiteral("half the sampling rate"))) << infoLine.toStdString();
+
+    EXPECT_EQ(caption, QStringLiteral("CODAS Format - AUTO.WDQ"));
+    EXPECT_EQ(previewPoints, 4000);
+    EXPECT_EQ(particulars, (Rows{{"Num. of channels:", "6"},
+                                 {"Sampling rate:", "9 Hz"},
+                                 {"User Annotation:", "GEAR POSITION"},
+                                 {"Units text:", "VOLT"}}));
+    EXPECT_EQ(infoTitle, QStringLiteral("CODAS File Information"));
+    EXPECT_EQ(Cell(fileInfo, "ECG channel"), QStringLiteral("2"));
+    EXPECT_EQ(Cell(fileInfo, "Num. of Channels"), QStringLiteral("6"));
+    EXPECT_EQ(Cell(fileInfo, "Sampling Frequency"), QStringLiteral("9.375 Hz"));
+    EXPECT_EQ(Cell(fileInfo, "Num. of Event Markers"), QStringLiteral("6"));
+    EXPECT_EQ(Cell(fileInfo, "Number of samples"), QStringLiteral("4067"));
+    EXPECT_EQ(Cell(fileInfo, "Duration (h:m:s)"), QStringLiteral("00 : 07 : 13.813"));
+
+    const auto info = prep::InspectEcgWorkFile(S().paths.EcgWorkFilePath);
+    EXPECT_EQ(info.trailer_rate, 9);
+    EXPECT_EQ(info.SampleCount(), 4067);
+    EXPECT_EQ(S().rec.FormatCode, 11);
+    EXPECT_TRUE(S().rec.start.StartTimeKnown);
+    EXPECT_FALSE(S().rec.start.RecordingTimeText.empty());
+    ASSERT_EQ(S().rec.markers.MarkerCount(), 6);
+    EXPECT_EQ(S().rec.markers.MarkerLabels[0], "begin test");
+    EXPECT_NEAR(S().rec.markers.MarkerTimes[0], 198 * 0.10666666666666667, 1e-6);
+}
+
+}  // namespace
