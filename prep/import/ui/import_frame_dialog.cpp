@@ -306,9 +306,11 @@ void ImportFrameDialog::Filtriraj() {
     const int rate = RateForConversion();
     if (previewLoaded_ && s_.Filter && !previewRaw_.empty() && rate > 0) {
         try {
-            prep::FilterBuffer(prep::FilterKind::BandPass, previewRaw_, previewShown_, 0, c_.lowFreq, c_.highFreq,
+            std::vector<double> scaled = previewRaw_;
+            for (double& v : scaled) v *= c_.filterScale;
+            prep::FilterBuffer(prep::FilterKind::BandPass, scaled, previewShown_, 0, c_.lowFreq, c_.highFreq,
                                1.0 / rate);
-            for (double& v : previewShown_) v = std::nearbyint(v);
+            for (double& v : previewShown_) v = std::nearbyint(v) / c_.filterScale;
         } catch (const std::exception& e) {
             // A band the file's rate cannot carry: the preview stays unfiltered and says why.
             previewShown_ = previewRaw_;

@@ -170,6 +170,7 @@ TEST_F(LoggerWindowsTest, OpenPreviewContinueAndDetectAtTheFilesRate) {
         Rows particulars, info;
         double gainMax = 0;
         int previewPoints = 0;
+        double previewLow = 0, previewHigh = 0;
         prompts.dialogs = {[&](QDialog& d) {
             auto& f = dynamic_cast<ImportFrameDialog&>(d);
             previewError = f.PreviewError();
@@ -181,6 +182,10 @@ TEST_F(LoggerWindowsTest, OpenPreviewContinueAndDetectAtTheFilesRate) {
             auto* gain = f.findChild<common_ui::NumericEdit*>(QStringLiteral("FnpNumericEdit1"));
             gainMax = gain->maximum();
             gain->setValue(c.gain);
+            bool found = false;
+            const QCPRange shown = f.Chart()->graph(0)->getValueRange(found);
+            previewLow = shown.lower;
+            previewHigh = shown.upper;
             if (auto* button = f.findChild<QPushButton*>(QStringLiteral("FileInfoBtn"))) {
                 prompts.dialogs.push_back([&](QDialog& d2) {
                     auto& w = dynamic_cast<prep_import_ui::FileInfoDialog&>(d2);
@@ -205,6 +210,10 @@ TEST_F(LoggerWindowsTest, OpenPreviewContinueAndDetectAtTheFilesRate) {
         EXPECT_EQ(formCaption, c.formCaption);
         EXPECT_EQ(particulars, c.particulars);
         EXPECT_EQ(previewPoints, 4000);
+        // The band-passed preview shows the ECG's waves (R up to about 1000, the dip after it below -100), not
+        // values rounded away before the rescale.
+        EXPECT_GT(previewHigh, 500);
+        EXPECT_LT(previewLow, -100);
         EXPECT_DOUBLE_EQ(gainMax, c.gainMax);
         EXPECT_EQ(infoTitle, c.fileInfoTitle);
         if (!c.fileInfoTitle.isEmpty()) {
