@@ -7,13 +7,16 @@
 #include "prep/import/binary_reader.h"
 #include "prep/import/custo_med_reader.h"
 #include "prep/import/cva_reader.h"
+#include "prep/import/dataquest_reader.h"
 #include "prep/import/dsi_ascii_reader.h"
 #include "prep/import/dsi_raw_reader.h"
 #include "prep/import/dyna_reader.h"
 #include "prep/import/edf_reader.h"
 #include "prep/import/hl7_ecg_reader.h"
 #include "prep/import/interleaved_reader.h"
+#include "prep/import/mednatic_reader.h"
 #include "prep/import/mit_record.h"
+#include "prep/import/poly5_reader.h"
 #include "prep/import/recognition.h"
 #include "prep/import/son_reader.h"
 #include "prep/import/text_recording.h"
@@ -130,11 +133,11 @@ constexpr FormatInfo kFormats[kFormatCount] = {
      D::kSon, RecognizeSon, OpenSonFile},
     {15, 18, "Poly5/TMS32\u2122 format (*.S00, *.POLY5)", "*.S00; *.POLY5",
      "Poly5/TMS32\u2122 format (*.S00, *.POLY5)", "w14", "Poly5/TMS Format", "a Poly5/TMS32\u2122 format",
-     {"ECG-Poly5_example.S00", "", "", ""}, true, D::kPoly5, RecognizePoly5, nullptr},
+     {"ECG-Poly5_example.S00", "", "", ""}, true, D::kPoly5, RecognizePoly5, OpenPoly5Format},
     {16, 8, "Dataquest A.R.T.\u2122 format (*.*)", "*.*", "Dataquest A.R.T.\u2122 format (*.*)", "w15",
      "Dataquest Format", "a Dataquest\u2122 A.R.T. format",
      {"", "", "SAECG-DataQuest_example.101", "SAECG-DataQuest_L_example.101"}, true, D::kDataquest,
-     RecognizeDataquest, nullptr},
+     RecognizeDataquest, OpenDataquestFormat},
     {17, 11, "Dyna-Vision\u2122 format (*.XML)", "*.XML", "Dyna-Vision\u2122 format (*.XML)", "w16",
      "DynaVision Format", "a Dyna-Vision\u2122 XML format",
      {"ECG-DynaVision_example.zip", "ECG-DynaVision_L_example.zip", "", ""}, false, D::kDynaVision,
@@ -142,7 +145,7 @@ constexpr FormatInfo kFormats[kFormatCount] = {
     {18, 15, "med-NATIC\u2122 Physio-Logger\u2122 format (*.TXT)", "*.TXT",
      "med-NATIC\u2122 Physio-Logger\u2122 format (*.TXT)", "w17", "medNATIC Format", "a medNATIC\u2122 TXT format",
      {"ECG-medNATIC_example.zip", "ECG-medNATIC_L_example.zip", "", ""}, true, D::kMedNatic, RecognizeMedNatic,
-     nullptr},
+     OpenMedNaticFormat},
     {19, 10, "DSI-Ponemah\u2122 format (*.RAW)", "*.RAW", "DSI-Ponemah\u2122 format (*.RAW)", "w18",
      "DSI Ponemah Format", "an DSI-Ponemah\u2122 RAW format",
      {"ECG-DSI-Ponemah_example.RAW", "ECG-DSI-Ponemah_L_example.zip", "", ""}, true, D::kDsiRaw, RecognizeDsiRaw,

@@ -18,13 +18,16 @@
 #include "prep/import/ui/adc_separator_window.h"
 #include "prep/import/ui/custo_med_window.h"
 #include "prep/import/ui/cva_window.h"
+#include "prep/import/ui/dataquest_window.h"
 #include "prep/import/ui/default_format_menu.h"
 #include "prep/import/ui/dsi_window.h"
 #include "prep/import/ui/dyna_window.h"
 #include "prep/import/ui/edf_window.h"
 #include "prep/import/ui/import_frame_dialog.h"
+#include "prep/import/ui/mednatic_window.h"
 #include "prep/import/ui/mit_window.h"
 #include "prep/import/ui/mortara_window.h"
+#include "prep/import/ui/poly5_window.h"
 #include "prep/import/ui/son_window.h"
 #include "prep/import/ui/vitaport_window.h"
 #include "prep/import/ui/wav_window.h"
@@ -257,6 +260,15 @@ bool ImportDispatcher::RunImportDialog(const importer::FormatInfo& format, const
             break;
         case importer::DialogKind::kCustoMed:
             ConfigureCustoMedFrame(c, file, recognition);
+            break;
+        case importer::DialogKind::kPoly5:
+            ConfigurePoly5Frame(c, file);
+            break;
+        case importer::DialogKind::kDataquest:
+            ConfigureDataquestFrame(c, file);
+            break;
+        case importer::DialogKind::kMedNatic:
+            ConfigureMedNaticFrame(c, file, session.settings.detector.MedNaticDetectorParams);
             break;
         default:
             common_ui::Inform(&form_, Q(std::string("The import of the ") + format.menuCaption +

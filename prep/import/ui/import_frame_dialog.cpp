@@ -100,7 +100,7 @@ ImportFrameDialog::ImportFrameDialog(FrameConfig config, importer::TImportSettin
             if (previewLoaded_ || reader_) Reload();
         });
     }
-    gainEdit_ = MakeEdit(this, "FnpNumericEdit1", 4, 0.0001, 10000, QStringLiteral("RESCALE"));
+    gainEdit_ = MakeEdit(this, "FnpNumericEdit1", 4, 0.0001, c_.gainMax, QStringLiteral("RESCALE"));
     gainEdit_->setValue(s_.EcgGain);
     addRow(QStringLiteral("Rescale:"), gainEdit_);
     connect(gainEdit_, &QLineEdit::textChanged, this, [this] {
@@ -305,9 +305,11 @@ void ImportFrameDialog::Filtriraj() {
     const int rate = RateForConversion();
     if (previewLoaded_ && s_.Filter && !previewRaw_.empty() && rate > 0) {
         try {
-            prep::FilterBuffer(prep::FilterKind::BandPass, previewRaw_, previewShown_, 0, c_.lowFreq, c_.highFreq,
+            std::vector<double> scaled = previewRaw_;
+            for (double& v : scaled) v *= c_.filterScale;
+            prep::FilterBuffer(prep::FilterKind::BandPass, scaled, previewShown_, 0, c_.lowFreq, c_.highFreq,
                                1.0 / rate);
-            for (double& v : previewShown_) v = std::nearbyint(v);
+            for (double& v : previewShown_) v = std::nearbyint(v) / c_.filterScale;
         } catch (const std::exception& e) {
             // A band the file's rate cannot carry: the preview stays unfiltered and says why.
             previewShown_ = previewRaw_;
