@@ -11,6 +11,7 @@
 #include "common/numbers.h"
 #include "common/strings.h"
 #include "common/ui/busy_cursor.h"
+#include "common/ui/chart_tools.h"
 #include "common/ui/colours.h"
 #include "common/ui/numeric_edit.h"
 #include "common/ui/prompt.h"
@@ -232,6 +233,8 @@ THistForm::THistForm(shell_ui::AnalysisHost& host, QWidget* parent)
     Content()->addLayout(body, 1);
 
     logo_ = MakeLogoChart(this);
+    cursorLines_[1] = std::make_unique<common_ui::CrossHair>(ChartHist);
+    cursorLines_[2] = std::make_unique<common_ui::CrossHair>(ChartHist2);
     for (HistogramChart* c : {ChartHist, ChartHist2}) {
         c->setMouseTracking(true);
         c->installEventFilter(this);
@@ -446,6 +449,12 @@ void THistForm::CopySleepGraphClick() { shell_ui::CopyChartToClipboard(*ChartHis
 QCustomPlot* THistForm::PictureChart() { return ChartHist; }
 
 void THistForm::ShowCursor(std::optional<double> x) {
+    for (int p = 1; p <= 2; ++p) {
+        if (x)
+            cursorLines_[p]->showAt(*x, 0);
+        else
+            cursorLines_[p]->hide();
+    }
     if (!x) {
         midLabels[2]->setText(QStringLiteral("0"));
         quantityLabels[2]->setText(QStringLiteral("0"));
@@ -502,6 +511,7 @@ void THistForm::Opcija(const shell::PreferenceSet& set) {
         style.back = Colour(set, p == 1 ? pk::Plot1Back : pk::Plot2Back, pal);
         chart->ApplyStyle(style);
         chart->ApplyColours(c);
+        cursorLines_[p]->setPen(QPen(Colour(set, pk::Cursor, pal), 1));
     }
     sbBarPlot->setChecked(Get(set, key::ShowBar));
     if (ready_) NarisiHist();

@@ -167,6 +167,9 @@ TScatForm::TScatForm(shell_ui::AnalysisHost& host, QWidget* parent)
     logo_ = MakeLogoChart(this);
     awakeCross_ = std::make_unique<common_ui::CrossHair>(Chart3);
     sleepCross_ = std::make_unique<common_ui::CrossHair>(Chart2);
+    awakeCross_->setHorizontal(true);
+    sleepCross_->setHorizontal(true);
+    ScatSGrid->viewport()->installEventFilter(this);
     for (PoincareChart* c : {Chart3, Chart2}) {
         c->setMouseTracking(true);
         c->installEventFilter(this);
@@ -311,7 +314,44 @@ void TScatForm::ShowCursor(bool inside, double x, double y) {
     Label2->setText(QString::fromStdString(stats::Fixed(y, d)));
 }
 
+void TScatForm::DragTable(QEvent::Type type, QPoint globalPos) {
+    switch (type) {
+        case QEvent::MouseButtonPress:
+            awakeCross_->hide();
+            sleepCross_->hide();
+            ScatSGrid->viewport()->setCursor(Qt::SizeAllCursor);
+            dragging_ = true;
+            dragFrom_ = globalPos;
+            return;
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease:
+            if (!dragging_) return;
+            ScatSGrid->move(ScatSGrid->pos() + globalPos - dragFrom_);
+            dragFrom_ = globalPos;
+            if (type == QEvent::MouseButtonRelease) {
+                dragging_ = false;
+                shell::PreferenceSet& cs = Session().settings.CommonSettings;
+                Set(cs, key::TableLeft, ScatSGrid->x());
+                Set(cs, key::TableTop, ScatSGrid->y());
+                ScatSGrid->viewport()->unsetCursor();
+            }
+            return;
+        default:
+            return;
+    }
+}
+
 bool TScatForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ScatSGrid->viewport()) {
+        const QEvent::Type t = event->type();
+        if (t == QEvent::MouseButtonPress || t == QEvent::MouseMove || t == QEvent::MouseButtonRelease) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (t != QEvent::MouseButtonPress || mouse->button() == Qt::LeftButton) {
+                DragTable(t, mouse->globalPosition().toPoint());
+                return true;
+            }
+        }
+    }
     auto* chart = qobject_cast<PoincareChart*>(watched);
     if (chart && (event->type() == QEvent::MouseMove || event->type() == QEvent::Leave)) {
         bool inside = false;

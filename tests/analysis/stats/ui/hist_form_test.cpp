@@ -7,6 +7,7 @@
 #include "analysis/shell/ui/main_window_state.h"
 #include "analysis/stats/stats_keys.h"
 #include "analysis/stats/ui/stats_charts.h"
+#include "common/ui/chart_tools.h"
 #include "common/ui/numeric_edit.h"
 
 #include <QCheckBox>
@@ -47,6 +48,31 @@ TEST_F(StatsPagesTest, HistogramShowsCountsAndStatisticsOfBothPeriods) {
     // Both charts share the value scale of the tallest bar of either period.
     EXPECT_EQ(page->ChartHist->yAxis->range(), page->ChartHist2->yAxis->range());
     SavePicture(page, QStringLiteral("histogram.png"));
+}
+
+// The mouse over either chart draws the cursor line at its value in both charts and reads out the bar under it;
+// outside both there is no line and the SLEEP read-out shows 0.
+TEST_F(StatsPagesTest, HistogramCursorLinesAndReadOut) {
+    S().display.Quantity = 1;
+    THistForm* page = Open<THistForm>("Histogram1");
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->Histograms());
+    const auto& h = *page->Histograms();
+    const double w = h.bins.ClassInterval;
+    const auto& counts = h.periods[2].counts.Counts;
+    const auto tallest = std::max_element(counts.begin(), counts.end()) - counts.begin();
+    const double x = h.bins.HistStart + static_cast<double>(tallest) * w;  // the middle of the tallest SLEEP bar
+    page->ShowCursor(x);
+    for (int p = 1; p <= 2; ++p) {
+        EXPECT_TRUE(page->CursorLine(p).isShown());
+        EXPECT_DOUBLE_EQ(page->CursorLine(p).key(), x);
+    }
+    EXPECT_EQ(page->quantityLabels[2]->text(), QString::number(counts[static_cast<std::size_t>(tallest)]));
+    page->ShowCursor(std::nullopt);
+    EXPECT_FALSE(page->CursorLine(1).isShown());
+    EXPECT_FALSE(page->CursorLine(2).isShown());
+    EXPECT_EQ(page->quantityLabels[2]->text(), QStringLiteral("0"));
+    EXPECT_EQ(page->midLabels[2]->text(), QStringLiteral("0"));
 }
 
 // The heart-rate range comes from the heart-rate data, not from values an earlier display left behind.

@@ -13,6 +13,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QtTest/QTest>
 
 namespace stats_ui_test {
 namespace {
@@ -77,6 +78,36 @@ TEST_F(StatsPagesTest, PoincareCursorReadOut) {
     EXPECT_EQ(page->Label2->text(), QStringLiteral("799.000"));
     page->ShowCursor(false, 0, 0);
     EXPECT_EQ(page->Label4->text(), QStringLiteral("0"));
+}
+
+// The result table follows the mouse while dragged; its place is stored when released, and the next page puts it
+// at the layout's place again.
+TEST_F(StatsPagesTest, PoincareResultTableDrags) {
+    TScatForm* page = Open<TScatForm>("Scat1");
+    ASSERT_NE(page, nullptr);
+    if (!page->sbResults->isChecked()) page->sbResults->click();
+    const QPoint home = page->ScatSGrid->pos();
+    QWidget* grip = page->ScatSGrid->viewport();
+    QTest::mousePress(grip, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(grip->cursor().shape(), Qt::SizeAllCursor);
+    QTest::mouseMove(grip, QPoint(50, 30));
+    EXPECT_EQ(page->ScatSGrid->pos(), home + QPoint(30, 10));
+    // The table has moved under the mouse: (60, 40) in it is the same screen point as (90, 50) was before.
+    QTest::mouseRelease(grip, Qt::LeftButton, {}, QPoint(60, 40));
+    const QPoint dropped = home + QPoint(70, 30);
+    EXPECT_EQ(page->ScatSGrid->pos(), dropped);
+    EXPECT_EQ(grip->cursor().shape(), Qt::ArrowCursor);
+    const shell::PreferenceSet& cs = S().settings.CommonSettings;
+    EXPECT_EQ(Get(cs, key::TableLeft), dropped.x());
+    EXPECT_EQ(Get(cs, key::TableTop), dropped.y());
+    // The next page places the table by its layout.
+    form->action(QStringLiteral("Histogram1"))->trigger();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(form->findChild<TScatForm*>(), nullptr);
+    TScatForm* next = Open<TScatForm>("Scat1");
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->ScatSGrid->pos(), home);
 }
 
 TEST_F(StatsPagesTest, PoincareSaveAsWritesTheChosenForm) {
