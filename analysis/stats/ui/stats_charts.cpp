@@ -555,6 +555,7 @@ void SegmentedChart::ApplySwitches(const Switches& s) {
 }
 
 void SegmentedChart::SetValueRange(bool autoScale, double fixedMin, double fixedMax) {
+    autoRange_.reset();
     if (!autoScale) {
         yAxis->setRange(fixedMin, fixedMax);
         return;
@@ -577,10 +578,24 @@ void SegmentedChart::SetValueRange(bool autoScale, double fixedMin, double fixed
     take(meanBars, 0, maxSd);
     if (meanBars->visible()) lo = std::min(lo, 0.0);
     if (!(hi > lo)) return;  // nothing shown: keep the range
-    // A margin of 10 pixels at both ends.
+    autoRange_ = QCPRange(lo, hi);
+    ApplyAutoRange();
+}
+
+void SegmentedChart::ApplyAutoRange() {
+    // A margin of 10 pixels at both ends, at the plot's present height.
+    updateLayout();
     const double pixels = std::max(20, axisRect()->height() - 20);
-    const double margin = (hi - lo) * 10.0 / pixels;
-    yAxis->setRange(lo - margin, hi + margin);
+    const double margin = autoRange_->size() * 10.0 / pixels;
+    yAxis->setRange(autoRange_->lower - margin, autoRange_->upper + margin);
+}
+
+void SegmentedChart::resizeEvent(QResizeEvent* event) {
+    StatChart::resizeEvent(event);
+    if (autoRange_) {
+        ApplyAutoRange();
+        replot(rpQueuedReplot);
+    }
 }
 
 void SegmentedChart::SetTimeAxis(bool hms, double from, double to) {
@@ -662,7 +677,10 @@ void CopyChartLook(StatChart& from, StatChart& to) {
         c->setBrush(t->brush());
         c->setPen(t->pen());
         c->setPadding(t->padding());
-        c->setFont(t->font());
+        // The print copy is drawn in layout pixels like its axis fonts: a size in points would be scaled twice.
+        QFont font = t->font();
+        if (font.pointSizeF() > 0) font.setPixelSize(std::max(1, static_cast<int>(font.pointSizeF() * 96 / 72 + 0.5)));
+        c->setFont(font);
         c->setPositionAlignment(t->positionAlignment());
         c->position->setCoords(t->position->coords());
         c->setClipToAxisRect(true);

@@ -12,6 +12,7 @@
 #include <qcustomplot.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class QTableWidget;
@@ -202,8 +203,13 @@ public:
     QCPGraph* sd = nullptr;        // Series6
     QCPGraph* segments = nullptr;  // Series7
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void ApplyAutoRange();
     QSharedPointer<common_ui::TimeTicker> ticker_;
+    std::optional<QCPRange> autoRange_;  // extremes of the shown series while the scale is automatic
 };
 
 // The print copy of a chart: the same plottables in the same order (their data shared, not copied), pens, brushes,

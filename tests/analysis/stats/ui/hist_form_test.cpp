@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -175,6 +176,16 @@ TEST_F(StatsPagesTest, HistogramExportAndReports) {
         for (const QString& t : {QStringLiteral("HISTOGRAM"), QStringLiteral("[Awake] RRI"),
                                  QStringLiteral("d[A/S] HR"), QStringLiteral("Variability Index:")})
             EXPECT_TRUE(pdfText.contains(t)) << t.toStdString();
+        // The statistic marks of the charts are labelled in small print, as on screen.
+        const QString words = Run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        const QRegularExpression median(
+            QStringLiteral(R"re(yMin="([0-9.]+)" xMax="[0-9.]+" yMax="([0-9.]+)">Median<)re"));
+        int labels = 0;
+        for (auto m = median.globalMatch(words); m.hasNext(); ++labels) {
+            const QRegularExpressionMatch word = m.next();
+            EXPECT_LT(word.captured(2).toDouble() - word.captured(1).toDouble(), 12.0);  // points
+        }
+        EXPECT_EQ(labels, 2);
     }
     // Mode and variability index of the quantity not shown are computed for the report too.
     const common_ui::ReportPage& report = page->PrepareReport(0)->pages.front();

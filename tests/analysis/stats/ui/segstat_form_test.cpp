@@ -34,6 +34,16 @@ TEST_F(StatsPagesTest, SegmentedShowsResultsAndChart) {
     EXPECT_TRUE(page->ChartEBars->TitleElement()->text().startsWith(QStringLiteral("Analysis from ")));
     SavePicture(page, QStringLiteral("segmented.png"));
 
+    // The automatic value scale keeps its margin of a few pixels at the chart's size, whenever that is set.
+    if (!page->sbSTD->isChecked()) page->sbSTD->click();
+    if (!page->CheckSGAuto->isChecked()) page->CheckSGAuto->click();
+    page->ChartEBars->resize(900, 500);
+    page->ChartEBars->replot();
+    const QCPRange y = page->ChartEBars->yAxis->range();
+    const double lowest = std::min(res[shell::ResSD](1, 1), res[shell::ResSD](2, 1));  // the SD points
+    EXPECT_LT(y.lower, lowest);
+    EXPECT_GT(y.lower, lowest - y.size() * 15 / page->ChartEBars->axisRect()->height());
+
     // HR: every box shows the heart-rate column, the segment count still comes from the RR column.
     page->sbHR->click();
     EXPECT_EQ(S().display.Quantity, 2);
