@@ -3,6 +3,7 @@
 
 #include "stats_pages_fixture.h"
 
+#include "analysis/shell/ui/desktop_hooks.h"
 #include "analysis/stats/period_analysis.h"
 #include "analysis/stats/poincare_text.h"
 #include "analysis/stats/stats_keys.h"
@@ -10,7 +11,9 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QtTest/QTest>
@@ -108,6 +111,48 @@ TEST_F(StatsPagesTest, PoincareResultTableDrags) {
     TScatForm* next = Open<TScatForm>("Scat1");
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->ScatSGrid->pos(), home);
+}
+
+// Options > Preferences on the Custom set opens the page's own tab of the preferences dialog; what is confirmed there
+// is stored in the Custom set and restyles the charts.
+TEST_F(StatsPagesTest, PreferencesOpenThePagesOwnTab) {
+    shell_ui::InstallDesktopHooks(parts.hooks);
+    struct Case {
+        const char* command;
+        const char* tab;
+    };
+    for (const Case c : {Case{"Statistics1", "Statistics"}, Case{"EBars1", "Segmented Statistics"},
+                         Case{"Histogram1", "Histogram"}, Case{"Scat1", "Scatterogram"}}) {
+        SCOPED_TRACE(c.command);
+        Open<shell_ui::AnalysisPageBase>(c.command);
+        auto* page = Shown<shell_ui::AnalysisPageBase>();
+        ASSERT_NE(page, nullptr);
+        page->action(QStringLiteral("Custom1"))->trigger();
+        QString tab;
+        bool wider = false;
+        prompts.dialogs.push_back([&](QDialog& d) {
+            d.show();
+            QApplication::processEvents();
+            auto* tabs = d.findChild<QTabWidget*>();
+            tab = tabs->tabText(tabs->currentIndex());
+            if (auto* box = d.findChild<QCheckBox*>(QStringLiteral("CheckBox6")); box && box->isVisibleTo(&d)) {
+                wider = !box->isChecked();
+                box->setChecked(wider);
+            }
+            d.findChild<QPushButton*>(QStringLiteral("ButtonOK"))->click();
+            const int result = d.result();
+            d.hide();
+            return result;
+        });
+        page->action(QStringLiteral("Preferences1"))->trigger();
+        EXPECT_EQ(tab, QString::fromLatin1(c.tab));
+        EXPECT_EQ(S().settings.ActivePreferenceSet, 3);
+        if (auto* scat = qobject_cast<TScatForm*>(page)) {
+            EXPECT_EQ(Get(S().settings.PreferenceSets[3], shell::pref::scatter::WiderSdLine), wider);
+            EXPECT_EQ(scat->Chart3->sd1->pen().width(), wider ? 2 : 1);
+            EXPECT_EQ(scat->Chart2->sd2->pen().width(), wider ? 2 : 1);
+        }
+    }
 }
 
 TEST_F(StatsPagesTest, PoincareSaveAsWritesTheChosenForm) {
