@@ -158,20 +158,14 @@ TEST_F(StatsPagesTest, HistogramExportAndReports) {
     S().display.Quantity = 1;
     THistForm* page = Open<THistForm>("Histogram1");
     ASSERT_NE(page, nullptr);
-    const fs::path file = root / "hist.txt";
-    prompts.saveFiles.push_back(QString::fromStdString(file.string()));
-    page->action(QStringLiteral("SaveAs1"))->trigger();
-    const std::string text = ReadText(file);
+    const std::string text = SaveAsText(*page, "hist.txt");
     EXPECT_EQ(text.rfind("HISTOGRAM ANALYSIS\r\n", 0), 0u);
     EXPECT_NE(text.find("RR\t\tAWAKE\tSLEEP\r\n"), std::string::npos);
     EXPECT_NE(text.find("No. of Bars = " + std::to_string(page->Histograms()->bins.HistBarCount) + "\r\n"),
               std::string::npos);
 
     for (int format : {0, 1}) {
-        const common_ui::ReportDocument* doc = page->PrepareReport(format);
-        const QString pdf = WriteReport(
-            *doc, format == 0 ? QStringLiteral("histogram_a4.pdf") : QStringLiteral("histogram_letter.pdf"));
-        EXPECT_TRUE(PageSize(pdf).contains(format == 0 ? QStringLiteral("A4") : QStringLiteral("letter")));
+        const QString pdf = ReportPdf(*page, QStringLiteral("histogram"), format);
         const QString pdfText = PdfText(pdf);
         for (const QString& t : {QStringLiteral("HISTOGRAM"), QStringLiteral("[Awake] RRI"),
                                  QStringLiteral("d[A/S] HR"), QStringLiteral("Variability Index:")})

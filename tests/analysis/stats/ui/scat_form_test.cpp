@@ -177,12 +177,7 @@ TEST_F(StatsPagesTest, PoincareReportsOnA4AndLetter) {
     const auto results = stats::PoincareOfPeriods(S());
     const QString sd1 = QString::fromStdString(stats::Fixed(results[1].SD1, S().system.DecimalsExtended));
     for (int format : {0, 1}) {
-        const QString pdf =
-            WriteReport(*page->PrepareReport(format),
-                        format == 0 ? QStringLiteral("poincare_a4.pdf") : QStringLiteral("poincare_letter.pdf"));
-        EXPECT_TRUE(PageSize(pdf).contains(format == 0 ? QStringLiteral("A4") : QStringLiteral("letter")))
-            << PageSize(pdf).toStdString();
-        const QString text = PdfText(pdf);
+        const QString text = PdfText(ReportPdf(*page, QStringLiteral("poincare"), format));
         for (const QString& t : {QStringLiteral("POINCARE ANALYSIS"), QStringLiteral("OVER NIGHT.RRI"),
                                  QStringLiteral("SD1 abs.:"), QStringLiteral("Ellipse Area:"), sd1,
                                  QStringLiteral("from 300.00 s to 4200.00 s"), QStringLiteral("SLEEP Period")})
