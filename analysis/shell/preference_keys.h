@@ -255,6 +255,8 @@ inline constexpr FlagKey ShowGrid{93};
 inline constexpr FlagKey ShowSD{96};
 inline constexpr FlagKey ShowEllipse{97};
 inline constexpr IntKey ExportForm{98};  // 1 results, 2 pairs, 3 pairs without header
+// Where the result table was dragged to (never read back); the FFT window keeps its legend's place in the same cells.
+inline constexpr IntKey TableLeft{88}, TableTop{89};
 }  // namespace scatter_window
 namespace histogram_window {
 inline constexpr FlagKey ShowBar{169};  // PS

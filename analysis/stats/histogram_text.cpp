@@ -64,13 +64,8 @@ std::string HistogramExport(const ExportContext& ctx, const HistogramTextInput& 
     Line(out, HeaderOfLine(ctx.fileName, ctx.window, ctx.longHeader));
     const std::string unit = " " + shell::QuantityUnits[q];
     for (int p = 1; p <= 2; ++p) {
-        const PeriodTimes t = PeriodTimeTexts(ctx.time, ctx.periodStart[p], ctx.periodEnd[p]);
         Line(out, "  ");
-        Line(out, "  ");
-        Line(out, shell::PeriodNames[p]);
-        Line(out, " from " + t.start + " to " + t.end);
-        Line(out, " duration= " + t.duration);
-        Line(out, "  ");
+        AppendPeriodHead(out, ctx, p);
         for (const HistogramRow& row : kRows)
             Line(out, row.exportCaption + Fixed(row.value(in, p, q), Decimals(ctx, row.decimals)) +
                           (row.unit ? unit : std::string()));

@@ -32,15 +32,6 @@ void Line(std::string& out, std::string_view text) {
     out.append("\r\n");
 }
 
-void PeriodLines(std::string& out, const ExportContext& ctx, int p) {
-    const PeriodTimes t = PeriodTimeTexts(ctx.time, ctx.periodStart[p], ctx.periodEnd[p]);
-    Line(out, "  ");
-    Line(out, shell::PeriodNames[p]);
-    Line(out, " from " + t.start + " to " + t.end);
-    Line(out, " duration= " + t.duration);
-    Line(out, "  ");
-}
-
 void PairLines(std::string& out, std::span<const float> rr) {
     for (std::size_t k = 0; k + 1 < rr.size(); ++k) {
         out += Fixed(rr[k], 1);
@@ -64,13 +55,13 @@ std::string PoincareExport(PoincareExportForm form, const ExportContext& ctx,
     }
     for (int p = 1; p <= 2; ++p) {
         if (form == PoincareExportForm::Results) {
-            PeriodLines(out, ctx, p);
+            AppendPeriodHead(out, ctx, p);
             for (const PoincareFigure& f : kFigures)
                 Line(out, f.exportCaption + Field(f.value(results[p]), 10, ctx.decimalsExtended, ctx.sep));
             Line(out, "  ");
             continue;
         }
-        if (form == PoincareExportForm::Pairs) PeriodLines(out, ctx, p);
+        if (form == PoincareExportForm::Pairs) AppendPeriodHead(out, ctx, p);
         PairLines(out, beats[p]);
         Line(out, "  ");
         Line(out, "  ");

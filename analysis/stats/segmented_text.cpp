@@ -59,15 +59,10 @@ std::string SegmentedExport(const ExportContext& ctx, const SegmentedInput& in, 
     Line(out, "  Coef. B         = " + Localised(in.results->AwakeSleepCoefB[q], e, s));
     Line(out, "  T value         = " + Localised(in.results->AwakeSleepTValue[q], 6, s));
     for (int p = 1; p <= 2; ++p) {
-        const PeriodTimes t = PeriodTimeTexts(ctx.time, ctx.periodStart[p], ctx.periodEnd[p]);
         std::string centre = CentreTimeText(ctx.time, ctx.periodStart[p], ctx.periodEnd[p]);
         if (!ctx.time.hms) centre += " s";
         Line(out, "  ");
-        Line(out, "  ");
-        Line(out, shell::PeriodNames[p]);
-        Line(out, " from " + t.start + " to " + t.end);
-        Line(out, " duration= " + t.duration);
-        Line(out, "  ");
+        AppendPeriodHead(out, ctx, p);
         Line(out, "  Time            = " + centre);
         Line(out, "  Mean Value      = " + Localised(Value(in, shell::ResMean, p, q), b, s));
         Line(out, "  Std. Dev. (STD) = " + Localised(Value(in, shell::ResSD, p, q), e, s));

@@ -1,5 +1,7 @@
 #include "analysis/stats/stat_text.h"
 
+#include "analysis/shell/session.h"
+
 #include "common/numbers.h"
 #include "common/strings.h"
 
@@ -109,6 +111,15 @@ std::string JoinLines(const std::vector<std::string>& lines) {
         out += "\r\n";
     }
     return out;
+}
+
+void AppendPeriodHead(std::string& out, const ExportContext& ctx, int p) {
+    const PeriodTimes t = PeriodTimeTexts(ctx.time, ctx.periodStart[p], ctx.periodEnd[p]);
+    for (const std::string& line : {std::string("  "), shell::PeriodNames[p], " from " + t.start + " to " + t.end,
+                                    " duration= " + t.duration, std::string("  ")}) {
+        out.append(line);
+        out.append("\r\n");
+    }
 }
 
 }  // namespace stats

@@ -72,4 +72,8 @@ struct ExportContext {
 // Lines joined with CR LF, each line ended by one.
 std::string JoinLines(const std::vector<std::string>& lines);
 
+// The head of period p's block in an export, each line ended by CR LF: a blank line ("  "), the period's name,
+// " from S to E", " duration= D" and a blank line.
+void AppendPeriodHead(std::string& out, const ExportContext& ctx, int p);
+
 }  // namespace stats

@@ -1,5 +1,5 @@
 // The Poincaré page's drawing: both charts (half a million pairs each, as two half-recording periods of a
-// 1,000,001-beat recording give) filled and painted at the page's size, offscreen.
+// 1,000,001-beat recording give) filled and painted at the page's size, offscreen, and painted again unchanged.
 
 #include "analysis/stats/poincare.h"
 #include "analysis/stats/ui/stats_charts.h"
@@ -23,22 +23,67 @@ std::vector<float> Beats(std::size_t n) {
     return rr;
 }
 
-void BM_PoincareChartsFillAndDraw(benchmark::State& state) {
-    static const std::vector<float> rr = Beats(500'001);
-    stats_ui::PoincareChart awake(1), sleep(2);
-    for (stats_ui::PoincareChart* c : {&awake, &sleep}) {
-        c->resize(632, 632);
-        c->SetRange(570, 1230);
-    }
+struct Period {
+    stats::Polyline pairs;
+    stats::PoincareGeometry geometry;
+};
+
+const Period& HalfRecording() {
+    static const Period period = [] {
+        const std::vector<float> rr = Beats(500'001);
+        const stats::PoincareResult r = stats::ComputePoincare(rr);
+        return Period{stats::ScatterPoints(rr), stats::ComputePoincareGeometry(r.Centroid, r.SD1, r.SD2)};
+    }();
+    return period;
+}
+
+void Prepare(stats_ui::PoincareChart& chart) {
+    chart.resize(632, 632);
+    chart.SetRange(570, 1230);
+}
+
+// What the page does when it opens: both charts are made, get their pairs and lines, and are painted. The figures
+// themselves are computed once, outside (they have their own benchmark).
+void BM_PoincareChartsOpen(benchmark::State& state) {
+    const Period& p = HalfRecording();
     for (auto _ : state) {
+        stats_ui::PoincareChart awake(1), sleep(2);
         for (stats_ui::PoincareChart* c : {&awake, &sleep}) {
-            const stats::PoincareResult r = stats::ComputePoincare(rr);
-            c->Fill(stats::ScatterPoints(rr), stats::ComputePoincareGeometry(r.Centroid, r.SD1, r.SD2));
+            Prepare(*c);
+            c->Fill(p.pairs, p.geometry);
             benchmark::DoNotOptimize(c->toPixmap(632, 632));
         }
     }
 }
-BENCHMARK(BM_PoincareChartsFillAndDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PoincareChartsOpen)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// Filling the open charts again (another period) and painting them.
+void BM_PoincareChartsRefill(benchmark::State& state) {
+    const Period& p = HalfRecording();
+    stats_ui::PoincareChart awake(1), sleep(2);
+    for (stats_ui::PoincareChart* c : {&awake, &sleep}) Prepare(*c);
+    for (auto _ : state) {
+        for (stats_ui::PoincareChart* c : {&awake, &sleep}) {
+            c->Fill(p.pairs, p.geometry);
+            benchmark::DoNotOptimize(c->toPixmap(632, 632));
+        }
+    }
+}
+BENCHMARK(BM_PoincareChartsRefill)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// A repaint with nothing changed (a display option of another series, the window uncovered).
+void BM_PoincareChartsRedraw(benchmark::State& state) {
+    const Period& p = HalfRecording();
+    stats_ui::PoincareChart awake(1), sleep(2);
+    for (stats_ui::PoincareChart* c : {&awake, &sleep}) {
+        Prepare(*c);
+        c->Fill(p.pairs, p.geometry);
+        c->toPixmap(632, 632);
+    }
+    for (auto _ : state)
+        for (stats_ui::PoincareChart* c : {&awake, &sleep}) benchmark::DoNotOptimize(c->toPixmap(632, 632));
+}
+BENCHMARK(BM_PoincareChartsRedraw)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

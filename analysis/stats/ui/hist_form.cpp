@@ -11,6 +11,7 @@
 #include "common/numbers.h"
 #include "common/strings.h"
 #include "common/ui/busy_cursor.h"
+#include "common/ui/chart_tools.h"
 #include "common/ui/colours.h"
 #include "common/ui/numeric_edit.h"
 #include "common/ui/prompt.h"
@@ -43,12 +44,12 @@ namespace pk = shell::pref::histogram;
 using shell::pref::Get;
 using shell::pref::Set;
 
+ChartStyleKeys ChartKeys() {
+    return {pk::Panel, pk::EndColour, pk::Grid, pk::Axis, pk::GradientVisible, pk::NoBack, pk::GradientDirection};
+}
+
 // The bin tables are shown or hidden for the rest of the run (not stored).
 bool gHistShowTable = false;
-
-QColor Colour(const shell::PreferenceSet& set, shell::pref::ColourKey k, const QPalette& pal) {
-    return common_ui::ColourFromStored(Get(set, k).raw, pal);
-}
 
 constexpr double kUndefined = std::numeric_limits<double>::quiet_NaN();
 
@@ -170,17 +171,10 @@ THistForm::THistForm(shell_ui::AnalysisHost& host, QWidget* parent)
         {"LabelMean", "LabelSigma", "LabelMode", "LabelMedian", "LabelX1", "LabelSkew", "LabelKurt", "LabelIndex"}};
     QWidget* panels[2] = {nullptr, nullptr};
     for (int p = 1; p <= 2; ++p) {
-        auto* panel = new QWidget(this);
-        panel->setObjectName(p == 1 ? QStringLiteral("Panel8") : QStringLiteral("Panel3"));
-        panel->setFixedWidth(112);
-        auto* v = new QVBoxLayout(panel);
-        v->setContentsMargins(4, 4, 4, 4);
-        v->setSpacing(1);
-        QLabel* title =
-            Caption(panel, QString::fromStdString(common::TextBefore(" ", shell::PeriodNames[p])), Qt::black, true);
-        title->setObjectName(p == 1 ? QStringLiteral("Label26") : QStringLiteral("Label17"));
-        v->addWidget(title, 0, Qt::AlignHCenter);
-        const QColor back = p == 1 ? QColor(255, 255, 128) : QColor(128, 255, 255);
+        QWidget* panel = PeriodPanel(this, p, p == 1 ? QStringLiteral("Panel8") : QStringLiteral("Panel3"),
+                                     p == 1 ? QStringLiteral("Label26") : QStringLiteral("Label17"));
+        auto* v = static_cast<QVBoxLayout*>(panel->layout());
+        const QColor back = p == 1 ? kAwakeColour : kSleepColour;
         for (int i = 0; i < 8; ++i) {
             v->addWidget(Caption(panel, QString::fromLatin1(captions[i]), i < 4 ? QColor(0, 128, 0) : Qt::blue));
             QLabel* box = ValueBox(panel, QString::fromLatin1(names[p - 1][i]), back);
@@ -232,6 +226,8 @@ THistForm::THistForm(shell_ui::AnalysisHost& host, QWidget* parent)
     Content()->addLayout(body, 1);
 
     logo_ = MakeLogoChart(this);
+    cursorLines_[1] = std::make_unique<common_ui::CrossHair>(ChartHist);
+    cursorLines_[2] = std::make_unique<common_ui::CrossHair>(ChartHist2);
     for (HistogramChart* c : {ChartHist, ChartHist2}) {
         c->setMouseTracking(true);
         c->installEventFilter(this);
@@ -446,6 +442,12 @@ void THistForm::CopySleepGraphClick() { shell_ui::CopyChartToClipboard(*ChartHis
 QCustomPlot* THistForm::PictureChart() { return ChartHist; }
 
 void THistForm::ShowCursor(std::optional<double> x) {
+    for (int p = 1; p <= 2; ++p) {
+        if (x)
+            cursorLines_[p]->showAt(*x, 0);
+        else
+            cursorLines_[p]->hide();
+    }
     if (!x) {
         midLabels[2]->setText(QStringLiteral("0"));
         quantityLabels[2]->setText(QStringLiteral("0"));
@@ -481,27 +483,20 @@ bool THistForm::eventFilter(QObject* watched, QEvent* event) {
 void THistForm::Opcija(const shell::PreferenceSet& set) {
     const QPalette& pal = palette();
     HistogramChart::Colours c;
-    c.bars = Colour(set, pk::BarPlot, pal);
-    c.line = Colour(set, pk::LinePlot, pal);
-    c.gauss = Colour(set, pk::Gauss, pal);
+    c.bars = ColourOf(set, pk::BarPlot, pal);
+    c.line = ColourOf(set, pk::LinePlot, pal);
+    c.gauss = ColourOf(set, pk::Gauss, pal);
     c.widerLine = Get(set, pk::WiderPlotLine);
     c.widerGauss = Get(set, pk::WiderGaussLine);
     c.rectGradient = Get(set, pk::RectGradient);
     c.pattern = Get(set, pk::Pattern);
-    StatChartStyle style;
-    style.panel = Colour(set, pk::Panel, pal);
-    style.gradientStart = Colour(set, pk::EndColour, pal);
-    style.gradientVisible = Get(set, pk::GradientVisible);
-    style.gradientDirection = Get(set, pk::GradientDirection);
-    style.noBack = Get(set, pk::NoBack);
-    style.grid = Colour(set, pk::Grid, pal);
-    style.axis = Colour(set, pk::Axis, pal);
-    style.title = style.axis;
+    StatChartStyle style = ChartStyleOf(set, ChartKeys(), pal);
     for (int p = 1; p <= 2; ++p) {
         HistogramChart* chart = p == 1 ? ChartHist : ChartHist2;
-        style.back = Colour(set, p == 1 ? pk::Plot1Back : pk::Plot2Back, pal);
+        style.back = ColourOf(set, p == 1 ? pk::Plot1Back : pk::Plot2Back, pal);
         chart->ApplyStyle(style);
         chart->ApplyColours(c);
+        cursorLines_[p]->setPen(QPen(ColourOf(set, pk::Cursor, pal), 1));
     }
     sbBarPlot->setChecked(Get(set, key::ShowBar));
     if (ready_) NarisiHist();

@@ -21,8 +21,9 @@ class QSpinBox;
 class QToolButton;
 
 namespace common_ui {
+class CrossHair;
 class NumericEdit;
-}
+}  // namespace common_ui
 
 namespace stats_ui {
 
@@ -56,8 +57,11 @@ public:
     void SetBarWidth1Click();         // the class-interval dialog
     void SaveSleepGraphAsBmpClick();
     void CopySleepGraphClick();
-    // The read-out at axis value x (per chart), as the mouse shows it; nullopt = outside both charts.
+    // The cursor line at axis value x in both charts and the read-out, as the mouse shows them; nullopt = outside
+    // both charts (no line; the SLEEP read-out shows 0).
     void ShowCursor(std::optional<double> x);
+    // The cursor line of period p's chart.
+    const common_ui::CrossHair& CursorLine(int p) const { return *cursorLines_[p]; }
 
     int Quantity() const;
     const std::optional<stats::PeriodHistograms>& Histograms() const { return histograms_; }
@@ -94,6 +98,7 @@ private:
     std::unique_ptr<HistogramChart> printAwake_, printSleep_;
     QCustomPlot* logo_ = nullptr;
     std::unique_ptr<common_ui::ReportDocument> report_;
+    shell::OneBased<std::unique_ptr<common_ui::CrossHair>, 2> cursorLines_;
 };
 
 }  // namespace stats_ui

@@ -39,8 +39,8 @@ namespace pk = shell::pref::scatter;
 using shell::pref::Get;
 using shell::pref::Set;
 
-QColor Colour(const shell::PreferenceSet& set, shell::pref::ColourKey k, const QPalette& pal) {
-    return common_ui::ColourFromStored(Get(set, k).raw, pal);
+ChartStyleKeys ChartKeys() {
+    return {pk::Panel, pk::EndColour, pk::Grid, pk::Axis, pk::GradientVisible, pk::NoBack, pk::GradientDirection};
 }
 
 }  // namespace
@@ -167,6 +167,9 @@ TScatForm::TScatForm(shell_ui::AnalysisHost& host, QWidget* parent)
     logo_ = MakeLogoChart(this);
     awakeCross_ = std::make_unique<common_ui::CrossHair>(Chart3);
     sleepCross_ = std::make_unique<common_ui::CrossHair>(Chart2);
+    awakeCross_->setHorizontal(true);
+    sleepCross_->setHorizontal(true);
+    ScatSGrid->viewport()->installEventFilter(this);
     for (PoincareChart* c : {Chart3, Chart2}) {
         c->setMouseTracking(true);
         c->installEventFilter(this);
@@ -311,7 +314,44 @@ void TScatForm::ShowCursor(bool inside, double x, double y) {
     Label2->setText(QString::fromStdString(stats::Fixed(y, d)));
 }
 
+void TScatForm::DragTable(QEvent::Type type, QPoint globalPos) {
+    switch (type) {
+        case QEvent::MouseButtonPress:
+            awakeCross_->hide();
+            sleepCross_->hide();
+            ScatSGrid->viewport()->setCursor(Qt::SizeAllCursor);
+            dragging_ = true;
+            dragFrom_ = globalPos;
+            return;
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease:
+            if (!dragging_) return;
+            ScatSGrid->move(ScatSGrid->pos() + globalPos - dragFrom_);
+            dragFrom_ = globalPos;
+            if (type == QEvent::MouseButtonRelease) {
+                dragging_ = false;
+                shell::PreferenceSet& cs = Session().settings.CommonSettings;
+                Set(cs, key::TableLeft, ScatSGrid->x());
+                Set(cs, key::TableTop, ScatSGrid->y());
+                ScatSGrid->viewport()->unsetCursor();
+            }
+            return;
+        default:
+            return;
+    }
+}
+
 bool TScatForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ScatSGrid->viewport()) {
+        const QEvent::Type t = event->type();
+        if (t == QEvent::MouseButtonPress || t == QEvent::MouseMove || t == QEvent::MouseButtonRelease) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (t != QEvent::MouseButtonPress || mouse->button() == Qt::LeftButton) {
+                DragTable(t, mouse->globalPosition().toPoint());
+                return true;
+            }
+        }
+    }
     auto* chart = qobject_cast<PoincareChart*>(watched);
     if (chart && (event->type() == QEvent::MouseMove || event->type() == QEvent::Leave)) {
         bool inside = false;
@@ -345,30 +385,22 @@ void TScatForm::LayoutCharts() {
 void TScatForm::Opcija(const shell::PreferenceSet& set) {
     const QPalette& pal = palette();
     PoincareChart::Colours c;
-    c.pointFill = Colour(set, pk::Points, pal);
-    c.pointBorder = Colour(set, pk::PointBorder, pal);
-    c.trend = Colour(set, pk::Trend, pal);
-    c.sd1 = Colour(set, pk::Sd1, pal);
-    c.sd2 = Colour(set, pk::Sd2, pal);
-    c.ellipse = Colour(set, pk::Ellipse, pal);
+    c.pointFill = ColourOf(set, pk::Points, pal);
+    c.pointBorder = ColourOf(set, pk::PointBorder, pal);
+    c.trend = ColourOf(set, pk::Trend, pal);
+    c.sd1 = ColourOf(set, pk::Sd1, pal);
+    c.sd2 = ColourOf(set, pk::Sd2, pal);
+    c.ellipse = ColourOf(set, pk::Ellipse, pal);
     c.widerTrend = Get(set, pk::WiderTrendLine);
     c.widerSd = Get(set, pk::WiderSdLine);
     c.widerEllipse = Get(set, pk::WiderEllipseLine);
-    StatChartStyle style;
-    style.panel = Colour(set, pk::Panel, pal);
-    style.gradientStart = Colour(set, pk::EndColour, pal);
-    style.gradientVisible = Get(set, pk::GradientVisible);
-    style.gradientDirection = Get(set, pk::GradientDirection);
-    style.noBack = Get(set, pk::NoBack);
-    style.grid = Colour(set, pk::Grid, pal);
-    style.axis = Colour(set, pk::Axis, pal);
-    style.title = style.axis;
+    StatChartStyle style = ChartStyleOf(set, ChartKeys(), pal);
     for (int p = 1; p <= 2; ++p) {
         PoincareChart* chart = p == 1 ? Chart3 : Chart2;
-        style.back = Colour(set, p == 1 ? pk::Plot1Back : pk::Plot2Back, pal);
+        style.back = ColourOf(set, p == 1 ? pk::Plot1Back : pk::Plot2Back, pal);
         chart->ApplyStyle(style);
         chart->ApplyColours(c);
-        QPen cross(Colour(set, pk::Cursor, pal), 1);
+        QPen cross(ColourOf(set, pk::Cursor, pal), 1);
         (p == 1 ? awakeCross_ : sleepCross_)->setPen(cross);
     }
     NarisiGraf();

@@ -8,6 +8,9 @@
 #include "analysis/stats/poincare.h"
 #include "common/ui/report_page.h"
 
+#include <QEvent>
+#include <QPoint>
+
 #include <array>
 #include <memory>
 
@@ -47,6 +50,9 @@ public:
     void CopySleepGraphClick();
     // The read-out for a pair of axis values (what the mouse over a chart shows); nothing shown when outside.
     void ShowCursor(bool inside, double x, double y);
+    // One step of dragging the result table with the mouse (press, move, release at a screen position); on release
+    // its place is stored. The layout puts it back at its own place on the next resize.
+    void DragTable(QEvent::Type type, QPoint globalPos);
 
     const shell::OneBased<stats::PoincareResult, 2>& Results() const { return results_; }
 
@@ -82,6 +88,8 @@ private:
     std::unique_ptr<common_ui::ReportDocument> report_;
     std::unique_ptr<common_ui::CrossHair> awakeCross_, sleepCross_;
     bool ready_ = false;
+    bool dragging_ = false;
+    QPoint dragFrom_;
 };
 
 }  // namespace stats_ui

@@ -32,8 +32,8 @@ namespace pk = shell::pref::segstats;
 using shell::pref::Get;
 using shell::pref::Set;
 
-QColor Colour(const shell::PreferenceSet& set, shell::pref::ColourKey k, const QPalette& pal) {
-    return common_ui::ColourFromStored(Get(set, k).raw, pal);
+ChartStyleKeys ChartKeys() {
+    return {pk::Panel, pk::EndColour, pk::Grid, pk::Axis, pk::GradientVisible, pk::NoBack, pk::GradientDirection};
 }
 
 QFrame* Rule(QWidget* parent) {
@@ -115,16 +115,9 @@ TSegStatForm::TSegStatForm(shell_ui::AnalysisHost& host, QWidget* parent)
     body->setContentsMargins(2, 2, 2, 2);
     QWidget* panels[2] = {nullptr, nullptr};
     for (int p = 1; p <= 2; ++p) {
-        auto* panel = new QWidget(this);
-        panel->setObjectName(p == 1 ? QStringLiteral("Panel15") : QStringLiteral("Panel3"));
-        panel->setFixedWidth(112);
-        auto* v = new QVBoxLayout(panel);
-        v->setContentsMargins(4, 4, 4, 4);
-        v->setSpacing(1);
-        QLabel* heading =
-            Caption(panel, QString::fromStdString(common::TextBefore(" ", shell::PeriodNames[p])), Qt::black, true);
-        heading->setObjectName(p == 1 ? QStringLiteral("Label6") : QStringLiteral("Label8"));
-        v->addWidget(heading, 0, Qt::AlignHCenter);
+        QWidget* panel = PeriodPanel(this, p, p == 1 ? QStringLiteral("Panel15") : QStringLiteral("Panel3"),
+                                     p == 1 ? QStringLiteral("Label6") : QStringLiteral("Label8"));
+        auto* v = static_cast<QVBoxLayout*>(panel->layout());
         const QColor back = p == 1 ? kAwakeColour : kSleepColour;
         for (int i = 0; i < 10; ++i) {
             if (i == 6) v->addWidget(Rule(panel));
@@ -311,24 +304,17 @@ bool TSegStatForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TSegStatForm::Opcija(const shell::PreferenceSet& set) {
     const QPalette& pal = palette();
-    StatChartStyle style;
-    style.panel = Colour(set, pk::Panel, pal);
-    style.gradientStart = Colour(set, pk::EndColour, pal);
-    style.gradientVisible = Get(set, pk::GradientVisible);
-    style.gradientDirection = Get(set, pk::GradientDirection);
-    style.noBack = Get(set, pk::NoBack);
-    style.back = Colour(set, pk::PlotBack, pal);
-    style.grid = Colour(set, pk::Grid, pal);
-    style.axis = Colour(set, pk::Axis, pal);
-    style.title = Colour(set, key::Title, pal);
+    StatChartStyle style = ChartStyleOf(set, ChartKeys(), pal);
+    style.back = ColourOf(set, pk::PlotBack, pal);
+    style.title = ColourOf(set, key::Title, pal);
     ChartEBars->ApplyStyle(style);
     SegmentedChart::Colours c;
-    c.mean = Colour(set, pk::Mean, pal);
-    c.meanPlusSD = Colour(set, pk::MeanPlusSd, pal);
-    c.meanPlusMinusSD = Colour(set, pk::MeanPlusMinusSd, pal);
-    c.tachogram = Colour(set, pk::TimeDiagram, pal);
-    c.segment = Colour(set, pk::Segment, pal);
-    c.sd = Colour(set, pk::Sd, pal);
+    c.mean = ColourOf(set, pk::Mean, pal);
+    c.meanPlusSD = ColourOf(set, pk::MeanPlusSd, pal);
+    c.meanPlusMinusSD = ColourOf(set, pk::MeanPlusMinusSd, pal);
+    c.tachogram = ColourOf(set, pk::TimeDiagram, pal);
+    c.segment = ColourOf(set, pk::Segment, pal);
+    c.sd = ColourOf(set, pk::Sd, pal);
     c.lineWidth = Get(set, pk::WiderLines) ? 2 : 1;
     ChartEBars->ApplyColours(c);
     // The switches of the new set show at once; the chart follows them at its next redraw.

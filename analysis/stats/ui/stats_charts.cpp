@@ -6,6 +6,7 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -86,6 +87,65 @@ void StatChart::UpdateBackground() {
 
 PairScatter::PairScatter(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPGraph(keyAxis, valueAxis) {}
 
+void PairScatter::SetPairs(const std::vector<double>& keys, const std::vector<double>& values) {
+    const std::size_t n = std::min(keys.size(), values.size());
+    // The pairs stay in their order in time: this graph never looks pairs up by key (the ranges below scan them
+    // all), and sorting half a million pairs would cost more than drawing them.
+    mDataContainer->set(QVector<QCPGraphData>(), true);  // lets go of the last pairs before the new ones are made
+    QVector<QCPGraphData> d(static_cast<qsizetype>(n));
+    QCPGraphData* out = d.data();
+    for (std::size_t i = 0; i < n; ++i) out[i] = QCPGraphData(keys[i], values[i]);
+    mDataContainer->set(d, true);
+}
+
+QCPRange PairScatter::getKeyRange(bool& foundRange, QCP::SignDomain inSignDomain) const {
+    return RangeOf(foundRange, inSignDomain, QCPRange(), true);
+}
+
+QCPRange PairScatter::getValueRange(bool& foundRange, QCP::SignDomain inSignDomain, const QCPRange& inKeyRange) const {
+    return RangeOf(foundRange, inSignDomain, inKeyRange, false);
+}
+
+QCPRange PairScatter::RangeOf(bool& found, QCP::SignDomain domain, const QCPRange& inKeyRange, bool ofKeys) const {
+    const bool allKeys = inKeyRange == QCPRange();
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    for (auto it = mDataContainer->constBegin(); it != mDataContainer->constEnd(); ++it) {
+        if (!allKeys && (it->key < inKeyRange.lower || it->key > inKeyRange.upper)) continue;
+        const double v = ofKeys ? it->key : it->value;
+        if (std::isnan(v) || (domain == QCP::sdNegative && v >= 0) || (domain == QCP::sdPositive && v <= 0)) continue;
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    found = lo <= hi;
+    return found ? QCPRange(lo, hi) : QCPRange();
+}
+
+bool PairScatter::LayerKey::operator==(const LayerKey& o) const {
+    return data == o.data && count == o.count && keyRange == o.keyRange && valueRange == o.valueRange &&
+           area == o.area && size == o.size && shape == o.shape && pen == o.pen && brush == o.brush &&
+           antialiased == o.antialiased;
+}
+
+PairScatter::LayerKey PairScatter::KeyOf(const QRect& area, bool antialiased) const {
+    LayerKey k;
+    std::uint64_t h = 1469598103934665603ull;
+    for (auto it = mDataContainer->constBegin(); it != mDataContainer->constEnd(); ++it) {
+        h = (h ^ std::bit_cast<std::uint64_t>(it->key)) * 1099511628211ull;
+        h = (h ^ std::bit_cast<std::uint64_t>(it->value)) * 1099511628211ull;
+    }
+    k.data = h;
+    k.count = mDataContainer->size();
+    k.keyRange = mKeyAxis->range();
+    k.valueRange = mValueAxis->range();
+    k.area = area;
+    k.size = mScatterStyle.size();
+    k.shape = static_cast<int>(mScatterStyle.shape());
+    k.pen = mScatterStyle.pen();
+    k.brush = mScatterStyle.brush();
+    k.antialiased = antialiased;
+    return k;
+}
+
 void PairScatter::draw(QCPPainter* painter) {
     QCPAxis* keyAxis = mKeyAxis.data();
     QCPAxis* valueAxis = mValueAxis.data();
@@ -100,36 +160,58 @@ void PairScatter::draw(QCPPainter* painter) {
     const QRect area = clipRect().adjusted(-reach, -reach, reach, reach);
     const qsizetype w = area.width(), h = area.height();
     if (w <= 0 || h <= 0) return;
-    std::vector<std::int32_t> last(static_cast<std::size_t>(w * h), -1);
-    struct Hit {
-        std::int32_t index, cell;
-        int x, y;
-    };
-    std::vector<Hit> hits;
-    hits.reserve(static_cast<std::size_t>(std::min<qsizetype>(mDataContainer->size(), w * h)));
-    std::int32_t i = 0;
-    for (auto it = mDataContainer->constBegin(); it != mDataContainer->constEnd(); ++it, ++i) {
-        const double px = keyAxis->coordToPixel(it->key), py = valueAxis->coordToPixel(it->value);
-        if (!(px > area.left() - 1 && px < area.right() + 1 && py > area.top() - 1 && py < area.bottom() + 1)) continue;
-        const int x = static_cast<int>(std::lround(px)), y = static_cast<int>(std::lround(py));
-        if (x < area.left() || x > area.right() || y < area.top() || y > area.bottom()) continue;
-        const auto cell = static_cast<std::int32_t>((y - area.top()) * w + (x - area.left()));
-        last[static_cast<std::size_t>(cell)] = i;
-        hits.push_back({i, cell, x, y});
-    }
 
     applyScattersAntialiasingHint(painter);
     const QTransform::TransformationType tx = painter->worldTransform().type();
+    const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     const bool raster = painter->paintEngine() && painter->paintEngine()->type() == QPaintEngine::Raster &&
                         tx <= QTransform::TxTranslate && !painter->modes().testFlag(QCPPainter::pmVectorized);
+    const bool layered = raster && dpr == 1.0;
+    LayerKey key;
+    if (layered) {
+        key = KeyOf(area, painter->testRenderHint(QPainter::Antialiasing));
+        if (!layer_.isNull() && key == layerKey_) {
+            painter->drawImage(layerAt_, layer_);
+            return;
+        }
+    }
+
+    // The pixel of every pair, from the last pair back: the first pair met on a pixel is the one drawn there.
+    const bool linear = keyAxis->scaleType() == QCPAxis::stLinear && valueAxis->scaleType() == QCPAxis::stLinear;
+    const double kx0 = keyAxis->coordToPixel(0), kx1 = keyAxis->coordToPixel(1) - kx0;
+    const double vy0 = valueAxis->coordToPixel(0), vy1 = valueAxis->coordToPixel(1) - vy0;
+    const bool vertical = keyAxis->orientation() == Qt::Vertical;
+    std::vector<std::uint8_t>& taken = taken_;
+    taken.assign(static_cast<std::size_t>(w * h), 0);
+    std::vector<Hit>& kept = kept_;  // nearest first
+    kept.clear();
+    kept.reserve(static_cast<std::size_t>(std::min<qsizetype>(mDataContainer->size(), w * h)));
+    for (auto it = mDataContainer->constEnd(); it != mDataContainer->constBegin();) {
+        --it;
+        double pk, pv;
+        if (linear) {
+            pk = kx0 + kx1 * it->key;
+            pv = vy0 + vy1 * it->value;
+        } else {
+            pk = keyAxis->coordToPixel(it->key);
+            pv = valueAxis->coordToPixel(it->value);
+        }
+        const double px = vertical ? pv : pk, py = vertical ? pk : pv;
+        if (!(px > area.left() - 1 && px < area.right() + 1 && py > area.top() - 1 && py < area.bottom() + 1)) continue;
+        const int x = static_cast<int>(std::lround(px)), y = static_cast<int>(std::lround(py));
+        if (x < area.left() || x > area.right() || y < area.top() || y > area.bottom()) continue;
+        std::uint8_t& t = taken[static_cast<std::size_t>((y - area.top()) * w + (x - area.left()))];
+        if (t) continue;
+        t = 1;
+        kept.push_back({x, y});
+    }
+
     if (!raster) {
         mScatterStyle.applyTo(painter, mPen);
-        for (const Hit& hit : hits)
-            if (last[static_cast<std::size_t>(hit.cell)] == hit.index) mScatterStyle.drawShape(painter, hit.x, hit.y);
+        for (auto hit = kept.rbegin(); hit != kept.rend(); ++hit) mScatterStyle.drawShape(painter, hit->x, hit->y);
         return;
     }
     // One image of the point, stamped at every kept pixel.
-    const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     const int side = 2 * reach + 1;
     QImage stamp(QSize(side, side) * dpr, QImage::Format_ARGB32_Premultiplied);
     stamp.setDevicePixelRatio(dpr);
@@ -140,14 +222,14 @@ void PairScatter::draw(QCPPainter* painter) {
         mScatterStyle.applyTo(&sp, mPen);
         mScatterStyle.drawShape(&sp, reach, reach);
     }
-    if (dpr != 1.0) {
-        for (const Hit& hit : hits)
-            if (last[static_cast<std::size_t>(hit.cell)] == hit.index)
-                painter->drawImage(QPoint(hit.x - reach, hit.y - reach), stamp);
+    if (!layered) {
+        for (auto hit = kept.rbegin(); hit != kept.rend(); ++hit)
+            painter->drawImage(QPoint(hit->x - reach, hit->y - reach), stamp);
         return;
     }
-    // At one device pixel per pixel the stamps are blended (source over) into one layer of the plot area and its
-    // margin, which is then drawn at once.
+    // At one device pixel per pixel the stamps go into one layer of the plot area and its margin, nearest first,
+    // each under what is already there ("destination over"): the same picture as drawing them in order, source
+    // over, and a pixel that is already opaque is left at once.
     struct Texel {
         int dx, dy;
         QRgb colour;
@@ -157,30 +239,34 @@ void PairScatter::draw(QCPPainter* painter) {
         for (int x = 0; x < side; ++x)
             if (const QRgb c = stamp.pixel(x, y); qAlpha(c) != 0) texels.push_back({x - reach, y - reach, c});
     // The layer reaches one point's extent past the area on every side, so no stamp leaves it.
-    QImage layer(area.size() + QSize(2 * reach, 2 * reach), QImage::Format_ARGB32_Premultiplied);
+    const QSize layerSize = area.size() + QSize(2 * reach, 2 * reach);
+    if (layer_.size() != layerSize) layer_ = QImage(layerSize, QImage::Format_ARGB32_Premultiplied);
+    QImage& layer = layer_;
     layer.fill(Qt::transparent);
     auto* bits = reinterpret_cast<QRgb*>(layer.bits());
     const qsizetype stride = layer.bytesPerLine() / 4;
-    for (const Hit& hit : hits) {
-        if (last[static_cast<std::size_t>(hit.cell)] != hit.index) continue;
+    for (const Hit& hit : kept) {
         QRgb* const centre = bits + (hit.y - area.top() + reach) * stride + (hit.x - area.left() + reach);
         for (const Texel& t : texels) {
             QRgb& d = centre[t.dy * stride + t.dx];
-            const uint a = qAlpha(t.colour);
-            if (a == 255) {
+            const uint a = qAlpha(d);
+            if (a == 255) continue;
+            if (a == 0) {
                 d = t.colour;
                 continue;
             }
             const uint keep = 255 - a;
             const auto mix = [&](int shift) {
-                const uint f = ((d >> shift) & 0xff) * keep + 128;
-                const uint v = ((t.colour >> shift) & 0xff) + ((f + (f >> 8)) >> 8);
+                const uint f = ((t.colour >> shift) & 0xff) * keep + 128;
+                const uint v = ((d >> shift) & 0xff) + ((f + (f >> 8)) >> 8);
                 return std::min<uint>(v, 255) << shift;
             };
             d = mix(24) | mix(16) | mix(8) | mix(0);
         }
     }
-    painter->drawImage(area.topLeft() - QPoint(reach, reach), layer);
+    layerAt_ = area.topLeft() - QPoint(reach, reach);
+    layerKey_ = key;
+    painter->drawImage(layerAt_, layer_);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -209,10 +295,7 @@ PoincareChart::PoincareChart(int period, QWidget* parent) : StatChart(parent) {
 }
 
 void PoincareChart::Fill(const stats::Polyline& pts, const stats::PoincareGeometry& g) {
-    const std::size_t n = std::min(pts.x.size(), pts.y.size());
-    QVector<QCPGraphData> d(static_cast<qsizetype>(n));
-    for (std::size_t i = 0; i < n; ++i) d[static_cast<qsizetype>(i)] = QCPGraphData(pts.x[i], pts.y[i]);
-    points->data()->set(d, false);
+    points->SetPairs(pts.x, pts.y);
     SetLine(identity, g.identity);
     SetLine(threeSd1, g.threeSd1);
     SetLine(sd1, g.sd1Line);
@@ -472,6 +555,7 @@ void SegmentedChart::ApplySwitches(const Switches& s) {
 }
 
 void SegmentedChart::SetValueRange(bool autoScale, double fixedMin, double fixedMax) {
+    autoRange_.reset();
     if (!autoScale) {
         yAxis->setRange(fixedMin, fixedMax);
         return;
@@ -494,10 +578,24 @@ void SegmentedChart::SetValueRange(bool autoScale, double fixedMin, double fixed
     take(meanBars, 0, maxSd);
     if (meanBars->visible()) lo = std::min(lo, 0.0);
     if (!(hi > lo)) return;  // nothing shown: keep the range
-    // A margin of 10 pixels at both ends.
+    autoRange_ = QCPRange(lo, hi);
+    ApplyAutoRange();
+}
+
+void SegmentedChart::ApplyAutoRange() {
+    // A margin of 10 pixels at both ends, at the plot's present height.
+    updateLayout();
     const double pixels = std::max(20, axisRect()->height() - 20);
-    const double margin = (hi - lo) * 10.0 / pixels;
-    yAxis->setRange(lo - margin, hi + margin);
+    const double margin = autoRange_->size() * 10.0 / pixels;
+    yAxis->setRange(autoRange_->lower - margin, autoRange_->upper + margin);
+}
+
+void SegmentedChart::resizeEvent(QResizeEvent* event) {
+    StatChart::resizeEvent(event);
+    if (autoRange_) {
+        ApplyAutoRange();
+        replot(rpQueuedReplot);
+    }
 }
 
 void SegmentedChart::SetTimeAxis(bool hms, double from, double to) {
@@ -579,7 +677,10 @@ void CopyChartLook(StatChart& from, StatChart& to) {
         c->setBrush(t->brush());
         c->setPen(t->pen());
         c->setPadding(t->padding());
-        c->setFont(t->font());
+        // The print copy is drawn in layout pixels like its axis fonts: a size in points would be scaled twice.
+        QFont font = t->font();
+        if (font.pointSizeF() > 0) font.setPixelSize(std::max(1, static_cast<int>(font.pointSizeF() * 96 / 72 + 0.5)));
+        c->setFont(font);
         c->setPositionAlignment(t->positionAlignment());
         c->position->setCoords(t->position->coords());
         c->setClipToAxisRect(true);

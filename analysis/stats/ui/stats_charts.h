@@ -11,6 +11,8 @@
 
 #include <qcustomplot.h>
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 class QTableWidget;
@@ -47,21 +49,54 @@ private:
     QCPTextElement* title_ = nullptr;
 };
 
-// The pairs of a Poincaré plot as one graph holding every pair. Pairs that fall on the same pixel at the current
-// axis ranges and size are drawn once (the last of them, in the graph's order), so drawing costs at most one point
-// per pixel of the plot however long the recording; on screen the point is stamped from an image of the scatter
-// style drawn once per paint, in vector output the scatter shape itself is drawn.
+// The pairs of a Poincaré plot as one graph holding every pair, in their order in time (not sorted by key, which
+// only line drawing and QCPGraph's own look-ups need; the key and value ranges scan every pair). Pairs that fall on
+// the same pixel at the current axis ranges and size are drawn once (the last of them in time), so drawing costs at
+// most one point per pixel of the plot however long the recording. On screen the points are stamped from an image of
+// the scatter style into one layer, nearest (last drawn) first, so a pixel already covered costs nothing further; the
+// layer is kept and drawn again as long as the pairs, ranges, area and style stay the same. In vector output the
+// scatter shape itself is drawn.
 class PairScatter : public QCPGraph {
 public:
     PairScatter(QCPAxis* keyAxis, QCPAxis* valueAxis);
-    // Off: every pair is drawn as QCustomPlot draws scatters (for comparison).
+    // Replaces the pairs, kept in the given order.
+    void SetPairs(const std::vector<double>& keys, const std::vector<double>& values);
+    QCPRange getKeyRange(bool& foundRange, QCP::SignDomain inSignDomain = QCP::sdBoth) const override;
+    QCPRange getValueRange(bool& foundRange, QCP::SignDomain inSignDomain = QCP::sdBoth,
+                           const QCPRange& inKeyRange = QCPRange()) const override;
+    // Off: every pair is drawn as QCustomPlot draws scatters, for comparison (that drawing needs pairs sorted by key,
+    // as QCPGraph::setData leaves them).
     void SetCollapse(bool on) { collapse_ = on; }
 
 protected:
     void draw(QCPPainter* painter) override;
 
 private:
+    // What the kept layer was drawn from.
+    struct LayerKey {
+        std::uint64_t data = 0;
+        qsizetype count = 0;
+        QCPRange keyRange, valueRange;
+        QRect area;
+        double size = 0;
+        int shape = 0;
+        QPen pen;
+        QBrush brush;
+        bool antialiased = false;
+        bool operator==(const LayerKey& o) const;
+    };
+    LayerKey KeyOf(const QRect& area, bool antialiased) const;
+    QCPRange RangeOf(bool& found, QCP::SignDomain domain, const QCPRange& inKeyRange, bool ofKeys) const;
+
+    struct Hit {
+        int x, y;
+    };
     bool collapse_ = true;
+    std::vector<std::uint8_t> taken_;  // pixels with a point, while drawing
+    std::vector<Hit> kept_;            // the points drawn, nearest first
+    LayerKey layerKey_;
+    QImage layer_;  // the stamped points of the last raster drawing; null when none
+    QPoint layerAt_;
 };
 
 // One period's Poincaré plot: pair points (Series1 / Series12), identity and 3 SD1 lines, SD1 and SD2 lines and
@@ -84,7 +119,7 @@ public:
     };
     void ApplyColours(const Colours& c);
 
-    QCPGraph* points = nullptr;
+    PairScatter* points = nullptr;
     QCPGraph *identity = nullptr, *threeSd1 = nullptr, *sd1 = nullptr, *sd2 = nullptr;
     QCPGraph *upperRising = nullptr, *lowerRising = nullptr, *upperFalling = nullptr, *lowerFalling = nullptr;
 
@@ -168,8 +203,13 @@ public:
     QCPGraph* sd = nullptr;        // Series6
     QCPGraph* segments = nullptr;  // Series7
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void ApplyAutoRange();
     QSharedPointer<common_ui::TimeTicker> ticker_;
+    std::optional<QCPRange> autoRange_;  // extremes of the shown series while the scale is automatic
 };
 
 // The print copy of a chart: the same plottables in the same order (their data shared, not copied), pens, brushes,

@@ -3,12 +3,15 @@
 #include "analysis/shell/ui/tachogram_report.h"
 #include "analysis/stats/period_analysis.h"
 #include "common/atomic_file.h"
+#include "common/strings.h"
 #include "common/ui/busy_cursor.h"
+#include "common/ui/colours.h"
 #include "common/ui/prompt.h"
 #include "common/user_error.h"
 
 #include <QLabel>
 #include <QLocale>
+#include <QVBoxLayout>
 #include <qcustomplot.h>
 
 namespace stats_ui {
@@ -76,6 +79,38 @@ QLabel* Caption(QWidget* parent, const QString& text, const QColor& colour, bool
     f.setBold(bold);
     l->setFont(f);
     return l;
+}
+
+QWidget* PeriodPanel(QWidget* parent, int p, const QString& name, const QString& headingName) {
+    auto* panel = new QWidget(parent);
+    panel->setObjectName(name);
+    panel->setFixedWidth(112);
+    auto* v = new QVBoxLayout(panel);
+    v->setContentsMargins(4, 4, 4, 4);
+    v->setSpacing(1);
+    QLabel* heading =
+        Caption(panel, QString::fromStdString(common::TextBefore(" ", shell::PeriodNames[p])), Qt::black, true);
+    heading->setObjectName(headingName);
+    v->addWidget(heading, 0, Qt::AlignHCenter);
+    return panel;
+}
+
+QColor ColourOf(const shell::PreferenceSet& set, shell::pref::ColourKey key, const QPalette& palette) {
+    return common_ui::ColourFromStored(shell::pref::Get(set, key).raw, palette);
+}
+
+StatChartStyle ChartStyleOf(const shell::PreferenceSet& set, const ChartStyleKeys& keys, const QPalette& palette) {
+    using shell::pref::Get;
+    StatChartStyle style;
+    style.panel = ColourOf(set, keys.panel, palette);
+    style.gradientStart = ColourOf(set, keys.gradientStart, palette);
+    style.gradientVisible = Get(set, keys.gradientVisible);
+    style.gradientDirection = Get(set, keys.gradientDirection);
+    style.noBack = Get(set, keys.noBack);
+    style.grid = ColourOf(set, keys.grid, palette);
+    style.axis = ColourOf(set, keys.axis, palette);
+    style.title = style.axis;
+    return style;
 }
 
 }  // namespace stats_ui

@@ -1,10 +1,12 @@
 #pragma once
 // What the four statistics pages share beyond the page base: the locale's decimal separator, the export context,
-// writing an export file through the save dialog, the hidden logo chart of the reports and the value boxes of the
-// result panels.
+// writing an export file through the save dialog, the hidden logo chart of the reports, the chart look a preference
+// set gives and the value boxes of the result panels.
 
+#include "analysis/shell/preference_keys.h"
 #include "analysis/shell/session.h"
 #include "analysis/stats/stat_text.h"
+#include "analysis/stats/ui/stats_charts.h"
 
 #include <QColor>
 #include <QString>
@@ -35,10 +37,26 @@ QString SaveExportWith(QWidget* parent, const shell::AnalysisSession& s, const Q
 // The logo strip of the reports, drawn once, hidden, owned by `owner`.
 QCustomPlot* MakeLogoChart(QWidget* owner);
 
+// A colour of a preference set, as the palette resolves the stored value.
+QColor ColourOf(const shell::PreferenceSet& set, shell::pref::ColourKey key, const QPalette& palette);
+
+// The keys of a chart's look on one window's page of the preference set.
+struct ChartStyleKeys {
+    shell::pref::ColourKey panel, gradientStart, grid, axis;
+    shell::pref::FlagKey gradientVisible, noBack;
+    shell::pref::DirectionKey gradientDirection;
+};
+// The look those keys give, with the title in the axis colour; the back wall is the caller's (the pages differ).
+StatChartStyle ChartStyleOf(const shell::PreferenceSet& set, const ChartStyleKeys& keys, const QPalette& palette);
+
 // A read-only value box of a result panel: right-aligned, sunken, on `colour`.
 QLabel* ValueBox(QWidget* parent, const QString& name, const QColor& colour);
 // A caption over a value box.
 QLabel* Caption(QWidget* parent, const QString& text, const QColor& colour = Qt::black, bool bold = false);
+
+// The result panel of period p beside a chart: a narrow column headed by the period's first word in bold, its
+// layout a QVBoxLayout for the caller's captions and boxes.
+QWidget* PeriodPanel(QWidget* parent, int p, const QString& name, const QString& headingName);
 
 // Colours of the period panels.
 inline const QColor kAwakeColour(255, 255, 128);

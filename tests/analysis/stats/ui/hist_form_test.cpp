@@ -7,10 +7,12 @@
 #include "analysis/shell/ui/main_window_state.h"
 #include "analysis/stats/stats_keys.h"
 #include "analysis/stats/ui/stats_charts.h"
+#include "common/ui/chart_tools.h"
 #include "common/ui/numeric_edit.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -47,6 +49,31 @@ TEST_F(StatsPagesTest, HistogramShowsCountsAndStatisticsOfBothPeriods) {
     // Both charts share the value scale of the tallest bar of either period.
     EXPECT_EQ(page->ChartHist->yAxis->range(), page->ChartHist2->yAxis->range());
     SavePicture(page, QStringLiteral("histogram.png"));
+}
+
+// The mouse over either chart draws the cursor line at its value in both charts and reads out the bar under it;
+// outside both there is no line and the SLEEP read-out shows 0.
+TEST_F(StatsPagesTest, HistogramCursorLinesAndReadOut) {
+    S().display.Quantity = 1;
+    THistForm* page = Open<THistForm>("Histogram1");
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->Histograms());
+    const auto& h = *page->Histograms();
+    const double w = h.bins.ClassInterval;
+    const auto& counts = h.periods[2].counts.Counts;
+    const auto tallest = std::max_element(counts.begin(), counts.end()) - counts.begin();
+    const double x = h.bins.HistStart + static_cast<double>(tallest) * w;  // the middle of the tallest SLEEP bar
+    page->ShowCursor(x);
+    for (int p = 1; p <= 2; ++p) {
+        EXPECT_TRUE(page->CursorLine(p).isShown());
+        EXPECT_DOUBLE_EQ(page->CursorLine(p).key(), x);
+    }
+    EXPECT_EQ(page->quantityLabels[2]->text(), QString::number(counts[static_cast<std::size_t>(tallest)]));
+    page->ShowCursor(std::nullopt);
+    EXPECT_FALSE(page->CursorLine(1).isShown());
+    EXPECT_FALSE(page->CursorLine(2).isShown());
+    EXPECT_EQ(page->quantityLabels[2]->text(), QStringLiteral("0"));
+    EXPECT_EQ(page->midLabels[2]->text(), QStringLiteral("0"));
 }
 
 // The heart-rate range comes from the heart-rate data, not from values an earlier display left behind.
@@ -131,24 +158,28 @@ TEST_F(StatsPagesTest, HistogramExportAndReports) {
     S().display.Quantity = 1;
     THistForm* page = Open<THistForm>("Histogram1");
     ASSERT_NE(page, nullptr);
-    const fs::path file = root / "hist.txt";
-    prompts.saveFiles.push_back(QString::fromStdString(file.string()));
-    page->action(QStringLiteral("SaveAs1"))->trigger();
-    const std::string text = ReadText(file);
+    const std::string text = SaveAsText(*page, "hist.txt");
     EXPECT_EQ(text.rfind("HISTOGRAM ANALYSIS\r\n", 0), 0u);
     EXPECT_NE(text.find("RR\t\tAWAKE\tSLEEP\r\n"), std::string::npos);
     EXPECT_NE(text.find("No. of Bars = " + std::to_string(page->Histograms()->bins.HistBarCount) + "\r\n"),
               std::string::npos);
 
     for (int format : {0, 1}) {
-        const common_ui::ReportDocument* doc = page->PrepareReport(format);
-        const QString pdf = WriteReport(
-            *doc, format == 0 ? QStringLiteral("histogram_a4.pdf") : QStringLiteral("histogram_letter.pdf"));
-        EXPECT_TRUE(PageSize(pdf).contains(format == 0 ? QStringLiteral("A4") : QStringLiteral("letter")));
+        const QString pdf = ReportPdf(*page, QStringLiteral("histogram"), format);
         const QString pdfText = PdfText(pdf);
         for (const QString& t : {QStringLiteral("HISTOGRAM"), QStringLiteral("[Awake] RRI"),
                                  QStringLiteral("d[A/S] HR"), QStringLiteral("Variability Index:")})
             EXPECT_TRUE(pdfText.contains(t)) << t.toStdString();
+        // The statistic marks of the charts are labelled in small print, as on screen.
+        const QString words = Run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        const QRegularExpression median(
+            QStringLiteral(R"re(yMin="([0-9.]+)" xMax="[0-9.]+" yMax="([0-9.]+)">Median<)re"));
+        int labels = 0;
+        for (auto m = median.globalMatch(words); m.hasNext(); ++labels) {
+            const QRegularExpressionMatch word = m.next();
+            EXPECT_LT(word.captured(2).toDouble() - word.captured(1).toDouble(), 12.0);  // points
+        }
+        EXPECT_EQ(labels, 2);
     }
     // Mode and variability index of the quantity not shown are computed for the report too.
     const common_ui::ReportPage& report = page->PrepareReport(0)->pages.front();

@@ -3,6 +3,7 @@
 
 #include "stats_pages_fixture.h"
 
+#include "analysis/shell/ui/desktop_hooks.h"
 #include "analysis/stats/period_analysis.h"
 #include "analysis/stats/poincare_text.h"
 #include "analysis/stats/stats_keys.h"
@@ -10,9 +11,12 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QtTest/QTest>
 
 namespace stats_ui_test {
 namespace {
@@ -79,6 +83,78 @@ TEST_F(StatsPagesTest, PoincareCursorReadOut) {
     EXPECT_EQ(page->Label4->text(), QStringLiteral("0"));
 }
 
+// The result table follows the mouse while dragged; its place is stored when released, and the next page puts it
+// at the layout's place again.
+TEST_F(StatsPagesTest, PoincareResultTableDrags) {
+    TScatForm* page = Open<TScatForm>("Scat1");
+    ASSERT_NE(page, nullptr);
+    if (!page->sbResults->isChecked()) page->sbResults->click();
+    const QPoint home = page->ScatSGrid->pos();
+    QWidget* grip = page->ScatSGrid->viewport();
+    QTest::mousePress(grip, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(grip->cursor().shape(), Qt::SizeAllCursor);
+    QTest::mouseMove(grip, QPoint(50, 30));
+    EXPECT_EQ(page->ScatSGrid->pos(), home + QPoint(30, 10));
+    // The table has moved under the mouse: (60, 40) in it is the same screen point as (90, 50) was before.
+    QTest::mouseRelease(grip, Qt::LeftButton, {}, QPoint(60, 40));
+    const QPoint dropped = home + QPoint(70, 30);
+    EXPECT_EQ(page->ScatSGrid->pos(), dropped);
+    EXPECT_EQ(grip->cursor().shape(), Qt::ArrowCursor);
+    const shell::PreferenceSet& cs = S().settings.CommonSettings;
+    EXPECT_EQ(Get(cs, key::TableLeft), dropped.x());
+    EXPECT_EQ(Get(cs, key::TableTop), dropped.y());
+    // The next page places the table by its layout.
+    form->action(QStringLiteral("Histogram1"))->trigger();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(form->findChild<TScatForm*>(), nullptr);
+    TScatForm* next = Open<TScatForm>("Scat1");
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->ScatSGrid->pos(), home);
+}
+
+// Options > Preferences on the Custom set opens the page's own tab of the preferences dialog; what is confirmed there
+// is stored in the Custom set and restyles the charts.
+TEST_F(StatsPagesTest, PreferencesOpenThePagesOwnTab) {
+    shell_ui::InstallDesktopHooks(parts.hooks);
+    struct Case {
+        const char* command;
+        const char* tab;
+    };
+    for (const Case c : {Case{"Statistics1", "Statistics"}, Case{"EBars1", "Segmented Statistics"},
+                         Case{"Histogram1", "Histogram"}, Case{"Scat1", "Scatterogram"}}) {
+        SCOPED_TRACE(c.command);
+        Open<shell_ui::AnalysisPageBase>(c.command);
+        auto* page = Shown<shell_ui::AnalysisPageBase>();
+        ASSERT_NE(page, nullptr);
+        page->action(QStringLiteral("Custom1"))->trigger();
+        QString tab;
+        bool wider = false;
+        prompts.dialogs.push_back([&](QDialog& d) {
+            d.show();
+            QApplication::processEvents();
+            auto* tabs = d.findChild<QTabWidget*>();
+            tab = tabs->tabText(tabs->currentIndex());
+            if (auto* box = d.findChild<QCheckBox*>(QStringLiteral("CheckBox6")); box && box->isVisibleTo(&d)) {
+                wider = !box->isChecked();
+                box->setChecked(wider);
+            }
+            d.findChild<QPushButton*>(QStringLiteral("ButtonOK"))->click();
+            const int result = d.result();
+            d.hide();
+            return result;
+        });
+        page->action(QStringLiteral("Preferences1"))->trigger();
+        EXPECT_EQ(tab, QString::fromLatin1(c.tab));
+        EXPECT_EQ(S().settings.ActivePreferenceSet, 3);
+        if (auto* scat = qobject_cast<TScatForm*>(page)) {
+            EXPECT_EQ(Get(S().settings.PreferenceSets[3], shell::pref::scatter::WiderSdLine), wider);
+            EXPECT_EQ(scat->Chart3->sd1->pen().width(), wider ? 2 : 1);
+            EXPECT_EQ(scat->Chart2->sd2->pen().width(), wider ? 2 : 1);
+        }
+    }
+}
+
 TEST_F(StatsPagesTest, PoincareSaveAsWritesTheChosenForm) {
     TScatForm* page = Open<TScatForm>("Scat1");
     ASSERT_NE(page, nullptr);
@@ -101,12 +177,7 @@ TEST_F(StatsPagesTest, PoincareReportsOnA4AndLetter) {
     const auto results = stats::PoincareOfPeriods(S());
     const QString sd1 = QString::fromStdString(stats::Fixed(results[1].SD1, S().system.DecimalsExtended));
     for (int format : {0, 1}) {
-        const QString pdf =
-            WriteReport(*page->PrepareReport(format),
-                        format == 0 ? QStringLiteral("poincare_a4.pdf") : QStringLiteral("poincare_letter.pdf"));
-        EXPECT_TRUE(PageSize(pdf).contains(format == 0 ? QStringLiteral("A4") : QStringLiteral("letter")))
-            << PageSize(pdf).toStdString();
-        const QString text = PdfText(pdf);
+        const QString text = PdfText(ReportPdf(*page, QStringLiteral("poincare"), format));
         for (const QString& t : {QStringLiteral("POINCARE ANALYSIS"), QStringLiteral("OVER NIGHT.RRI"),
                                  QStringLiteral("SD1 abs.:"), QStringLiteral("Ellipse Area:"), sd1,
                                  QStringLiteral("from 300.00 s to 4200.00 s"), QStringLiteral("SLEEP Period")})

@@ -34,6 +34,16 @@ TEST_F(StatsPagesTest, SegmentedShowsResultsAndChart) {
     EXPECT_TRUE(page->ChartEBars->TitleElement()->text().startsWith(QStringLiteral("Analysis from ")));
     SavePicture(page, QStringLiteral("segmented.png"));
 
+    // The automatic value scale keeps its margin of a few pixels at the chart's size, whenever that is set.
+    if (!page->sbSTD->isChecked()) page->sbSTD->click();
+    if (!page->CheckSGAuto->isChecked()) page->CheckSGAuto->click();
+    page->ChartEBars->resize(900, 500);
+    page->ChartEBars->replot();
+    const QCPRange y = page->ChartEBars->yAxis->range();
+    const double lowest = std::min(res[shell::ResSD](1, 1), res[shell::ResSD](2, 1));  // the SD points
+    EXPECT_LT(y.lower, lowest);
+    EXPECT_GT(y.lower, lowest - y.size() * 15 / page->ChartEBars->axisRect()->height());
+
     // HR: every box shows the heart-rate column, the segment count still comes from the RR column.
     page->sbHR->click();
     EXPECT_EQ(S().display.Quantity, 2);
@@ -96,18 +106,11 @@ TEST_F(StatsPagesTest, SegmentedExportAndReports) {
     S().display.Quantity = 1;
     TSegStatForm* page = Open<TSegStatForm>("EBars1");
     ASSERT_NE(page, nullptr);
-    const fs::path file = root / "seg.txt";
-    prompts.saveFiles.push_back(QString::fromStdString(file.string()));
-    page->action(QStringLiteral("SaveAs1"))->trigger();
-    const std::string text = ReadText(file);
+    const std::string text = SaveAsText(*page, "seg.txt");
     EXPECT_EQ(text.rfind("Segmented Statistics\r\nof OVER NIGHT.RRI from ", 0), 0u);
     EXPECT_NE(text.find("\r\nSegment Length=300 s\r\n"), std::string::npos);
     for (int format : {0, 1}) {
-        const QString pdf =
-            WriteReport(*page->PrepareReport(format),
-                        format == 0 ? QStringLiteral("segmented_a4.pdf") : QStringLiteral("segmented_letter.pdf"));
-        EXPECT_TRUE(PageSize(pdf).contains(format == 0 ? QStringLiteral("A4") : QStringLiteral("letter")));
-        const QString t = PdfText(pdf);
+        const QString t = PdfText(ReportPdf(*page, QStringLiteral("segmented"), format));
         for (const QString& s : {QStringLiteral("Segmented Statistics"), QStringLiteral("SDNN Index:"),
                                  QStringLiteral("T value:"), QStringLiteral("[Sleep] HR")})
             EXPECT_TRUE(t.contains(s)) << s.toStdString();

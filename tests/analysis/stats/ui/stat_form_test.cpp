@@ -63,10 +63,7 @@ TEST_F(StatsPagesTest, StatisticsDecimalPlacesGovernTablesAndExport) {
     EXPECT_EQ(S().system.DecimalsBasic, 0);
     EXPECT_EQ(S().system.DecimalsExtended, 1);
     EXPECT_FALSE(Cell(page->SSGrid2, 1, 1).contains(QLatin1Char('.')));
-    const fs::path file = root / "stat.txt";
-    prompts.saveFiles.push_back(QString::fromStdString(file.string()));
-    page->action(QStringLiteral("SaveAs1"))->trigger();
-    const std::string text = ReadText(file);
+    const std::string text = SaveAsText(*page, "stat.txt");
     EXPECT_EQ(text.rfind("SUMMARY STATISTICS\r\nof OVER NIGHT.RRI\r\n", 0), 0u);
     EXPECT_NE(text.find("Coef. of Variance:"), std::string::npos);
     EXPECT_EQ(text, stats::SummaryExport(page->Tables(), S().facts.CurrentFileName));
@@ -76,11 +73,7 @@ TEST_F(StatsPagesTest, StatisticsReportsOnA4AndLetter) {
     TStatForm* page = Open<TStatForm>("Statistics1");
     ASSERT_NE(page, nullptr);
     for (int format : {0, 1}) {
-        const QString pdf =
-            WriteReport(*page->PrepareReport(format),
-                        format == 0 ? QStringLiteral("statistics_a4.pdf") : QStringLiteral("statistics_letter.pdf"));
-        EXPECT_TRUE(PageSize(pdf).contains(format == 0 ? QStringLiteral("A4") : QStringLiteral("letter")));
-        const QString t = PdfText(pdf);
+        const QString t = PdfText(ReportPdf(*page, QStringLiteral("statistics"), format));
         for (const QString& s :
              {QStringLiteral("STATISTICS"), QStringLiteral("Std. D. (SDNN):"), QStringLiteral("AWAKE Period"),
               QStringLiteral("Beats, Segments:"), QStringLiteral("d[A/S] RRI")})

@@ -1,5 +1,5 @@
 // The Poincaré chart's pair drawing: pairs collapsed to one per pixel cover exactly the pixels that drawing every
-// pair covers.
+// pair covers, whatever the order of the pairs; the ranges of pairs kept in time order.
 
 #include "analysis/stats/ui/stats_charts.h"
 
@@ -65,6 +65,9 @@ TEST(PoincareChartPairs, CollapsedPairsCoverTheSamePixelsAsEveryPair) {
         const std::vector<bool> every = Covered(chart);
         pairs->SetCollapse(true);
         const std::vector<bool> collapsed = Covered(chart);
+        // The page's own filling keeps the pairs in their order in time; the same pixels are covered.
+        pairs->SetPairs(std::vector<double>(xs.begin(), xs.end()), std::vector<double>(ys.begin(), ys.end()));
+        EXPECT_EQ(Covered(chart), collapsed);
         // Pairs are stamped at their nearest pixel, so the outlines may move by up to one pixel.
         const auto near = [](const std::vector<bool>& in, std::size_t at) {
             const int x = static_cast<int>(at % 220), y = static_cast<int>(at / 220);
@@ -85,6 +88,21 @@ TEST(PoincareChartPairs, CollapsedPairsCoverTheSamePixelsAsEveryPair) {
         }
         EXPECT_NE(std::count(every.begin(), every.end(), true), 0);
     }
+}
+
+// Pairs kept in time order still give the axes their true extent (the chart editor's rescale uses it).
+TEST(PoincareChartPairs, RangesCoverPairsInTimeOrder) {
+    stats_ui::PoincareChart chart(2);
+    chart.points->SetPairs({900, 700, 1100, 800}, {650, 1000, 720, 1200});
+    EXPECT_EQ(chart.points->data()->at(0)->key, 900);  // not sorted by key
+    bool found = false;
+    EXPECT_EQ(chart.points->getKeyRange(found), QCPRange(700, 1100));
+    EXPECT_TRUE(found);
+    EXPECT_EQ(chart.points->getValueRange(found), QCPRange(650, 1200));
+    EXPECT_EQ(chart.points->getValueRange(found, QCP::sdBoth, QCPRange(850, 1150)), QCPRange(650, 720));
+    chart.points->SetPairs({}, {});
+    chart.points->getKeyRange(found);
+    EXPECT_FALSE(found);
 }
 
 }  // namespace

@@ -71,6 +71,27 @@ protected:
         return path;
     }
 
+    // File > Save As on `page`, confirmed with `name` in the test folder; returns what was written.
+    template <class Page>
+    std::string SaveAsText(Page& page, const char* name) {
+        const fs::path file = root / name;
+        prompts.saveFiles.push_back(QString::fromStdString(file.string()));
+        page.action(QStringLiteral("SaveAs1"))->trigger();
+        return ReadText(file);
+    }
+
+    // The page's report on A4 (format 0) or Letter (1), written as "<base>_a4.pdf" or "<base>_letter.pdf" with its
+    // paper size checked; returns its path.
+    template <class Page>
+    static QString ReportPdf(Page& page, const QString& base, int format) {
+        const QString pdf =
+            WriteReport(*page.PrepareReport(format),
+                        base + (format == 0 ? QStringLiteral("_a4.pdf") : QStringLiteral("_letter.pdf")));
+        const QString size = PageSize(pdf);
+        EXPECT_TRUE(size.contains(format == 0 ? QStringLiteral("A4") : QStringLiteral("letter"))) << size.toStdString();
+        return pdf;
+    }
+
     static QString Run(const QString& program, const QStringList& args) {
         QProcess p;
         p.start(program, args);
