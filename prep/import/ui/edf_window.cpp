@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "common/numbers.h"
 #include "common/ui/busy_cursor.h"
@@ -308,7 +309,8 @@ void TEDFFileForm::PretvoriEDF() {
     {
         // A channel number above the file's channels shows channel 1.
         const QSignalBlocker block(channelSpin_);
-        const int wanted = std::max(channelSpin_->value() > 1 ? channelSpin_->value() : c_.base.EcgChannel, 1);
+        const int wanted =
+            std::max(std::exchange(pendingChannel_, 0) > 0 ? c_.base.EcgChannel : channelSpin_->value(), 1);
         channelSpin_->setRange(1, channels);
         channelSpin_->setValue(wanted > channels ? 1 : wanted);
     }

@@ -161,26 +161,37 @@ TEST_F(EdfWindowTest, FileInfoShowsTheHeaderFactsOfTheChannel) {
     EXPECT_EQ(grid2, (QStringList{"ECG", "AgAgCl", "mV", "HP:0.1Hz", "7500", "250 Hz", "00 : 00 : 30.000"}));
 }
 
-TEST_F(EdfWindowTest, BigEndianChoiceReadsTheSamplesAgain) {
+TEST_F(EdfWindowTest, BigEndianChoiceReadsTheSamplesAgainOnTheChannelShown) {
+    S().ini.WriteInt("Europe", "ECG channel", 2);
     Choose(Night());
     prompts.openFiles.push_back(QString());
+    int opened = 0, kept = 0;
     double before = 0, after = 0;
     prompts.dialogs = {[&](QDialog& d) {
         auto& f = dynamic_cast<TEDFFileForm&>(d);
+        const auto order = [&f](const char* text) {
+            for (QRadioButton* b : f.findChildren<QRadioButton*>())
+                if (b->text() == QLatin1String(text)) b->click();
+        };
+        auto* spin = Child<QSpinBox>(f, "FnpEditCh");
+        opened = spin->value();
         Child<QCheckBox>(f, "filtbox")->setChecked(false);
-        Child<QSpinBox>(f, "FnpEditCh")->setValue(2);
         before = f.Chart()->graph(0)->data()->at(0)->value;
-        for (QRadioButton* b : f.findChildren<QRadioButton*>())
-            if (b->text() == QLatin1String("Big")) b->click();
+        order("Big");
         after = f.Chart()->graph(0)->data()->at(0)->value;
         EXPECT_FALSE(f.Choices().LittleEndian);
+        spin->setValue(1);
+        order("Little");
+        kept = spin->value();
         f.Back();
         return f.result();
     }};
     form->Open1Click();
+    EXPECT_EQ(opened, 2);  // the channel of the settings
+    EXPECT_EQ(kept, 1);    // reading the header again keeps the channel the user chose
     // Sample 3 of the ECG is 0: little-endian bytes 00 00 read big-endian give 0 - 2048 digital units.
     EXPECT_NEAR(before, -5 + 2048 * 10.0 / 4095, 1e-9);
-    EXPECT_NEAR(after, -5 + (0 - 2048 + 2048) * 10.0 / 4095, 1e-9);
+    EXPECT_NEAR(after, -5, 1e-9);
     EXPECT_EQ(S().ini.ReadBool("Europe", "little endian", true), true);  // "Back" stored nothing
 }
 
