@@ -120,6 +120,8 @@ TEST_F(EdfWindowTest, PreviewConversionOffsetAndDetectionAtTheChannelRate) {
     EXPECT_TRUE(S().ini.ReadBool("Europe", "little endian", false));
     EXPECT_FALSE(S().ini.ReadBool("Europe", "filter", true));
     EXPECT_DOUBLE_EQ(S().ini.ReadFloat("Europe", "offset", 0), 2.0);
+    EXPECT_EQ(S().ini.ReadBool("Europe", "RRI first line", !S().settings.WriteRriFirstLine),
+              S().settings.WriteRriFirstLine);
     EXPECT_EQ(S().rec.FormatCode, 4);
     EXPECT_DOUBLE_EQ(S().rec.SampleRatio, 0.5);
     const auto rr = form->rrSeries(1)->data();
