@@ -128,6 +128,12 @@ TEDFFileForm::TEDFFileForm(fs::path source, EdfChoices choices, importer::Import
     setWindowTitle(QStringLiteral("European Data Format"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     auto* top = new QVBoxLayout(this);
+    auto* formCaption = new QLabel(QStringLiteral("European Data Format"), this);
+    formCaption->setObjectName(QStringLiteral("FormCaption"));
+    QFont captionFont = formCaption->font();
+    captionFont.setBold(true);
+    formCaption->setFont(captionFont);
+    top->addWidget(formCaption);
 
     chart_ = new QCustomPlot(this);
     chart_->setObjectName(QStringLiteral("Chart1"));

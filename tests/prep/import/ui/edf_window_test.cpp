@@ -237,6 +237,29 @@ TEST_F(EdfWindowTest, RefusedFilesGetTheirMessageByExtension) {
     }
 }
 
+// A file the dialog cannot convert stays open with the reason and without "Continue".
+TEST_F(EdfWindowTest, AnnotationOnlyFileOffersNothingToConvert) {
+    Edf notes;
+    notes.sigs = {Signal{"EDF Annotations", 60}};
+    Choose(import_fixtures::Write(dataDir / "notes.edf", notes.Bytes()));
+    prompts.openFiles.push_back(QString());
+    QString message;
+    bool continueEnabled = true, infoEnabled = true;
+    prompts.dialogs = {[&](QDialog& d) {
+        auto& f = dynamic_cast<TEDFFileForm&>(d);
+        message = Child<QLabel>(f, "MessageLabel")->text();
+        continueEnabled = Child<QWidget>(f, "OKBtn")->isEnabled();
+        infoEnabled = Child<QWidget>(f, "ButtonFI")->isEnabled();
+        f.Back();
+        return f.result();
+    }};
+    form->Open1Click();
+    EXPECT_EQ(message, QStringLiteral("This EDF file holds no signal but its annotations."));
+    EXPECT_FALSE(continueEnabled);
+    EXPECT_FALSE(infoEnabled);
+    EXPECT_EQ(prompts.openFilterShown.size(), 2u);
+}
+
 // A program started with an EDF file opens it without the Open dialog, once.
 class EdfCommandLineTest : public EdfWindowTest {
 protected:
