@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "common/numbers.h"
 #include "common/ui/busy_cursor.h"
@@ -127,6 +128,12 @@ TEDFFileForm::TEDFFileForm(fs::path source, EdfChoices choices, importer::Import
     setWindowTitle(QStringLiteral("European Data Format"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     auto* top = new QVBoxLayout(this);
+    auto* formCaption = new QLabel(QStringLiteral("European Data Format"), this);
+    formCaption->setObjectName(QStringLiteral("FormCaption"));
+    QFont captionFont = formCaption->font();
+    captionFont.setBold(true);
+    formCaption->setFont(captionFont);
+    top->addWidget(formCaption);
 
     chart_ = new QCustomPlot(this);
     chart_->setObjectName(QStringLiteral("Chart1"));
@@ -308,7 +315,8 @@ void TEDFFileForm::PretvoriEDF() {
     {
         // A channel number above the file's channels shows channel 1.
         const QSignalBlocker block(channelSpin_);
-        const int wanted = std::max(channelSpin_->value() > 1 ? channelSpin_->value() : c_.base.EcgChannel, 1);
+        const int wanted =
+            std::max(std::exchange(pendingChannel_, 0) > 0 ? c_.base.EcgChannel : channelSpin_->value(), 1);
         channelSpin_->setRange(1, channels);
         channelSpin_->setValue(wanted > channels ? 1 : wanted);
     }

@@ -92,6 +92,7 @@ private:
     std::unique_ptr<importer::EdfReader> edf_;
     importer::EdfScaling scaling_;
     std::vector<double> previewRaw_, previewShown_;
+    int pendingChannel_ = 1;  // the settings' channel is taken at the first reading of the header
     bool previewLoaded_ = false;
     bool previewFiltered_ = false;
     bool converting_ = false, cancelRequested_ = false, deleted_ = false;

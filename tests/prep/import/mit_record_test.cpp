@@ -77,6 +77,10 @@ TEST_F(MitTemp, HeaderFieldsCommentsAndBaseTime) {
         importer::ParseMitHeader(Write("b.hea", "b 1 250 5 01/02/2003 10:00:00\nb.dat 16 200 16 0 0 0 0 x\n"));
     EXPECT_EQ(h2.baseTime, "10:00:00");
     EXPECT_EQ(h2.baseDate, "01/02/2003");
+    // Without them the record line's other fields are never taken for a date or time.
+    const auto h3 = importer::ParseMitHeader(Write("c.hea", "c 1 250 5\nc.dat 16 200 16 0 0 0 0 x\n"));
+    EXPECT_EQ(h3.baseTime, "");
+    EXPECT_EQ(h3.baseDate, "");
 }
 
 TEST_F(MitTemp, RefusedHeadersSayWhy) {

@@ -120,6 +120,8 @@ TEST_F(EdfWindowTest, PreviewConversionOffsetAndDetectionAtTheChannelRate) {
     EXPECT_TRUE(S().ini.ReadBool("Europe", "little endian", false));
     EXPECT_FALSE(S().ini.ReadBool("Europe", "filter", true));
     EXPECT_DOUBLE_EQ(S().ini.ReadFloat("Europe", "offset", 0), 2.0);
+    EXPECT_EQ(S().ini.ReadBool("Europe", "RRI first line", !S().settings.WriteRriFirstLine),
+              S().settings.WriteRriFirstLine);
     EXPECT_EQ(S().rec.FormatCode, 4);
     EXPECT_DOUBLE_EQ(S().rec.SampleRatio, 0.5);
     const auto rr = form->rrSeries(1)->data();
@@ -161,26 +163,37 @@ TEST_F(EdfWindowTest, FileInfoShowsTheHeaderFactsOfTheChannel) {
     EXPECT_EQ(grid2, (QStringList{"ECG", "AgAgCl", "mV", "HP:0.1Hz", "7500", "250 Hz", "00 : 00 : 30.000"}));
 }
 
-TEST_F(EdfWindowTest, BigEndianChoiceReadsTheSamplesAgain) {
+TEST_F(EdfWindowTest, BigEndianChoiceReadsTheSamplesAgainOnTheChannelShown) {
+    S().ini.WriteInt("Europe", "ECG channel", 2);
     Choose(Night());
     prompts.openFiles.push_back(QString());
+    int opened = 0, kept = 0;
     double before = 0, after = 0;
     prompts.dialogs = {[&](QDialog& d) {
         auto& f = dynamic_cast<TEDFFileForm&>(d);
+        const auto order = [&f](const char* text) {
+            for (QRadioButton* b : f.findChildren<QRadioButton*>())
+                if (b->text() == QLatin1String(text)) b->click();
+        };
+        auto* spin = Child<QSpinBox>(f, "FnpEditCh");
+        opened = spin->value();
         Child<QCheckBox>(f, "filtbox")->setChecked(false);
-        Child<QSpinBox>(f, "FnpEditCh")->setValue(2);
         before = f.Chart()->graph(0)->data()->at(0)->value;
-        for (QRadioButton* b : f.findChildren<QRadioButton*>())
-            if (b->text() == QLatin1String("Big")) b->click();
+        order("Big");
         after = f.Chart()->graph(0)->data()->at(0)->value;
         EXPECT_FALSE(f.Choices().LittleEndian);
+        spin->setValue(1);
+        order("Little");
+        kept = spin->value();
         f.Back();
         return f.result();
     }};
     form->Open1Click();
+    EXPECT_EQ(opened, 2);  // the channel of the settings
+    EXPECT_EQ(kept, 1);    // reading the header again keeps the channel the user chose
     // Sample 3 of the ECG is 0: little-endian bytes 00 00 read big-endian give 0 - 2048 digital units.
     EXPECT_NEAR(before, -5 + 2048 * 10.0 / 4095, 1e-9);
-    EXPECT_NEAR(after, -5 + (0 - 2048 + 2048) * 10.0 / 4095, 1e-9);
+    EXPECT_NEAR(after, -5, 1e-9);
     EXPECT_EQ(S().ini.ReadBool("Europe", "little endian", true), true);  // "Back" stored nothing
 }
 
@@ -222,6 +235,29 @@ TEST_F(EdfWindowTest, RefusedFilesGetTheirMessageByExtension) {
         EXPECT_EQ(prompts.openFilterShown.size(), 2u) << c.name;
         prompts.dialogs.clear();
     }
+}
+
+// A file the dialog cannot convert stays open with the reason and without "Continue".
+TEST_F(EdfWindowTest, AnnotationOnlyFileOffersNothingToConvert) {
+    Edf notes;
+    notes.sigs = {Signal{"EDF Annotations", 60}};
+    Choose(import_fixtures::Write(dataDir / "notes.edf", notes.Bytes()));
+    prompts.openFiles.push_back(QString());
+    QString message;
+    bool continueEnabled = true, infoEnabled = true;
+    prompts.dialogs = {[&](QDialog& d) {
+        auto& f = dynamic_cast<TEDFFileForm&>(d);
+        message = Child<QLabel>(f, "MessageLabel")->text();
+        continueEnabled = Child<QWidget>(f, "OKBtn")->isEnabled();
+        infoEnabled = Child<QWidget>(f, "ButtonFI")->isEnabled();
+        f.Back();
+        return f.result();
+    }};
+    form->Open1Click();
+    EXPECT_EQ(message, QStringLiteral("This EDF file holds no signal but its annotations."));
+    EXPECT_FALSE(continueEnabled);
+    EXPECT_FALSE(infoEnabled);
+    EXPECT_EQ(prompts.openFilterShown.size(), 2u);
 }
 
 // A program started with an EDF file opens it without the Open dialog, once.
