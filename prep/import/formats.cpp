@@ -5,11 +5,14 @@
 #include "common/strings.h"
 #include "prep/import/acq_reader.h"
 #include "prep/import/binary_reader.h"
+#include "prep/import/cva_reader.h"
+#include "prep/import/dyna_reader.h"
 #include "prep/import/edf_reader.h"
 #include "prep/import/hl7_ecg_reader.h"
 #include "prep/import/interleaved_reader.h"
 #include "prep/import/mit_record.h"
 #include "prep/import/recognition.h"
+#include "prep/import/son_reader.h"
 #include "prep/import/text_recording.h"
 #include "prep/import/windaq_reader.h"
 
@@ -48,6 +51,19 @@ std::unique_ptr<AcquisitionReader> OpenWdqFile(const std::filesystem::path& file
 
 std::unique_ptr<AcquisitionReader> OpenMit(const std::filesystem::path& file, const ReaderOptions&) {
     return OpenMitReader(MitRecord::Open(file));
+}
+
+std::unique_ptr<AcquisitionReader> OpenCvaFile(const std::filesystem::path& file, const ReaderOptions&) {
+    return OpenCva(file);
+}
+
+std::unique_ptr<AcquisitionReader> OpenSonFile(const std::filesystem::path& file, const ReaderOptions&) {
+    return OpenSon(file);
+}
+
+// The baseline of the import settings comes in as the offset.
+std::unique_ptr<AcquisitionReader> OpenDynaFile(const std::filesystem::path& file, const ReaderOptions& o) {
+    return OpenDynaVision(file, static_cast<int>(o.offset));
 }
 
 using D = DialogKind;
@@ -95,11 +111,11 @@ constexpr FormatInfo kFormats[kFormatCount] = {
      "SAECG-MIT_L_example.hea"}, false, D::kMit, RecognizeMit, OpenMit},
     {13, 22, "VAGUS\u2122 format - (*.CVA)", "*.CVA", "VAGUS\u2122 format (*.CVA)", "w12", "VAGUS Format",
      "a VAGUS\u2122 2100 format", {"ECG-VAGUS_example.cva", "ECG-Vagus_L_example.zip", "", ""}, false, D::kVagus,
-     RecognizeVagus, nullptr},
+     RecognizeVagus, OpenCvaFile},
     {14, 19, "SON\u2122 format - CED\u2122 files (*.SMR)", "*.SMR", "SON\u2122 format - CED\u2122 files (*.SMR)",
      "w13", "SON Format", "a SON\u2122 format",
      {"ECG-SON_example.SMR", "ECG-SON_L_example.SMR", "SAECG-SON_example.SMR", "SAECG-SON_L_example.zip"}, true,
-     D::kSon, RecognizeSon, nullptr},
+     D::kSon, RecognizeSon, OpenSonFile},
     {15, 18, "Poly5/TMS32\u2122 format (*.S00, *.POLY5)", "*.S00; *.POLY5",
      "Poly5/TMS32\u2122 format (*.S00, *.POLY5)", "w14", "Poly5/TMS Format", "a Poly5/TMS32\u2122 format",
      {"ECG-Poly5_example.S00", "", "", ""}, true, D::kPoly5, RecognizePoly5, nullptr},
@@ -110,7 +126,7 @@ constexpr FormatInfo kFormats[kFormatCount] = {
     {17, 11, "Dyna-Vision\u2122 format (*.XML)", "*.XML", "Dyna-Vision\u2122 format (*.XML)", "w16",
      "DynaVision Format", "a Dyna-Vision\u2122 XML format",
      {"ECG-DynaVision_example.zip", "ECG-DynaVision_L_example.zip", "", ""}, false, D::kDynaVision,
-     RecognizeDynaVision, nullptr},
+     RecognizeDynaVision, OpenDynaFile},
     {18, 15, "med-NATIC\u2122 Physio-Logger\u2122 format (*.TXT)", "*.TXT",
      "med-NATIC\u2122 Physio-Logger\u2122 format (*.TXT)", "w17", "medNATIC Format", "a medNATIC\u2122 TXT format",
      {"ECG-medNATIC_example.zip", "ECG-medNATIC_L_example.zip", "", ""}, true, D::kMedNatic, RecognizeMedNatic,

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include <system_error>
+#include <tuple>
 
 #include "common/ui/prompt.h"
 #include "prep/import/binary_reader.h"
@@ -15,7 +16,10 @@
 #include "prep/import/interleaved_reader.h"
 #include "prep/import/text_recording.h"
 #include "prep/import/ui/acq_window.h"
+#include "prep/import/ui/cva_window.h"
+#include "prep/import/ui/dyna_window.h"
 #include "prep/import/ui/import_frame_dialog.h"
+#include "prep/import/ui/son_window.h"
 #include "prep/import/ui/windaq_window.h"
 #include "prep/shell/rr_work_file.h"
 #include "prep/shell/ui/main_form.h"
@@ -156,7 +160,6 @@ bool ImportDispatcher::RunImportDialog(const importer::FormatInfo& format, const
     c.lowFreq = session.settings.detector.ActiveDetectorParams.LowFreq;
     c.highFreq = session.settings.detector.ActiveDetectorParams.HighFreq;
     const QString fileName = Q(file.filename().string());
-    prep::RecordingStartInfo start;  // formats whose file carries its start fill it when the file is opened
     switch (format.dialog) {
         case importer::DialogKind::kBinary:
             c.caption = QStringLiteral("One Channel Binary Format - ") + fileName;
@@ -216,7 +219,16 @@ bool ImportDispatcher::RunImportDialog(const importer::FormatInfo& format, const
             ConfigureAcqFrame(c, file);
             break;
         case importer::DialogKind::kWinDaq:
-            ConfigureWdqFrame(c, file, start);
+            ConfigureWdqFrame(c, file);
+            break;
+        case importer::DialogKind::kVagus:
+            ConfigureCvaFrame(c, file);
+            break;
+        case importer::DialogKind::kSon:
+            ConfigureSonFrame(c, file);
+            break;
+        case importer::DialogKind::kDynaVision:
+            ConfigureDynaFrame(c, file, static_cast<int>(session.ini.ReadInt(format.section, "baseline", 0)));
             break;
         default:
             common_ui::Inform(&form_, Q(std::string("The import of the ") + format.menuCaption +
@@ -243,7 +255,10 @@ bool ImportDispatcher::RunImportDialog(const importer::FormatInfo& format, const
     ecg.filter = rec.Filter;
     std::error_code ec;
     if (c.markers && fs::exists(targets.markerWorkFile, ec)) ecg.markerFile = targets.markerWorkFile;
-    ecg.start = start;
+    if (c.startTexts && dialog.Reader()) {
+        std::tie(ecg.start.RecordingDateText, ecg.start.RecordingTimeText) = c.startTexts(*dialog.Reader());
+        ecg.start.StartTimeKnown = format.startTimeKnown;
+    }
     form_.RunDetection(ecg);
     return true;
 }

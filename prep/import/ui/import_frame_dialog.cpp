@@ -288,6 +288,13 @@ void ImportFrameDialog::ShowFileInfo() {
     prep_import_ui::ShowFileInfo(this, c_.fileInfoTitle, c_.fileInfo(*reader_));
 }
 
+double ImportFrameDialog::ZeroLevel() const {
+    if (c_.zeroLevel && reader_ && !reader_->Channels().empty())
+        return c_.zeroLevel(
+            *reader_, std::clamp(s_.EcgChannel - 1, 0, static_cast<int>(reader_->Channels().size()) - 1), s_.ZeroAdj);
+    return importer::ZeroLevelFromAdj(s_.ZeroAdj);
+}
+
 int ImportFrameDialog::RateForConversion() const {
     if (c_.rateField) return s_.SamplingRate;
     if (reader_ && !reader_->Channels().empty())
@@ -315,7 +322,7 @@ void ImportFrameDialog::Filtriraj() {
 
 void ImportFrameDialog::Risi() {
     const int rate = std::max(RateForConversion(), 1);
-    const double zero = importer::ZeroLevelFromAdj(s_.ZeroAdj);
+    const double zero = ZeroLevel();
     QVector<double> x, y;
     for (std::size_t i = 0; i < previewShown_.size(); ++i) {
         double v = s_.Invert ? -previewShown_[i] : previewShown_[i];
@@ -342,7 +349,7 @@ void ImportFrameDialog::Continue() {
     importer::ConversionRequest req;
     req.channel = s_.EcgChannel - 1;
     req.rate = RateForConversion();
-    req.mapping = {s_.EcgGain, importer::ZeroLevelFromAdj(s_.ZeroAdj), s_.Invert};
+    req.mapping = {s_.EcgGain, ZeroLevel(), s_.Invert};
     req.firstSample = c_.offsetIsFirstSample ? s_.Offset : 0;
     converting_ = true;
     cancelRequested_ = false;

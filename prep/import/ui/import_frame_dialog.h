@@ -9,6 +9,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "prep/import/acquisition_reader.h"
 #include "prep/import/import_run.h"
@@ -53,6 +55,11 @@ struct FrameConfig {
     std::function<std::vector<InfoRow>(const importer::AcquisitionReader&)> fileInfo;
     // The format's markers, written to the marker work file together with the ECG work file on "Continue".
     std::function<std::vector<importer::ImportMarker>(const importer::AcquisitionReader&)> markers;
+    // The zero line in work-file units for a "Zero Line Offset" percentage and the chosen channel (0-based);
+    // ZeroAdj x 4096 / 100 when not set.
+    std::function<double(const importer::AcquisitionReader&, int channel, int zeroAdj)> zeroLevel;
+    // The recording's start as the file gives it (date text, time text), handed on with the work file.
+    std::function<std::pair<std::string, std::string>(const importer::AcquisitionReader&)> startTexts;
 };
 
 class ImportFrameDialog : public QDialog {
@@ -75,6 +82,8 @@ public:
     void Continue();   // "Continue"
     void Back();       // "Back"; cancels a running conversion
     QCustomPlot* Chart() const { return chart_; }
+    // The reader of the file as last opened (null when it could not be opened).
+    const importer::AcquisitionReader* Reader() const { return reader_.get(); }
     void ShowFileInfo();  // "File Info"
     // The particular labels as shown (label, value), in order.
     std::vector<InfoRow> Particulars() const;
@@ -83,6 +92,7 @@ private:
     void Risi();
     void ReadFields();
     void ShowParticulars();
+    double ZeroLevel() const;
     int RateForConversion() const;
     FrameConfig c_;
     importer::TImportSettings s_;

@@ -21,16 +21,17 @@ const importer::WdqReader& Wdq(const importer::AcquisitionReader& r) {
 
 }  // namespace
 
-void ConfigureWdqFrame(FrameConfig& c, const std::filesystem::path& file, prep::RecordingStartInfo& start) {
+void ConfigureWdqFrame(FrameConfig& c, const std::filesystem::path& file) {
     c.caption = QStringLiteral("CODAS Format - ") + Q(file.filename().string());
     c.formCaption = QStringLiteral("CODAS Format");
     c.channelSpin = true;
     c.offsetIsFirstSample = false;
-    c.open = [file, &start](const importer::TImportSettings&) -> std::unique_ptr<importer::AcquisitionReader> {
-        auto reader = importer::OpenWdq(file);
-        start.StartTimeKnown = true;
-        start.RecordingTimeText = reader->Header().StartTimeText();
-        return reader;
+    c.open = [file](const importer::TImportSettings&) -> std::unique_ptr<importer::AcquisitionReader> {
+        return importer::OpenWdq(file);
+    };
+    // The header gives the time of day the recording started, not its date.
+    c.startTexts = [](const importer::AcquisitionReader& r) {
+        return std::pair<std::string, std::string>(std::string(), Wdq(r).Header().StartTimeText());
     };
     auto shown = std::make_shared<int>(0);
     c.particulars = [shown](const importer::AcquisitionReader& r, int channel) {
