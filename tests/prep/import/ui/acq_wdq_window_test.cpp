@@ -187,8 +187,12 @@ TEST_F(AcqWdqWindowTest, ShortAcqKnowledgeFileOffersOnlyBack) {
     ImportFrameDialog f(m, s, targets);
     EXPECT_TRUE(f.PreviewError().isEmpty()) << f.PreviewError().toStdString();
     EXPECT_EQ(Cell(Shown(f.Particulars()), "Comment text:"), QStringLiteral("EKG"));
+    // The zero line counts in per cent of the half range: 10 % is 204.8 work-file units.
+    f.findChild<QSpinBox*>(QStringLiteral("SpinButton2"))->setValue(10);
     f.Continue();
     EXPECT_EQ(prep::InspectEcgWorkFile(targets.ecgWorkFile).SampleCount(), 8000);
+    const double first = acq.stored(1, 0) * acq.channels[1].amplitudeScale * 2048 + 204.8;
+    EXPECT_EQ(prep::ReadAllWords(targets.ecgWorkFile).at(0), importer::MapSample(first, {}));
 }
 
 }  // namespace
