@@ -156,7 +156,7 @@ TEST_F(AcqWdqWindowTest, WinDaqRecordingPreviewsConvertsWithMarkersAndDetects) {
     EXPECT_EQ(info.SampleCount(), 4067);
     EXPECT_EQ(S().rec.FormatCode, 11);
     EXPECT_TRUE(S().rec.start.StartTimeKnown);
-    EXPECT_FALSE(S().rec.start.RecordingTimeText.empty());
+    EXPECT_EQ(S().rec.start.RecordingTimeText, "15:45:35");  // opened at 650303135 s: 56735 s into its day
     ASSERT_EQ(S().rec.markers.MarkerCount(), 6);
     EXPECT_EQ(S().rec.markers.MarkerLabels[0], "begin test");
     EXPECT_NEAR(S().rec.markers.MarkerTimes[0], 198 * 0.10666666666666667, 1e-6);
