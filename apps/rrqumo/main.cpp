@@ -1,6 +1,5 @@
 // Program entry of the preparation program: the application, the main window, the message loop.
 
-#include "apps/rrqumo/mit_open.h"
 #include "common/platform/qsettings_registry.h"
 #include "common/ui/prompt.h"
 #include "prep/shell/prep_settings.h"
@@ -17,7 +16,7 @@ int main(int argc, char* argv[]) {
 
     const prep::Edition edition = prep::MakeEdition(QUMO_EDITION_LETTER);
     platform::QSettingsRegistry registry(edition.RegistryProduct());
-    prep_import_ui::InstallImportDispatcher({{12, &rrqumo::ImportMitRecord}});
+    prep_import_ui::InstallImportDispatcher();
 
     prep_ui::StartOptions options;
     options.registry = &registry;

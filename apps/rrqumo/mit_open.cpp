@@ -16,7 +16,7 @@ constexpr int kMitFormatCode = 12;
 
 // ADC units per mV of a header's gain field ("200", "2281/mV", "200(1024)/mV"); 200 when absent or 0.
 double UnitsPerMv(const importer::MitRecord& rec) {
-    const std::string& text = rec.Header().signals.front().gainText;
+    const std::string& text = rec.Header().signalList.front().gainText;
     std::size_t end = 0;
     while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '.')) ++end;
     const auto g = common::ParseDouble(text.substr(0, end));

@@ -151,7 +151,7 @@ void EvaluateRecord(const fs::path& hea, const fs::path& work, int rateOption) {
         return;
     }
     const importer::MitRecord rec = importer::MitRecord::Open(hea);
-    const auto& sig = rec.Header().signals.front();
+    const auto& sig = rec.Header().signalList.front();
     // The value handed on is in ADC units (times 16 for 8-bit samples); 1 mV should become about 1000 units. The
     // rescale field keeps four decimals.
     const double unitsPerMv = AdcGainPerMv(sig.gainText) * (rec.Format() == 80 ? 16.0 : 1.0);

@@ -58,6 +58,9 @@ private:
 
 // The line with TABs trimmed at both ends and runs of TABs inside reduced to one.
 bool Reads(std::string_view line, std::string_view what) {
+    const std::size_t first = line.find_first_not_of('\t');
+    if (first == std::string_view::npos) return what.empty();
+    line = line.substr(first, line.find_last_not_of('\t') - first + 1);
     if (line.find('\t') == std::string_view::npos) return line == what;
     return common::CollapseChar(line, '\t') == what;
 }

@@ -3,8 +3,8 @@
 // block of fields per signal, then data records that each hold every signal's samples of one record duration,
 // signal after signal, as signed 16-bit values.
 //
-// The channels offered are the ordinary signalList;  // every signal of the header, in order the EDF+ annotation signal
-// ("EDF Annotations") is not one. A stream delivers the stored digital values limited to -32760..32760; a channel's
+// The channels offered are the ordinary signals of the header, in order; the EDF+ annotation signal ("EDF
+// Annotations") is not one. A stream delivers the stored digital values limited to -32760..32760; a channel's
 // scale and offset give the physical value pmin + (d - dmin) x (pmax - pmin) / (dmax - dmin). The record count comes
 // from the file's size (an incomplete last record is completed with the channel's last value); a header count that
 // disagrees gives a warning, as does a discontinuous EDF+ file. BDF (24-bit) files are refused.

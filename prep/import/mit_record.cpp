@@ -143,12 +143,12 @@ MitHeader ParseMitHeader(const std::filesystem::path& headerPath) {
         if (li == lines.size())
             throw MitFormatError("The header describes " + std::to_string(s) + " of its " +
                                  std::to_string(h.signalCount) + " signals.");
-        h.signals.push_back(ParseSignalLine(lines[li++]));
+        h.signalList.push_back(ParseSignalLine(lines[li++]));
     }
     // The first signal's format decides the layout of the whole file; the others must share it.
-    const MitSignal& first = h.signals.front();
+    const MitSignal& first = h.signalList.front();
     if (first.format == 0) throw MitFormatError("Format" + first.formatText + " is not supported.");
-    for (const MitSignal& s : h.signals) {
+    for (const MitSignal& s : h.signalList) {
         if (s.formatText != first.formatText)
             throw MitFormatError("The signals of this record are stored in different formats.");
         if (s.fileName != first.fileName)
@@ -177,20 +177,39 @@ MitRecord MitRecord::Open(const std::filesystem::path& headerPath) {
     std::error_code ec;
     const auto size = static_cast<std::int64_t>(std::filesystem::file_size(h.dataFile, ec));
     if (ec) throw ImportError(DiagnosticKind::kIo, "Cannot read the size of " + h.dataFile.string() + ".");
-    // Every sample takes at least one byte, so a count above the file size is refused before it is multiplied.
-    if (h.samplesPerSignal > size || r.DataBytes() > size)
-        throw ImportError(DiagnosticKind::kTruncated,
-                          "The data file " + h.dataFile.string() + " is truncated: the header announces " +
-                              std::to_string(h.samplesPerSignal) + " samples per signal (" +
-                              std::to_string(h.samplesPerSignal > size ? 0 : r.DataBytes()) +
-                              " bytes), the file holds " + std::to_string(size) + " bytes.");
+    const std::int64_t held = MitFramesInBytes(r.Format(), h.signalCount, size);
+    if (held == 0)
+        throw ImportError(DiagnosticKind::kNoSamples, "The data file " + h.dataFile.string() + " holds no samples.");
+    r.frames_ = std::min(h.samplesPerSignal, held);
+    if (held < h.samplesPerSignal)
+        r.warnings_.push_back("The header announces " + std::to_string(h.samplesPerSignal) +
+                              " samples per signal, the data file " + h.dataFile.filename().string() + " holds " +
+                              std::to_string(held) + "; " + std::to_string(held) + " are read.");
     return r;
+}
+
+std::int64_t MitFramesInBytes(int format, int signalCount, std::int64_t bytes) {
+    if (signalCount < 1 || bytes <= 0) return 0;
+    switch (format) {
+        case 8:
+        case 80:
+            return bytes / signalCount;
+        case 16:
+        case 61:
+            return bytes / (2 * static_cast<std::int64_t>(signalCount));
+        case 212:
+            // Three bytes hold two samples; with one signal two trailing bytes still hold one.
+            if (signalCount == 2) return bytes / 3;
+            if (signalCount == 1) return bytes / 3 * 2 + (bytes % 3 == 2 ? 1 : 0);
+            return 0;
+    }
+    return 0;
 }
 
 int MitRecord::RoundedRate() const { return static_cast<int>(common::Round(header_.frequency)); }
 
 std::int64_t MitRecord::DataBytes() const {
-    const std::int64_t n = header_.samplesPerSignal;
+    const std::int64_t n = frames_;
     const std::int64_t sig = header_.signalCount;
     switch (Format()) {
         case 8:
@@ -208,7 +227,7 @@ std::int64_t MitRecord::DataBytes() const {
 }
 
 std::int64_t MitRecord::SampleValue(int signal, std::int64_t raw) const {
-    const std::int64_t v = raw - header_.signals[static_cast<std::size_t>(signal)].adcZero;
+    const std::int64_t v = raw - header_.signalList[static_cast<std::size_t>(signal)].adcZero;
     return Format() == 80 ? v * 16 : v;
 }
 
@@ -217,7 +236,7 @@ MitFrameReader::MitFrameReader(const MitRecord& record)
     if (file_.Size() < bytesLeft_)
         throw ImportError(DiagnosticKind::kTruncated, "The data file " + file_.Path().string() + " is truncated.");
     if (record.Format() == 8)
-        for (const MitSignal& s : record.Header().signals) diffState_.push_back(s.initialValue);
+        for (const MitSignal& s : record.Header().signalList) diffState_.push_back(s.initialValue);
 }
 
 void MitFrameReader::Refill(std::size_t minBytes) {
@@ -323,7 +342,7 @@ private:
 class MitReader : public AcquisitionReader {
 public:
     explicit MitReader(const MitRecord& record) : record_(record) {
-        for (const MitSignal& s : record_.Header().signals) {
+        for (const MitSignal& s : record_.Header().signalList) {
             ChannelInfo ch;
             ch.label = s.description;
             ch.rate = record_.Header().frequency;
@@ -352,6 +371,15 @@ private:
 
 std::unique_ptr<AcquisitionReader> OpenMitReader(const MitRecord& record) {
     return std::make_unique<MitReader>(record);
+}
+
+std::shared_ptr<const MitRecord> OpenMitForImport(const std::filesystem::path& headerPath) {
+    auto record = std::make_shared<const MitRecord>(MitRecord::Open(headerPath));
+    if (record->FrameCount() < kMinUsableSamples)
+        throw ImportError(DiagnosticKind::kNoSamples, "The record holds " + std::to_string(record->FrameCount()) +
+                                                          " samples per signal; a conversion needs at least " +
+                                                          std::to_string(kMinUsableSamples) + ".");
+    return record;
 }
 
 std::vector<std::vector<double>> ReadMitPreview(const MitRecord& record, std::int64_t frames) {

@@ -56,7 +56,7 @@ struct MitHeader {
     std::int64_t samplesPerSignal = 0;
     std::string baseTime;  // texts, for the information window
     std::string baseDate;
-    std::vector<MitSignal> signals;
+    std::vector<MitSignal> signalList;
     std::vector<std::string> comments;  // at most 32, blanks collapsed
     std::filesystem::path dataFile;     // header's folder / the signals' data-file name
 };
@@ -68,15 +68,19 @@ struct MitHeader {
 MitHeader ParseMitHeader(const std::filesystem::path& headerPath);
 
 // A header together with its checked data file. Open() also refuses a missing data file ("File <path> is missing.")
-// and one that is too short for the samples the header announces (common::UserError), before anything is read.
+// and one that holds no whole frame (kNoSamples). The record is as long as the smaller of the header's sample count
+// and the frames the data file holds; a data file shorter than the header announces gives a warning.
 class MitRecord {
 public:
     static MitRecord Open(const std::filesystem::path& headerPath);
 
     const MitHeader& Header() const { return header_; }
     int SignalCount() const { return header_.signalCount; }
-    int Format() const { return header_.signals.front().format; }
-    std::int64_t FrameCount() const { return header_.samplesPerSignal; }
+    int Format() const { return header_.signalList.front().format; }
+    // Frames read: the header's samples per signal, or fewer when the data file ends before them.
+    std::int64_t FrameCount() const { return frames_; }
+    // What the user should know before converting (a data file shorter than the header announces).
+    const std::vector<std::string>& Warnings() const { return warnings_; }
     int RoundedRate() const;  // MitSamplingRate
     // Bytes the header's samples occupy in the data file.
     std::int64_t DataBytes() const;
@@ -86,7 +90,12 @@ public:
 
 private:
     MitHeader header_;
+    std::int64_t frames_ = 0;
+    std::vector<std::string> warnings_;
 };
+
+// Whole frames (one sample of every signal) that `bytes` bytes of a data file hold.
+std::int64_t MitFramesInBytes(int format, int signalCount, std::int64_t bytes);
 
 // Decodes the frames of a record from the start, in blocks, through the bounds-checked reader. Each frame is one
 // raw value (ADC units, ADC zero not subtracted) per signal.
@@ -116,6 +125,10 @@ private:
 // The record as an acquisition reader: one channel per signal at the header's frequency, values as SampleValue
 // gives them, unit "mV" with the scale 1 / ADC gain where the gain is a number.
 std::unique_ptr<AcquisitionReader> OpenMitReader(const MitRecord& record);
+
+// The record as the import dialog opens it, shared by the dialog's reader and its labels: refused (kNoSamples) when
+// it holds fewer samples per signal than a conversion needs (kMinUsableSamples).
+std::shared_ptr<const MitRecord> OpenMitForImport(const std::filesystem::path& headerPath);
 
 // The first `frames` frames of every signal, as SampleValue gives them: result[signal][frame] (the preview).
 std::vector<std::vector<double>> ReadMitPreview(const MitRecord& record, std::int64_t frames = 4000);

@@ -145,7 +145,7 @@ Recognition RecognizeEdf(const std::filesystem::path& file) {
         r.textsOfCode = 4;
     else if (ext == ".REC")
         r.textsOfCode = 10;
-    return r;  // other extensions: the texts of the format chosen (a rejected file always gets a message)
+    return r;  // other extensions: no texts; the file is refused without a message
 }
 
 Recognition RecognizeWinDaq(const std::filesystem::path& file) {

@@ -20,7 +20,7 @@ Recognition RecognizeCustoMed(const std::filesystem::path& file);
 
 Recognition RecognizeAcqKnowledge(const std::filesystem::path& file);  // version 30..50, 1..128 channels
 // EDF and EDF90: version 0..50, 1..36 signals; a failure shows the EDF/EDF+ texts for the extension .EDF, the
-// EDF90 texts for .REC, and those of the chosen format for any other.
+// EDF90 texts for .REC, and none for any other extension (the file is refused without a message).
 Recognition RecognizeEdf(const std::filesystem::path& file);
 Recognition RecognizeWinDaq(const std::filesystem::path& file);     // 0x8001 at the header's end
 Recognition RecognizeVagus(const std::filesystem::path& file);      // "VAGMS210" behind one byte

@@ -49,6 +49,7 @@ void ConfigureDynaFrame(FrameConfig& c, const std::filesystem::path& file, int b
     c.caption = QStringLiteral("Dyna-Vision Format - ") + Q(file.filename().string());
     c.formCaption = QStringLiteral("DynaVision Format");
     c.channelSpin = true;
+    c.previewSamples = 1000;
     c.offsetIsFirstSample = false;
     c.open = [file, baseline](const importer::TImportSettings&) -> std::unique_ptr<importer::AcquisitionReader> {
         return importer::OpenDynaVision(file, baseline);

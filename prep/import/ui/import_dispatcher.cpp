@@ -12,13 +12,14 @@
 
 #include "common/ui/prompt.h"
 #include "prep/import/binary_reader.h"
-#include "prep/import/edf_reader.h"
 #include "prep/import/interleaved_reader.h"
 #include "prep/import/text_recording.h"
 #include "prep/import/ui/acq_window.h"
 #include "prep/import/ui/cva_window.h"
 #include "prep/import/ui/dyna_window.h"
+#include "prep/import/ui/edf_window.h"
 #include "prep/import/ui/import_frame_dialog.h"
+#include "prep/import/ui/mit_window.h"
 #include "prep/import/ui/son_window.h"
 #include "prep/import/ui/windaq_window.h"
 #include "prep/shell/rr_work_file.h"
@@ -46,6 +47,7 @@ QString QtFilter(const importer::FormatInfo& f, const std::string& ecgExt, const
 }
 
 const char* kGeneral = "General";
+constexpr int kEdfFormatCode = 4;
 
 }  // namespace
 
@@ -116,6 +118,9 @@ importer::TImportSettings& ImportDispatcher::Record(int code) {
 }
 
 std::optional<importer::ImportUi::Choice> ImportDispatcher::ChooseFile(int formatCode, const fs::path& folder) {
+    // An EDF file named on the command line is taken once, without the dialog.
+    if (const QString name = form_.TakeCommandLineFile(); !name.isEmpty())
+        return Choice{fs::path(name.toStdString()), kEdfFormatCode};
     prep::PrepSession& s = form_.Session();
     const std::string& ecgExt = s.settings.EcgExtension;
     const std::string& txtExt = s.settings.TxtExtension;
@@ -131,6 +136,8 @@ std::optional<importer::ImportUi::Choice> ImportDispatcher::ChooseFile(int forma
 
 void ImportDispatcher::ShowWrongFile(const importer::FormatInfo& format, const importer::Recognition& recognition,
                                      const fs::path& file) {
+    // A file refused as EDF gets a message only when it is named .EDF or .REC.
+    if (format.dialog == importer::DialogKind::kEdf && recognition.textsOfCode == 0) return;
     common_ui::Prompts().Beep();
     const prep::PrepSession& s = form_.Session();
     const auto texts = importer::MakeWrongFileTexts(
@@ -178,14 +185,7 @@ bool ImportDispatcher::RunImportDialog(const importer::FormatInfo& format, const
             };
             break;
         case importer::DialogKind::kEdf:
-            // The header gives rate and channels; the start offset of the EDF settings is in seconds, not samples.
-            c.caption = QStringLiteral("European Data Format - ") + fileName;
-            c.channelSpin = true;
-            c.offsetIsFirstSample = false;
-            c.open = [file](const importer::TImportSettings&) -> std::unique_ptr<importer::AcquisitionReader> {
-                return importer::OpenEdf(file);
-            };
-            break;
+            return RunEdfImport(form_, rec, format, file);
         case importer::DialogKind::kCardiaxCsv:
             c.caption = QStringLiteral("Cardiax\u2122 CSV Format - ") + fileName;
             c.rateField = c.channelSpin = true;
@@ -229,6 +229,9 @@ bool ImportDispatcher::RunImportDialog(const importer::FormatInfo& format, const
             break;
         case importer::DialogKind::kDynaVision:
             ConfigureDynaFrame(c, file, static_cast<int>(session.ini.ReadInt(format.section, "baseline", 0)));
+            break;
+        case importer::DialogKind::kMit:
+            ConfigureMitFrame(c, file);
             break;
         default:
             common_ui::Inform(&form_, Q(std::string("The import of the ") + format.menuCaption +

@@ -26,7 +26,6 @@ namespace prep_import_ui {
 
 namespace {
 
-constexpr int kPreviewSamples = 4000;
 constexpr double kPreviewSpan = importer::kPreviewSpan;
 
 common_ui::NumericEdit* MakeEdit(QWidget* parent, const char* name, int decimals, double lo, double hi,
@@ -229,7 +228,7 @@ void ImportFrameDialog::Reload() {
         const auto stream = reader_->OpenChannel(s_.EcgChannel - 1);
         std::int64_t skip = c_.offsetIsFirstSample ? s_.Offset : 0;
         stream->Skip(skip);
-        previewRaw_.resize(kPreviewSamples);
+        previewRaw_.resize(static_cast<std::size_t>(std::max(c_.previewSamples, 1)));
         std::size_t got = 0;
         while (got < previewRaw_.size()) {
             const std::size_t n = stream->Read(std::span<double>(previewRaw_).subspan(got));
@@ -330,7 +329,7 @@ void ImportFrameDialog::Risi() {
         y.push_back(v * s_.EcgGain + zero);
     }
     chart_->graph(0)->setData(x, y, true);
-    const double end = static_cast<double>(kPreviewSamples) / rate;
+    const double end = static_cast<double>(c_.previewSamples) / rate;
     chart_->graph(1)->setData({0.0, end}, {0.0, 0.0}, true);
     chart_->xAxis->setRange(0, end);
     chart_->replot();

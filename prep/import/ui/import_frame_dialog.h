@@ -42,6 +42,7 @@ struct FrameConfig {
     bool channelCountField = false;         // "No. of channels:" (Data Translation raw)
     bool channelSpin = false;               // "ECG is recorded" ... "in channel:"
     double lowFreq = 0.5, highFreq = 40.0;  // band-pass of the preview
+    int previewSamples = 4000;              // samples the preview shows
     // Opens the file with the fields as they stand (rate, offset, channel count); throws ImportError.
     std::function<std::unique_ptr<importer::AcquisitionReader>(const importer::TImportSettings&)> open;
 

@@ -7,6 +7,7 @@
 
 #include "prep/import/formats.h"
 #include "prep/shell/ecg_work_file.h"
+#include "tests/prep/import/edf_fixture.h"
 #include "tests/prep/import/import_fixtures.h"
 #include "tests/support/temp_dir.h"
 
@@ -16,55 +17,8 @@ using importer::EdfByteOrder;
 
 namespace {
 
-struct Signal {
-    std::string label = "ECG";
-    std::int64_t spr = 4;
-    std::string pmin = "-5", pmax = "5", dmin = "-2048", dmax = "2047";
-};
-
-// An EDF file built field by field. Sample j of record r of signal s is Value(s, r, j) unless `data` is given.
-struct Edf {
-    std::vector<Signal> signals{Signal{}};
-    int records = 3;           // records written
-    std::string recordsField;  // empty: `records`
-    std::string duration = "1";
-    std::string reserved;
-    std::string headerBytesField;  // empty: the right size
-    std::string version = "0";
-
-    static int Value(std::size_t s, int r, std::int64_t j) {
-        return static_cast<int>(s) * 1000 - 500 + r * 10 + static_cast<int>(j);
-    }
-
-    std::string Bytes() const {
-        auto field = [](std::string t, std::size_t w) {
-            t.resize(w, ' ');
-            return t;
-        };
-        const std::size_t n = signals.size();
-        import_fixtures::Bytes b;
-        b.Text(field(version, 8)).Text(field("X X X X", 80)).Text(field("Startdate X", 80));
-        b.Text("01.02.03").Text("22.30.00");
-        b.Text(field(headerBytesField.empty() ? std::to_string(256 * (n + 1)) : headerBytesField, 8));
-        b.Text(field(reserved, 44));
-        b.Text(field(recordsField.empty() ? std::to_string(records) : recordsField, 8));
-        b.Text(field(duration, 8)).Text(field(std::to_string(n), 4));
-        for (const auto& s : signals) b.Text(field(s.label, 16));
-        for (std::size_t i = 0; i < n; ++i) b.Text(field("AgAgCl", 80));
-        for (std::size_t i = 0; i < n; ++i) b.Text(field("mV", 8));
-        for (const auto& s : signals) b.Text(field(s.pmin, 8));
-        for (const auto& s : signals) b.Text(field(s.pmax, 8));
-        for (const auto& s : signals) b.Text(field(s.dmin, 8));
-        for (const auto& s : signals) b.Text(field(s.dmax, 8));
-        for (std::size_t i = 0; i < n; ++i) b.Text(field("HP:0.1Hz", 80));
-        for (const auto& s : signals) b.Text(field(std::to_string(s.spr), 8));
-        b.Fill(32 * n, ' ');
-        for (int r = 0; r < records; ++r)
-            for (std::size_t s = 0; s < n; ++s)
-                for (std::int64_t j = 0; j < signals[s].spr; ++j) b.I16(Value(s, r, j));
-        return b.str();
-    }
-};
+using edf_fixture::Edf;
+using edf_fixture::Signal;
 
 std::vector<double> All(const importer::AcquisitionReader& r, int channel, std::int64_t skip = 0) {
     const auto s = r.OpenChannel(channel);
@@ -93,9 +47,9 @@ TEST_F(EdfReaderTest, MixedRatesAnnotationsAndPhysicalScaling) {
     Edf e;
     e.reserved = "EDF+C";
     e.duration = "0.5";
-    e.signals = {{"EDF Annotations", 3, "-1", "1", "-32768", "32767"},
-                 {"ECG", 4, "-5", "5", "-2048", "2047"},
-                 {"Resp", 2, "0", "100", "0", "4095"}};
+    e.sigs = {{"EDF Annotations", 3, "-1", "1", "-32768", "32767"},
+              {"ECG", 4, "-5", "5", "-2048", "2047"},
+              {"Resp", 2, "0", "100", "0", "4095"}};
     const auto r = Open(e);
     ASSERT_EQ(r->Channels().size(), 2u);
     EXPECT_TRUE(r->Warnings().empty());
@@ -118,7 +72,7 @@ TEST_F(EdfReaderTest, MixedRatesAnnotationsAndPhysicalScaling) {
         const std::size_t s = static_cast<std::size_t>(r->SignalOfChannel(c));
         std::vector<double> expected;
         for (int rec = 0; rec < e.records; ++rec)
-            for (std::int64_t j = 0; j < e.signals[s].spr; ++j) expected.push_back(Edf::Value(s, rec, j));
+            for (std::int64_t j = 0; j < e.sigs[s].spr; ++j) expected.push_back(Edf::Value(s, rec, j));
         EXPECT_EQ(All(*r, c), expected) << c;
         // A start offset passes whole records and then samples of this signal only.
         for (std::int64_t skip : {1, 3, 4, 5, 9, 12, 40}) {
@@ -152,7 +106,7 @@ TEST_F(EdfReaderTest, RecordCountFromTheFileSize) {
     };
     for (const Case& c : cases) {
         Edf e;
-        e.signals = {Signal{}, Signal{"Other"}};
+        e.sigs = {Signal{}, Signal{"Other"}};
         e.recordsField = c.recordsField;
         std::string bytes = e.Bytes();
         bytes.resize(bytes.size() - c.cutBytes);
@@ -189,7 +143,7 @@ TEST_F(EdfReaderTest, RefusedHeaders) {
         {"BDF+", edf([](Edf& e) { e.reserved = "24BIT"; }), DiagnosticKind::kUnsupportedVariant,
          "BDF (24-bit) files are not supported."},
         {"short fixed header", good.substr(0, 100), DiagnosticKind::kTruncated, "header ends at byte 100, needs 256"},
-        {"short signal header", edf([](Edf& e) { e.signals.resize(2); }).substr(0, 600), DiagnosticKind::kTruncated,
+        {"short signal header", edf([](Edf& e) { e.sigs.resize(2); }).substr(0, 600), DiagnosticKind::kTruncated,
          "header ends at byte 600, needs 768"},
         {"header size", edf([](Edf& e) { e.headerBytesField = "256"; }), DiagnosticKind::kBadValue, "need 512"},
         {"header size text", edf([](Edf& e) { e.headerBytesField = "5x2"; }), DiagnosticKind::kBadValue,
@@ -198,7 +152,7 @@ TEST_F(EdfReaderTest, RefusedHeaders) {
         {"duration 0", edf([](Edf& e) { e.duration = "0"; }), DiagnosticKind::kBadValue, "record duration"},
         {"duration negative", edf([](Edf& e) { e.duration = "-1"; }), DiagnosticKind::kBadValue, "record duration"},
         {"duration text", edf([](Edf& e) { e.duration = "1s"; }), DiagnosticKind::kBadValue, "record duration"},
-        {"no samples", edf([](Edf& e) { e.signals[0].spr = 0; }), DiagnosticKind::kBadValue, "at least 1"},
+        {"no samples", edf([](Edf& e) { e.sigs[0].spr = 0; }), DiagnosticKind::kBadValue, "at least 1"},
     };
     for (const Case& c : cases) {
         try {
@@ -213,7 +167,7 @@ TEST_F(EdfReaderTest, RefusedHeaders) {
 
 TEST_F(EdfReaderTest, VariantsThatOpen) {
     Edf annotationsOnly;
-    annotationsOnly.signals = {{"EDF Annotations", 60}};
+    annotationsOnly.sigs = {{"EDF Annotations", 60}};
     annotationsOnly.duration = "0";
     annotationsOnly.reserved = "EDF+C";
     EXPECT_TRUE(Open(annotationsOnly)->Channels().empty());
@@ -227,7 +181,7 @@ TEST_F(EdfReaderTest, VariantsThatOpen) {
 
     // Both digital extremes 0: values stay unscaled.
     Edf unscaled;
-    unscaled.signals[0].dmin = unscaled.signals[0].dmax = "0";
+    unscaled.sigs[0].dmin = unscaled.sigs[0].dmax = "0";
     const auto u = Open(unscaled);
     EXPECT_EQ(u->Channels()[0].scale, 1);
     EXPECT_EQ(u->Channels()[0].offset, 0);

@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "prep/import/import_run.h"
 #include "prep/shell/ecg_work_file.h"
 #include "tests/support/temp_dir.h"
 
@@ -58,8 +59,8 @@ TEST_F(MitTemp, HeaderFieldsCommentsAndBaseTime) {
     EXPECT_EQ(h.samplesPerSignal, 10);
     EXPECT_EQ(h.baseTime, "10:00:00");
     EXPECT_EQ(h.baseDate, "01/02/2003");
-    ASSERT_EQ(h.signals.size(), 2u);
-    const auto& s = h.signals[0];
+    ASSERT_EQ(h.signalList.size(), 2u);
+    const auto& s = h.signalList[0];
     EXPECT_EQ(s.fileName, "100.dat");
     EXPECT_EQ(s.format, 212);
     EXPECT_EQ(s.gainText, "200");
@@ -67,7 +68,7 @@ TEST_F(MitTemp, HeaderFieldsCommentsAndBaseTime) {
     EXPECT_EQ(s.adcZero, 1024);
     EXPECT_EQ(s.initialValue, 995);
     EXPECT_EQ(s.description, "MLII");
-    EXPECT_EQ(h.signals[1].description, "V5 lead  2");  // the rest of the line as it stands
+    EXPECT_EQ(h.signalList[1].description, "V5 lead  2");  // the rest of the line as it stands
     EXPECT_EQ(h.comments, (std::vector<std::string>{"69 M 1085", ""}));
     EXPECT_EQ(h.dataFile, dir_ / "100.dat");
 
@@ -112,16 +113,38 @@ TEST_F(MitTemp, RefusedHeadersSayWhy) {
     EXPECT_EQ(Refusal("#a\n#b\nx  1 360  50\nx.dat 16 200 16 0 0 0 0 a\n"), "<read>");
 }
 
-TEST_F(MitTemp, CountsAreCheckedAgainstTheFileSizeBeforeAnythingIsRead) {
+// The record is as long as the smaller of the header's count and the frames the data file holds; a count far
+// beyond the file is never used to allocate or read.
+TEST_F(MitTemp, FrameCountIsTheSmallerOfHeaderAndDataFile) {
     Write("x.dat", std::string(100, '\0'));
-    // 50 frames of 16-bit samples fit exactly; 51 do not; an absurd count is refused without allocating.
-    EXPECT_EQ(Refusal("x 1 360 50\nx.dat 16\n"), "<read>");
-    EXPECT_EQ(Refusal("x 1 360 51\nx.dat 16\n").rfind("<error> The data file ", 0), 0u);
-    EXPECT_EQ(Refusal("x 1 360 9000000000000000000\nx.dat 16\n").rfind("<error> The data file ", 0), 0u);
-    EXPECT_EQ(Refusal("x 2 360 34\nx.dat 16\nx.dat 16\n").rfind("<error>", 0), 0u);
-    // One-signal 212: 67 samples need 33 byte groups and 2 bytes (101 bytes); 66 need 99.
-    EXPECT_EQ(Refusal("x 1 360 66\nx.dat 212\n"), "<read>");
-    EXPECT_EQ(Refusal("x 1 360 67\nx.dat 212\n").rfind("<error>", 0), 0u);
+    struct Case {
+        const char* header;
+        std::int64_t frames;
+        bool warned;
+    } cases[] = {
+        {"x 1 360 50\nx.dat 16\n", 50, false},
+        {"x 1 360 40\nx.dat 16\n", 40, false},
+        {"x 1 360 51\nx.dat 16\n", 50, true},
+        {"x 1 360 9000000000000000000\nx.dat 16\n", 50, true},
+        {"x 2 360 34\nx.dat 16\nx.dat 16\n", 25, true},
+        {"x 3 360 40\nx.dat 80\nx.dat 80\nx.dat 80\n", 33, true},
+        // One-signal 212: 33 byte groups and one trailing byte hold 66 samples; two signals: 33 frames.
+        {"x 1 360 67\nx.dat 212\n", 66, true},
+        {"x 2 360 40\nx.dat 212\nx.dat 212\n", 33, true},
+    };
+    for (const auto& c : cases) {
+        const auto r = MitRecord::Open(Write("x.hea", c.header));
+        EXPECT_EQ(r.FrameCount(), c.frames) << c.header;
+        EXPECT_EQ(r.Warnings().size(), c.warned ? 1u : 0u) << c.header;
+        EXPECT_EQ(static_cast<std::int64_t>(Frames(r).size()), c.frames * r.SignalCount()) << c.header;
+    }
+    // Two trailing bytes of a one-signal 212 file hold one more sample.
+    Write("x.dat", std::string(101, '\0'));
+    EXPECT_EQ(MitRecord::Open(Write("x.hea", "x 1 360 67\nx.dat 212\n")).FrameCount(), 67);
+    // A data file without one whole frame is refused.
+    Write("x.dat", std::string(1, '\0'));
+    EXPECT_EQ(Refusal("x 1 360 10\nx.dat 16\n").rfind("<error> The data file ", 0), 0u);
+    EXPECT_EQ(Refusal("x 2 360 10\nx.dat 16\nx.dat 16\n").rfind("<error> The data file ", 0), 0u);
 }
 
 TEST_F(MitTemp, HostileHeadersAndAFileThatShrinksGiveMessagesNotCrashes) {
@@ -277,7 +300,7 @@ TEST(MitPublicRecords, EveryRecordReadsOrIsRefusedWithItsMessage) {
             std::vector<std::int32_t> frames;
             ASSERT_EQ(reader.Read(r.FrameCount(), frames), r.FrameCount()) << key;
             for (int s = 0; s < r.SignalCount(); ++s) {
-                const auto& sig = r.Header().signals[static_cast<std::size_t>(s)];
+                const auto& sig = r.Header().signalList[static_cast<std::size_t>(s)];
                 EXPECT_EQ(frames[static_cast<std::size_t>(s)], sig.initialValue) << key << " signal " << s + 1;
                 // Checksum field: the seventh of the signal line.
                 std::ifstream hea(e.path());
@@ -293,6 +316,43 @@ TEST(MitPublicRecords, EveryRecordReadsOrIsRefusedWithItsMessage) {
         }
     }
     EXPECT_EQ(seen, static_cast<int>(refused.size() + readable.size()));
+}
+
+// What the import makes of every public record: its first signal converted into the ECG work file at the record's
+// rate with every frame, or a refusal with its message.
+TEST(MitPublicRecords, EveryRecordConvertsOrIsRefusedWithItsMessage) {
+    if (!fs::is_directory(SharedData() / "mit") || !fs::is_directory(SharedData() / "mitdb"))
+        GTEST_SKIP() << "public recordings not present at " << SharedData();
+    test_support::TempDir tmp("mit_import");
+    const importer::ImportTargets targets{tmp.path() / "Temp1.tmp", tmp.path() / "Temp.ema"};
+    const std::map<std::string, std::string> refusedShort = {
+        {"mit/3000003_0003", "The record holds 1028 samples per signal; a conversion needs at least 4000."},
+    };
+    int converted = 0, refused = 0;
+    for (const char* folder : {"mit", "mitdb"}) {
+        for (const auto& e : fs::directory_iterator(SharedData() / folder)) {
+            if (e.path().extension() != ".hea") continue;
+            const std::string key = std::string(folder) + "/" + e.path().stem().string();
+            try {
+                const auto record = importer::OpenMitForImport(e.path());
+                importer::ConversionRequest req;
+                req.rate = record->RoundedRate();
+                const auto r = importer::RunImportConversion(*importer::OpenMitReader(*record), req, targets);
+                EXPECT_EQ(r.samplesWritten, record->FrameCount()) << key;
+                EXPECT_EQ(prep::InspectEcgWorkFile(targets.ecgWorkFile).trailer_rate, record->RoundedRate()) << key;
+                ++converted;
+            } catch (const MitFormatError& err) {
+                EXPECT_FALSE(err.ExtraLine().empty()) << key;
+                ++refused;
+            } catch (const importer::ImportError& err) {
+                ASSERT_TRUE(refusedShort.count(key)) << key << ": " << err.what();
+                EXPECT_EQ(err.what(), refusedShort.at(key)) << key;
+                ++refused;
+            }
+        }
+    }
+    EXPECT_EQ(converted, 10);
+    EXPECT_EQ(refused, 9);
 }
 
 // Record 100 from its raw bytes: the first byte group e3 33 f3 holds MLII = 0x3e3 = 995 and V5 = 0x3f3 = 1011.

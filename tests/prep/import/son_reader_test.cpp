@@ -76,6 +76,12 @@ TEST_F(SonReaderTest, HeaderChannelsAndRates) {
     EXPECT_DOUBLE_EQ(r->Channels()[0].rate, 1000.0);
     EXPECT_NEAR(r->Channels()[1].rate, 256.4, 1e-4);
     EXPECT_EQ(importer::RoundRate(r->Channels()[1].rate), 256);
+
+    // The divisor product is taken in double precision: 2 x 50000 x 50000 does not wrap around 32 bits.
+    SonFile slow;
+    slow.usPerTime = slow.timePerAdc = 50000;
+    slow.channels[0].divisor = 2;
+    EXPECT_NEAR(importer::OpenSon(Write(slow.Build()))->Channels()[0].rate, 1e6 / 5e9, 1e-12);
 }
 
 TEST_F(SonReaderTest, SamplesFollowTheBlockChainAndScaleToTheRange) {

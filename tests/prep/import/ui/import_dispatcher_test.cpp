@@ -24,7 +24,6 @@ using prep_import_ui::TExForm;
 
 constexpr int kBinaryFilter = 3;  // "Binary format - single channel files"
 constexpr int kCsvFilter = 4;
-constexpr int kEdfFilter = 13;  // "European Data Format - EDF/EDF+"
 
 std::string ReadBytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -92,62 +91,6 @@ TEST_F(ImportDispatcherTest, BinaryFileThroughTheDialogWritesTheWorkFileAndSetti
     EXPECT_DOUBLE_EQ(rr->at(0)->value, 800.0);
     EXPECT_DOUBLE_EQ(rr->at(rr->size() / 2)->value, 800.0);
     EXPECT_TRUE(fs::exists(src));  // "No" is the delete choice of a fresh installation
-}
-
-// An EDF+ file: annotations first, a respiration signal at 100 Hz, then the ECG at 250 Hz in half-second records. The
-// frame offers the two ordinary signals and converts the chosen one at the header's rate.
-TEST_F(ImportDispatcherTest, EdfFileConvertsTheChosenSignalAtItsRate) {
-    const auto ecg = prep_test::SyntheticEcg(250, 30);
-    const int records = static_cast<int>(ecg.size() / 125);
-    auto field = [](std::string t, std::size_t w) {
-        t.resize(w, ' ');
-        return t;
-    };
-    const std::vector<std::string> labels = {"EDF Annotations", "Resp", "ECG"};
-    const std::vector<int> spr = {6, 50, 125};
-    import_fixtures::Bytes b;
-    b.Text(field("0", 8)).Text(field("X", 80)).Text(field("Startdate X", 80)).Text("01.02.0322.30.00");
-    b.Text(field("1024", 8)).Text(field("EDF+C", 44)).Text(field(std::to_string(records), 8));
-    b.Text(field("0.5", 8)).Text(field("3", 4));
-    for (const auto& l : labels) b.Text(field(l, 16));
-    b.Fill(3 * 80 + 3 * 8, ' ');
-    for (int k = 0; k < 3; ++k) b.Text(field("-3276.8", 8));
-    for (int k = 0; k < 3; ++k) b.Text(field("3276.7", 8));
-    for (int k = 0; k < 3; ++k) b.Text(field("-32768", 8));
-    for (int k = 0; k < 3; ++k) b.Text(field("32767", 8));
-    b.Fill(3 * 80, ' ');
-    for (int n : spr) b.Text(field(std::to_string(n), 8));
-    b.Fill(3 * 32, ' ');
-    for (int r = 0; r < records; ++r) {
-        b.Fill(2 * 6 + 2 * 50);  // annotations and respiration: zeros
-        for (int j = 0; j < 125; ++j) b.I16(ecg[static_cast<std::size_t>(r * 125 + j)]);
-    }
-    const fs::path src = import_fixtures::Write(dataDir / "night.edf", b.str());
-    prompts.openFiles = {QString::fromStdString(src.string())};
-    prompts.openFilterIndexes = {kEdfFilter};
-    QString caption;
-    int channels = 0;
-    prompts.dialogs = {[&](QDialog& d) {
-        auto& f = dynamic_cast<ImportFrameDialog&>(d);
-        caption = f.windowTitle();
-        auto* spin = f.findChild<QSpinBox*>(QStringLiteral("FnpEditCh"));
-        spin->setValue(2);
-        f.Reload();
-        channels = spin->maximum();
-        f.show();
-        SavePicture(&f, QStringLiteral("import_edf_dialog.png"));
-        f.Continue();
-        return f.result();
-    }};
-    form->Open1Click();
-    EXPECT_EQ(caption, QStringLiteral("European Data Format - night.edf"));
-    EXPECT_EQ(channels, 2);
-    const auto info = prep::InspectEcgWorkFile(S().paths.EcgWorkFilePath);
-    EXPECT_EQ(info.trailer_rate, 250);
-    EXPECT_EQ(info.SampleCount(), static_cast<std::int64_t>(ecg.size()));
-    const auto rr = form->rrSeries(1)->data();
-    ASSERT_GE(rr->size(), 30);
-    EXPECT_DOUBLE_EQ(rr->at(rr->size() / 2)->value, 800.0);
 }
 
 TEST_F(ImportDispatcherTest, BackRestoresTheSectionAndReturnsToTheOpenDialog) {

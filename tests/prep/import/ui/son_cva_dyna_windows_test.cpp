@@ -220,6 +220,7 @@ TEST_F(SonCvaDynaWindowsTest, DynaVisionFileConvertsTheChosenSignal) {
     const Seen seen = Open(src, kDynaFilter, 2, 0, true, QStringLiteral("import_dyna_dialog.png"));
     EXPECT_EQ(seen.caption, QStringLiteral("Dyna-Vision Format - night.xml"));
     EXPECT_EQ(seen.channels, 12);
+    EXPECT_EQ(seen.previewPoints, 1000);
     EXPECT_EQ(seen.particulars, (Rows{{"Num. of channels:", "12"},
                                       {"Sampling rate:", "500 Hz"},
                                       {"Signal Name:", "II"},

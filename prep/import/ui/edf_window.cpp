@@ -1,0 +1,567 @@
+#include "prep/import/ui/edf_window.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <qcustomplot.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/numbers.h"
+#include "common/ui/busy_cursor.h"
+#include "common/ui/numeric_edit.h"
+#include "common/ui/prompt.h"
+#include "prep/shell/butterworth_filter.h"
+#include "prep/shell/rr_work_file.h"
+#include "prep/shell/ui/main_form.h"
+
+namespace prep_import_ui {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kPreviewSamples = 4000;
+constexpr double kLowRate = 100.0;  // below it the channel is too slow for the analysis
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+QTableWidget* MakeGrid(QWidget* parent, const char* name, const QStringList& rows) {
+    auto* g = new QTableWidget(static_cast<int>(rows.size()), 2, parent);
+    g->setObjectName(QString::fromLatin1(name));
+    g->horizontalHeader()->hide();
+    g->verticalHeader()->hide();
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setColumnWidth(0, 120);
+    g->setColumnWidth(1, 520);
+    g->verticalHeader()->setDefaultSectionSize(16);
+    g->setFixedSize(120 + 520 + 4, (static_cast<int>(rows.size()) + 1) * 16 - 6 + 4);
+    g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    for (int r = 0; r < rows.size(); ++r) {
+        g->setItem(r, 0, new QTableWidgetItem(rows[r]));
+        g->setItem(r, 1, new QTableWidgetItem());
+    }
+    // The labels stay whole whatever the font.
+    g->resizeColumnToContents(0);
+    g->setColumnWidth(0, std::max(120, g->columnWidth(0) + 8));
+    g->setFixedWidth(g->columnWidth(0) + 520 + 4);
+    return g;
+}
+
+void SetValue(QTableWidget* g, int row, const QString& text) { g->item(row, 1)->setText(text); }
+
+}  // namespace
+
+QString InfoDuration(double seconds) {
+    if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
+    const auto ms = static_cast<std::int64_t>(std::llround(seconds * 1000.0));
+    const std::int64_t h = ms / 3600000, m = ms / 60000 % 60, s = ms / 1000 % 60, z = ms % 1000;
+    return QStringLiteral("%1 : %2 : %3.%4")
+        .arg(h, 2, 10, QLatin1Char('0'))
+        .arg(m, 2, 10, QLatin1Char('0'))
+        .arg(s, 2, 10, QLatin1Char('0'))
+        .arg(z, 3, 10, QLatin1Char('0'));
+}
+
+// ---- TEDFInfoForm
+
+TEDFInfoForm::TEDFInfoForm(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("EDFInfoForm"));
+    setWindowTitle(QStringLiteral("EDF File Information"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    auto* layout = new QVBoxLayout(this);
+    label2_ = new QLabel(this);
+    label2_->setObjectName(QStringLiteral("Label2"));
+    QFont bold = label2_->font();
+    bold.setBold(true);
+    label2_->setFont(bold);
+    layout->addWidget(label2_);
+    grid1_ = MakeGrid(this, "StringGrid1",
+                      {QStringLiteral("Patient ID"), QStringLiteral("Comment text"),
+                       QStringLiteral("Created (Date/Time)"), QStringLiteral("Start (Date/Time)"),
+                       QStringLiteral("File version (EDF)"), QStringLiteral("Number of channels")});
+    layout->addWidget(grid1_);
+    label1_ = new QLabel(this);
+    label1_->setObjectName(QStringLiteral("Label1"));
+    label1_->setFont(bold);
+    layout->addWidget(label1_);
+    grid2_ = MakeGrid(this, "StringGrid2",
+                      {QStringLiteral("Channel ID"), QStringLiteral("Comment text"), QStringLiteral("Units text"),
+                       QStringLiteral("Filter"), QStringLiteral("Number of samples"),
+                       QStringLiteral("Sampling frequency"), QStringLiteral("Duration (h:m:s)")});
+    layout->addWidget(grid2_);
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("OKBtn"));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    layout->addWidget(ok, 0, Qt::AlignHCenter);
+}
+
+// ---- TEDFFileForm
+
+TEDFFileForm::TEDFFileForm(fs::path source, EdfChoices choices, importer::ImportTargets targets, double lowFreq,
+                           double highFreq, QWidget* parent)
+    : QDialog(parent),
+      source_(std::move(source)),
+      c_(std::move(choices)),
+      targets_(std::move(targets)),
+      lowFreq_(lowFreq),
+      highFreq_(highFreq) {
+    setObjectName(QStringLiteral("EDFFileForm"));
+    setWindowTitle(QStringLiteral("European Data Format"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    auto* top = new QVBoxLayout(this);
+
+    chart_ = new QCustomPlot(this);
+    chart_->setObjectName(QStringLiteral("Chart1"));
+    chart_->setMinimumSize(640, 260);
+    chart_->setBackground(QColor(93, 93, 93));
+    chart_->xAxis->setLabel(QStringLiteral("s"));
+    chart_->yAxis->setPadding(5);
+    chart_->addGraph()->setPen(QPen(Qt::yellow));           // Series1: the preview
+    chart_->addGraph()->setPen(QPen(QColor(Qt::gray), 4));  // Series2: the zero line
+    top->addWidget(chart_);
+
+    auto* middle = new QHBoxLayout;
+    auto* info = new QGridLayout;
+    int irow = 0;
+    const auto infoRow = [&](const QString& caption, const char* name) {
+        auto* value = new QLabel(this);
+        value->setObjectName(QString::fromLatin1(name));
+        info->addWidget(new QLabel(caption, this), irow, 0);
+        info->addWidget(value, irow++, 1);
+        return value;
+    };
+    labelNC_ = infoRow(QStringLiteral("Num. of ch.:"), "LabelNC");
+    channelSpin_ = new QSpinBox(this);
+    channelSpin_->setObjectName(QStringLiteral("FnpEditCh"));
+    channelSpin_->setWrapping(true);
+    channelSpin_->setRange(1, 1);
+    info->addWidget(new QLabel(QStringLiteral("ECG is recorded in channel:"), this), irow, 0);
+    info->addWidget(channelSpin_, irow++, 1);
+    labelCN_ = infoRow(QStringLiteral("Channel ID:"), "LabelCN");
+    labelCL_ = infoRow(QStringLiteral("Comment text:"), "LabelCL");
+    labelCU_ = infoRow(QStringLiteral("Units text:"), "LabelCU");
+    labelSR_ = infoRow(QStringLiteral("Sampling rate:"), "LabelSR");
+    middle->addLayout(info, 1);
+
+    auto* controls = new QGridLayout;
+    int row = 0;
+    gainEdit_ = new common_ui::NumericEdit(this);
+    gainEdit_->setObjectName(QStringLiteral("EDFgainEdit"));
+    gainEdit_->setDecimals(4);
+    gainEdit_->setRange(0.0001, 10000);
+    gainEdit_->setEntryName(QStringLiteral("RESCALE"));
+    gainEdit_->setValue(c_.base.EcgGain);
+    controls->addWidget(new QLabel(QStringLiteral("Rescale:"), this), row, 0);
+    controls->addWidget(gainEdit_, row++, 1);
+    zeroSpin_ = new QSpinBox(this);
+    zeroSpin_->setObjectName(QStringLiteral("SpinButton2"));
+    zeroSpin_->setRange(-100, 100);
+    zeroSpin_->setSuffix(QStringLiteral(" %"));
+    zeroSpin_->setValue(std::clamp(c_.base.ZeroAdj, -100, 100));
+    controls->addWidget(new QLabel(QStringLiteral("Zero Line Offset:"), this), row, 0);
+    controls->addWidget(zeroSpin_, row++, 1);
+    invBox_ = new QCheckBox(QStringLiteral("Invert signal:"), this);
+    invBox_->setObjectName(QStringLiteral("invbox"));
+    invBox_->setChecked(c_.base.Invert);
+    controls->addWidget(invBox_, row++, 1);
+    filtBox_ = new QCheckBox(QStringLiteral("Filter*"), this);
+    filtBox_->setObjectName(QStringLiteral("filtbox"));
+    filtBox_->setChecked(c_.base.Filter);
+    controls->addWidget(filtBox_, row++, 1);
+    auto* endian = new QGroupBox(QStringLiteral("Endian Format"), this);
+    endian->setObjectName(QStringLiteral("RadioGroup2"));
+    auto* endianLayout = new QHBoxLayout(endian);
+    endianGroup_ = new QButtonGroup(this);
+    const QString orders[] = {QStringLiteral("Little"), QStringLiteral("Big")};
+    for (int i = 0; i < 2; ++i) {
+        auto* r = new QRadioButton(orders[i], endian);
+        endianGroup_->addButton(r, i);
+        endianLayout->addWidget(r);
+    }
+    endianGroup_->button(c_.LittleEndian ? 0 : 1)->setChecked(true);
+    controls->addWidget(endian, row++, 0, 1, 2);
+    middle->addLayout(controls);
+    top->addLayout(middle);
+
+    auto* note = new QLabel(QStringLiteral("*Change filter settings in the Options/Preferences menu"), this);
+    note->setObjectName(QStringLiteral("Label4"));
+    top->addWidget(note);
+
+    auto* box = new QGroupBox(QStringLiteral("Delete Source File"), this);
+    box->setObjectName(QStringLiteral("RadioGroup1"));
+    auto* boxLayout = new QHBoxLayout(box);
+    deleteGroup_ = new QButtonGroup(this);
+    const QString names[] = {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Ask me!")};
+    for (int i = 0; i < 3; ++i) {
+        auto* r = new QRadioButton(names[i], box);
+        deleteGroup_->addButton(r, i);
+        boxLayout->addWidget(r);
+    }
+    deleteGroup_->button(std::clamp(c_.base.DeleteSource, 0, 2))->setChecked(true);
+    top->addWidget(box);
+
+    messageLabel_ = new QLabel(this);
+    messageLabel_->setObjectName(QStringLiteral("MessageLabel"));
+    messageLabel_->setWordWrap(true);
+    messageLabel_->setStyleSheet(QStringLiteral("color: #a00000"));
+    top->addWidget(messageLabel_);
+    progress_ = new QProgressBar(this);
+    progress_->setRange(0, 100);
+    progress_->hide();
+    top->addWidget(progress_);
+
+    auto* buttons = new QHBoxLayout;
+    infoBtn_ = new QPushButton(QStringLiteral("File Info"), this);
+    infoBtn_->setObjectName(QStringLiteral("ButtonFI"));
+    okBtn_ = new QPushButton(QStringLiteral("Continue"), this);
+    okBtn_->setObjectName(QStringLiteral("OKBtn"));
+    okBtn_->setDefault(true);
+    cancelBtn_ = new QPushButton(QStringLiteral("Back"), this);
+    cancelBtn_->setObjectName(QStringLiteral("CancelBtn"));
+    buttons->addWidget(infoBtn_);
+    buttons->addStretch();
+    buttons->addWidget(okBtn_);
+    buttons->addWidget(cancelBtn_);
+    top->addLayout(buttons);
+
+    connect(channelSpin_, &QSpinBox::valueChanged, this, [this] {
+        if (previewLoaded_) PodatkiVBuf();
+    });
+    connect(gainEdit_, &QLineEdit::textChanged, this, [this] {
+        if (previewLoaded_ && gainEdit_->isValid()) {
+            c_.base.EcgGain = gainEdit_->value();
+            Risi();
+        }
+    });
+    connect(zeroSpin_, &QSpinBox::valueChanged, this, [this](int v) {
+        c_.base.ZeroAdj = v;
+        if (previewLoaded_) Risi();
+    });
+    connect(invBox_, &QCheckBox::toggled, this, [this](bool on) {
+        if (!previewLoaded_) return;
+        c_.base.Invert = on;
+        Risi();
+    });
+    connect(filtBox_, &QCheckBox::toggled, this, [this] { Filtriraj(); });
+    connect(endianGroup_, &QButtonGroup::idClicked, this, [this](int id) {
+        if (!previewLoaded_) return;
+        c_.LittleEndian = id == 0;
+        PretvoriEDF();
+    });
+    connect(infoBtn_, &QPushButton::clicked, this, [this] { ButtonFIClick(); });
+    connect(okBtn_, &QPushButton::clicked, this, [this] { Continue(); });
+    connect(cancelBtn_, &QPushButton::clicked, this, [this] { Back(); });
+
+    // FormCreate: the header and the preview of the channel of the settings.
+    PretvoriEDF();
+}
+
+TEDFFileForm::~TEDFFileForm() = default;
+
+int TEDFFileForm::Channel() const { return channelSpin_->value() - 1; }
+
+double TEDFFileForm::ChannelRate() const {
+    return edf_ ? edf_->Channels()[static_cast<std::size_t>(Channel())].rate : 0.0;
+}
+
+void TEDFFileForm::PretvoriEDF() {
+    previewLoaded_ = false;
+    okBtn_->setEnabled(false);
+    infoBtn_->setEnabled(false);
+    headerError_.clear();
+    notes_.clear();
+    previewError_.clear();
+    try {
+        common_ui::BusyCursor busy;
+        auto edf = importer::OpenEdf(source_,
+                                     c_.LittleEndian ? importer::EdfByteOrder::kLittle : importer::EdfByteOrder::kBig);
+        if (edf->Channels().empty())
+            throw importer::ImportError(importer::DiagnosticKind::kNoSamples,
+                                        "This EDF file holds no signal but its annotations.");
+        edf_ = std::move(edf);
+    } catch (const std::exception& e) {
+        edf_.reset();
+        headerError_ = QString::fromUtf8(e.what());
+        previewRaw_.clear();
+        Filtriraj();
+        return;
+    }
+    const int channels = static_cast<int>(edf_->Channels().size());
+    {
+        // A channel number above the file's channels shows channel 1.
+        const QSignalBlocker block(channelSpin_);
+        const int wanted = std::max(channelSpin_->value() > 1 ? channelSpin_->value() : c_.base.EcgChannel, 1);
+        channelSpin_->setRange(1, channels);
+        channelSpin_->setValue(wanted > channels ? 1 : wanted);
+    }
+    QStringList notes;
+    for (const std::string& w : edf_->Warnings()) notes << Q(w);
+    notes_ = notes.join(QLatin1Char('\n'));
+    previewLoaded_ = true;
+    infoBtn_->setEnabled(true);
+    PodatkiVBuf();
+    okBtn_->setEnabled(previewLoaded_);
+}
+
+void TEDFFileForm::PodatkiVBuf() {
+    if (!edf_) return;
+    previewRaw_.clear();
+    previewError_.clear();
+    try {
+        common_ui::BusyCursor busy;
+        const int ch = Channel();
+        scaling_ =
+            importer::EdfScalingOf(edf_->Header().signalList[static_cast<std::size_t>(edf_->SignalOfChannel(ch))]);
+        const auto stream = edf_->OpenChannel(ch);
+        stream->Skip(importer::EdfOffsetSamples(*edf_, ch, c_.Offset));
+        previewRaw_.resize(kPreviewSamples);
+        std::size_t got = 0;
+        while (got < previewRaw_.size()) {
+            const std::size_t n = stream->Read(std::span<double>(previewRaw_).subspan(got));
+            if (n == 0) break;
+            got += n;
+        }
+        previewRaw_.resize(got);
+    } catch (const std::exception& e) {
+        previewRaw_.clear();
+        previewError_ = QString::fromUtf8(e.what());
+        previewLoaded_ = false;
+    }
+    FillLabels();
+    Filtriraj();
+}
+
+void TEDFFileForm::FillLabels() {
+    if (!edf_) return;
+    const int ch = Channel();
+    const auto& g = edf_->Header().signalList[static_cast<std::size_t>(edf_->SignalOfChannel(ch))];
+    labelNC_->setText(QString::number(edf_->Channels().size()));
+    labelCN_->setText(Q(g.label));
+    labelCL_->setText(Q(g.transducer));
+    labelCU_->setText(Q(g.unit));
+    labelSR_->setText(Q(common::FormatShortest(ChannelRate())) + QStringLiteral(" Hz"));
+}
+
+void TEDFFileForm::Filtriraj() {
+    c_.base.Filter = filtBox_->isChecked();
+    previewShown_ = previewRaw_;
+    previewFiltered_ = false;
+    QStringList message;
+    for (const QString& m : {headerError_, notes_, previewError_})
+        if (!m.isEmpty()) message << m;
+    const double rate = ChannelRate();
+    if (previewLoaded_ && c_.base.Filter && !previewRaw_.empty() && rate > 0) {
+        try {
+            prep::FilterBuffer(prep::FilterKind::BandPass, previewRaw_, previewShown_, 0, lowFreq_, highFreq_,
+                               1.0 / rate);
+            previewFiltered_ = true;
+        } catch (const std::exception& e) {
+            // A band the channel's rate cannot carry: the preview stays unfiltered and says why.
+            previewShown_ = previewRaw_;
+            message << QString::fromUtf8(e.what());
+        }
+    }
+    messageLabel_->setText(message.join(QLatin1Char('\n')));
+    Risi();
+}
+
+void TEDFFileForm::Risi() {
+    const double rate = std::max(ChannelRate(), 1e-9);
+    const double span = scaling_.Span();
+    const double zero = c_.base.ZeroAdj * span / 100.0;
+    QVector<double> x, y;
+    // Every second sample of the preview (the 3rd, 5th, ... 3999th).
+    for (std::size_t i = 3; i <= previewShown_.size(); i += 2) {
+        const double d = previewShown_[i - 1];
+        // The band-pass removes the constant part, the physical offset included.
+        double v = previewFiltered_ ? d * scaling_.scale : scaling_.Value(d);
+        if (c_.base.Invert) v = -v;
+        x.push_back(static_cast<double>(i) / rate);
+        y.push_back(v * c_.base.EcgGain + zero);
+    }
+    chart_->graph(0)->setData(x, y, true);
+    const double end = kPreviewSamples / rate;
+    chart_->graph(1)->setData({0.0, end}, {0.0, 0.0}, true);
+    chart_->xAxis->setRange(0, end);
+    chart_->yAxis->setRange(scaling_.axisMin, scaling_.axisMax);
+    chart_->replot();
+}
+
+void TEDFFileForm::Continue() {
+    if (converting_) return;
+    if (!gainEdit_->Validate()) return;
+    c_.base.EcgGain = gainEdit_->value();
+    if (!previewLoaded_ || !edf_) {
+        common_ui::ShowError(this, headerError_.isEmpty() ? previewError_ : headerError_);
+        return;
+    }
+    if (ChannelRate() < kLowRate) {
+        common_ui::Prompts().Beep();
+        common_ui::Prompts().Message(this, common_ui::Icon::Warning, QStringLiteral("Warning"),
+                                     QStringLiteral("Sampling rate is TOO LOW for the HRV Analysis!"), common_ui::Ok);
+        // The file is read again as on showing; the conversion then goes on with the channel shown.
+        PretvoriEDF();
+        if (!previewLoaded_ || !edf_) return;
+    }
+    const int ch = Channel();
+    c_.base.EcgChannel = ch + 1;
+    c_.base.Invert = invBox_->isChecked();
+    c_.base.ZeroAdj = zeroSpin_->value();
+    c_.base.Filter = filtBox_->isChecked();
+    c_.base.DeleteSource = std::max(0, deleteGroup_->checkedId());
+    c_.LittleEndian = endianGroup_->checkedId() == 0;
+
+    const importer::EdfMapping mapping{c_.base.EcgGain, c_.base.ZeroAdj, c_.base.Invert};
+    importer::ConversionRequest req;
+    req.channel = ch;
+    req.rate = importer::RoundRate(ChannelRate());
+    req.firstSample = importer::EdfOffsetSamples(*edf_, ch, c_.Offset);  // identity mapping: values come mapped
+    converting_ = true;
+    cancelRequested_ = false;
+    okBtn_->setEnabled(false);
+    progress_->setValue(0);
+    progress_->show();
+    importer::ConversionResult r;
+    try {
+        const auto detector = importer::EdfDetectorReader(*edf_, ch, mapping);
+        r = importer::RunImportConversion(*detector, req, targets_, {}, [this](int p) {
+            progress_->setValue(p);
+            QApplication::processEvents();
+            return !cancelRequested_;
+        });
+    } catch (const std::exception& e) {
+        converting_ = false;
+        progress_->hide();
+        okBtn_->setEnabled(true);
+        common_ui::ShowError(this, QString::fromUtf8(e.what()));
+        return;
+    }
+    converting_ = false;
+    progress_->hide();
+    okBtn_->setEnabled(true);
+    if (r.cancelled) return;
+    rate_ = req.rate;
+    start_ = importer::EdfStartAfterOffset(edf_->Header(), c_.Offset);
+    try {
+        const QString name = QString::fromStdString(source_.filename().string()).toUpper();
+        deleted_ = importer::ApplyDeleteSource(
+            static_cast<importer::DeleteSourceChoice>(c_.base.DeleteSource), source_, targets_, r.samplesWritten,
+            [&] { return common_ui::AskYesNo(this, QStringLiteral("Do you really want to delete %1?").arg(name)); });
+    } catch (const std::exception& e) {
+        common_ui::ShowError(this, QString::fromUtf8(e.what()));
+    }
+    accept();
+}
+
+void TEDFFileForm::Back() {
+    if (converting_) {
+        cancelRequested_ = true;
+        return;
+    }
+    reject();
+}
+
+void TEDFFileForm::ButtonFIClick() {
+    if (!edf_) return;
+    const importer::EdfHeader& h = edf_->Header();
+    const int ch = Channel();
+    const auto& g = h.signalList[static_cast<std::size_t>(edf_->SignalOfChannel(ch))];
+    const importer::ChannelInfo& info = edf_->Channels()[static_cast<std::size_t>(ch)];
+    TEDFInfoForm form(this);
+    form.Label2()->setText(Q(source_.filename().string()));
+    form.Label1()->setText(QStringLiteral("Selected channel  =  %1").arg(ch + 1));
+    const QFileInfo file(QString::fromStdString(source_.string()));
+    const QDateTime modified = file.lastModified();
+    const QString blanks(7, QLatin1Char(' '));
+    const importer::EdfStart start = importer::EdfStartAfterOffset(h, 0);
+    SetValue(form.Grid1(), 0, Q(h.patient));
+    SetValue(form.Grid1(), 1, Q(h.recording));
+    SetValue(form.Grid1(), 2,
+             QLocale::system().toString(modified.date(), QLocale::ShortFormat) + blanks +
+                 modified.time().toString(QStringLiteral("HH:mm:ss")));
+    SetValue(form.Grid1(), 3, Q(start.date) + blanks + Q(start.time));
+    SetValue(form.Grid1(), 4, Q(h.version));
+    SetValue(form.Grid1(), 5, QString::number(edf_->Channels().size()));
+    SetValue(form.Grid2(), 0, Q(g.label));
+    SetValue(form.Grid2(), 1, Q(g.transducer));
+    SetValue(form.Grid2(), 2, Q(g.unit));
+    SetValue(form.Grid2(), 3, Q(g.prefiltering));
+    SetValue(form.Grid2(), 4, QString::number(info.sampleCount));
+    SetValue(form.Grid2(), 5, Q(common::FormatShortest(info.rate)) + QStringLiteral(" Hz"));
+    SetValue(form.Grid2(), 6, InfoDuration(info.rate > 0 ? static_cast<double>(info.sampleCount) / info.rate : 0));
+    common_ui::Prompts().ExecDialog(form);
+}
+
+// ---- the handler
+
+namespace {
+
+constexpr const char* kOffsetKey = "offset";
+constexpr const char* kLittleEndianKey = "little endian";
+constexpr const char* kRriFormatKey = "RRI format";
+constexpr const char* kRriFirstLineKey = "RRI first line";
+
+}  // namespace
+
+bool RunEdfImport(prep_ui::TMainForm& form, importer::TImportSettings& rec, const importer::FormatInfo& format,
+                  const fs::path& file) {
+    prep::PrepSession& session = form.Session();
+    const char* section = format.section;
+    EdfChoices choices;
+    choices.base = rec;
+    choices.Offset = session.ini.ReadFloat(section, kOffsetKey, 0.0);
+    choices.LittleEndian = session.ini.ReadBool(section, kLittleEndianKey, true);
+    const importer::ImportTargets targets{session.paths.EcgWorkFilePath,
+                                          session.paths.WorkDir / prep::kMarkerWorkFileName};
+    TEDFFileForm dialog(file, choices, targets, session.settings.detector.ActiveDetectorParams.LowFreq,
+                        session.settings.detector.ActiveDetectorParams.HighFreq, &form);
+    dialog.setWindowTitle(QStringLiteral("European Data Format - ") + Q(file.filename().string()));
+    if (common_ui::Prompts().ExecDialog(dialog) != QDialog::Accepted) {
+        // "Back": the record and the first-line flag equal the section again.
+        importer::ReadImportSettings(session.ini, section, importer::ContinueKeys(format.code), rec);
+        session.settings.WriteRriFirstLine =
+            session.ini.ReadBool(section, kRriFirstLineKey, session.settings.WriteRriFirstLine);
+        return false;
+    }
+    const EdfChoices& done = dialog.Choices();
+    rec = done.base;
+    rec.SourceDir = file.parent_path().string();
+    importer::WriteImportSettings(session.ini, section, importer::ContinueKeys(format.code), rec);
+    session.ini.WriteFloat(section, kOffsetKey, done.Offset);
+    session.ini.WriteBool(section, kLittleEndianKey, done.LittleEndian);
+    session.ini.WriteInt(section, kRriFormatKey, session.ini.ReadInt(section, kRriFormatKey, 0));
+    session.ini.WriteBool(section, kRriFirstLineKey, session.settings.WriteRriFirstLine);
+
+    prep_ui::ConvertedEcg ecg;
+    ecg.ecgWorkFile = targets.ecgWorkFile;
+    ecg.rateHz = dialog.ConvertedRate();
+    ecg.sourceFile = file;
+    ecg.formatCode = format.code;
+    ecg.sourceKind = 7;
+    ecg.filter = rec.Filter;
+    ecg.start.StartTimeKnown = format.startTimeKnown;
+    ecg.start.RecordingDateText = dialog.Start().date;
+    ecg.start.RecordingTimeText = dialog.Start().time;
+    form.RunDetection(ecg);
+    return true;
+}
+
+}  // namespace prep_import_ui
