@@ -74,6 +74,8 @@ void ConfigureAcqFrame(FrameConfig& c, const std::filesystem::path& file) {
         return rows;
     };
     c.markers = [](const importer::AcquisitionReader& r) { return Acq(r).Markers(); };
+    // The zero line is a percentage of the channel's half range, which the stream maps onto 2048.
+    c.zeroLevel = [](const importer::AcquisitionReader&, int, int zeroAdj) { return zeroAdj * 2048.0 / 100.0; };
 }
 
 }  // namespace prep_import_ui

@@ -93,7 +93,9 @@ ImportFrameDialog::ImportFrameDialog(FrameConfig config, importer::TImportSettin
         channelSpin_ = new QSpinBox(this);
         channelSpin_->setObjectName(QStringLiteral("FnpEditCh"));
         channelSpin_->setWrapping(true);
-        channelSpin_->setRange(1, 1);
+        // The channel of the settings; the first reading keeps it within the file's channels.
+        channelSpin_->setRange(1, std::max(s_.EcgChannel, 1));
+        channelSpin_->setValue(s_.EcgChannel);
         addRow(QStringLiteral("ECG is recorded in channel:"), channelSpin_);
         connect(channelSpin_, &QSpinBox::valueChanged, this, [this] {
             // Also after a channel whose preview failed: another channel of the same file may read.

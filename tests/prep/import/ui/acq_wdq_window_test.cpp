@@ -3,14 +3,17 @@
 // and starts the detection at the file's rate.
 #include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
 
 #include <algorithm>
 
+#include "prep/import/ui/acq_window.h"
 #include "prep/import/ui/file_info_dialog.h"
 #include "prep/import/ui/import_dispatcher.h"
 #include "prep/import/ui/import_frame_dialog.h"
+#include "tests/prep/import/acq_wdq_fixtures.h"
 #include "tests/prep/shell/ui/prep_form_fixture.h"
 
 namespace {
@@ -153,10 +156,43 @@ TEST_F(AcqWdqWindowTest, WinDaqRecordingPreviewsConvertsWithMarkersAndDetects) {
     EXPECT_EQ(info.SampleCount(), 4067);
     EXPECT_EQ(S().rec.FormatCode, 11);
     EXPECT_TRUE(S().rec.start.StartTimeKnown);
-    EXPECT_FALSE(S().rec.start.RecordingTimeText.empty());
+    EXPECT_EQ(S().rec.start.RecordingTimeText, "15:45:35");  // opened at 650303135 s: 56735 s into its day
     ASSERT_EQ(S().rec.markers.MarkerCount(), 6);
     EXPECT_EQ(S().rec.markers.MarkerLabels[0], "begin test");
     EXPECT_NEAR(S().rec.markers.MarkerTimes[0], 198 * 0.10666666666666667, 1e-6);
+}
+
+// No channel holds a preview's worth of samples: the window says "Data file is too short." and offers only
+// "Back"; a file whose first channel is short but whose second is long enough opens on the second.
+TEST_F(AcqWdqWindowTest, ShortAcqKnowledgeFileOffersOnlyBack) {
+    import_fixtures::AcqFile acq;
+    acq.channels[0].samples = 3999;
+    const fs::path shortFile = import_fixtures::Write(dataDir / "short.acq", acq.Bytes());
+    prep_import_ui::FrameConfig c;
+    prep_import_ui::ConfigureAcqFrame(c, shortFile);
+    const importer::ImportTargets targets{S().paths.EcgWorkFilePath, S().paths.WorkDir / "Temp.ema"};
+    importer::TImportSettings s;
+    {
+        ImportFrameDialog f(c, s, targets);
+        EXPECT_EQ(f.PreviewError(), QStringLiteral("Data file is too short."));
+        EXPECT_FALSE(f.findChild<QPushButton*>(QStringLiteral("OKBtn"))->isEnabled());
+    }
+    acq.channels.push_back(import_fixtures::AcqChannelSpec{});
+    acq.channels[1].samples = 8000;
+    acq.channels[1].comment = "EKG";
+    const fs::path mixed = import_fixtures::Write(dataDir / "mixed.acq", acq.Bytes());
+    prep_import_ui::FrameConfig m;
+    prep_import_ui::ConfigureAcqFrame(m, mixed);
+    s.EcgChannel = 2;
+    ImportFrameDialog f(m, s, targets);
+    EXPECT_TRUE(f.PreviewError().isEmpty()) << f.PreviewError().toStdString();
+    EXPECT_EQ(Cell(Shown(f.Particulars()), "Comment text:"), QStringLiteral("EKG"));
+    // The zero line counts in per cent of the half range: 10 % is 204.8 work-file units.
+    f.findChild<QSpinBox*>(QStringLiteral("SpinButton2"))->setValue(10);
+    f.Continue();
+    EXPECT_EQ(prep::InspectEcgWorkFile(targets.ecgWorkFile).SampleCount(), 8000);
+    const double first = acq.stored(1, 0) * acq.channels[1].amplitudeScale * 2048 + 204.8;
+    EXPECT_EQ(prep::ReadAllWords(targets.ecgWorkFile).at(0), importer::MapSample(first, {}));
 }
 
 }  // namespace
