@@ -14,6 +14,21 @@ DefaultPrompter& Default() {
     return prompter;
 }
 Prompter* current = nullptr;
+
+// The file dialog keeps its filters simplified (a run of blanks becomes one), so a filter is selected and found
+// again by its simplified text; otherwise a filter with two blanks in it is never preselected and reads back as
+// no filter at all.
+void SelectFilter(QFileDialog& dlg, const QStringList& filters, const int* filterIndex) {
+    if (filterIndex && *filterIndex >= 1 && *filterIndex <= filters.size())
+        dlg.selectNameFilter(filters.at(*filterIndex - 1).simplified());
+}
+
+int SelectedFilter(const QFileDialog& dlg, const QStringList& filters) {
+    const QString chosen = dlg.selectedNameFilter();
+    for (int i = 0; i < filters.size(); ++i)
+        if (filters.at(i).simplified() == chosen) return i + 1;
+    return 0;
+}
 }  // namespace
 
 Prompter& Prompts() { return current ? *current : Default(); }
@@ -78,11 +93,9 @@ QString DefaultPrompter::OpenFileName(QWidget* parent, const QString& caption, c
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setOption(QFileDialog::ReadOnly, true);
     dlg.setNameFilters(filters);
-    if (filterIndex && *filterIndex >= 1 && *filterIndex <= filters.size()) {
-        dlg.selectNameFilter(filters.at(*filterIndex - 1));
-    }
+    SelectFilter(dlg, filters, filterIndex);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
-    if (filterIndex) *filterIndex = static_cast<int>(filters.indexOf(dlg.selectedNameFilter())) + 1;
+    if (filterIndex) *filterIndex = SelectedFilter(dlg, filters);
     return dlg.selectedFiles().first();
 }
 
@@ -112,13 +125,11 @@ QString DefaultPrompter::SaveFileNameOfType(QWidget* parent, const QString& capt
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
     dlg.setNameFilters(filters);
-    if (filterIndex && *filterIndex >= 1 && *filterIndex <= filters.size()) {
-        dlg.selectNameFilter(filters.at(*filterIndex - 1));
-    }
+    SelectFilter(dlg, filters, filterIndex);
     dlg.setDefaultSuffix(defaultSuffix);
     dlg.selectFile(proposedName);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
-    if (filterIndex) *filterIndex = static_cast<int>(filters.indexOf(dlg.selectedNameFilter())) + 1;
+    if (filterIndex) *filterIndex = SelectedFilter(dlg, filters);
     return dlg.selectedFiles().first();
 }
 
