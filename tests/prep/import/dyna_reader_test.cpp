@@ -68,7 +68,8 @@ TEST_F(DynaReaderTest, PatientLinesStopAtThirty) {
     f.patient = "\t\t<patient";
     for (int i = 0; i < 70; ++i) f.patient += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
     f.patient += " />";
-    const auto& lines = importer::OpenDynaVision(Write(f.Build()))->Header().patientLines;
+    const auto reader = importer::OpenDynaVision(Write(f.Build()));
+    const auto& lines = reader->Header().patientLines;
     ASSERT_EQ(lines.size(), 30u);
     EXPECT_EQ(lines[29], "  a29 = 29");
 }
