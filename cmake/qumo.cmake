@@ -1,9 +1,10 @@
 # Helpers shared by every folder's CMakeLists.
 
-# Precompiled headers: the standard library for every library, Qt and QCustomPlot for the ui libraries,
-# GoogleTest on top for the tests. Most of a compile here is parsing these headers. Turn them off
-# (-DQUMO_PCH=OFF) to check that each file includes what it uses.
-option(QUMO_PCH "Precompile the standard, Qt and GoogleTest headers" ON)
+# Precompiled headers (-DQUMO_PCH=ON): the standard library for every library, Qt and QCustomPlot for the ui
+# libraries, GoogleTest on top for the tests. Parsing these headers is most of a compile, but one precompiled Qt
+# header is some 300 MB: made once per library and per test folder, writing and loading them costs as much CPU
+# as they save, so they are off by default.
+option(QUMO_PCH "Precompile the standard, Qt and GoogleTest headers" OFF)
 set(QUMO_PCH_STD <algorithm> <array> <cmath> <cstdint> <cstring> <filesystem> <fstream> <functional> <map>
   <memory> <optional> <sstream> <stdexcept> <string> <string_view> <utility> <vector>)
 set(QUMO_PCH_QT <QtWidgets> <QtPrintSupport> <qcustomplot.h>)
