@@ -2,6 +2,8 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${QUMO_BUILD_DIR:-$ROOT/build}"
+# Parallel build and test jobs (default: one per core).
+JOBS="${QUMO_JOBS:-$(nproc)}"
 # A compiler cache, where one is installed, makes rebuilds cheap, also across clones (paths are taken relative to
 # the clone). CMake takes the launcher from the environment for every build folder and preset.
 if command -v ccache >/dev/null; then
@@ -38,5 +40,5 @@ configure_and_build() {
   if [ ! -f "$BUILD_DIR/build.ninja" ]; then
     cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
   fi
-  cmake --build "$BUILD_DIR" -j "$(nproc)"
+  cmake --build "$BUILD_DIR" -j "$JOBS"
 }

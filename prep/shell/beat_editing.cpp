@@ -92,9 +92,16 @@ std::string PlainClockText(double seconds_of_day, bool with_ms) {
     const std::int64_t ms_total = common::Round(seconds_of_day * 1000.0);
     const std::int64_t day = 86400000;
     const std::int64_t ms = ((ms_total % day) + day) % day;
-    std::string out =
-        std::to_string(ms / 3600000) + ":" + std::to_string(ms / 60000 % 60) + ":" + std::to_string(ms / 1000 % 60);
-    if (with_ms) out += ":" + std::to_string(ms % 1000);
+    // Appended piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict) about a chain of operator+ here.
+    std::string out = std::to_string(ms / 3600000);
+    for (const std::int64_t part : {ms / 60000 % 60, ms / 1000 % 60}) {
+        out += ':';
+        out += std::to_string(part);
+    }
+    if (with_ms) {
+        out += ':';
+        out += std::to_string(ms % 1000);
+    }
     return out;
 }
 
