@@ -25,7 +25,7 @@ public:
         if (n <= 0) return 0;
         bytes_.resize(static_cast<std::size_t>(n * channels_ * 2));
         in_.ReadExact(bytes_);
-        const std::uint8_t* p = bytes_.data() + channel_ * 2;
+        const std::uint8_t* p = bytes_.data() + static_cast<std::size_t>(channel_) * 2;
         const std::size_t step = static_cast<std::size_t>(channels_) * 2;
         for (std::int64_t i = 0; i < n; ++i, p += step)
             out[static_cast<std::size_t>(i)] =
@@ -73,8 +73,8 @@ public:
     const std::vector<ChannelInfo>& Channels() const override { return channels_; }
     std::unique_ptr<ChannelStream> OpenChannel(int channel) const override {
         CheckChannel(*this, channel);
-        return std::make_unique<InterleavedStream>(file_, header_, static_cast<int>(channels_.size()), channel,
-                                                   channels_.front().sampleCount);
+        return OpenInterleavedInt16Channel(file_, header_, static_cast<int>(channels_.size()), channel,
+                                           channels_.front().sampleCount);
     }
 
 private:
@@ -88,6 +88,11 @@ private:
 std::unique_ptr<AcquisitionReader> OpenInterleavedInt16(const std::filesystem::path& file, std::int64_t headerBytes,
                                                         int channels, double rate) {
     return std::make_unique<InterleavedReader>(file, headerBytes, channels, rate);
+}
+
+std::unique_ptr<ChannelStream> OpenInterleavedInt16Channel(const std::filesystem::path& file, std::int64_t dataOffset,
+                                                           int channels, int channel, std::int64_t frames) {
+    return std::make_unique<InterleavedStream>(file, dataOffset, channels, channel, frames);
 }
 
 }  // namespace importer
