@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "prep/import/byte_reader.h"
+#include "prep/import/interleaved_reader.h"
 
 namespace importer {
 
@@ -24,33 +25,6 @@ std::string TextField(ByteCursor& cur, std::size_t width, std::int64_t at, const
     while (!raw.empty() && raw.back() == ' ') raw.pop_back();
     return raw;
 }
-
-class DataquestStream : public ChannelStream {
-public:
-    DataquestStream(const std::filesystem::path& file, std::int64_t total) : in_(file), total_(total) {}
-
-    std::size_t Read(std::span<double> out) override {
-        const std::int64_t n = std::min({static_cast<std::int64_t>(out.size()), total_ - next_, kBlockValues});
-        if (n <= 0) return 0;
-        const std::int64_t at = kDataquestHeaderBytes + 2 * next_;
-        if (in_.Position() != at) in_.Seek(at);
-        bytes_.resize(static_cast<std::size_t>(2 * n));
-        in_.ReadExact(bytes_);
-        for (std::int64_t i = 0; i < n; ++i)
-            out[static_cast<std::size_t>(i)] =
-                static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes_[2 * i] | (bytes_[2 * i + 1] << 8)));
-        next_ += n;
-        return static_cast<std::size_t>(n);
-    }
-
-    void Skip(std::int64_t count) override { next_ = std::min(total_, next_ + std::max<std::int64_t>(count, 0)); }
-
-private:
-    BinaryFile in_;
-    std::int64_t total_;
-    std::int64_t next_ = 0;
-    std::vector<std::uint8_t> bytes_;
-};
 
 }  // namespace
 
@@ -107,7 +81,8 @@ DataquestReader::DataquestReader(const std::filesystem::path& file) : file_(file
 
 std::unique_ptr<ChannelStream> DataquestReader::OpenChannel(int channel) const {
     CheckChannel(*this, channel);
-    return std::make_unique<DataquestStream>(file_, header_.samples);
+    // One channel of 16-bit values after the header.
+    return OpenInterleavedInt16Channel(file_, kDataquestHeaderBytes, 1, 0, header_.samples, kBlockValues);
 }
 
 std::unique_ptr<DataquestReader> OpenDataquest(const std::filesystem::path& file) {

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include "prep/import/byte_reader.h"
 #include "prep/import/recognition.h"
+#include "prep/import/text_lines.h"
 
 namespace importer {
 
@@ -17,7 +16,6 @@ namespace {
 
 constexpr int kMaxColumns = 64;
 constexpr double kMaxRate = 100000;
-constexpr std::size_t kBlockBytes = 1 << 20;
 constexpr std::size_t kMaxLineBytes = 1 << 16;  // a longer line is not a line of this format
 constexpr std::string_view kRateKey = "Sampling Rate:";
 
@@ -25,47 +23,12 @@ constexpr std::string_view kRateKey = "Sampling Rate:";
     FailAtLine(DiagnosticKind::kUnsupportedVariant, line, std::string(kUnsupportedVariantText) + "\n" + what);
 }
 
-// The lines of a file read in large blocks, without their LF or CR LF; a line is valid until the next call.
-class Lines {
+// The lines of the file; a line longer than kMaxLineBytes is a variant this reader does not take.
+class Lines : public TextLines {
 public:
-    explicit Lines(const std::filesystem::path& file) : in_(file) {}
-
-    bool Next(std::string_view& line) {
-        for (;;) {
-            const char* begin = buffer_.data() + pos_;
-            const char* end = buffer_.data() + size_;
-            const void* nl = begin == end ? nullptr : std::memchr(begin, '\n', static_cast<std::size_t>(end - begin));
-            if (nl || (eof_ && begin != end)) {
-                const char* e = nl ? static_cast<const char*>(nl) : end;
-                pos_ = static_cast<std::size_t>(e - buffer_.data()) + (nl ? 1 : 0);
-                if (e > begin && e[-1] == '\r') --e;
-                line = std::string_view(begin, static_cast<std::size_t>(e - begin));
-                ++number_;
-                return true;
-            }
-            if (eof_) return false;
-            Refill();
-        }
-    }
-    std::int64_t Number() const { return number_; }
-
-private:
-    void Refill() {
-        const std::size_t keep = size_ - pos_;
-        if (keep > kMaxLineBytes) Unsupported(number_ + 1, "The line is too long.");
-        if (keep > 0) std::memmove(buffer_.data(), buffer_.data() + pos_, keep);
-        const auto want = static_cast<std::size_t>(std::min<std::int64_t>(in_.Size() - in_.Position(), kBlockBytes));
-        if (buffer_.size() < keep + want) buffer_.resize(keep + want);
-        in_.ReadExact(std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(buffer_.data() + keep), want));
-        size_ = keep + want;
-        pos_ = 0;
-        eof_ = in_.Position() == in_.Size();
-    }
-    BinaryFile in_;
-    std::vector<char> buffer_;
-    std::size_t pos_ = 0, size_ = 0;
-    bool eof_ = false;
-    std::int64_t number_ = 0;
+    explicit Lines(const std::filesystem::path& file)
+        : TextLines(file, kMaxLineBytes, DiagnosticKind::kUnsupportedVariant,
+                    std::string(kUnsupportedVariantText) + "\nThe line is too long.") {}
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }

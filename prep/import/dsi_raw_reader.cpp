@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "prep/import/byte_reader.h"
+#include "prep/import/interleaved_reader.h"
 
 namespace importer {
 
@@ -16,7 +17,6 @@ constexpr int kMaxTableChannels = 129;
 constexpr std::int64_t kEntryBytes = 12;
 constexpr std::int64_t kLabelBytes = 8;
 constexpr std::uint32_t kMaxRate = 100000;
-constexpr std::int64_t kBlockFrames = 8192;
 
 [[noreturn]] void Unsupported(std::int64_t byte, const std::string& what) {
     FailAtByte(DiagnosticKind::kUnsupportedVariant, byte, std::string(kUnsupportedVariantText) + "\n" + what);
@@ -37,42 +37,6 @@ bool ValidStart(const DsiRawHeader& h) {
     return h.year >= 1900 && h.year <= 2200 && h.month >= 1 && h.month <= 12 && h.day >= 1 &&
            h.day <= kDays[h.month - 1] && h.hour <= 23 && h.minute <= 59 && h.second <= 59;
 }
-
-class DsiRawStream : public ChannelStream {
-public:
-    DsiRawStream(const std::filesystem::path& file, std::int64_t data, int channels, int channel, std::int64_t frames)
-        : in_(file), data_(data), channels_(channels), channel_(channel), frames_(frames) {
-        in_.Seek(data_);
-    }
-
-    std::size_t Read(std::span<double> out) override {
-        const std::int64_t n = std::min({static_cast<std::int64_t>(out.size()), frames_ - position_, kBlockFrames});
-        if (n <= 0) return 0;
-        bytes_.resize(static_cast<std::size_t>(n * channels_ * 2));
-        in_.ReadExact(bytes_);
-        const std::uint8_t* p = bytes_.data() + static_cast<std::size_t>(channel_) * 2;
-        const std::size_t step = static_cast<std::size_t>(channels_) * 2;
-        for (std::int64_t i = 0; i < n; ++i, p += step)
-            out[static_cast<std::size_t>(i)] =
-                static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
-        position_ += n;
-        return static_cast<std::size_t>(n);
-    }
-
-    void Skip(std::int64_t count) override {
-        position_ = std::min(frames_, position_ + std::max<std::int64_t>(count, 0));
-        in_.Seek(data_ + position_ * channels_ * 2);
-    }
-
-private:
-    BinaryFile in_;
-    std::int64_t data_;
-    int channels_;
-    int channel_;
-    std::int64_t frames_;
-    std::int64_t position_ = 0;
-    std::vector<std::uint8_t> bytes_;
-};
 
 }  // namespace
 
@@ -144,8 +108,8 @@ DsiRawReader::DsiRawReader(const std::filesystem::path& file) : file_(file) {
 
 std::unique_ptr<ChannelStream> DsiRawReader::OpenChannel(int channel) const {
     CheckChannel(*this, channel);
-    return std::make_unique<DsiRawStream>(file_, header_.dataOffset, static_cast<int>(channels_.size()), channel,
-                                          header_.frames);
+    return OpenInterleavedInt16Channel(file_, header_.dataOffset, static_cast<int>(channels_.size()), channel,
+                                       header_.frames);
 }
 
 std::string DsiRawReader::StartDateText() const {

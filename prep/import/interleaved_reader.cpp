@@ -10,22 +10,26 @@ namespace importer {
 namespace {
 
 constexpr int kMaxChannels = 64;
-constexpr std::int64_t kBlockFrames = 8192;
 
 class InterleavedStream : public ChannelStream {
 public:
     InterleavedStream(const std::filesystem::path& file, std::int64_t header, int channels, int channel,
-                      std::int64_t frames)
-        : in_(file), header_(header), channels_(channels), channel_(channel), frames_(frames) {
+                      std::int64_t frames, std::int64_t blockFrames)
+        : in_(file),
+          header_(header),
+          channels_(channels),
+          channel_(channel),
+          frames_(frames),
+          blockFrames_(blockFrames) {
         in_.Seek(header_);
     }
 
     std::size_t Read(std::span<double> out) override {
-        const std::int64_t n = std::min({static_cast<std::int64_t>(out.size()), frames_ - position_, kBlockFrames});
+        const std::int64_t n = std::min({static_cast<std::int64_t>(out.size()), frames_ - position_, blockFrames_});
         if (n <= 0) return 0;
         bytes_.resize(static_cast<std::size_t>(n * channels_ * 2));
         in_.ReadExact(bytes_);
-        const std::uint8_t* p = bytes_.data() + channel_ * 2;
+        const std::uint8_t* p = bytes_.data() + static_cast<std::size_t>(channel_) * 2;
         const std::size_t step = static_cast<std::size_t>(channels_) * 2;
         for (std::int64_t i = 0; i < n; ++i, p += step)
             out[static_cast<std::size_t>(i)] =
@@ -45,6 +49,7 @@ private:
     int channels_;
     int channel_;
     std::int64_t frames_;
+    std::int64_t blockFrames_;
     std::int64_t position_ = 0;
     std::vector<std::uint8_t> bytes_;
 };
@@ -73,8 +78,8 @@ public:
     const std::vector<ChannelInfo>& Channels() const override { return channels_; }
     std::unique_ptr<ChannelStream> OpenChannel(int channel) const override {
         CheckChannel(*this, channel);
-        return std::make_unique<InterleavedStream>(file_, header_, static_cast<int>(channels_.size()), channel,
-                                                   channels_.front().sampleCount);
+        return OpenInterleavedInt16Channel(file_, header_, static_cast<int>(channels_.size()), channel,
+                                           channels_.front().sampleCount);
     }
 
 private:
@@ -88,6 +93,12 @@ private:
 std::unique_ptr<AcquisitionReader> OpenInterleavedInt16(const std::filesystem::path& file, std::int64_t headerBytes,
                                                         int channels, double rate) {
     return std::make_unique<InterleavedReader>(file, headerBytes, channels, rate);
+}
+
+std::unique_ptr<ChannelStream> OpenInterleavedInt16Channel(const std::filesystem::path& file, std::int64_t dataOffset,
+                                                           int channels, int channel, std::int64_t frames,
+                                                           std::int64_t blockFrames) {
+    return std::make_unique<InterleavedStream>(file, dataOffset, channels, channel, frames, blockFrames);
 }
 
 }  // namespace importer

@@ -17,4 +17,11 @@ namespace importer {
 std::unique_ptr<AcquisitionReader> OpenInterleavedInt16(const std::filesystem::path& file, std::int64_t headerBytes,
                                                         int channels, double rate);
 
+// Channel `channel` (0-based) of `frames` frames of `channels` interleaved signed 16-bit little-endian samples that
+// begin at byte `dataOffset`; read in blocks of up to `blockFrames` frames, Skip seeks. Throws ImportError (kIo,
+// kTruncated).
+std::unique_ptr<ChannelStream> OpenInterleavedInt16Channel(const std::filesystem::path& file, std::int64_t dataOffset,
+                                                           int channels, int channel, std::int64_t frames,
+                                                           std::int64_t blockFrames = 8192);
+
 }  // namespace importer

@@ -2,63 +2,24 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <optional>
-#include <vector>
 
 #include "prep/import/byte_reader.h"
+#include "prep/import/text_lines.h"
 
 namespace importer {
 
 namespace {
 
-constexpr std::size_t kBlockBytes = 1 << 20;
 constexpr std::size_t kMaxLineBytes = 256;  // far more than a time and a number
 constexpr int kSecondsPerDay = 24 * 3600;
 
-// The lines of a file, read in large blocks; a line is valid until the next call, without its CR LF / LF.
-class Lines {
+// The lines of the file; a line longer than kMaxLineBytes is a variant this reader does not take.
+class Lines : public TextLines {
 public:
-    explicit Lines(const std::filesystem::path& file) : in_(file) {}
-
-    bool Next(std::string_view& line) {
-        for (;;) {
-            const char* begin = buffer_.data() + pos_;
-            const char* end = buffer_.data() + size_;
-            const void* nl = begin == end ? nullptr : std::memchr(begin, '\n', static_cast<std::size_t>(end - begin));
-            if (nl || (eof_ && begin != end)) {
-                const char* e = nl ? static_cast<const char*>(nl) : end;
-                pos_ = static_cast<std::size_t>(e - buffer_.data()) + (nl ? 1 : 0);
-                if (e > begin && e[-1] == '\r') --e;
-                line = std::string_view(begin, static_cast<std::size_t>(e - begin));
-                ++number_;
-                return true;
-            }
-            if (eof_) return false;
-            Refill();
-        }
-    }
-    std::int64_t Number() const { return number_; }
-
-private:
-    void Refill() {
-        const std::size_t keep = size_ - pos_;
-        if (keep > kMaxLineBytes)
-            FailAtLine(DiagnosticKind::kUnsupportedVariant, number_ + 1,
-                       std::string(kUnsupportedVariantText) + " The line is too long for a time and a value.");
-        if (keep > 0) std::memmove(buffer_.data(), buffer_.data() + pos_, keep);
-        const auto want = static_cast<std::size_t>(std::min<std::int64_t>(in_.Size() - in_.Position(), kBlockBytes));
-        if (buffer_.size() < keep + want) buffer_.resize(keep + want);
-        in_.ReadExact(std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(buffer_.data() + keep), want));
-        size_ = keep + want;
-        pos_ = 0;
-        eof_ = in_.Position() == in_.Size();
-    }
-    BinaryFile in_;
-    std::vector<char> buffer_;
-    std::size_t pos_ = 0, size_ = 0;
-    bool eof_ = false;
-    std::int64_t number_ = 0;
+    explicit Lines(const std::filesystem::path& file)
+        : TextLines(file, kMaxLineBytes, DiagnosticKind::kUnsupportedVariant,
+                    std::string(kUnsupportedVariantText) + " The line is too long for a time and a value.") {}
 };
 
 bool IsBlank(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }

@@ -2,74 +2,25 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <fstream>
 #include <optional>
 
 #include "common/strings.h"
 #include "prep/import/byte_reader.h"
+#include "prep/import/text_lines.h"
 
 namespace importer {
 
 namespace {
 
 constexpr int kMaxColumns = 64;
-constexpr std::size_t kBlockBytes = 1 << 20;
 constexpr std::size_t kMaxLineBytes = 1 << 20;  // a longer "line" is not a line of numbers
 
-// Lines of a file read in large blocks; each line is valid until the next call, without its CR LF / LF.
-class LineBlocks {
+// The lines of the file; a line longer than kMaxLineBytes is not a line of numbers.
+class LineBlocks : public TextLines {
 public:
-    explicit LineBlocks(const std::filesystem::path& file) : in_(file) {}
-
-    bool Next(std::string_view& line) {
-        for (;;) {
-            const char* begin = buffer_.data() + pos_;
-            const char* end = buffer_.data() + size_;
-            const void* nl = begin == end ? nullptr : std::memchr(begin, '\n', static_cast<std::size_t>(end - begin));
-            if (nl) {
-                const char* e = static_cast<const char*>(nl);
-                pos_ = static_cast<std::size_t>(e - buffer_.data()) + 1;
-                line = Trimmed(begin, e);
-                ++number_;
-                return true;
-            }
-            if (eof_) {
-                if (begin == end) return false;
-                pos_ = size_;
-                line = Trimmed(begin, end);
-                ++number_;
-                return true;
-            }
-            Refill();
-        }
-    }
-    std::int64_t Number() const { return number_; }  // 1-based number of the last line given
-
-private:
-    static std::string_view Trimmed(const char* b, const char* e) {
-        if (e > b && e[-1] == '\r') --e;
-        return std::string_view(b, static_cast<std::size_t>(e - b));
-    }
-    void Refill() {
-        const std::size_t keep = size_ - pos_;
-        if (keep > kMaxLineBytes)
-            FailAtLine(DiagnosticKind::kBadValue, number_ + 1, "The line is too long for a line of numbers.");
-        if (keep > 0) std::memmove(buffer_.data(), buffer_.data() + pos_, keep);
-        // The buffer grows to a block (or to what is left of a small file) and is then reused.
-        const std::size_t want =
-            static_cast<std::size_t>(std::min<std::int64_t>(in_.Size() - in_.Position(), kBlockBytes));
-        if (buffer_.size() < keep + want) buffer_.resize(keep + want);
-        in_.ReadExact(std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(buffer_.data() + keep), want));
-        size_ = keep + want;
-        pos_ = 0;
-        eof_ = in_.Position() == in_.Size();
-    }
-    BinaryFile in_;
-    std::vector<char> buffer_;
-    std::size_t pos_ = 0, size_ = 0;
-    bool eof_ = false;
-    std::int64_t number_ = 0;
+    explicit LineBlocks(const std::filesystem::path& file)
+        : TextLines(file, kMaxLineBytes, DiagnosticKind::kBadValue, "The line is too long for a line of numbers.") {}
 };
 
 bool IsBlankLine(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }

@@ -1,0 +1,57 @@
+#pragma once
+// The lines of a text file read in large blocks through the checked byte reader, for the readers of text formats.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "prep/import/byte_reader.h"
+#include "prep/import/diagnostic.h"
+
+namespace importer {
+
+// The lines of a file without their LF or CR LF; the last line may lack its end. A line is valid until the next
+// call. When a line outgrows `maxLineBytes` while more of the file is to be read, FailAtLine(`tooLongKind`, its
+// number, `tooLongText`) is thrown.
+class TextLines {
+public:
+    TextLines(const std::filesystem::path& file, std::size_t maxLineBytes, DiagnosticKind tooLongKind,
+              std::string tooLongText);
+
+    bool Next(std::string_view& line) {
+        for (;;) {
+            const char* begin = buffer_.data() + pos_;
+            const char* end = buffer_.data() + size_;
+            const void* nl = begin == end ? nullptr : std::memchr(begin, '\n', static_cast<std::size_t>(end - begin));
+            if (nl || (eof_ && begin != end)) {
+                const char* e = nl ? static_cast<const char*>(nl) : end;
+                pos_ = static_cast<std::size_t>(e - buffer_.data()) + (nl ? 1 : 0);
+                if (e > begin && e[-1] == '\r') --e;
+                line = std::string_view(begin, static_cast<std::size_t>(e - begin));
+                ++number_;
+                return true;
+            }
+            if (eof_) return false;
+            Refill();
+        }
+    }
+    std::int64_t Number() const { return number_; }  // 1-based number of the last line given
+
+private:
+    void Refill();
+
+    BinaryFile in_;
+    std::size_t maxLineBytes_;
+    DiagnosticKind tooLongKind_;
+    std::string tooLongText_;
+    std::vector<char> buffer_;
+    std::size_t pos_ = 0, size_ = 0;
+    bool eof_ = false;
+    std::int64_t number_ = 0;
+};
+
+}  // namespace importer
