@@ -192,7 +192,7 @@ protected:
         importer::AdcSplitSettings s;
         for (int k = 0; k < importer::kAdcMaxChannels; ++k) {
             s.channelDirs[static_cast<std::size_t>(k)] = tmp_.path() / "out";
-            s.channelExts[static_cast<std::size_t>(k)] = "E" + std::to_string(k + 1);
+            s.channelExts[static_cast<std::size_t>(k)] = {'E', static_cast<char>('1' + k)};  // E1 .. E8
         }
         s.rate = 500;
         return s;
