@@ -129,22 +129,10 @@ TEDFFileForm::TEDFFileForm(fs::path source, EdfChoices choices, importer::Import
     setWindowTitle(QStringLiteral("European Data Format"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     auto* top = new QVBoxLayout(this);
-    auto* formCaption = new QLabel(QStringLiteral("European Data Format"), this);
-    formCaption->setObjectName(QStringLiteral("FormCaption"));
-    QFont captionFont = formCaption->font();
-    captionFont.setBold(true);
-    formCaption->setFont(captionFont);
-    top->addWidget(formCaption);
+    AddFormCaption(this, top, QStringLiteral("European Data Format"));
 
-    chart_ = new QCustomPlot(this);
-    chart_->setObjectName(QStringLiteral("Chart1"));
-    chart_->setMinimumSize(640, 260);
-    chart_->setBackground(QColor(93, 93, 93));
-    chart_->xAxis->setLabel(QStringLiteral("s"));
+    chart_ = AddPreviewChart(this, top);
     chart_->yAxis->setPadding(5);
-    chart_->addGraph()->setPen(QPen(Qt::yellow));           // Series1: the preview
-    chart_->addGraph()->setPen(QPen(QColor(Qt::gray), 4));  // Series2: the zero line
-    top->addWidget(chart_);
 
     auto* middle = new QHBoxLayout;
     auto* info = new QGridLayout;

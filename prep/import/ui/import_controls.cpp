@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QLabel>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <qcustomplot.h>
 
 #include <algorithm>
 #include <exception>
@@ -14,6 +16,27 @@
 #include "common/ui/prompt.h"
 
 namespace prep_import_ui {
+
+void AddFormCaption(QWidget* parent, QBoxLayout* into, const QString& text) {
+    auto* caption = new QLabel(text, parent);
+    caption->setObjectName(QStringLiteral("FormCaption"));
+    QFont f = caption->font();
+    f.setBold(true);
+    caption->setFont(f);
+    into->addWidget(caption);
+}
+
+QCustomPlot* AddPreviewChart(QWidget* parent, QBoxLayout* into) {
+    auto* chart = new QCustomPlot(parent);
+    chart->setObjectName(QStringLiteral("Chart1"));
+    chart->setMinimumSize(640, 260);
+    chart->setBackground(QColor(93, 93, 93));
+    chart->xAxis->setLabel(QStringLiteral("s"));
+    chart->addGraph()->setPen(QPen(Qt::yellow));           // Series1: the preview
+    chart->addGraph()->setPen(QPen(QColor(Qt::gray), 4));  // Series2: the zero line
+    into->addWidget(chart);
+    return chart;
+}
 
 QButtonGroup* AddDeleteSourceGroup(QWidget* parent, QBoxLayout* into, const QString& title, int choice) {
     auto* box = new QGroupBox(title, parent);

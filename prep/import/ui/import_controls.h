@@ -13,11 +13,19 @@
 
 class QBoxLayout;
 class QButtonGroup;
+class QCustomPlot;
 class QProgressBar;
 class QPushButton;
 class QWidget;
 
 namespace prep_import_ui {
+
+// The window's bold caption (object name "FormCaption"), added to `into`.
+void AddFormCaption(QWidget* parent, QBoxLayout* into, const QString& text);
+
+// The preview chart (object name "Chart1") over seconds, added to `into`: the first graph is the channel's
+// preview in yellow, the second the zero line.
+QCustomPlot* AddPreviewChart(QWidget* parent, QBoxLayout* into);
 
 // The "Yes", "No", "Ask me!" group box (object name "RadioGroup1", button ids 0 to 2) added to `into`, with
 // `choice` (clamped to the three) checked.

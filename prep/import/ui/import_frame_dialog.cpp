@@ -47,24 +47,10 @@ ImportFrameDialog::ImportFrameDialog(FrameConfig config, importer::TImportSettin
     setWindowTitle(c_.caption);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     auto* top = new QVBoxLayout(this);
-    if (!c_.formCaption.isEmpty()) {
-        auto* caption = new QLabel(c_.formCaption, this);
-        caption->setObjectName(QStringLiteral("FormCaption"));
-        QFont f = caption->font();
-        f.setBold(true);
-        caption->setFont(f);
-        top->addWidget(caption);
-    }
+    if (!c_.formCaption.isEmpty()) AddFormCaption(this, top, c_.formCaption);
 
-    chart_ = new QCustomPlot(this);
-    chart_->setObjectName(QStringLiteral("Chart1"));
-    chart_->setMinimumSize(640, 260);
-    chart_->setBackground(QColor(93, 93, 93));
+    chart_ = AddPreviewChart(this, top);
     chart_->yAxis->setRange(-kPreviewSpan / 2, kPreviewSpan / 2);
-    chart_->xAxis->setLabel(QStringLiteral("s"));
-    chart_->addGraph()->setPen(QPen(Qt::yellow));           // Series1: the preview
-    chart_->addGraph()->setPen(QPen(QColor(Qt::gray), 4));  // Series2: the zero line
-    top->addWidget(chart_);
 
     auto* grid = new QGridLayout;
     int row = 0;
