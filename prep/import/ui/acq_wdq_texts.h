@@ -1,5 +1,5 @@
 #pragma once
-// Texts of the AcqKnowledge and CODAS File Info windows: the source's file date and time, and durations.
+// Texts of the AcqKnowledge, CODAS and MIT File Info windows: the source's file date and time, and durations.
 
 #include <QDateTime>
 #include <QFileInfo>

@@ -26,6 +26,7 @@
 #include "common/ui/prompt.h"
 #include "prep/import/byte_reader.h"
 #include "prep/import/import_run.h"
+#include "prep/import/ui/import_controls.h"
 #include "prep/import/ui/import_dispatcher.h"
 #include "prep/shell/rr_work_file.h"
 #include "prep/shell/ui/main_form.h"
@@ -177,21 +178,8 @@ TSepForm::TSepForm(const Facts& facts, std::array<std::string, 8>& dirs, std::ar
     top->addLayout(row);
     connect(folders, &QPushButton::clicked, this, [this] { Button1Click(); });
 
-    auto* box = new QGroupBox(QStringLiteral("Delete ADC File:"), this);
-    box->setObjectName(QStringLiteral("RadioGroup1"));
-    auto* boxLayout = new QHBoxLayout(box);
-    deleteGroup_ = new QButtonGroup(this);
-    const QString names[] = {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Ask me!")};
-    for (int i = 0; i < 3; ++i) {
-        auto* r = new QRadioButton(names[i], box);
-        deleteGroup_->addButton(r, i);
-        boxLayout->addWidget(r);
-    }
-    top->addWidget(box);
-    progress_ = new QProgressBar(this);
-    progress_->setRange(0, 100);
-    progress_->hide();
-    top->addWidget(progress_);
+    deleteGroup_ = AddDeleteSourceGroup(this, top, QStringLiteral("Delete ADC File:"), deleteChoice);
+    progress_ = AddHiddenProgress(this, top);
 
     auto* buttons = new QHBoxLayout;
     auto* back = new QPushButton(QStringLiteral("Back"), this);
@@ -210,7 +198,6 @@ TSepForm::TSepForm(const Facts& facts, std::array<std::string, 8>& dirs, std::ar
     dropDown_->setCurrentIndex(std::clamp(ecgChannel, 0, kChannels - 1));
     ECGch(dropDown_->currentIndex());
     connect(dropDown_, &QComboBox::currentIndexChanged, this, [this](int i) { ECGch(i); });
-    if (auto* b = deleteGroup_->button(std::clamp(deleteChoice, 0, 2))) b->setChecked(true);
     invBox_->setChecked(invert);
 }
 
@@ -342,14 +329,8 @@ bool RunAdcSeparator(ImportDispatcher& dispatcher, prep_ui::TMainForm& form, con
         return false;
     }
     dialog.reset();
-    try {
-        const QString upper = Q(name).toUpper();
-        importer::ApplyDeleteSource(
-            static_cast<importer::DeleteSourceChoice>(std::clamp(st.DeleteAdcSource, 0, 2)), file, targets, plan.frames,
-            [&] { return common_ui::AskYesNo(&form, QStringLiteral("Do you really want to delete %1?").arg(upper)); });
-    } catch (const std::exception& e) {
-        common_ui::ShowError(&form, QString::fromUtf8(e.what()));
-    }
+    DeleteSourceAfterImport(&form, static_cast<importer::DeleteSourceChoice>(std::clamp(st.DeleteAdcSource, 0, 2)),
+                            file, targets, plan.frames);
     prep_ui::ConvertedEcg ecg;
     ecg.ecgWorkFile = targets.ecgWorkFile;
     ecg.rateHz = st.AdcSamplingRate;

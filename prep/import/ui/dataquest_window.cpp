@@ -14,30 +14,35 @@ const importer::DataquestHeader* HeaderOf(const importer::AcquisitionReader& r) 
     return d ? &d->Header() : nullptr;
 }
 
+// The rows both lists open with: what the header says the recording is.
+std::vector<InfoRow> IdentityRows(const importer::DataquestHeader& h) {
+    return {{QStringLiteral("ID:"), Text(h.id)},
+            {QStringLiteral("Channel ID:"), Text(h.channelId)},
+            {QStringLiteral("Location:"), Text(h.location)},
+            {QStringLiteral("Data Type:"), Text(h.dataType)}};
+}
+
 std::vector<InfoRow> Particulars(const importer::AcquisitionReader& r, int) {
     const importer::DataquestHeader* h = HeaderOf(r);
     if (!h) return {};
-    return {{QStringLiteral("ID:"), Text(h->id)},
-            {QStringLiteral("Channel ID:"), Text(h->channelId)},
-            {QStringLiteral("Location:"), Text(h->location)},
-            {QStringLiteral("Data Type:"), Text(h->dataType)},
-            {QStringLiteral("Samp. rate:"), RateText(h->sampleRate)},
-            {QStringLiteral("Units:"), QStringLiteral("mV")}};
+    std::vector<InfoRow> rows = IdentityRows(*h);
+    rows.insert(rows.end(), {{QStringLiteral("Samp. rate:"), RateText(h->sampleRate)},
+                             {QStringLiteral("Units:"), QStringLiteral("mV")}});
+    return rows;
 }
 
 std::vector<InfoRow> FileInfo(const importer::AcquisitionReader& r) {
     const importer::DataquestHeader* h = HeaderOf(r);
     if (!h) return {};
-    return {{QStringLiteral("ID:"), Text(h->id)},
-            {QStringLiteral("Channel ID:"), Text(h->channelId)},
-            {QStringLiteral("Location:"), Text(h->location)},
-            {QStringLiteral("Data Type:"), Text(h->dataType)},
-            {QStringLiteral("Start date:"), LocalDateText(h->year, h->month, h->day)},
-            {QStringLiteral("Start time:"), ClockText(h->hour, h->minute, h->second)},
-            {QStringLiteral("Sampling rate:"), RateText(h->sampleRate)},
-            {QStringLiteral("Samples:"), QString::number(h->samples)},
-            {QStringLiteral("Duration:"), DurationText(h->samples, h->sampleRate)},
-            {QStringLiteral("Resolution:"), QString::number(importer::kDataquestMvPerValue) + QStringLiteral(" mV")}};
+    std::vector<InfoRow> rows = IdentityRows(*h);
+    rows.insert(rows.end(), {{QStringLiteral("Start date:"), LocalDateText(h->year, h->month, h->day)},
+                             {QStringLiteral("Start time:"), ClockText(h->hour, h->minute, h->second)},
+                             {QStringLiteral("Sampling rate:"), RateText(h->sampleRate)},
+                             {QStringLiteral("Samples:"), QString::number(h->samples)},
+                             {QStringLiteral("Duration:"), DurationText(h->samples, h->sampleRate)},
+                             {QStringLiteral("Resolution:"),
+                              QString::number(importer::kDataquestMvPerValue) + QStringLiteral(" mV")}});
+    return rows;
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "common/ui/busy_cursor.h"
 #include "common/ui/numeric_edit.h"
 #include "common/ui/prompt.h"
+#include "prep/import/ui/import_controls.h"
 #include "prep/shell/butterworth_filter.h"
 #include "prep/shell/rr_work_file.h"
 #include "prep/shell/ui/main_form.h"
@@ -128,22 +129,10 @@ TEDFFileForm::TEDFFileForm(fs::path source, EdfChoices choices, importer::Import
     setWindowTitle(QStringLiteral("European Data Format"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     auto* top = new QVBoxLayout(this);
-    auto* formCaption = new QLabel(QStringLiteral("European Data Format"), this);
-    formCaption->setObjectName(QStringLiteral("FormCaption"));
-    QFont captionFont = formCaption->font();
-    captionFont.setBold(true);
-    formCaption->setFont(captionFont);
-    top->addWidget(formCaption);
+    AddFormCaption(this, top, QStringLiteral("European Data Format"));
 
-    chart_ = new QCustomPlot(this);
-    chart_->setObjectName(QStringLiteral("Chart1"));
-    chart_->setMinimumSize(640, 260);
-    chart_->setBackground(QColor(93, 93, 93));
-    chart_->xAxis->setLabel(QStringLiteral("s"));
+    chart_ = AddPreviewChart(this, top);
     chart_->yAxis->setPadding(5);
-    chart_->addGraph()->setPen(QPen(Qt::yellow));           // Series1: the preview
-    chart_->addGraph()->setPen(QPen(QColor(Qt::gray), 4));  // Series2: the zero line
-    top->addWidget(chart_);
 
     auto* middle = new QHBoxLayout;
     auto* info = new QGridLayout;
@@ -212,42 +201,20 @@ TEDFFileForm::TEDFFileForm(fs::path source, EdfChoices choices, importer::Import
     note->setObjectName(QStringLiteral("Label4"));
     top->addWidget(note);
 
-    auto* box = new QGroupBox(QStringLiteral("Delete Source File"), this);
-    box->setObjectName(QStringLiteral("RadioGroup1"));
-    auto* boxLayout = new QHBoxLayout(box);
-    deleteGroup_ = new QButtonGroup(this);
-    const QString names[] = {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Ask me!")};
-    for (int i = 0; i < 3; ++i) {
-        auto* r = new QRadioButton(names[i], box);
-        deleteGroup_->addButton(r, i);
-        boxLayout->addWidget(r);
-    }
-    deleteGroup_->button(std::clamp(c_.base.DeleteSource, 0, 2))->setChecked(true);
-    top->addWidget(box);
+    deleteGroup_ = AddDeleteSourceGroup(this, top, QStringLiteral("Delete Source File"), c_.base.DeleteSource);
 
     messageLabel_ = new QLabel(this);
     messageLabel_->setObjectName(QStringLiteral("MessageLabel"));
     messageLabel_->setWordWrap(true);
     messageLabel_->setStyleSheet(QStringLiteral("color: #a00000"));
     top->addWidget(messageLabel_);
-    progress_ = new QProgressBar(this);
-    progress_->setRange(0, 100);
-    progress_->hide();
-    top->addWidget(progress_);
+    progress_ = AddHiddenProgress(this, top);
 
-    auto* buttons = new QHBoxLayout;
     infoBtn_ = new QPushButton(QStringLiteral("File Info"), this);
     infoBtn_->setObjectName(QStringLiteral("ButtonFI"));
-    okBtn_ = new QPushButton(QStringLiteral("Continue"), this);
-    okBtn_->setObjectName(QStringLiteral("OKBtn"));
-    okBtn_->setDefault(true);
-    cancelBtn_ = new QPushButton(QStringLiteral("Back"), this);
-    cancelBtn_->setObjectName(QStringLiteral("CancelBtn"));
-    buttons->addWidget(infoBtn_);
-    buttons->addStretch();
-    buttons->addWidget(okBtn_);
-    buttons->addWidget(cancelBtn_);
-    top->addLayout(buttons);
+    const ContinueBackButtons buttons = AddContinueBackRow(this, top, infoBtn_);
+    okBtn_ = buttons.ok;
+    cancelBtn_ = buttons.back;
 
     connect(channelSpin_, &QSpinBox::valueChanged, this, [this] {
         if (previewLoaded_) PodatkiVBuf();
@@ -442,40 +409,17 @@ void TEDFFileForm::Continue() {
     req.channel = ch;
     req.rate = importer::RoundRate(ChannelRate());
     req.firstSample = importer::EdfOffsetSamples(*edf_, ch, c_.Offset);  // identity mapping: values come mapped
-    converting_ = true;
-    cancelRequested_ = false;
-    okBtn_->setEnabled(false);
-    progress_->setValue(0);
-    progress_->show();
-    importer::ConversionResult r;
-    try {
-        const auto detector = importer::EdfDetectorReader(*edf_, ch, mapping);
-        r = importer::RunImportConversion(*detector, req, targets_, {}, [this](int p) {
-            progress_->setValue(p);
-            QApplication::processEvents();
-            return !cancelRequested_;
+    const std::optional<importer::ConversionResult> done = RunConversionWithProgress(
+        this, okBtn_, progress_, converting_, cancelRequested_, [&](const importer::ProgressFn& progress) {
+            const auto detector = importer::EdfDetectorReader(*edf_, ch, mapping);
+            return importer::RunImportConversion(*detector, req, targets_, {}, progress);
         });
-    } catch (const std::exception& e) {
-        converting_ = false;
-        progress_->hide();
-        okBtn_->setEnabled(true);
-        common_ui::ShowError(this, QString::fromUtf8(e.what()));
-        return;
-    }
-    converting_ = false;
-    progress_->hide();
-    okBtn_->setEnabled(true);
-    if (r.cancelled) return;
+    if (!done || done->cancelled) return;
+    const importer::ConversionResult& r = *done;
     rate_ = req.rate;
     start_ = importer::EdfStartAfterOffset(edf_->Header(), c_.Offset);
-    try {
-        const QString name = QString::fromStdString(source_.filename().string()).toUpper();
-        deleted_ = importer::ApplyDeleteSource(
-            static_cast<importer::DeleteSourceChoice>(c_.base.DeleteSource), source_, targets_, r.samplesWritten,
-            [&] { return common_ui::AskYesNo(this, QStringLiteral("Do you really want to delete %1?").arg(name)); });
-    } catch (const std::exception& e) {
-        common_ui::ShowError(this, QString::fromUtf8(e.what()));
-    }
+    deleted_ = DeleteSourceAfterImport(this, static_cast<importer::DeleteSourceChoice>(c_.base.DeleteSource), source_,
+                                       targets_, r.samplesWritten);
     accept();
 }
 

@@ -20,6 +20,7 @@
 #include "common/ui/busy_cursor.h"
 #include "common/ui/numeric_edit.h"
 #include "common/ui/prompt.h"
+#include "prep/import/ui/import_controls.h"
 #include "prep/shell/butterworth_filter.h"
 
 namespace prep_import_ui {
@@ -46,24 +47,10 @@ ImportFrameDialog::ImportFrameDialog(FrameConfig config, importer::TImportSettin
     setWindowTitle(c_.caption);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     auto* top = new QVBoxLayout(this);
-    if (!c_.formCaption.isEmpty()) {
-        auto* caption = new QLabel(c_.formCaption, this);
-        caption->setObjectName(QStringLiteral("FormCaption"));
-        QFont f = caption->font();
-        f.setBold(true);
-        caption->setFont(f);
-        top->addWidget(caption);
-    }
+    if (!c_.formCaption.isEmpty()) AddFormCaption(this, top, c_.formCaption);
 
-    chart_ = new QCustomPlot(this);
-    chart_->setObjectName(QStringLiteral("Chart1"));
-    chart_->setMinimumSize(640, 260);
-    chart_->setBackground(QColor(93, 93, 93));
+    chart_ = AddPreviewChart(this, top);
     chart_->yAxis->setRange(-kPreviewSpan / 2, kPreviewSpan / 2);
-    chart_->xAxis->setLabel(QStringLiteral("s"));
-    chart_->addGraph()->setPen(QPen(Qt::yellow));           // Series1: the preview
-    chart_->addGraph()->setPen(QPen(QColor(Qt::gray), 4));  // Series2: the zero line
-    top->addWidget(chart_);
 
     auto* grid = new QGridLayout;
     int row = 0;
@@ -154,37 +141,16 @@ ImportFrameDialog::ImportFrameDialog(FrameConfig config, importer::TImportSettin
     }
     top->addLayout(middle);
 
-    auto* box = new QGroupBox(QStringLiteral("Delete Source File"), this);
-    box->setObjectName(QStringLiteral("RadioGroup1"));
-    auto* boxLayout = new QHBoxLayout(box);
-    deleteGroup_ = new QButtonGroup(this);
-    const QString names[] = {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Ask me!")};
-    for (int i = 0; i < 3; ++i) {
-        auto* r = new QRadioButton(names[i], box);
-        deleteGroup_->addButton(r, i);
-        boxLayout->addWidget(r);
-    }
-    if (auto* b = deleteGroup_->button(std::clamp(s_.DeleteSource, 0, 2))) b->setChecked(true);
-    top->addWidget(box);
+    deleteGroup_ = AddDeleteSourceGroup(this, top, QStringLiteral("Delete Source File"), s_.DeleteSource);
 
     infoLabel_ = new QLabel(this);
     infoLabel_->setObjectName(QStringLiteral("InfoLabel"));
     top->addWidget(infoLabel_);
-    progress_ = new QProgressBar(this);
-    progress_->setRange(0, 100);
-    progress_->hide();
-    top->addWidget(progress_);
+    progress_ = AddHiddenProgress(this, top);
 
-    auto* buttons = new QHBoxLayout;
-    okBtn_ = new QPushButton(QStringLiteral("Continue"), this);
-    okBtn_->setObjectName(QStringLiteral("OKBtn"));
-    okBtn_->setDefault(true);
-    cancelBtn_ = new QPushButton(QStringLiteral("Back"), this);
-    cancelBtn_->setObjectName(QStringLiteral("CancelBtn"));
-    buttons->addStretch();
-    buttons->addWidget(okBtn_);
-    buttons->addWidget(cancelBtn_);
-    top->addLayout(buttons);
+    const ContinueBackButtons buttons = AddContinueBackRow(this, top);
+    okBtn_ = buttons.ok;
+    cancelBtn_ = buttons.back;
     connect(okBtn_, &QPushButton::clicked, this, [this] { Continue(); });
     connect(cancelBtn_, &QPushButton::clicked, this, [this] { Back(); });
 
@@ -352,41 +318,19 @@ void ImportFrameDialog::Continue() {
     req.rate = RateForConversion();
     req.mapping = {s_.EcgGain, ZeroLevel(), s_.Invert};
     req.firstSample = c_.offsetIsFirstSample ? s_.Offset : 0;
-    converting_ = true;
-    cancelRequested_ = false;
-    okBtn_->setEnabled(false);
-    progress_->setValue(0);
-    progress_->show();
-    importer::ConversionResult r;
-    try {
-        const std::vector<importer::ImportMarker> markers =
-            c_.markers ? c_.markers(*reader_) : std::vector<importer::ImportMarker>{};
-        r = importer::RunImportConversion(*reader_, req, targets_, markers, [this](int p) {
-            progress_->setValue(p);
-            QApplication::processEvents();
-            return !cancelRequested_;
+    const std::optional<importer::ConversionResult> done = RunConversionWithProgress(
+        this, okBtn_, progress_, converting_, cancelRequested_, [&](const importer::ProgressFn& progress) {
+            const std::vector<importer::ImportMarker> markers =
+                c_.markers ? c_.markers(*reader_) : std::vector<importer::ImportMarker>{};
+            return importer::RunImportConversion(*reader_, req, targets_, markers, progress);
         });
-    } catch (const std::exception& e) {
-        converting_ = false;
-        progress_->hide();
-        okBtn_->setEnabled(true);
-        common_ui::ShowError(this, QString::fromUtf8(e.what()));
-        return;
-    }
-    converting_ = false;
-    progress_->hide();
-    okBtn_->setEnabled(true);
-    if (r.cancelled) return;
+    if (!done || done->cancelled) return;
+    const importer::ConversionResult& r = *done;
     rate_ = req.rate;
     samples_ = r.samplesWritten;
-    try {
-        const QString name = QString::fromStdString(c_.source.filename().string()).toUpper();
-        deleted_ = importer::ApplyDeleteSource(
-            static_cast<importer::DeleteSourceChoice>(std::clamp(s_.DeleteSource, 0, 2)), c_.source, targets_, samples_,
-            [&] { return common_ui::AskYesNo(this, QStringLiteral("Do you really want to delete %1?").arg(name)); });
-    } catch (const std::exception& e) {
-        common_ui::ShowError(this, QString::fromUtf8(e.what()));
-    }
+    deleted_ =
+        DeleteSourceAfterImport(this, static_cast<importer::DeleteSourceChoice>(std::clamp(s_.DeleteSource, 0, 2)),
+                                c_.source, targets_, samples_);
     accept();
 }
 

@@ -1,11 +1,11 @@
 #include "prep/import/ui/mit_window.h"
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 
 #include "common/numbers.h"
 #include "prep/import/mit_record.h"
+#include "prep/import/ui/acq_wdq_texts.h"
 
 namespace prep_import_ui {
 
@@ -14,17 +14,6 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 QString RateText(double hz) { return Q(common::FormatShortest(hz)) + QStringLiteral(" Hz"); }
-
-// "hh : nn : ss.zzz"; 24 hours and more show the total hours.
-QString DurationText(double seconds) {
-    if (!(seconds >= 0) || !std::isfinite(seconds)) seconds = 0;
-    const auto ms = static_cast<long long>(std::llround(seconds * 1000));
-    return QStringLiteral("%1 : %2 : %3.%4")
-        .arg(ms / 3600000, 2, 10, QLatin1Char('0'))
-        .arg(ms / 60000 % 60, 2, 10, QLatin1Char('0'))
-        .arg(ms / 1000 % 60, 2, 10, QLatin1Char('0'))
-        .arg(ms % 1000, 3, 10, QLatin1Char('0'));
-}
 
 // "Data type" of a storage format; empty for one the window does not know.
 QString DataType(int format) {
@@ -95,7 +84,8 @@ void ConfigureMitFrame(FrameConfig& c, const std::filesystem::path& header) {
             {QStringLiteral("Resolution"), Q(s.resolutionText) + QStringLiteral(" bit")},
             {QStringLiteral("Number of samples"), QString::number(r.FrameCount())},
             {QStringLiteral("Data type"), DataType(s.format)},
-            {QStringLiteral("Duration (h:m:s)"), DurationText(static_cast<double>(r.FrameCount()) / h.frequency)},
+            {QStringLiteral("Duration (h:m:s)"),
+             acq_wdq::DurationText(static_cast<double>(r.FrameCount()) / h.frequency)},
         };
         for (std::size_t i = 0; i < h.comments.size(); ++i)
             rows.push_back({i == 0 ? QStringLiteral("Comment:") : QString(), Q(h.comments[i])});

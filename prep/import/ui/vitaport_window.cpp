@@ -19,6 +19,7 @@
 #include "common/ui/busy_cursor.h"
 #include "common/ui/numeric_edit.h"
 #include "common/ui/prompt.h"
+#include "prep/import/ui/import_controls.h"
 #include "prep/shell/rr_work_file.h"
 #include "prep/shell/ui/main_form.h"
 
@@ -148,24 +149,13 @@ TVPDlgForm::TVPDlgForm(importer::ConverterSource kind, importer::TImportSettings
     errorLabel_->setStyleSheet(QStringLiteral("color: red"));
     errorLabel_->hide();
     top->addWidget(errorLabel_);
-    progress_ = new QProgressBar(this);
-    progress_->setRange(0, 100);
-    progress_->hide();
-    top->addWidget(progress_);
+    progress_ = AddHiddenProgress(this, top);
 
-    auto* buttons = new QHBoxLayout;
     applyBtn_ = new QPushButton(QStringLiteral("Apply"), this);
     applyBtn_->setObjectName(QStringLiteral("Apply"));
-    okBtn_ = new QPushButton(QStringLiteral("Continue"), this);
-    okBtn_->setObjectName(QStringLiteral("OKBtn"));
-    okBtn_->setDefault(true);
-    cancelBtn_ = new QPushButton(QStringLiteral("Back"), this);
-    cancelBtn_->setObjectName(QStringLiteral("CancelBtn"));
-    buttons->addWidget(applyBtn_);
-    buttons->addStretch();
-    buttons->addWidget(okBtn_);
-    buttons->addWidget(cancelBtn_);
-    top->addLayout(buttons);
+    const ContinueBackButtons buttons = AddContinueBackRow(this, top, applyBtn_);
+    okBtn_ = buttons.ok;
+    cancelBtn_ = buttons.back;
     connect(applyBtn_, &QPushButton::clicked, this, [this] { ApplyClick(); });
     connect(okBtn_, &QPushButton::clicked, this, [this] { OKBtnClick(); });
     connect(cancelBtn_, &QPushButton::clicked, this, &QDialog::reject);
@@ -290,15 +280,8 @@ void TVPDlgForm::OKBtnClick() {
     applyBtn_->setEnabled(true);
     // The source is dealt with as the choice on the screen says, applied or not: a "No" shown never deletes.
     deleteSource_ = DeleteChoice();
-    try {
-        const QString name = QString::fromStdString(source_.filename().string()).toUpper();
-        importer::ApplyDeleteSource(
-            static_cast<importer::DeleteSourceChoice>(std::clamp(deleteSource_, 0, 2)), source_, targets_,
-            r.samplesWritten,
-            [&] { return common_ui::AskYesNo(this, QStringLiteral("Do you really want to delete %1?").arg(name)); });
-    } catch (const std::exception& e) {
-        common_ui::ShowError(this, QString::fromUtf8(e.what()));
-    }
+    DeleteSourceAfterImport(this, static_cast<importer::DeleteSourceChoice>(std::clamp(deleteSource_, 0, 2)), source_,
+                            targets_, r.samplesWritten);
     accept();
 }
 

@@ -18,6 +18,7 @@
 #include "common/ui/busy_cursor.h"
 #include "common/ui/numeric_edit.h"
 #include "common/ui/prompt.h"
+#include "prep/import/ui/import_controls.h"
 #include "prep/shell/rr_work_file.h"
 #include "prep/shell/ui/main_form.h"
 
@@ -102,31 +103,12 @@ TWavFileForm::TWavFileForm(fs::path source, importer::HeartSoundOptions options,
     top->addWidget(original_);
     top->addWidget(processed_);
 
-    auto* box = new QGroupBox(QStringLiteral("Delete Source File"), this);
-    box->setObjectName(QStringLiteral("RadioGroup1"));
-    auto* boxLayout = new QHBoxLayout(box);
-    deleteGroup_ = new QButtonGroup(this);
-    const QString names[] = {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Ask me!")};
-    for (int i = 0; i < 3; ++i) {
-        auto* r = new QRadioButton(names[i], box);
-        deleteGroup_->addButton(r, i);
-        boxLayout->addWidget(r);
-    }
-    if (auto* b = deleteGroup_->button(std::clamp(deleteSource, 0, 2))) b->setChecked(true);
-    top->addWidget(box);
+    deleteGroup_ = AddDeleteSourceGroup(this, top, QStringLiteral("Delete Source File"), deleteSource);
 
-    auto* buttons = new QHBoxLayout;
-    okBtn_ = new QPushButton(QStringLiteral("Continue"), this);
-    okBtn_->setObjectName(QStringLiteral("OKBtn"));
-    okBtn_->setDefault(true);
-    auto* back = new QPushButton(QStringLiteral("Back"), this);
-    back->setObjectName(QStringLiteral("CancelBtn"));
-    buttons->addStretch();
-    buttons->addWidget(okBtn_);
-    buttons->addWidget(back);
-    top->addLayout(buttons);
+    const ContinueBackButtons buttons = AddContinueBackRow(this, top);
+    okBtn_ = buttons.ok;
     connect(okBtn_, &QPushButton::clicked, this, [this] { Continue(); });
-    connect(back, &QPushButton::clicked, this, &QDialog::reject);
+    connect(buttons.back, &QPushButton::clicked, this, &QDialog::reject);
 
     okBtn_->setEnabled(false);
     try {
@@ -200,14 +182,8 @@ void TWavFileForm::Continue() {
         return;
     }
     okBtn_->setEnabled(true);
-    try {
-        const QString name = QString::fromStdString(source_.filename().string()).toUpper();
-        importer::ApplyDeleteSource(
-            static_cast<importer::DeleteSourceChoice>(DeleteChoice()), source_, targets_, r.ecgSamples,
-            [&] { return common_ui::AskYesNo(this, QStringLiteral("Do you really want to delete %1?").arg(name)); });
-    } catch (const std::exception& e) {
-        common_ui::ShowError(this, QString::fromUtf8(e.what()));
-    }
+    DeleteSourceAfterImport(this, static_cast<importer::DeleteSourceChoice>(DeleteChoice()), source_, targets_,
+                            r.ecgSamples);
     accept();
 }
 

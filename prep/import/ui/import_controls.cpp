@@ -1,0 +1,122 @@
+#include "prep/import/ui/import_controls.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QLabel>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <qcustomplot.h>
+
+#include <algorithm>
+#include <exception>
+
+#include "common/ui/prompt.h"
+
+namespace prep_import_ui {
+
+void AddFormCaption(QWidget* parent, QBoxLayout* into, const QString& text) {
+    auto* caption = new QLabel(text, parent);
+    caption->setObjectName(QStringLiteral("FormCaption"));
+    QFont f = caption->font();
+    f.setBold(true);
+    caption->setFont(f);
+    into->addWidget(caption);
+}
+
+QCustomPlot* AddPreviewChart(QWidget* parent, QBoxLayout* into) {
+    auto* chart = new QCustomPlot(parent);
+    chart->setObjectName(QStringLiteral("Chart1"));
+    chart->setMinimumSize(640, 260);
+    chart->setBackground(QColor(93, 93, 93));
+    chart->xAxis->setLabel(QStringLiteral("s"));
+    chart->addGraph()->setPen(QPen(Qt::yellow));           // Series1: the preview
+    chart->addGraph()->setPen(QPen(QColor(Qt::gray), 4));  // Series2: the zero line
+    into->addWidget(chart);
+    return chart;
+}
+
+QButtonGroup* AddDeleteSourceGroup(QWidget* parent, QBoxLayout* into, const QString& title, int choice) {
+    auto* box = new QGroupBox(title, parent);
+    box->setObjectName(QStringLiteral("RadioGroup1"));
+    auto* boxLayout = new QHBoxLayout(box);
+    auto* group = new QButtonGroup(parent);
+    const QString names[] = {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Ask me!")};
+    for (int i = 0; i < 3; ++i) {
+        auto* r = new QRadioButton(names[i], box);
+        group->addButton(r, i);
+        boxLayout->addWidget(r);
+    }
+    group->button(std::clamp(choice, 0, 2))->setChecked(true);
+    into->addWidget(box);
+    return group;
+}
+
+QProgressBar* AddHiddenProgress(QWidget* parent, QBoxLayout* into) {
+    auto* progress = new QProgressBar(parent);
+    progress->setRange(0, 100);
+    progress->hide();
+    into->addWidget(progress);
+    return progress;
+}
+
+ContinueBackButtons AddContinueBackRow(QWidget* parent, QBoxLayout* into, QWidget* leading) {
+    ContinueBackButtons b;
+    auto* row = new QHBoxLayout;
+    b.ok = new QPushButton(QStringLiteral("Continue"), parent);
+    b.ok->setObjectName(QStringLiteral("OKBtn"));
+    b.ok->setDefault(true);
+    b.back = new QPushButton(QStringLiteral("Back"), parent);
+    b.back->setObjectName(QStringLiteral("CancelBtn"));
+    if (leading) row->addWidget(leading);
+    row->addStretch();
+    row->addWidget(b.ok);
+    row->addWidget(b.back);
+    into->addLayout(row);
+    return b;
+}
+
+std::optional<importer::ConversionResult> RunConversionWithProgress(
+    QWidget* parent, QPushButton* ok, QProgressBar* progress, bool& converting, bool& cancelRequested,
+    const std::function<importer::ConversionResult(const importer::ProgressFn&)>& convert) {
+    converting = true;
+    cancelRequested = false;
+    ok->setEnabled(false);
+    progress->setValue(0);
+    progress->show();
+    std::optional<importer::ConversionResult> r;
+    try {
+        r = convert([progress, &cancelRequested](int p) {
+            progress->setValue(p);
+            QApplication::processEvents();
+            return !cancelRequested;
+        });
+    } catch (const std::exception& e) {
+        converting = false;
+        progress->hide();
+        ok->setEnabled(true);
+        common_ui::ShowError(parent, QString::fromUtf8(e.what()));
+        return std::nullopt;
+    }
+    converting = false;
+    progress->hide();
+    ok->setEnabled(true);
+    return r;
+}
+
+bool DeleteSourceAfterImport(QWidget* parent, importer::DeleteSourceChoice choice, const std::filesystem::path& source,
+                             const importer::ImportTargets& targets, std::int64_t samples) {
+    try {
+        const QString name = QString::fromStdString(source.filename().string()).toUpper();
+        return importer::ApplyDeleteSource(choice, source, targets, samples, [&] {
+            return common_ui::AskYesNo(parent, QStringLiteral("Do you really want to delete %1?").arg(name));
+        });
+    } catch (const std::exception& e) {
+        common_ui::ShowError(parent, QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+}  // namespace prep_import_ui

@@ -1,0 +1,57 @@
+#pragma once
+// Controls the import windows share: the "Delete Source File" choice, the hidden progress bar, the "Continue" and
+// "Back" row, and dealing with the source once its import is committed.
+
+#include <QString>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "prep/import/import_run.h"
+
+class QBoxLayout;
+class QButtonGroup;
+class QCustomPlot;
+class QProgressBar;
+class QPushButton;
+class QWidget;
+
+namespace prep_import_ui {
+
+// The window's bold caption (object name "FormCaption"), added to `into`.
+void AddFormCaption(QWidget* parent, QBoxLayout* into, const QString& text);
+
+// The preview chart (object name "Chart1") over seconds, added to `into`: the first graph is the channel's
+// preview in yellow, the second the zero line.
+QCustomPlot* AddPreviewChart(QWidget* parent, QBoxLayout* into);
+
+// The "Yes", "No", "Ask me!" group box (object name "RadioGroup1", button ids 0 to 2) added to `into`, with
+// `choice` (clamped to the three) checked.
+QButtonGroup* AddDeleteSourceGroup(QWidget* parent, QBoxLayout* into, const QString& title, int choice);
+
+// A hidden progress bar over 0 to 100, added to `into`.
+QProgressBar* AddHiddenProgress(QWidget* parent, QBoxLayout* into);
+
+// The row of the default "Continue" (object name "OKBtn") and "Back" ("CancelBtn") buttons, right-aligned, with
+// `leading` (when given) at its left end; added to `into`.
+struct ContinueBackButtons {
+    QPushButton* ok = nullptr;
+    QPushButton* back = nullptr;
+};
+ContinueBackButtons AddContinueBackRow(QWidget* parent, QBoxLayout* into, QWidget* leading = nullptr);
+
+// Runs `convert` with `ok` disabled and `progress` showing its per cent, keeping the window responsive:
+// `converting` is set meanwhile, and setting `cancelRequested` stops it (the result says it was cancelled). An
+// error is shown to the user and gives no result.
+std::optional<importer::ConversionResult> RunConversionWithProgress(
+    QWidget* parent, QPushButton* ok, QProgressBar* progress, bool& converting, bool& cancelRequested,
+    const std::function<importer::ConversionResult(const importer::ProgressFn&)>& convert);
+
+// Deals with the source after a committed import of `samples` samples as `choice` says, asking "Do you really want
+// to delete NAME?" for "Ask me!". A failure is shown to the user. Returns whether the source was deleted.
+bool DeleteSourceAfterImport(QWidget* parent, importer::DeleteSourceChoice choice, const std::filesystem::path& source,
+                             const importer::ImportTargets& targets, std::int64_t samples);
+
+}  // namespace prep_import_ui
