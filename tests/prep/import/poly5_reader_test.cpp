@@ -14,12 +14,9 @@ using logger_fixtures::Poly5Spec;
 
 namespace {
 
+// A small block that does not divide the blocks of the file.
 std::vector<double> All(const importer::AcquisitionReader& r, int channel, std::int64_t skip = 0) {
-    const auto s = r.OpenChannel(channel);
-    s->Skip(skip);
-    std::vector<double> v, block(7);  // a small block that does not divide the blocks of the file
-    while (const std::size_t n = s->Read(block)) v.insert(v.end(), block.begin(), block.begin() + n);
-    return v;
+    return import_fixtures::ReadChannel(r, channel, 7, skip);
 }
 
 // Two signals, 23 sample periods in blocks of 10 (the last block partly filled).
