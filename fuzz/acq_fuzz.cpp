@@ -2,6 +2,7 @@
 // file's size) and the markers are turned into marker lines.
 #include "common/user_error.h"
 #include "fuzz/fuzz_support.h"
+#include "fuzz/reader_fuzz.h"
 #include "prep/import/acq_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -10,15 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         const auto reader = importer::OpenAcq(file);
         (void)importer::MarkerWorkFileText(reader->Markers());
-        std::vector<double> block(333);
-        for (int c = 0; c < static_cast<int>(reader->Channels().size()); ++c) {
-            try {
-                const auto s = reader->OpenChannel(c);
-                while (s->Read(block) > 0) {
-                }
-            } catch (const common::UserError&) {
-            }
-        }
+        fuzz_support::ReadEveryChannel(*reader, {.channelMayRefuse = true});
     } catch (const common::UserError&) {
     }
     return 0;

@@ -1,9 +1,8 @@
 // Custo med files: the recognition test and the reader on the same file; every lead is read to its end, from its
 // start and after a skip.
-#include <cstdlib>
-
 #include "common/user_error.h"
 #include "fuzz/fuzz_support.h"
+#include "fuzz/reader_fuzz.h"
 #include "prep/import/custo_med_reader.h"
 #include "prep/import/recognition.h"
 
@@ -16,16 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     try {
         const auto reader = importer::OpenCustoMed(file);
-        std::vector<double> block(100);
-        for (int c = 0; c < static_cast<int>(reader->Channels().size()); ++c) {
-            for (const std::int64_t skip : {std::int64_t{0}, std::int64_t{3}}) {
-                const auto s = reader->OpenChannel(c);
-                s->Skip(skip);
-                std::int64_t n = skip;
-                while (const std::size_t got = s->Read(block)) n += static_cast<std::int64_t>(got);
-                if (n < reader->Channels()[static_cast<std::size_t>(c)].sampleCount) std::abort();
-            }
-        }
+        fuzz_support::ReadEveryChannel(*reader, {.block = 100, .skips = {0, 3}, .deliversSampleCount = true});
     } catch (const common::UserError&) {
     }
     return 0;

@@ -2,6 +2,7 @@
 // test markers are built.
 #include "common/user_error.h"
 #include "fuzz/fuzz_support.h"
+#include "fuzz/reader_fuzz.h"
 #include "prep/import/cva_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -11,12 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         const auto reader = importer::OpenCva(file);
         reader->Markers();
-        std::vector<double> block(333);
-        for (int c = 0; c < static_cast<int>(reader->Channels().size()); ++c) {
-            const auto s = reader->OpenChannel(c);
-            while (s->Read(block) > 0) {
-            }
-        }
+        fuzz_support::ReadEveryChannel(*reader);
     } catch (const common::UserError&) {
     }
     return 0;

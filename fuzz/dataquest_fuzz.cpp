@@ -1,6 +1,7 @@
 // Dataquest recordings: the input is one file, read whole from its start and after a skip.
 #include "common/user_error.h"
 #include "fuzz/fuzz_support.h"
+#include "fuzz/reader_fuzz.h"
 #include "prep/import/dataquest_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -8,13 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz_support::WriteBytes(file, data, size);
     try {
         const auto reader = importer::OpenDataquest(file);
-        std::vector<double> block(333);
-        for (const std::int64_t skip : {0, 17}) {
-            const auto s = reader->OpenChannel(0);
-            s->Skip(skip);
-            while (s->Read(block) > 0) {
-            }
-        }
+        fuzz_support::ReadEveryChannel(*reader, {.skips = {0, 17}});
     } catch (const common::UserError&) {
     }
     return 0;

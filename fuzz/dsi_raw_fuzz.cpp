@@ -4,6 +4,7 @@
 
 #include "common/user_error.h"
 #include "fuzz/fuzz_support.h"
+#include "fuzz/reader_fuzz.h"
 #include "prep/import/dsi_raw_reader.h"
 #include "prep/import/recognition.h"
 
@@ -18,16 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         const auto reader = importer::OpenDsiRaw(file);
         if (!recognition.Accepted() || recognition.channels != reader->Header().activeChannels) std::abort();
-        std::vector<double> block(333);
-        for (int c = 0; c < static_cast<int>(reader->Channels().size()); ++c) {
-            for (const std::int64_t skip : {std::int64_t{0}, std::int64_t{5}}) {
-                const auto s = reader->OpenChannel(c);
-                s->Skip(skip);
-                std::int64_t n = skip;
-                while (const std::size_t got = s->Read(block)) n += static_cast<std::int64_t>(got);
-                if (n < reader->Channels()[static_cast<std::size_t>(c)].sampleCount) std::abort();
-            }
-        }
+        fuzz_support::ReadEveryChannel(*reader, {.skips = {0, 5}, .deliversSampleCount = true});
     } catch (const common::UserError&) {
     }
     return 0;

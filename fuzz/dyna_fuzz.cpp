@@ -1,6 +1,7 @@
 // Dyna-Vision XML exports: the input is one file; every signal is read whole.
 #include "common/user_error.h"
 #include "fuzz/fuzz_support.h"
+#include "fuzz/reader_fuzz.h"
 #include "prep/import/dyna_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -8,15 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz_support::WriteBytes(file, data, size);
     try {
         const auto reader = importer::OpenDynaVision(file, 100);
-        std::vector<double> block(333);
-        for (int c = 0; c < static_cast<int>(reader->Channels().size()); ++c) {
-            try {
-                const auto s = reader->OpenChannel(c);
-                while (s->Read(block) > 0) {
-                }
-            } catch (const common::UserError&) {
-            }
-        }
+        fuzz_support::ReadEveryChannel(*reader, {.channelMayRefuse = true});
     } catch (const common::UserError&) {
     }
     return 0;

@@ -2,6 +2,7 @@
 // into marker lines.
 #include "common/user_error.h"
 #include "fuzz/fuzz_support.h"
+#include "fuzz/reader_fuzz.h"
 #include "prep/import/windaq_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -11,12 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto reader = importer::OpenWdq(file);
         (void)importer::MarkerWorkFileText(reader->Markers());
         (void)reader->Header().StartTimeText();
-        std::vector<double> block(333);
-        for (int c = 0; c < static_cast<int>(reader->Channels().size()); ++c) {
-            const auto s = reader->OpenChannel(c);
-            while (s->Read(block) > 0) {
-            }
-        }
+        fuzz_support::ReadEveryChannel(*reader);
     } catch (const common::UserError&) {
     }
     return 0;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/peak_rss.h"
 #include "prep/import/edf_import.h"
 #include "prep/import/import_run.h"
 
@@ -77,20 +78,6 @@ const fs::path& Source(std::int64_t hours) {
     return p;
 }
 
-double PeakRssMb() {
-    std::ifstream in("/proc/self/status");
-    std::string key;
-    while (in >> key) {
-        if (key == "VmHWM:") {
-            double kb = 0;
-            in >> kb;
-            return kb / 1024.0;
-        }
-        std::getline(in, key);
-    }
-    return 0;
-}
-
 // Opening (the header) is timed with the conversion.
 void ConvertEcg(benchmark::State& state) {
     const fs::path& source = Source(state.range(0));
@@ -105,7 +92,7 @@ void ConvertEcg(benchmark::State& state) {
         benchmark::DoNotOptimize(r.samplesWritten);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(source)));
-    state.counters["peak_rss_MB"] = PeakRssMb();
+    state.counters["peak_rss_MB"] = bench_support::PeakRssMb();
     fs::remove(targets.ecgWorkFile);
 }
 

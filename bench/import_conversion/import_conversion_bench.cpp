@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/peak_rss.h"
 #include "prep/import/acquisition_reader.h"
 #include "prep/import/binary_reader.h"
 #include "prep/import/text_recording.h"
@@ -74,20 +75,6 @@ const fs::path& TextSource() {
     return p;
 }
 
-double PeakRssMb() {
-    std::ifstream in("/proc/self/status");
-    std::string key;
-    while (in >> key) {
-        if (key == "VmHWM:") {
-            double kb = 0;
-            in >> kb;
-            return kb / 1024.0;
-        }
-        std::getline(in, key);
-    }
-    return 0;
-}
-
 // Opening is timed with the conversion: the text reader counts the lines of the file when it opens.
 template <typename OpenFn>
 void Convert(benchmark::State& state, const OpenFn& open, const fs::path& source) {
@@ -101,7 +88,7 @@ void Convert(benchmark::State& state, const OpenFn& open, const fs::path& source
         benchmark::DoNotOptimize(r.samplesWritten);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(source)));
-    state.counters["peak_rss_MB"] = PeakRssMb();
+    state.counters["peak_rss_MB"] = bench_support::PeakRssMb();
     fs::remove(work);
 }
 

@@ -3,6 +3,7 @@
 // through the R-wave detector block by block, so memory stays independent of the recording length.
 // Reports the time per run and the process's peak resident memory (VmHWM).
 
+#include "bench/peak_rss.h"
 #include "prep/shell/butterworth_filter.h"
 #include "prep/shell/detector_params.h"
 #include "prep/shell/r_wave_detector.h"
@@ -64,20 +65,6 @@ private:
     std::uint64_t seed_ = 12345;
 };
 
-double PeakRssMb() {
-    std::ifstream in("/proc/self/status");
-    std::string key;
-    while (in >> key) {
-        if (key == "VmHWM:") {
-            double kb = 0;
-            in >> kb;
-            return kb / 1024.0;
-        }
-        std::getline(in, key);
-    }
-    return 0;
-}
-
 void FilterAndDetect24h(benchmark::State& state) {
     const bool filter_on = state.range(0) != 0;
     const prep::TDetectorParams params = prep::DefaultStdDetectorParams();
@@ -109,7 +96,7 @@ void FilterAndDetect24h(benchmark::State& state) {
     state.counters["samples"] = static_cast<double>(kSamples);
     state.counters["beats_generated"] = static_cast<double>(generated);
     state.counters["beats_found"] = static_cast<double>(beats);
-    state.counters["peak_rss_MB"] = PeakRssMb();
+    state.counters["peak_rss_MB"] = bench_support::PeakRssMb();
 }
 
 void FilterOnly24h(benchmark::State& state) {
@@ -130,7 +117,7 @@ void FilterOnly24h(benchmark::State& state) {
             done += static_cast<std::int64_t>(n);
         }
     }
-    state.counters["peak_rss_MB"] = PeakRssMb();
+    state.counters["peak_rss_MB"] = bench_support::PeakRssMb();
 }
 
 }  // namespace

@@ -17,11 +17,9 @@ using importer::DiagnosticKind;
 
 namespace {
 
+// A small block ends in the middle of the interleaving pattern.
 std::vector<double> All(const importer::AcquisitionReader& r, int channel) {
-    const auto s = r.OpenChannel(channel);
-    std::vector<double> v, block(7);  // a small block ends in the middle of the interleaving pattern
-    while (const std::size_t n = s->Read(block)) v.insert(v.end(), block.begin(), block.begin() + n);
-    return v;
+    return import_fixtures::ReadChannel(r, channel, 7);
 }
 
 class AcqReaderTest : public ::testing::Test {

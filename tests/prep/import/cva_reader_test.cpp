@@ -16,10 +16,7 @@ using importer::DiagnosticKind;
 namespace {
 
 std::vector<double> All(const importer::AcquisitionReader& r, int channel) {
-    const auto s = r.OpenChannel(channel);
-    std::vector<double> v, buf(777);
-    while (const std::size_t n = s->Read(buf)) v.insert(v.end(), buf.begin(), buf.begin() + n);
-    return v;
+    return import_fixtures::ReadChannel(r, channel, 777);
 }
 
 class CvaReaderTest : public ::testing::Test {

@@ -55,18 +55,13 @@ TEST_F(DataquestReaderTest, HeaderFactsAndByteExactConversion) {
 }
 
 TEST_F(DataquestReaderTest, RefusedFiles) {
-    struct Case {
-        std::string name;
-        std::string bytes;
-        DiagnosticKind kind;
-    };
     const auto with = [](auto change) {
         DataquestSpec s = Small();
         change(s);
         return logger_fixtures::DataquestBytes(s);
     };
     const std::string good = with([](DataquestSpec&) {});
-    const std::vector<Case> cases = {
+    const std::vector<logger_fixtures::RefusalCase> cases = {
         {"no signature", "XD" + good.substr(2), DiagnosticKind::kNotThisFormat},
         {"header cut", good.substr(0, 60), DiagnosticKind::kTruncated},
         {"samples cut", good.substr(0, good.size() - 2), DiagnosticKind::kTruncated},
@@ -78,17 +73,9 @@ TEST_F(DataquestReaderTest, RefusedFiles) {
         {"hour 24", with([](DataquestSpec& s) { s.date[3] = 24; }), DiagnosticKind::kUnsupportedVariant},
         {"rate 0", with([](DataquestSpec& s) { s.rate = 0; }), DiagnosticKind::kBadRate},
     };
-    for (const Case& c : cases) {
-        try {
-            importer::OpenDataquest(Write(c.bytes));
-            ADD_FAILURE() << c.name << ": accepted";
-        } catch (const importer::ImportError& e) {
-            EXPECT_EQ(e.Kind(), c.kind) << c.name << ": " << e.what();
-            if (c.kind == DiagnosticKind::kUnsupportedVariant) {
-                EXPECT_EQ(std::string(e.what()).rfind(importer::kUnsupportedVariantText, 0), 0u) << e.what();
-            }
-        }
-    }
+    logger_fixtures::ExpectRefusals(
+        cases, [&](const std::string& bytes) { return Write(bytes); },
+        [](const fs::path& file) { importer::OpenDataquest(file); });
 }
 
 }  // namespace

@@ -22,12 +22,9 @@ using importer::ImportError;
 
 namespace {
 
+// Small blocks: values must continue across reads.
 std::vector<double> ReadAll(const importer::AcquisitionReader& r, int channel) {
-    std::vector<double> out;
-    const auto s = r.OpenChannel(channel);
-    std::vector<double> block(2);  // small blocks: values must continue across reads
-    while (const std::size_t n = s->Read(block)) out.insert(out.end(), block.begin(), block.begin() + n);
-    return out;
+    return import_fixtures::ReadChannel(r, channel, 2);
 }
 
 // The work file of a conversion of `channel`: its bytes.

@@ -18,10 +18,7 @@ using importer::DiagnosticKind;
 namespace {
 
 std::vector<double> All(const importer::AcquisitionReader& r, int channel) {
-    const auto s = r.OpenChannel(channel);
-    std::vector<double> v, buf(999);
-    while (const std::size_t n = s->Read(buf)) v.insert(v.end(), buf.begin(), buf.begin() + n);
-    return v;
+    return import_fixtures::ReadChannel(r, channel, 999);
 }
 
 int Lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }

@@ -20,12 +20,9 @@ namespace {
 using edf_fixture::Edf;
 using edf_fixture::Signal;
 
+// A small block crosses record boundaries.
 std::vector<double> All(const importer::AcquisitionReader& r, int channel, std::int64_t skip = 0) {
-    const auto s = r.OpenChannel(channel);
-    s->Skip(skip);
-    std::vector<double> v, block(3);  // a small block crosses record boundaries
-    while (const std::size_t n = s->Read(block)) v.insert(v.end(), block.begin(), block.begin() + n);
-    return v;
+    return import_fixtures::ReadChannel(r, channel, 3, skip);
 }
 
 double Physical(const importer::ChannelInfo& c, double d) { return d * c.scale + c.offset; }

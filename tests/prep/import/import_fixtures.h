@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "prep/import/acquisition_reader.h"
+
 namespace import_fixtures {
 
 class Bytes {
@@ -37,6 +39,16 @@ private:
 inline std::filesystem::path Write(const std::filesystem::path& p, std::string_view bytes) {
     std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return p;
+}
+
+// Every value of channel `channel` from its `skip`-th on, read in blocks of `block` values.
+inline std::vector<double> ReadChannel(const importer::AcquisitionReader& r, int channel, std::size_t block,
+                                       std::int64_t skip = 0) {
+    const auto s = r.OpenChannel(channel);
+    if (skip != 0) s->Skip(skip);
+    std::vector<double> v, buf(block);
+    while (const std::size_t n = s->Read(buf)) v.insert(v.end(), buf.begin(), buf.begin() + n);
+    return v;
 }
 
 // `lines` lines of `line` each ended by `eol`.

@@ -1,12 +1,16 @@
 #pragma once
 // Small Poly5, Dataquest and med-NATIC recordings built byte by byte for the reader and window tests.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "prep/import/diagnostic.h"
 #include "tests/prep/import/import_fixtures.h"
 
 namespace logger_fixtures {
@@ -134,6 +138,30 @@ inline std::string MedNaticText(int hh, int mm, int ss, int rate, const std::vec
         ++inSecond;
     }
     return out;
+}
+
+// A file the reader must refuse: its bytes and the kind of the refusal.
+struct RefusalCase {
+    std::string name;
+    std::string bytes;
+    importer::DiagnosticKind kind;
+};
+
+// Opens each case's bytes, written by `write`, with `open` and expects the case's refusal; a refusal as an
+// unsupported variant also starts its message with the common text.
+template <class Write, class Open>
+void ExpectRefusals(const std::vector<RefusalCase>& cases, Write write, Open open) {
+    for (const RefusalCase& c : cases) {
+        try {
+            open(write(c.bytes));
+            ADD_FAILURE() << c.name << ": accepted";
+        } catch (const importer::ImportError& e) {
+            EXPECT_EQ(e.Kind(), c.kind) << c.name << ": " << e.what();
+            if (c.kind == importer::DiagnosticKind::kUnsupportedVariant) {
+                EXPECT_EQ(std::string(e.what()).rfind(importer::kUnsupportedVariantText, 0), 0u) << e.what();
+            }
+        }
+    }
 }
 
 }  // namespace logger_fixtures

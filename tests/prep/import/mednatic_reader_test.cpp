@@ -18,12 +18,7 @@ std::vector<double> Values() {
     return v;
 }
 
-std::vector<double> All(const importer::AcquisitionReader& r) {
-    const auto s = r.OpenChannel(0);
-    std::vector<double> v, block(6);
-    while (const std::size_t n = s->Read(block)) v.insert(v.end(), block.begin(), block.begin() + n);
-    return v;
-}
+std::vector<double> All(const importer::AcquisitionReader& r) { return import_fixtures::ReadChannel(r, 0, 6); }
 
 // `line` `n` times, CR LF between.
 std::string Repeat(const std::string& line, int n) {

@@ -14,12 +14,9 @@ using logger_fixtures::Poly5Spec;
 
 namespace {
 
+// A small block that does not divide the blocks of the file.
 std::vector<double> All(const importer::AcquisitionReader& r, int channel, std::int64_t skip = 0) {
-    const auto s = r.OpenChannel(channel);
-    s->Skip(skip);
-    std::vector<double> v, block(7);  // a small block that does not divide the blocks of the file
-    while (const std::size_t n = s->Read(block)) v.insert(v.end(), block.begin(), block.begin() + n);
-    return v;
+    return import_fixtures::ReadChannel(r, channel, 7, skip);
 }
 
 // Two signals, 23 sample periods in blocks of 10 (the last block partly filled).
@@ -110,11 +107,6 @@ TEST_F(Poly5ReaderTest, ConvertsTheChosenSignalByteExact) {
 }
 
 TEST_F(Poly5ReaderTest, RefusedFiles) {
-    struct Case {
-        std::string name;
-        std::string bytes;
-        DiagnosticKind kind;
-    };
     const auto with = [](auto change) {
         Poly5Spec s = TwoSignals();
         change(s);
@@ -126,7 +118,7 @@ TEST_F(Poly5ReaderTest, RefusedFiles) {
         b.replace(at, bytes.size(), bytes);
         return b;
     };
-    const std::vector<Case> cases = {
+    const std::vector<logger_fixtures::RefusalCase> cases = {
         {"header cut", good.substr(0, 200), DiagnosticKind::kTruncated},
         {"descriptions cut", good.substr(0, 217 + 136 + 20), DiagnosticKind::kTruncated},
         {"last block cut", good.substr(0, good.size() - 1), DiagnosticKind::kTruncated},
@@ -144,17 +136,9 @@ TEST_F(Poly5ReaderTest, RefusedFiles) {
         {"more periods than blocks hold", patched(121, std::string("\x1f\0\0\0", 4)), DiagnosticKind::kBadValue},
         {"a whole empty block", patched(121, std::string("\x14\0\0\0", 4)), DiagnosticKind::kBadValue},
     };
-    for (const Case& c : cases) {
-        try {
-            importer::OpenPoly5(Write(c.bytes));
-            ADD_FAILURE() << c.name << ": accepted";
-        } catch (const importer::ImportError& e) {
-            EXPECT_EQ(e.Kind(), c.kind) << c.name << ": " << e.what();
-            if (c.kind == DiagnosticKind::kUnsupportedVariant) {
-                EXPECT_EQ(std::string(e.what()).rfind(importer::kUnsupportedVariantText, 0), 0u) << e.what();
-            }
-        }
-    }
+    logger_fixtures::ExpectRefusals(
+        cases, [&](const std::string& bytes) { return Write(bytes); },
+        [](const fs::path& file) { importer::OpenPoly5(file); });
 }
 
 }  // namespace

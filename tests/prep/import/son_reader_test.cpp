@@ -20,10 +20,7 @@ using importer::DiagnosticKind;
 namespace {
 
 std::vector<double> All(const importer::AcquisitionReader& r, int channel, std::size_t block = 700) {
-    const auto s = r.OpenChannel(channel);
-    std::vector<double> v, buf(block);
-    while (const std::size_t n = s->Read(buf)) v.insert(v.end(), buf.begin(), buf.begin() + n);
-    return v;
+    return import_fixtures::ReadChannel(r, channel, block);
 }
 
 class SonReaderTest : public ::testing::Test {

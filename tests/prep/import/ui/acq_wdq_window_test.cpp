@@ -14,25 +14,21 @@
 #include "prep/import/ui/import_dispatcher.h"
 #include "prep/import/ui/import_frame_dialog.h"
 #include "tests/prep/import/acq_wdq_fixtures.h"
+#include "tests/prep/import/ui/import_window_fixture.h"
 #include "tests/prep/shell/ui/prep_form_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+using import_window_test::Rows;
+using import_window_test::Shown;
 using prep_import_ui::ImportFrameDialog;
-using Rows = std::vector<std::pair<QString, QString>>;
 
 constexpr int kAcqFilter = 1;  // "AcqKnowledge format (*.ACQ)"
 constexpr int kWdqFilter = 5;  // "CODAS format - WinDAQ files (*.WDQ)"
 
 fs::path SharedData() { return fs::path(QUMO_SHARED_DATA); }
-
-Rows Shown(const std::vector<prep_import_ui::InfoRow>& rows) {
-    Rows out;
-    for (const auto& r : rows) out.emplace_back(r.label, r.value);
-    return out;
-}
 
 QString Cell(const Rows& rows, const QString& label) {
     for (const auto& [l, v] : rows)
@@ -40,13 +36,8 @@ QString Cell(const Rows& rows, const QString& label) {
     return QStringLiteral("<none>");
 }
 
-class AcqWdqWindowTest : public prep_test::PrepFormTest {
+class AcqWdqWindowTest : public import_window_test::ImportWindowTest {
 protected:
-    void SetUp() override {
-        PrepFormTest::SetUp();
-        prep_import_ui::InstallImportDispatcher();
-        Start(edition);
-    }
     // The public file copied beside the user's recordings; empty when the public folder is absent.
     fs::path Source(const char* folder, const char* name) {
         const fs::path from = SharedData() / folder / name;
@@ -68,8 +59,8 @@ protected:
             prompts.dialogs.push_back([this](QDialog& info) {
                 auto& window = dynamic_cast<prep_import_ui::FileInfoDialog&>(info);
                 infoTitle = window.windowTitle();
-                for (int r = 0; r < window.Table()->rowCount(); ++r)
-                    fileInfo.emplace_back(window.Table()->item(r, 0)->text(), window.Table()->item(r, 1)->text());
+                const Rows rows = import_window_test::InfoRows(window);
+                fileInfo.insert(fileInfo.end(), rows.begin(), rows.end());
                 return static_cast<int>(QDialog::Accepted);
             });
             f.ShowFileInfo();

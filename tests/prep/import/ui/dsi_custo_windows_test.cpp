@@ -15,23 +15,19 @@
 #include "prep/import/ui/import_dispatcher.h"
 #include "prep/import/ui/import_frame_dialog.h"
 #include "tests/prep/import/dsi_custo_fixtures.h"
+#include "tests/prep/import/ui/import_window_fixture.h"
 #include "tests/prep/shell/ui/prep_form_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using import_window_test::Rows;
+using import_window_test::Shown;
 using prep_import_ui::ImportFrameDialog;
-using Rows = std::vector<std::pair<QString, QString>>;
 
 constexpr int kCustoMedFilter = 6;
 constexpr int kDsiAsciiFilter = 9;
 constexpr int kDsiRawFilter = 10;
-
-Rows Shown(const std::vector<prep_import_ui::InfoRow>& rows) {
-    Rows out;
-    for (const auto& r : rows) out.emplace_back(r.label, r.value);
-    return out;
-}
 
 // What the user saw in the import window.
 struct Seen {
@@ -40,13 +36,8 @@ struct Seen {
     int previewPoints = 0;
 };
 
-class DsiCustoWindows : public prep_test::PrepFormTest {
+class DsiCustoWindows : public import_window_test::ImportWindowTest {
 protected:
-    void SetUp() override {
-        PrepFormTest::SetUp();
-        prep_import_ui::InstallImportDispatcher();
-        Start();
-    }
     // Opens `src` with the filter entry `filter`; the window chooses `channel`, sets the polarity, looks, and
     // presses "Continue" (after `more`).
     Seen Import(const fs::path& src, int filter, int channel, bool invert,
@@ -97,8 +88,7 @@ TEST_F(DsiCustoWindows, DsiRawConvertsTheChosenActiveChannelAndShowsItsFileInfo)
         prompts.dialogs.push_front([&](QDialog& w) {
             auto& fi = dynamic_cast<prep_import_ui::FileInfoDialog&>(w);
             infoTitle = fi.windowTitle();
-            for (int r = 0; r < fi.Table()->rowCount(); ++r)
-                info.emplace_back(fi.Table()->item(r, 0)->text(), fi.Table()->item(r, 1)->text());
+            info = import_window_test::InfoRows(fi);
             return static_cast<int>(QDialog::Accepted);
         });
         d.ShowFileInfo();
@@ -141,13 +131,7 @@ TEST_F(DsiCustoWindows, DsiRawWithoutChannelTableIsRefusedInTheWindow) {
     prompts.openFilterIndexes = {kDsiRawFilter};
     QString error;
     bool continueEnabled = true;
-    prompts.dialogs = {[&](QDialog& d) {
-        auto& frame = dynamic_cast<ImportFrameDialog&>(d);
-        error = frame.PreviewError();
-        continueEnabled = frame.findChild<QPushButton*>(QStringLiteral("OKBtn"))->isEnabled();
-        frame.Back();
-        return frame.result();
-    }};
+    prompts.dialogs = {NoteRefusalAndGoBack(error, continueEnabled)};
     form->Open1Click();
     EXPECT_TRUE(error.startsWith(QString::fromLatin1(importer::kUnsupportedVariantText))) << error.toStdString();
     EXPECT_FALSE(continueEnabled);

@@ -12,30 +12,21 @@
 #include "prep/import/ui/import_dispatcher.h"
 #include "prep/import/ui/import_frame_dialog.h"
 #include "tests/prep/import/import_fixtures.h"
+#include "tests/prep/import/ui/import_window_fixture.h"
 #include "tests/prep/shell/ui/prep_form_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+using import_window_test::Rows;
+using import_window_test::Shown;
 using prep_import_ui::ImportFrameDialog;
-using Rows = std::vector<std::pair<QString, QString>>;
 
 constexpr int kMitFilter = 16;  // "MIT format (*.HEA/*.DAT)"
 
-Rows Shown(const std::vector<prep_import_ui::InfoRow>& rows) {
-    Rows out;
-    for (const auto& r : rows) out.emplace_back(r.label, r.value);
-    return out;
-}
-
-class MitWindowTest : public prep_test::PrepFormTest {
+class MitWindowTest : public import_window_test::ImportWindowTest {
 protected:
-    void SetUp() override {
-        PrepFormTest::SetUp();
-        prep_import_ui::InstallImportDispatcher();
-        Start(edition);
-    }
     // A two-signal format 16 record at 250 Hz: a flat signal, then the synthetic ECG less its ADC zero of 100.
     fs::path Record(double seconds) {
         const auto ecg = prep_test::SyntheticEcg(250, seconds);
@@ -67,8 +58,8 @@ protected:
             prompts.dialogs.push_back([this](QDialog& info) {
                 auto& window = dynamic_cast<prep_import_ui::FileInfoDialog&>(info);
                 infoTitle = window.windowTitle();
-                for (int r = 0; r < window.Table()->rowCount(); ++r)
-                    fileInfo.emplace_back(window.Table()->item(r, 0)->text(), window.Table()->item(r, 1)->text());
+                const Rows rows = import_window_test::InfoRows(window);
+                fileInfo.insert(fileInfo.end(), rows.begin(), rows.end());
                 return static_cast<int>(QDialog::Accepted);
             });
             f.ShowFileInfo();

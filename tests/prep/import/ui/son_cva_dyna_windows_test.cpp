@@ -15,24 +15,20 @@
 #include "prep/shell/ecg_work_file.h"
 #include "tests/prep/import/son_cva_dyna_fixtures.h"
 #include "tests/prep/shell/synthetic_ecg.h"
+#include "tests/prep/import/ui/import_window_fixture.h"
 #include "tests/prep/shell/ui/prep_form_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+using import_window_test::Rows;
+using import_window_test::Shown;
 using prep_import_ui::ImportFrameDialog;
-using Rows = std::vector<std::pair<QString, QString>>;
 
 constexpr int kCvaFilter = 22;
 constexpr int kSonFilter = 19;
 constexpr int kDynaFilter = 11;
-
-Rows Shown(const ImportFrameDialog& f) {
-    Rows rows;
-    for (const auto& r : f.Particulars()) rows.emplace_back(r.label, r.value);
-    return rows;
-}
 
 // What the dialog showed and what its File Info window held.
 struct Seen {
@@ -44,14 +40,8 @@ struct Seen {
     QString previewError;
 };
 
-class SonCvaDynaWindowsTest : public prep_test::PrepFormTest {
+class SonCvaDynaWindowsTest : public import_window_test::ImportWindowTest {
 protected:
-    void SetUp() override {
-        PrepFormTest::SetUp();
-        prep_import_ui::InstallImportDispatcher();
-        Start(edition);
-    }
-
     // Opens `file` with filter `filter`; in the dialog picks `channel`, sets the zero line, looks at File Info, and
     // presses "Continue" (or "Back").
     Seen Open(const fs::path& file, int filter, int channel, int zeroAdj, bool pressContinue = true,
@@ -67,7 +57,7 @@ protected:
             f.findChild<QSpinBox*>(QStringLiteral("SpinButton2"))->setValue(zeroAdj);
             f.findChild<QCheckBox*>(QStringLiteral("filtbox"))->setChecked(false);  // the work file as converted
             seen.channels = spin->maximum();
-            seen.particulars = Shown(f);
+            seen.particulars = Shown(f.Particulars());
             seen.previewPoints = f.Chart()->graph(0)->dataCount();
             seen.previewError = f.PreviewError();
             prompts.dialogs.push_back([&seen](QDialog& d) {
@@ -249,13 +239,7 @@ TEST_F(SonCvaDynaWindowsTest, ShortDynaVisionFileOffersOnlyBack) {
     prompts.openFilterIndexes = {kDynaFilter};
     QString error;
     bool continueEnabled = true;
-    prompts.dialogs = {[&](QDialog& d) {
-        auto& dialog = dynamic_cast<ImportFrameDialog&>(d);
-        error = dialog.PreviewError();
-        continueEnabled = dialog.findChild<QPushButton*>(QStringLiteral("OKBtn"))->isEnabled();
-        dialog.Back();
-        return dialog.result();
-    }};
+    prompts.dialogs = {NoteRefusalAndGoBack(error, continueEnabled)};
     form->Open1Click();
     EXPECT_EQ(error, QStringLiteral("Data file is too short."));
     EXPECT_FALSE(continueEnabled);

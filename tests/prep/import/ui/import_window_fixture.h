@@ -1,0 +1,55 @@
+#pragma once
+// What the import window tests share: the main window with the import windows behind File/Open, and what an
+// import window shows (its labels, its File Info rows) as label/value pairs.
+
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "prep/import/ui/file_info_dialog.h"
+#include "prep/import/ui/import_dispatcher.h"
+#include "prep/import/ui/import_frame_dialog.h"
+#include "tests/prep/shell/ui/prep_form_fixture.h"
+
+namespace import_window_test {
+
+using Rows = std::vector<std::pair<QString, QString>>;
+
+inline Rows Shown(const std::vector<prep_import_ui::InfoRow>& rows) {
+    Rows out;
+    for (const auto& r : rows) out.emplace_back(r.label, r.value);
+    return out;
+}
+
+// The label and value of every row of a File Info window.
+inline Rows InfoRows(const prep_import_ui::FileInfoDialog& window) {
+    Rows out;
+    for (int r = 0; r < window.Table()->rowCount(); ++r)
+        out.emplace_back(window.Table()->item(r, 0)->text(), window.Table()->item(r, 1)->text());
+    return out;
+}
+
+class ImportWindowTest : public prep_test::PrepFormTest {
+protected:
+    void SetUp() override {
+        PrepFormTest::SetUp();
+        prep_import_ui::InstallImportDispatcher();
+        Start(edition);
+    }
+    // The answer of an import window that cannot read its file: notes the preview's error and whether "Continue"
+    // is enabled, and presses "Back".
+    static std::function<int(QDialog&)> NoteRefusalAndGoBack(QString& error, bool& continueEnabled) {
+        return [&error, &continueEnabled](QDialog& d) {
+            auto& frame = dynamic_cast<prep_import_ui::ImportFrameDialog&>(d);
+            error = frame.PreviewError();
+            continueEnabled = frame.findChild<QPushButton*>(QStringLiteral("OKBtn"))->isEnabled();
+            frame.Back();
+            return frame.result();
+        };
+    }
+};
+
+}  // namespace import_window_test
