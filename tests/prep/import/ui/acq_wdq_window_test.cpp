@@ -56,14 +56,7 @@ protected:
             EXPECT_TRUE(f.PreviewError().isEmpty()) << f.PreviewError().toStdString();
             previewPoints = f.Chart()->graph(0)->dataCount();
             particulars = Shown(f.Particulars());
-            prompts.dialogs.push_back([this](QDialog& info) {
-                auto& window = dynamic_cast<prep_import_ui::FileInfoDialog&>(info);
-                infoTitle = window.windowTitle();
-                const Rows rows = import_window_test::InfoRows(window);
-                fileInfo.insert(fileInfo.end(), rows.begin(), rows.end());
-                return static_cast<int>(QDialog::Accepted);
-            });
-            f.ShowFileInfo();
+            ReadFileInfo(f, infoTitle, fileInfo);
             f.show();
             SavePicture(&f, picture);
             f.Continue();

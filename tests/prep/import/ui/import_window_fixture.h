@@ -39,6 +39,17 @@ protected:
         prep_import_ui::InstallImportDispatcher();
         Start(edition);
     }
+    // Presses "File Info" of `frame` and notes the File Info window's title and rows.
+    void ReadFileInfo(prep_import_ui::ImportFrameDialog& frame, QString& title, Rows& rows) {
+        prompts.dialogs.push_back([&title, &rows](QDialog& info) {
+            auto& window = dynamic_cast<prep_import_ui::FileInfoDialog&>(info);
+            title = window.windowTitle();
+            const Rows shown = InfoRows(window);
+            rows.insert(rows.end(), shown.begin(), shown.end());
+            return static_cast<int>(QDialog::Accepted);
+        });
+        frame.ShowFileInfo();
+    }
     // The answer of an import window that cannot read its file: notes the preview's error and whether "Continue"
     // is enabled, and presses "Back".
     static std::function<int(QDialog&)> NoteRefusalAndGoBack(QString& error, bool& continueEnabled) {

@@ -55,14 +55,7 @@ protected:
             previewError = f.PreviewError();
             previewPoints = f.Chart()->graph(0)->dataCount();
             particulars = Shown(f.Particulars());
-            prompts.dialogs.push_back([this](QDialog& info) {
-                auto& window = dynamic_cast<prep_import_ui::FileInfoDialog&>(info);
-                infoTitle = window.windowTitle();
-                const Rows rows = import_window_test::InfoRows(window);
-                fileInfo.insert(fileInfo.end(), rows.begin(), rows.end());
-                return static_cast<int>(QDialog::Accepted);
-            });
-            f.ShowFileInfo();
+            ReadFileInfo(f, infoTitle, fileInfo);
             for (QRadioButton* b : f.findChildren<QRadioButton*>())
                 if (b->text() == deleteAnswer) b->setChecked(true);
             f.show();
