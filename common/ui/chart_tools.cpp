@@ -284,4 +284,15 @@ void CrossHair::hide() {
     layer_->replot();
 }
 
+void ColourAxes(std::initializer_list<QCPAxis*> axes, const QColor& colour) {
+    const QPen pen(colour, 1);
+    for (QCPAxis* a : axes) {
+        a->setBasePen(pen);
+        a->setTickPen(pen);
+        a->setSubTickPen(pen);
+        a->setTickLabelColor(colour);
+        a->setLabelColor(colour);
+    }
+}
+
 }  // namespace common_ui

@@ -13,6 +13,7 @@
 #include <QPen>
 #include <qcustomplot.h>
 
+#include <initializer_list>
 #include <vector>
 
 namespace common_ui {
@@ -123,5 +124,8 @@ private:
 // alone.
 QCPLayer* EnsureBufferedLayer(QCustomPlot* plot, const QString& name, const QString& reference = QStringLiteral("main"),
                               bool above = true);
+
+// Draws the axis lines, ticks and texts of `axes` in one colour.
+void ColourAxes(std::initializer_list<QCPAxis*> axes, const QColor& colour);
 
 }  // namespace common_ui

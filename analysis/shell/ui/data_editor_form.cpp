@@ -297,14 +297,10 @@ void TDataEditorForm::Opcija(const shell::PreferenceSet& p) {
     const QColor axis = colour(pk::editor::Axis);
     showGrid_ = pk::Get(session_.settings.CommonSettings, pk::common::EditorGrid);
     Grid1->setChecked(showGrid_);
+    common_ui::ColourAxes({Chart1->xAxis, Chart1->yAxis}, axis);
     for (QCPAxis* a : {Chart1->xAxis, Chart1->yAxis}) {
         a->grid()->setPen(QPen(colour(pk::editor::Grid), 1, Qt::DotLine));
         a->grid()->setVisible(showGrid_);
-        a->setBasePen(QPen(axis));
-        a->setTickPen(QPen(axis));
-        a->setSubTickPen(QPen(axis));
-        a->setTickLabelColor(axis);
-        a->setLabelColor(axis);
     }
     Chart1->yAxis->ticker()->setTickCount(10);
     const int width = pk::Get(p, pk::editor::WiderPlotLines) ? 2 : 1;

@@ -177,13 +177,7 @@ void TachogramChart::ApplyStyle(const ChartStyle& s) {
     segments_->setPen(QPen(s.segment, 1, Qt::DashLine));
     markers_->setPen(QPen(s.marker, 1));
     UpdateBackground();
-    for (QCPAxis* a : {xAxis, yAxis, xAxis2, yAxis2}) {
-        a->setBasePen(QPen(s.axis, 1));
-        a->setTickPen(QPen(s.axis, 1));
-        a->setSubTickPen(QPen(s.axis, 1));
-        a->setTickLabelColor(s.axis);
-        a->setLabelColor(s.axis);
-    }
+    common_ui::ColourAxes({xAxis, yAxis, xAxis2, yAxis2}, s.axis);
     for (QCPAxis* a : {xAxis, yAxis}) {
         a->grid()->setPen(QPen(s.grid, 1, Qt::DotLine));
         a->grid()->setZeroLinePen(Qt::NoPen);
@@ -192,13 +186,16 @@ void TachogramChart::ApplyStyle(const ChartStyle& s) {
     cross_.setPen(QPen(s.cursor, 1));
 }
 
+void PaintChartBackground(QCustomPlot& chart, const QColor& panel, bool gradient, const QColor& gradientStart,
+                          int gradientDirection, bool noBack, const QColor& back) {
+    chart.setBackground(gradient ? GradientBrush(gradientStart, panel, gradientDirection, QRectF(chart.rect()))
+                                 : QBrush(panel));
+    chart.axisRect()->setBackground(noBack ? QBrush(Qt::NoBrush) : QBrush(back));
+}
+
 void TachogramChart::UpdateBackground() {
-    if (style_.gradientVisible) {
-        setBackground(GradientBrush(style_.gradientStart, style_.panel, style_.gradientDirection, QRectF(rect())));
-    } else {
-        setBackground(QBrush(style_.panel));
-    }
-    axisRect()->setBackground(style_.noBack ? QBrush(Qt::NoBrush) : QBrush(style_.back));
+    PaintChartBackground(*this, style_.panel, style_.gradientVisible, style_.gradientStart, style_.gradientDirection,
+                         style_.noBack, style_.back);
 }
 
 void TachogramChart::resizeEvent(QResizeEvent* event) {

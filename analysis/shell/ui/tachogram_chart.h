@@ -30,6 +30,11 @@ ChartStyle TachogramStyle(const shell::PreferenceSet& set, const QPalette& palet
 // Brush of a panel gradient from `start` to `end` in one of the seven directions, over `rect`.
 QBrush GradientBrush(const QColor& start, const QColor& end, int direction, const QRectF& rect);
 
+// The panel of a chart (plain, or a gradient from `gradientStart` over the whole widget) and the plot area's back
+// (none when `noBack`).
+void PaintChartBackground(QCustomPlot& chart, const QColor& panel, bool gradient, const QColor& gradientStart,
+                          int gradientDirection, bool noBack, const QColor& back);
+
 class TachogramChart : public QCustomPlot {
     Q_OBJECT
 public:

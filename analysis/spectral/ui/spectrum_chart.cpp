@@ -68,15 +68,10 @@ SpectrumChart::SpectrumChart(QWidget* parent, bool withBars, bool withSmooth) : 
 
 void SpectrumChart::ApplyStyle(const SpectrumChartStyle& s) {
     style_ = s;
-    setBackground(s.gradient ? shell_ui::GradientBrush(s.gradientStart, s.panel, s.gradientDirection, QRectF(rect()))
-                             : QBrush(s.panel));
-    axisRect()->setBackground(s.transparentBack ? QBrush(Qt::NoBrush) : QBrush(s.back));
+    shell_ui::PaintChartBackground(*this, s.panel, s.gradient, s.gradientStart, s.gradientDirection, s.transparentBack,
+                                   s.back);
+    common_ui::ColourAxes({xAxis, yAxis}, s.axis);
     for (QCPAxis* a : {xAxis, yAxis}) {
-        a->setBasePen(QPen(s.axis));
-        a->setTickPen(QPen(s.axis));
-        a->setSubTickPen(QPen(s.axis));
-        a->setTickLabelColor(s.axis);
-        a->setLabelColor(s.axis);
         QFont f = a->labelFont();
         f.setPointSize(10);
         a->setLabelFont(f);

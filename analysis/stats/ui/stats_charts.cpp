@@ -38,13 +38,7 @@ StatChart::StatChart(QWidget* parent) : QCustomPlot(parent) {
 void StatChart::ApplyStyle(const StatChartStyle& s) {
     style_ = s;
     UpdateBackground();
-    for (QCPAxis* a : {xAxis, yAxis, xAxis2, yAxis2}) {
-        a->setBasePen(QPen(s.axis, 1));
-        a->setTickPen(QPen(s.axis, 1));
-        a->setSubTickPen(QPen(s.axis, 1));
-        a->setTickLabelColor(s.axis);
-        a->setLabelColor(s.axis);
-    }
+    common_ui::ColourAxes({xAxis, yAxis, xAxis2, yAxis2}, s.axis);
     for (QCPAxis* a : {xAxis, yAxis}) {
         a->grid()->setPen(QPen(s.grid, 1, Qt::DotLine));
         a->grid()->setSubGridVisible(false);
@@ -77,10 +71,8 @@ QCPGraph* StatChart::AddLine(const QString& name) {
 }
 
 void StatChart::UpdateBackground() {
-    setBackground(style_.gradientVisible ? shell_ui::GradientBrush(style_.gradientStart, style_.panel,
-                                                                   style_.gradientDirection, QRectF(rect()))
-                                         : QBrush(style_.panel));
-    axisRect()->setBackground(style_.noBack ? QBrush(Qt::NoBrush) : QBrush(style_.back));
+    shell_ui::PaintChartBackground(*this, style_.panel, style_.gradientVisible, style_.gradientStart,
+                                   style_.gradientDirection, style_.noBack, style_.back);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

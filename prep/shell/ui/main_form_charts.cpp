@@ -143,12 +143,8 @@ void TMainForm::ApplyChartColours(const prep::Desktop& d) {
     const QPalette pal = palette();
     auto col = [&](int element) { return common_ui::ColourFromStored(d[element], pal); };
     auto styleAxes = [&](QCustomPlot* c, const QColor& axis, const QColor& grid, bool gridOn) {
+        common_ui::ColourAxes({c->xAxis, c->yAxis}, axis);
         for (QCPAxis* a : {c->xAxis, c->yAxis}) {
-            a->setTickLabelColor(axis);
-            a->setLabelColor(axis);
-            a->setBasePen(QPen(axis));
-            a->setTickPen(QPen(axis));
-            a->setSubTickPen(QPen(axis));
             a->grid()->setPen(QPen(grid, 0, Qt::DotLine));
             a->grid()->setVisible(gridOn);
         }
