@@ -81,6 +81,18 @@ protected:
 
     QString Label(const char* name) const { return form->label(QString::fromLatin1(name))->text(); }
     shell::AnalysisSession& S() { return form->Session(); }
+    // Both periods in recording seconds (AWAKE a0..a1, SLEEP s0..s1), their borders on the shown time axis.
+    void SetPeriods(double a0, double a1, double s0, double s1) {
+        const shell::TimeAxis axis = form->Axis();
+        shell::Periods& p = S().periods;
+        const double v[2][2] = {{a0, a1}, {s0, s1}};
+        for (int i = 1; i <= 2; ++i) {
+            p.PeriodStart[i] = v[i - 1][0];
+            p.PeriodEnd[i] = v[i - 1][1];
+            p.PeriodBorderStart[i] = axis.ToAxis(v[i - 1][0]);
+            p.PeriodBorderEnd[i] = axis.ToAxis(v[i - 1][1]);
+        }
+    }
     shell_ui::TachogramChart* Chart() { return form->Chart(); }
 
     // Saves a picture of a widget into the build folder for a person to look at.

@@ -15,20 +15,7 @@
 namespace qumo_test {
 namespace {
 
-class MainFormLaunchTest : public LaunchedMainFormTest {
-protected:
-    void SetPeriods(double a0, double a1, double s0, double s1) {
-        const shell::TimeAxis axis = form->Axis();
-        shell::Periods& p = S().periods;
-        const double v[2][2] = {{a0, a1}, {s0, s1}};
-        for (int i = 1; i <= 2; ++i) {
-            p.PeriodStart[i] = v[i - 1][0];
-            p.PeriodEnd[i] = v[i - 1][1];
-            p.PeriodBorderStart[i] = axis.ToAxis(v[i - 1][0]);
-            p.PeriodBorderEnd[i] = axis.ToAxis(v[i - 1][1]);
-        }
-    }
-};
+class MainFormLaunchTest : public LaunchedMainFormTest {};
 
 TEST_F(MainFormLaunchTest, EveryAnalysisCommandRefusesBadPeriodsAndKeepsTheTachogram) {
     const double b = S().beats.BeatTime[2000];  // three beats: (b, BeatTime[2003]) holds beats 2001..2003
