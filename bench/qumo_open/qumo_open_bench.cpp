@@ -2,6 +2,7 @@
 // (read, resample, fill the chart, draw), the RR/HR switch with its redraw, and the redraw of a zoom.
 // Targets: 1.5 s, 0.2 s and 0.1 s.
 
+#include "bench/qt_bench.h"
 #include "analysis/shell/default_settings.h"
 #include "analysis/shell/ui/main_form.h"
 #include "analysis/shell/ui/tachogram_chart.h"
@@ -32,13 +33,7 @@ struct Fixture {
 
     Fixture() {
         root = fs::temp_directory_path() / "qumo_open_bench";
-        fs::create_directories(root);
-        shell::WriteDefaultSettingsFiles(root / "program");
-        registry.CreateKey("Tarvolin/Qumo");
-        registry.WriteString("Tarvolin/Qumo", "ProgramDir", (root / "program").string());
-        registry.WriteString("Tarvolin/Qumo", "State", "0");
-        registry.WriteString("Tarvolin/Qumo", "Width", "1280");
-        registry.WriteString("Tarvolin/Qumo", "Height", "800");
+        bench_support::PrepareProgramFolder(root, registry);
         file = root / "million.rri";
         if (!fs::exists(file)) {
             // 1,000,001 beats (about nine days) of a slowly varying rhythm with breathing.
@@ -121,11 +116,4 @@ BENCHMARK(BM_ZoomReplot)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench_support::RunQtBenchmarks(argc, argv); }

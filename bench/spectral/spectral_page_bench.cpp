@@ -2,6 +2,7 @@
 // 20,000 s (N = 32,768 each): recompute and redraw both periods after a change of the window function, of the
 // model order, and a redraw alone. Target: under 0.3 s each.
 
+#include "bench/qt_bench.h"
 #include "analysis/shell/default_settings.h"
 #include "analysis/shell/ui/main_form.h"
 #include "analysis/shell/ui/main_form_hooks.h"
@@ -37,13 +38,7 @@ struct Fixture {
 
     Fixture() {
         root = fs::temp_directory_path() / "spectral_page_bench";
-        fs::create_directories(root);
-        shell::WriteDefaultSettingsFiles(root / "program");
-        registry.CreateKey("Tarvolin/Qumo");
-        registry.WriteString("Tarvolin/Qumo", "ProgramDir", (root / "program").string());
-        registry.WriteString("Tarvolin/Qumo", "State", "0");
-        registry.WriteString("Tarvolin/Qumo", "Width", "1280");
-        registry.WriteString("Tarvolin/Qumo", "Height", "800");
+        bench_support::PrepareProgramFolder(root, registry);
         const fs::path file = root / "day.rri";
         if (!fs::exists(file)) {
             // About 24 hours of beats with a day rhythm, a 0.1 Hz and a breathing component.
@@ -150,11 +145,4 @@ BENCHMARK(BM_AROrderChange)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench_support::RunQtBenchmarks(argc, argv); }

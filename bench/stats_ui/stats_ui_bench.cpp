@@ -1,6 +1,7 @@
 // The Poincaré page's drawing: both charts (half a million pairs each, as two half-recording periods of a
 // 1,000,001-beat recording give) filled and painted at the page's size, offscreen, and painted again unchanged.
 
+#include "bench/qt_bench.h"
 #include "analysis/stats/poincare.h"
 #include "analysis/stats/ui/stats_charts.h"
 
@@ -87,11 +88,4 @@ BENCHMARK(BM_PoincareChartsRedraw)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench_support::RunQtBenchmarks(argc, argv); }
