@@ -502,13 +502,7 @@ bool RunEdfImport(prep_ui::TMainForm& form, importer::TImportSettings& rec, cons
     session.ini.WriteInt(section, kRriFormatKey, session.ini.ReadInt(section, kRriFormatKey, 0));
     session.ini.WriteBool(section, kRriFirstLineKey, session.settings.WriteRriFirstLine);
 
-    prep_ui::ConvertedEcg ecg;
-    ecg.ecgWorkFile = targets.ecgWorkFile;
-    ecg.rateHz = dialog.ConvertedRate();
-    ecg.sourceFile = file;
-    ecg.formatCode = format.code;
-    ecg.sourceKind = 7;
-    ecg.filter = rec.Filter;
+    prep_ui::ConvertedEcg ecg = ImportedEcg(targets.ecgWorkFile, dialog.ConvertedRate(), file, format.code, rec.Filter);
     ecg.start.StartTimeKnown = format.startTimeKnown;
     ecg.start.RecordingDateText = dialog.Start().date;
     ecg.start.RecordingTimeText = dialog.Start().time;

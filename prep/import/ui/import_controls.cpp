@@ -14,6 +14,7 @@
 #include <exception>
 
 #include "common/ui/prompt.h"
+#include "prep/shell/ui/main_form.h"
 
 namespace prep_import_ui {
 
@@ -117,6 +118,18 @@ bool DeleteSourceAfterImport(QWidget* parent, importer::DeleteSourceChoice choic
         common_ui::ShowError(parent, QString::fromUtf8(e.what()));
     }
     return false;
+}
+
+prep_ui::ConvertedEcg ImportedEcg(const std::filesystem::path& ecgWorkFile, int rate,
+                                  const std::filesystem::path& source, int formatCode, bool filter, int sourceKind) {
+    prep_ui::ConvertedEcg ecg;
+    ecg.ecgWorkFile = ecgWorkFile;
+    ecg.rateHz = rate;
+    ecg.sourceFile = source;
+    ecg.formatCode = formatCode;
+    ecg.sourceKind = sourceKind;
+    ecg.filter = filter;
+    return ecg;
 }
 
 }  // namespace prep_import_ui

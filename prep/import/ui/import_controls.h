@@ -18,6 +18,10 @@ class QProgressBar;
 class QPushButton;
 class QWidget;
 
+namespace prep_ui {
+struct ConvertedEcg;
+}
+
 namespace prep_import_ui {
 
 // The window's bold caption (object name "FormCaption"), added to `into`.
@@ -53,5 +57,10 @@ std::optional<importer::ConversionResult> RunConversionWithProgress(
 // to delete NAME?" for "Ask me!". A failure is shown to the user. Returns whether the source was deleted.
 bool DeleteSourceAfterImport(QWidget* parent, importer::DeleteSourceChoice choice, const std::filesystem::path& source,
                              const importer::ImportTargets& targets, std::int64_t samples);
+
+// The converted recording an import hands to the detection run: its ECG work file at `rate`, the source file
+// that names the results, the format and the import's filter choice. Source kind 7 is an imported recording.
+prep_ui::ConvertedEcg ImportedEcg(const std::filesystem::path& ecgWorkFile, int rate,
+                                  const std::filesystem::path& source, int formatCode, bool filter, int sourceKind = 7);
 
 }  // namespace prep_import_ui

@@ -23,6 +23,7 @@
 #include "prep/import/ui/dsi_window.h"
 #include "prep/import/ui/dyna_window.h"
 #include "prep/import/ui/edf_window.h"
+#include "prep/import/ui/import_controls.h"
 #include "prep/import/ui/import_frame_dialog.h"
 #include "prep/import/ui/mednatic_window.h"
 #include "prep/import/ui/mit_window.h"
@@ -286,13 +287,7 @@ bool ImportDispatcher::RunImportDialog(const importer::FormatInfo& format, const
     rec = dialog.Settings();
     rec.SourceDir = file.parent_path().string();
     importer::WriteImportSettings(session.ini, format.section, importer::ContinueKeys(format.code), rec);
-    prep_ui::ConvertedEcg ecg;
-    ecg.ecgWorkFile = targets.ecgWorkFile;
-    ecg.rateHz = dialog.ConvertedRate();
-    ecg.sourceFile = file;
-    ecg.formatCode = format.code;
-    ecg.sourceKind = 7;
-    ecg.filter = rec.Filter;
+    prep_ui::ConvertedEcg ecg = ImportedEcg(targets.ecgWorkFile, dialog.ConvertedRate(), file, format.code, rec.Filter);
     std::error_code ec;
     if (c.markers && fs::exists(targets.markerWorkFile, ec)) ecg.markerFile = targets.markerWorkFile;
     if (c.startTexts && dialog.Reader()) {

@@ -304,14 +304,8 @@ bool RunConverterDialog(prep_ui::TMainForm& form, const importer::FormatInfo& fo
     rec.SourceDir = file.parent_path().string();
     importer::WriteImportSettings(session.ini, format.section, importer::ContinueKeys(format.code), rec);
     session.ini.WriteInt("Converter", "delete source", deleteSource);
-    prep_ui::ConvertedEcg ecg;
-    ecg.ecgWorkFile = targets.ecgWorkFile;
-    ecg.rateHz = dialog.ConvertedRate();
-    ecg.sourceFile = file;
-    ecg.formatCode = format.code;
-    ecg.sourceKind = static_cast<int>(kind);
-    ecg.filter = rec.Filter;
-    form.RunDetection(ecg);
+    form.RunDetection(ImportedEcg(targets.ecgWorkFile, dialog.ConvertedRate(), file, format.code, rec.Filter,
+                                  static_cast<int>(kind)));
     return true;
 }
 

@@ -206,14 +206,8 @@ bool RunWavDialog(prep_ui::TMainForm& form, const importer::FormatInfo& format, 
     rec.DeleteSource = dialog.DeleteChoice();
     rec.Smooth = dialog.Smooth();
     importer::WriteImportSettings(session.ini, format.section, importer::ContinueKeys(format.code), rec);
-    prep_ui::ConvertedEcg ecg;
-    ecg.ecgWorkFile = targets.ecgWorkFile;
-    ecg.rateHz = importer::kEnvelopeRate;
-    ecg.sourceFile = file;
-    ecg.formatCode = format.code;
-    ecg.sourceKind = 7;
-    ecg.filter = false;  // a heart-sound import is never band-passed
-    form.RunDetection(ecg);
+    // A heart-sound import is never band-passed.
+    form.RunDetection(ImportedEcg(targets.ecgWorkFile, importer::kEnvelopeRate, file, format.code, false));
     return true;
 }
 
