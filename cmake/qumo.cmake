@@ -1,19 +1,12 @@
 # Helpers shared by every folder's CMakeLists.
 
-# Precompiled headers (-DQUMO_PCH=ON): the standard library for every library, Qt and QCustomPlot for the ui
-# libraries, GoogleTest on top for the tests. Parsing these headers is most of a compile, but one precompiled Qt
-# header is some 300 MB: made once per library and per test folder, writing and loading them costs as much CPU
-# as they save, so they are off by default.
-option(QUMO_PCH "Precompile the standard, Qt and GoogleTest headers" OFF)
-set(QUMO_PCH_STD <algorithm> <array> <cmath> <cstdint> <cstring> <filesystem> <fstream> <functional> <map>
-  <memory> <optional> <sstream> <stdexcept> <string> <string_view> <utility> <vector>)
-set(QUMO_PCH_QT <QtWidgets> <QtPrintSupport> <qcustomplot.h>)
-set(QUMO_PCH_TEST <gtest/gtest.h> <gmock/gmock.h>)
-# ccache compiles files that use a precompiled header only with this sloppiness; without it every such file
-# misses the cache.
-if(QUMO_PCH AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache$")
-  set(CMAKE_CXX_COMPILER_LAUNCHER env CCACHE_SLOPPINESS=pch_defines,time_macros ${CMAKE_CXX_COMPILER_LAUNCHER})
-endif()
+# Unity builds (-DQUMO_UNITY=ON, the default): each library and each test program is compiled in batches of
+# its sources, one compiler run a batch. Most of a compile is parsing the Qt and QCustomPlot headers, so this
+# makes a full build several times cheaper. The dev preset turns it off, so that a file missing an include of its
+# own still fails there.
+option(QUMO_UNITY "Compile each target's sources in batches" ON)
+set(CMAKE_UNITY_BUILD ${QUMO_UNITY})
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
 
 function(qumo_dir_enabled dir out)
   if(QUMO_DIRS STREQUAL "")
@@ -25,11 +18,11 @@ function(qumo_dir_enabled dir out)
   endif()
 endfunction()
 
-# qumo_add_test(<name> SOURCES a.cpp b.cpp LIBS lib1 lib2 [QT])
-# One GoogleTest executable; each test case becomes a ctest test. Tests find the public recordings through
-# QUMO_SHARED_DATA and their own fixtures through QUMO_TEST_DIR.
+# qumo_add_test(<name> SOURCES a.cpp b.cpp LIBS lib1 lib2)
+# One GoogleTest program; each test case becomes a ctest test, run as a process of its own. Tests find the public
+# recordings through QUMO_SHARED_DATA and their own fixtures through QUMO_TEST_DIR.
 function(qumo_add_test name)
-  cmake_parse_arguments(T "QT" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
@@ -39,23 +32,6 @@ function(qumo_add_test name)
     QUMO_BUILD_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES NO_PRETTY_TYPES
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-endfunction()
-
-# qumo_test_pch(<target> <pch-target> [QT]): <target> uses the precompiled headers of <pch-target>, which makes
-# them on first use. The test programs of one folder share one (same flags, same libraries).
-function(qumo_test_pch target pch_target)
-  if(NOT QUMO_PCH)
-    return()
-  endif()
-  if(target STREQUAL pch_target)
-    set(headers ${QUMO_PCH_STD} ${QUMO_PCH_TEST})
-    if(ARGN STREQUAL "QT")
-      list(APPEND headers ${QUMO_PCH_QT} <QtTest>)
-    endif()
-    target_precompile_headers(${target} PRIVATE ${headers})
-  else()
-    target_precompile_headers(${target} REUSE_FROM ${pch_target})
-  endif()
 endfunction()
 
 # qumo_add_library(<name> [LIBS ...]): every .cpp of the calling folder (not its subfolders) becomes one static
@@ -69,35 +45,22 @@ function(qumo_add_library name)
   target_link_libraries(${name} PUBLIC ${L_LIBS})
   if(name MATCHES "_ui$")
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
-    if(QUMO_PCH)
-      target_precompile_headers(${name} PRIVATE ${QUMO_PCH_STD} ${QUMO_PCH_QT})
-    endif()
-  elseif(QUMO_PCH)
-    target_precompile_headers(${name} PRIVATE ${QUMO_PCH_STD})
   endif()
 endfunction()
 
-# qumo_add_folder_tests(LIBS ...): each *_test.cpp of the calling folder becomes its own test program,
-# so one area's tests build and run on their own. Extra sources shared by the folder's tests: HELPERS ...
+# qumo_add_folder_tests(LIBS ...): the *_test.cpp files of the calling folder make one test program, named after
+# the folder (tests/analysis/shell -> analysis_shell_tests). Extra sources shared by the folder's tests: HELPERS ...
+# A test file that needs a program of its own (another application set-up) is listed under OWN; its program is
+# named after the file.
 function(qumo_add_folder_tests)
-  cmake_parse_arguments(F "" "" "LIBS;HELPERS" ${ARGN})
+  cmake_parse_arguments(F "" "" "LIBS;HELPERS;OWN" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
-  # Folders whose tests link a ui library precompile Qt as well.
-  set(qt "")
-  foreach(lib IN LISTS F_LIBS)
-    if(lib MATCHES "_ui$|^Qt6::|^rrqumo_open$")
-      set(qt QT)
-    endif()
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" prefix ${rel})
+  foreach(own IN LISTS F_OWN)
+    list(REMOVE_ITEM tests "${CMAKE_CURRENT_SOURCE_DIR}/${own}")
+    get_filename_component(base ${own} NAME_WE)
+    qumo_add_test(${prefix}_${base} SOURCES ${own} ${F_HELPERS} LIBS ${F_LIBS})
   endforeach()
-  set(pch_target "")
-  foreach(t IN LISTS tests)
-    get_filename_component(base ${t} NAME_WE)
-    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
-    string(REPLACE "/" "_" prefix ${rel})
-    qumo_add_test(${prefix}_${base} SOURCES ${t} ${F_HELPERS} LIBS ${F_LIBS})
-    if(NOT pch_target)
-      set(pch_target ${prefix}_${base})
-    endif()
-    qumo_test_pch(${prefix}_${base} ${pch_target} ${qt})
-  endforeach()
+  qumo_add_test(${prefix}_tests SOURCES ${tests} ${F_HELPERS} LIBS ${F_LIBS})
 endfunction()

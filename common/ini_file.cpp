@@ -10,7 +10,7 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string_view Trim(std::string_view s) {
+std::string_view TrimBlanks(std::string_view s) {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
     while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
     return s;
@@ -19,8 +19,8 @@ std::string_view Trim(std::string_view s) {
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool SameName(std::string_view a, std::string_view b) {
-    a = Trim(a);
-    b = Trim(b);
+    a = TrimBlanks(a);
+    b = TrimBlanks(b);
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (Lower(a[i]) != Lower(b[i])) return false;
@@ -33,19 +33,19 @@ IniFile::Line IniFile::Classify(std::string text, std::string end) {
     Line line;
     line.text = std::move(text);
     line.end = std::move(end);
-    const std::string_view t = Trim(line.text);
+    const std::string_view t = TrimBlanks(line.text);
     if (t.empty() || t.front() == ';' || t.front() == '#') return line;
     if (t.front() == '[') {
         const std::size_t close = t.find(']');
         if (close != std::string_view::npos) {
             line.kind = Kind::Section;
-            line.name = std::string(Trim(t.substr(1, close - 1)));
+            line.name = std::string(TrimBlanks(t.substr(1, close - 1)));
             return line;
         }
     }
     const std::size_t eq = line.text.find('=');
     if (eq == std::string::npos) return line;
-    const std::string_view key = Trim(std::string_view(line.text).substr(0, eq));
+    const std::string_view key = TrimBlanks(std::string_view(line.text).substr(0, eq));
     if (key.empty()) return line;
     line.kind = Kind::Key;
     line.name = std::string(key);
@@ -127,7 +127,7 @@ std::optional<std::string> IniFile::Get(std::string_view section, std::string_vi
     const auto i = FindKeyLine(section, key);
     if (!i) return std::nullopt;
     const Line& l = lines_[*i];
-    return std::string(Trim(std::string_view(l.text).substr(l.valueStart)));
+    return std::string(TrimBlanks(std::string_view(l.text).substr(l.valueStart)));
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
@@ -167,7 +167,7 @@ std::string OneLine(std::string_view value) {
 }  // namespace
 
 void IniFile::SetValue(Line& line, std::string_view value) {
-    if (Trim(std::string_view(line.text).substr(line.valueStart)) == value) return;
+    if (TrimBlanks(std::string_view(line.text).substr(line.valueStart)) == value) return;
     line.text.resize(line.valueStart);
     line.text.append(value);
     modified_ = true;

@@ -8,7 +8,7 @@ namespace common {
 
 namespace {
 
-std::string_view Trim(std::string_view s) {
+std::string_view TrimSpace(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n'))
         s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
@@ -40,7 +40,7 @@ std::string FormatFixed(double value, int decimals) {
 }
 
 std::optional<double> ParseDouble(std::string_view text) {
-    text = Trim(text);
+    text = TrimSpace(text);
     if (text.empty()) return std::nullopt;
     char buf[128];
     if (text.size() >= sizeof buf) return std::nullopt;
@@ -55,7 +55,7 @@ std::optional<double> ParseDouble(std::string_view text) {
 }
 
 std::optional<std::int64_t> ParseInt(std::string_view text) {
-    text = Trim(text);
+    text = TrimSpace(text);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty()) return std::nullopt;
     std::int64_t v = 0;

@@ -2,11 +2,15 @@
 // Locale-independent number texts for the system's own file formats ('.' always written; '.' or ',' read).
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace common {
+
+// The value of a result that cannot be computed (too few beats, an empty period).
+inline constexpr double kUndefined = std::numeric_limits<double>::quiet_NaN();
 
 // Fixed-point text with exactly `decimals` digits after a '.', no padding ("800.00", "-0.50").
 std::string FormatFixed(double value, int decimals);

@@ -12,7 +12,7 @@
 namespace shell {
 namespace {
 
-constexpr double kUndefined = std::numeric_limits<double>::quiet_NaN();
+using common::kUndefined;
 
 double Defined(double v) { return std::isfinite(v) ? v : kUndefined; }
 

@@ -11,7 +11,7 @@
 namespace shell {
 namespace {
 
-constexpr double kUndefined = std::numeric_limits<double>::quiet_NaN();
+using common::kUndefined;
 constexpr double kRateFactor = 60000.0;        // HR (bpm) = 60000 / RR (ms)
 constexpr double kRatioWithoutMin = 99999999;  // Max./Min. when the shortest interval is 0
 

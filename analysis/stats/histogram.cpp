@@ -12,7 +12,7 @@ namespace stats {
 
 namespace {
 
-constexpr double kUndefined = std::numeric_limits<double>::quiet_NaN();
+using common::kUndefined;
 constexpr double kPi = 3.14159265359;  // the constant the Gauss figures have always used
 constexpr double kGaussBase = 2.7182;
 constexpr int kGaussPoints = 200;

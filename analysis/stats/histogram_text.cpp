@@ -6,13 +6,13 @@ namespace stats {
 
 namespace {
 
-enum class Dec { Basic, Extended };
+enum class HistogramDec { Basic, Extended };
 
 // One statistics line of the export and the report.
 struct HistogramRow {
     const char* exportCaption;  // 22 characters
     const char* reportCaption;
-    Dec decimals;
+    HistogramDec decimals;
     bool unit;
     double (*value)(const HistogramTextInput&, int p, int q);
 };
@@ -21,38 +21,35 @@ double Result(const HistogramTextInput& in, shell::PeriodResultIndex i, int p, i
     return in.results->PeriodResults[static_cast<std::size_t>(i)](p, q);
 }
 
-const HistogramRow kRows[] = {
-    {"  Class Interval    = ", "Class Interval:", Dec::Basic, true,
+const HistogramRow kHistogramRows[] = {
+    {"  Class Interval    = ", "Class Interval:", HistogramDec::Basic, true,
      [](const HistogramTextInput& in, int, int q) { return in.classInterval[q]; }},
-    {"  Mean              = ", "Mean:", Dec::Extended, true,
+    {"  Mean              = ", "Mean:", HistogramDec::Extended, true,
      [](const HistogramTextInput& in, int p, int q) { return Result(in, shell::ResMean, p, q); }},
-    {"  Std. Deviation    = ", "Std. Deviation:", Dec::Extended, true,
+    {"  Std. Deviation    = ", "Std. Deviation:", HistogramDec::Extended, true,
      [](const HistogramTextInput& in, int p, int q) { return Result(in, shell::ResSD, p, q); }},
-    {"  Std. Error        = ", "Std. Error:", Dec::Extended, true,
+    {"  Std. Error        = ", "Std. Error:", HistogramDec::Extended, true,
      [](const HistogramTextInput& in, int p, int q) { return Result(in, shell::ResSE, p, q); }},
-    {"  Mode              = ", "Mode:", Dec::Basic, true,
+    {"  Mode              = ", "Mode:", HistogramDec::Basic, true,
      [](const HistogramTextInput& in, int p, int q) { return in.figures[p][q].HistMode; }},
-    {"  Median            = ", "Median:", Dec::Basic, true,
+    {"  Median            = ", "Median:", HistogramDec::Basic, true,
      [](const HistogramTextInput& in, int p, int q) { return Result(in, shell::ResMedian, p, q); }},
-    {"  F(x) Upper        = ", "F(x) Upper:", Dec::Extended, false,
+    {"  F(x) Upper        = ", "F(x) Upper:", HistogramDec::Extended, false,
      [](const HistogramTextInput& in, int p, int q) { return in.figures[p][q].HistGaussPeak; }},
-    {"  Uncertainty       = ", "Uncertainty:", Dec::Extended, true,
+    {"  Uncertainty       = ", "Uncertainty:", HistogramDec::Extended, true,
      [](const HistogramTextInput& in, int p, int q) { return Result(in, shell::ResUncertainty, p, q); }},
-    {"  Dispersion        = ", "Dispersion:", Dec::Extended, false,
+    {"  Dispersion        = ", "Dispersion:", HistogramDec::Extended, false,
      [](const HistogramTextInput& in, int p, int q) { return Result(in, shell::ResDispersion, p, q); }},
-    {"  Skeweness         = ", "Skeweness:", Dec::Extended, false,
+    {"  Skeweness         = ", "Skeweness:", HistogramDec::Extended, false,
      [](const HistogramTextInput& in, int p, int q) { return Result(in, shell::ResSkewness, p, q); }},
-    {"  Kurtosis          = ", "Kurtosis:", Dec::Extended, false,
+    {"  Kurtosis          = ", "Kurtosis:", HistogramDec::Extended, false,
      [](const HistogramTextInput& in, int p, int q) { return Result(in, shell::ResKurtosis, p, q); }},
-    {"  Variability Index = ", "Variability Index:", Dec::Extended, false,
+    {"  Variability Index = ", "Variability Index:", HistogramDec::Extended, false,
      [](const HistogramTextInput& in, int p, int q) { return in.figures[p][q].HistVariabilityIndex; }},
 };
 
-int Decimals(const ExportContext& ctx, Dec d) { return d == Dec::Basic ? ctx.decimalsBasic : ctx.decimalsExtended; }
-
-void Line(std::string& out, std::string_view text) {
-    out.append(text);
-    out.append("\r\n");
+int Decimals(const ExportContext& ctx, HistogramDec d) {
+    return d == HistogramDec::Basic ? ctx.decimalsBasic : ctx.decimalsExtended;
 }
 
 }  // namespace
@@ -66,7 +63,7 @@ std::string HistogramExport(const ExportContext& ctx, const HistogramTextInput& 
     for (int p = 1; p <= 2; ++p) {
         Line(out, "  ");
         AppendPeriodHead(out, ctx, p);
-        for (const HistogramRow& row : kRows)
+        for (const HistogramRow& row : kHistogramRows)
             Line(out, row.exportCaption + Fixed(row.value(in, p, q), Decimals(ctx, row.decimals)) +
                           (row.unit ? unit : std::string()));
     }
@@ -90,7 +87,7 @@ std::string HistogramExport(const ExportContext& ctx, const HistogramTextInput& 
 HistogramReportTable HistogramReportTableOf(const ExportContext& ctx, const HistogramTextInput& in) {
     HistogramReportTable t;
     bool first = true;
-    for (const HistogramRow& row : kRows) {
+    for (const HistogramRow& row : kHistogramRows) {
         t.captions.push_back(row.reportCaption);
         // The report shows the class interval with the extended decimals (the export with the basic ones).
         const int d = first ? ctx.decimalsExtended : Decimals(ctx, row.decimals);
@@ -112,7 +109,7 @@ std::vector<std::string> HistogramPanelTexts(const ExportContext& ctx, const His
     static constexpr int kPanelRows[] = {1, 2, 4, 5, 8, 9, 10, 11};
     std::vector<std::string> texts;
     for (int r : kPanelRows) {
-        const HistogramRow& row = kRows[r];
+        const HistogramRow& row = kHistogramRows[r];
         texts.push_back(Localised(row.value(in, p, q), Decimals(ctx, row.decimals), ctx.sep));
     }
     return texts;

@@ -1,5 +1,7 @@
 #include "analysis/stats/poincare.h"
 
+#include "common/numbers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -9,7 +11,7 @@ namespace stats {
 
 namespace {
 
-constexpr double kUndefined = std::numeric_limits<double>::quiet_NaN();
+using common::kUndefined;
 const double kSqrt2 = std::sqrt(2.0);
 
 double Quotient(double a, double b) {

@@ -27,11 +27,6 @@ const PoincareFigure kFigures[] = {
     {"SEE", "  SEE               = ", "SEE:", " ", 14, [](const PoincareResult& r) { return r.SEE; }},
 };
 
-void Line(std::string& out, std::string_view text) {
-    out.append(text);
-    out.append("\r\n");
-}
-
 void PairLines(std::string& out, std::span<const float> rr) {
     for (std::size_t k = 0; k + 1 < rr.size(); ++k) {
         out += Fixed(rr[k], 1);

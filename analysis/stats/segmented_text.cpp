@@ -1,12 +1,14 @@
 #include "analysis/stats/segmented_text.h"
 
+#include "common/numbers.h"
+
 #include <limits>
 
 namespace stats {
 
 namespace {
 
-constexpr double kUndefined = std::numeric_limits<double>::quiet_NaN();
+using common::kUndefined;
 
 double Value(const SegmentedInput& in, shell::PeriodResultIndex i, int p, int q) {
     const bool segmentFigure = i == shell::ResSDANN || i == shell::ResSDNNIndex || i == shell::ResSDASD;
@@ -17,11 +19,6 @@ double Value(const SegmentedInput& in, shell::PeriodResultIndex i, int p, int q)
 std::string SegmentCount(const SegmentedInput& in, int p, char sep) {
     return Localised(in.results->PeriodResults[shell::ResSegments](p, 1), 0, sep) + " x " +
            std::to_string(in.segmentLength) + " s";
-}
-
-void Line(std::string& out, std::string_view text) {
-    out.append(text);
-    out.append("\r\n");
 }
 
 }  // namespace

@@ -11,6 +11,12 @@
 
 namespace stats {
 
+// Appends `text` and a CR LF line end: the line end of every export and report text.
+inline void Line(std::string& out, std::string_view text) {
+    out.append(text);
+    out.append("\r\n");
+}
+
 // Fixed point with '.' and `decimals` digits; "-" when undefined.
 std::string Fixed(double value, int decimals);
 // Fixed point with `sep` as the decimal separator; "-" when undefined.

@@ -9,61 +9,61 @@ namespace stats {
 
 namespace {
 
-enum class Dec { Basic, Extended, Whole };
-enum class Suffix { Unit, Squared, Percent, None };
+enum class SummaryDec { Basic, Extended, Whole };
+enum class SummarySuffix { Unit, Squared, Percent, None };
 
 struct SummaryRow {
     shell::PeriodResultIndex table;
-    Dec decimals;
-    Suffix suffix;
+    SummaryDec decimals;
+    SummarySuffix suffix;
 };
 
 // Rows 1..21 of the main table.
-const SummaryRow kRows[21] = {
-    {shell::ResMax, Dec::Basic, Suffix::Unit},
-    {shell::ResMin, Dec::Basic, Suffix::Unit},
-    {shell::ResMaxMinRatio, Dec::Extended, Suffix::None},
-    {shell::ResRange, Dec::Basic, Suffix::Unit},
-    {shell::ResMean, Dec::Basic, Suffix::Unit},
-    {shell::ResMeanAbsDiff, Dec::Basic, Suffix::Unit},
-    {shell::ResMedian, Dec::Basic, Suffix::Unit},
-    {shell::ResCI95, Dec::Extended, Suffix::Unit},
-    {shell::ResCI99, Dec::Extended, Suffix::Unit},
-    {shell::ResLnHRV, Dec::Extended, Suffix::None},
-    {shell::ResCV, Dec::Extended, Suffix::Percent},
-    {shell::ResVariance, Dec::Basic, Suffix::Squared},
-    {shell::ResSD, Dec::Extended, Suffix::Unit},
-    {shell::ResSE, Dec::Extended, Suffix::Unit},
-    {shell::ResSDSD, Dec::Extended, Suffix::Unit},
-    {shell::ResRMSSD, Dec::Extended, Suffix::Unit},
-    {shell::ResNNCount, Dec::Whole, Suffix::None},
-    {shell::ResPNN, Dec::Extended, Suffix::Percent},
-    {shell::ResSDANN, Dec::Extended, Suffix::Unit},
-    {shell::ResSDNNIndex, Dec::Extended, Suffix::Unit},
-    {shell::ResSDASD, Dec::Extended, Suffix::Unit},
+const SummaryRow kSummaryRows[21] = {
+    {shell::ResMax, SummaryDec::Basic, SummarySuffix::Unit},
+    {shell::ResMin, SummaryDec::Basic, SummarySuffix::Unit},
+    {shell::ResMaxMinRatio, SummaryDec::Extended, SummarySuffix::None},
+    {shell::ResRange, SummaryDec::Basic, SummarySuffix::Unit},
+    {shell::ResMean, SummaryDec::Basic, SummarySuffix::Unit},
+    {shell::ResMeanAbsDiff, SummaryDec::Basic, SummarySuffix::Unit},
+    {shell::ResMedian, SummaryDec::Basic, SummarySuffix::Unit},
+    {shell::ResCI95, SummaryDec::Extended, SummarySuffix::Unit},
+    {shell::ResCI99, SummaryDec::Extended, SummarySuffix::Unit},
+    {shell::ResLnHRV, SummaryDec::Extended, SummarySuffix::None},
+    {shell::ResCV, SummaryDec::Extended, SummarySuffix::Percent},
+    {shell::ResVariance, SummaryDec::Basic, SummarySuffix::Squared},
+    {shell::ResSD, SummaryDec::Extended, SummarySuffix::Unit},
+    {shell::ResSE, SummaryDec::Extended, SummarySuffix::Unit},
+    {shell::ResSDSD, SummaryDec::Extended, SummarySuffix::Unit},
+    {shell::ResRMSSD, SummaryDec::Extended, SummarySuffix::Unit},
+    {shell::ResNNCount, SummaryDec::Whole, SummarySuffix::None},
+    {shell::ResPNN, SummaryDec::Extended, SummarySuffix::Percent},
+    {shell::ResSDANN, SummaryDec::Extended, SummarySuffix::Unit},
+    {shell::ResSDNNIndex, SummaryDec::Extended, SummarySuffix::Unit},
+    {shell::ResSDASD, SummaryDec::Extended, SummarySuffix::Unit},
 };
 
 bool SegmentRow(int r) { return r >= 19 && r <= 21; }
 
-std::string SuffixText(Suffix s, int q) {
+std::string SuffixText(SummarySuffix s, int q) {
     const std::string& unit = shell::QuantityUnits[q];
     switch (s) {
-        case Suffix::Unit:
+        case SummarySuffix::Unit:
             return "  " + unit;
-        case Suffix::Squared:
+        case SummarySuffix::Squared:
             return "  " + unit + "*" + unit;
-        case Suffix::Percent:
+        case SummarySuffix::Percent:
             return "  %";
-        case Suffix::None:
+        case SummarySuffix::None:
             break;
     }
     return {};
 }
 
 std::string Cell(const SummaryInput& in, const SummaryRow& row, double value, int q) {
-    const int d = row.decimals == Dec::Basic      ? in.decimalsBasic
-                  : row.decimals == Dec::Extended ? in.decimalsExtended
-                                                  : 0;
+    const int d = row.decimals == SummaryDec::Basic      ? in.decimalsBasic
+                  : row.decimals == SummaryDec::Extended ? in.decimalsExtended
+                                                         : 0;
     return "  " + Localised(value, d, in.sep) + SuffixText(row.suffix, q);
 }
 
@@ -114,7 +114,7 @@ SummaryTables SummaryTablesOf(const SummaryInput& in) {
     for (int c = 1; c <= 6; ++c) t.main[c][0] = " " + shell::StatColumnTitles[static_cast<std::size_t>(c)];
     for (int r = 1; r <= 21; ++r) {
         t.main[0][r] = "   " + t.rowNames[r];
-        const SummaryRow& row = kRows[r - 1];
+        const SummaryRow& row = kSummaryRows[r - 1];
         const auto& table = res[static_cast<std::size_t>(row.table)];
         for (int p = 1; p <= 2; ++p)
             for (int q = 1; q <= 2; ++q) {

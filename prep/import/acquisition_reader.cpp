@@ -10,16 +10,16 @@ namespace importer {
 
 namespace {
 
-constexpr std::size_t kBlockValues = 32768;
+constexpr std::size_t kChannelBlockValues = 32768;
 // Room kept free beside the work file for the other files of the session.
 constexpr std::int64_t kSpaceMargin = 1 << 20;
 
 }  // namespace
 
 void ChannelStream::Skip(std::int64_t count) {
-    std::vector<double> scratch(kBlockValues);
+    std::vector<double> scratch(kChannelBlockValues);
     while (count > 0) {
-        const auto n = static_cast<std::size_t>(std::min<std::int64_t>(count, kBlockValues));
+        const auto n = static_cast<std::size_t>(std::min<std::int64_t>(count, kChannelBlockValues));
         const std::size_t got = Read(std::span<double>(scratch.data(), n));
         if (got == 0) return;
         count -= static_cast<std::int64_t>(got);
@@ -85,8 +85,8 @@ ConversionResult ConvertChannel(const AcquisitionReader& reader, const Conversio
     stream->Skip(request.firstSample);
     ConversionResult result;
     ProgressTracker tracker(progress, total);
-    std::vector<double> values(kBlockValues);
-    std::vector<std::int16_t> words(kBlockValues);
+    std::vector<double> values(kChannelBlockValues);
+    std::vector<std::int16_t> words(kChannelBlockValues);
     std::int64_t position = request.firstSample;
     for (;;) {
         const std::size_t got = stream->Read(values);

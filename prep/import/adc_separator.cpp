@@ -15,7 +15,7 @@ namespace importer {
 namespace {
 
 constexpr std::int64_t kMinSamples = 4000;
-constexpr std::int64_t kBlockFrames = 5040;
+constexpr std::int64_t kSeparatorBlockFrames = 5040;
 static_assert(std::endian::native == std::endian::little, "channel files are written as the host holds them");
 
 bool SamePath(const std::filesystem::path& a, const std::filesystem::path& b) {
@@ -84,7 +84,7 @@ ConversionResult SplitAdcFile(const std::filesystem::path& source, const AdcSpli
     std::vector<std::vector<std::int16_t>> channels(static_cast<std::size_t>(n));
     std::int64_t done = 0;
     while (done < plan.frames) {
-        const std::int64_t frames = std::min(kBlockFrames, plan.frames - done);
+        const std::int64_t frames = std::min(kSeparatorBlockFrames, plan.frames - done);
         bytes.resize(static_cast<std::size_t>(frames * n * 2));
         in.ReadExact(bytes);
         ByteCursor cur(bytes);

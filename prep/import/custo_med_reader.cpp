@@ -10,7 +10,7 @@ namespace importer {
 namespace {
 
 constexpr std::int64_t kFrameBytes = 4 * kCustoMedChannels;
-constexpr std::int64_t kBlockFrames = 8192;
+constexpr std::int64_t kCustoBlockFrames = 8192;
 
 class CustoMedStream : public ChannelStream {
 public:
@@ -18,7 +18,8 @@ public:
         : in_(file), channel_(channel), frames_(frames) {}
 
     std::size_t Read(std::span<double> out) override {
-        const std::int64_t n = std::min({static_cast<std::int64_t>(out.size()), frames_ - position_, kBlockFrames});
+        const std::int64_t n =
+            std::min({static_cast<std::int64_t>(out.size()), frames_ - position_, kCustoBlockFrames});
         if (n <= 0) return 0;
         bytes_.resize(static_cast<std::size_t>(n * kFrameBytes));
         in_.ReadExact(bytes_);

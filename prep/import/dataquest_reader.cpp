@@ -9,7 +9,7 @@ namespace importer {
 
 namespace {
 
-constexpr std::int64_t kBlockValues = 32768;
+constexpr std::int64_t kDataquestBlockValues = 32768;
 
 [[noreturn]] void Unsupported(std::int64_t byte, const std::string& why) {
     FailAtByte(DiagnosticKind::kUnsupportedVariant, byte, std::string(kUnsupportedVariantText) + " " + why);
@@ -82,7 +82,7 @@ DataquestReader::DataquestReader(const std::filesystem::path& file) : file_(file
 std::unique_ptr<ChannelStream> DataquestReader::OpenChannel(int channel) const {
     CheckChannel(*this, channel);
     // One channel of 16-bit values after the header.
-    return OpenInterleavedInt16Channel(file_, kDataquestHeaderBytes, 1, 0, header_.samples, kBlockValues);
+    return OpenInterleavedInt16Channel(file_, kDataquestHeaderBytes, 1, 0, header_.samples, kDataquestBlockValues);
 }
 
 std::unique_ptr<DataquestReader> OpenDataquest(const std::filesystem::path& file) {

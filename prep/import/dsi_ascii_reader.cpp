@@ -15,19 +15,19 @@ namespace importer {
 namespace {
 
 constexpr int kMaxColumns = 64;
-constexpr double kMaxRate = 100000;
-constexpr std::size_t kMaxLineBytes = 1 << 16;  // a longer line is not a line of this format
+constexpr double kMaxAsciiRate = 100000;
+constexpr std::size_t kMaxAsciiLineBytes = 1 << 16;  // a longer line is not a line of this format
 constexpr std::string_view kRateKey = "Sampling Rate:";
 
-[[noreturn]] void Unsupported(std::int64_t line, const std::string& what) {
+[[noreturn]] void UnsupportedAtLine(std::int64_t line, const std::string& what) {
     FailAtLine(DiagnosticKind::kUnsupportedVariant, line, std::string(kUnsupportedVariantText) + "\n" + what);
 }
 
-// The lines of the file; a line longer than kMaxLineBytes is a variant this reader does not take.
-class Lines : public TextLines {
+// The lines of the file; a line longer than kMaxAsciiLineBytes is a variant this reader does not take.
+class AsciiLines : public TextLines {
 public:
-    explicit Lines(const std::filesystem::path& file)
-        : TextLines(file, kMaxLineBytes, DiagnosticKind::kUnsupportedVariant,
+    explicit AsciiLines(const std::filesystem::path& file)
+        : TextLines(file, kMaxAsciiLineBytes, DiagnosticKind::kUnsupportedVariant,
                     std::string(kUnsupportedVariantText) + "\nThe line is too long.") {}
 };
 
@@ -105,7 +105,7 @@ public:
     }
 
 private:
-    Lines lines_;
+    AsciiLines lines_;
     std::int64_t samples_;
     std::int64_t position_ = 0;
     int column_;
@@ -117,7 +117,7 @@ DsiAsciiReader::DsiAsciiReader(const std::filesystem::path& file) : file_(file) 
     if (!RecognizeDsiAscii(file).Accepted())
         throw ImportError(DiagnosticKind::kNotThisFormat, "The file is not a DSI-Ponemah ASCII file.");
     DsiAsciiHeader& h = header_;
-    Lines lines(file);
+    AsciiLines lines(file);
     std::string_view line;
     std::optional<double> rate;
     std::int64_t rateLine = 0;
@@ -130,29 +130,30 @@ DsiAsciiReader::DsiAsciiReader(const std::filesystem::path& file) : file_(file) 
                 h.headerLines = lines.Number() - 1;
                 h.columns = FieldCount(line);
                 if (h.columns > kMaxColumns)
-                    Unsupported(lines.Number(), "The data lines hold " + std::to_string(h.columns) +
-                                                    " values; at most " + std::to_string(kMaxColumns) +
-                                                    " channels are read.");
+                    UnsupportedAtLine(lines.Number(), "The data lines hold " + std::to_string(h.columns) +
+                                                          " values; at most " + std::to_string(kMaxColumns) +
+                                                          " channels are read.");
             } else {
                 if (!rate && line.find(kRateKey) != std::string_view::npos) {
                     rate = RateOfLine(line);
                     rateLine = lines.Number();
-                    if (!rate) Unsupported(rateLine, "The sampling rate is not a number.");
+                    if (!rate) UnsupportedAtLine(rateLine, "The sampling rate is not a number.");
                 }
                 continue;
             }
         }
         if (IsBlankLine(line)) continue;
         if (lastFilled < lines.Number() - 1 && lastFilled > 0)
-            Unsupported(lastFilled + 1, "A blank line lies between the data lines.");
+            UnsupportedAtLine(lastFilled + 1, "A blank line lies between the data lines.");
         const int count = FieldCount(line);
         if (count != h.columns)
-            Unsupported(lines.Number(), "The line holds " + std::to_string(count) + " values, the first data line " +
-                                            std::to_string(h.columns) + ".");
+            UnsupportedAtLine(lines.Number(), "The line holds " + std::to_string(count) +
+                                                  " values, the first data line " + std::to_string(h.columns) + ".");
         lastFilled = lines.Number();
     }
-    if (!rate) Unsupported(-1, "The header gives no sampling rate (\"Sampling Rate:\").");
-    if (!(*rate > 0 && *rate <= kMaxRate)) Unsupported(rateLine, "The sampling rate lies outside 0 .. 100000 Hz.");
+    if (!rate) UnsupportedAtLine(-1, "The header gives no sampling rate (\"Sampling Rate:\").");
+    if (!(*rate > 0 && *rate <= kMaxAsciiRate))
+        UnsupportedAtLine(rateLine, "The sampling rate lies outside 0 .. 100000 Hz.");
     if (!inData) throw ImportError(DiagnosticKind::kNoSamples, "The file holds no data lines.");
     h.rate = *rate;
     h.samples = lastFilled - h.headerLines;

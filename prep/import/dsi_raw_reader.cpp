@@ -16,9 +16,9 @@ constexpr std::uint32_t kWithoutTable = 0x51AAAA55u;
 constexpr int kMaxTableChannels = 129;
 constexpr std::int64_t kEntryBytes = 12;
 constexpr std::int64_t kLabelBytes = 8;
-constexpr std::uint32_t kMaxRate = 100000;
+constexpr std::uint32_t kMaxRawRate = 100000;
 
-[[noreturn]] void Unsupported(std::int64_t byte, const std::string& what) {
+[[noreturn]] void UnsupportedAtByte(std::int64_t byte, const std::string& what) {
     FailAtByte(DiagnosticKind::kUnsupportedVariant, byte, std::string(kUnsupportedVariantText) + "\n" + what);
 }
 
@@ -49,7 +49,7 @@ DsiRawReader::DsiRawReader(const std::filesystem::path& file) : file_(file) {
     if (fixed.size() < 4) throw ImportError(DiagnosticKind::kNotThisFormat, "The file is not a DSI-Ponemah raw file.");
     ByteCursor cur(fixed);
     h.signature = cur.U32LE();
-    if (h.signature == kWithoutTable) Unsupported(0, "The file has no channel table.");
+    if (h.signature == kWithoutTable) UnsupportedAtByte(0, "The file has no channel table.");
     if (h.signature != kWithTableAt193 && h.signature != kWithTableAt201)
         throw ImportError(DiagnosticKind::kNotThisFormat, "The file is not a DSI-Ponemah raw file.");
     h.tableOffset = h.signature == kWithTableAt193 ? 193 : 201;
@@ -62,18 +62,18 @@ DsiRawReader::DsiRawReader(const std::filesystem::path& file) : file_(file) {
     h.hour = cur.U16LE();
     h.minute = cur.U16LE();
     h.second = cur.U16LE();
-    if (h.rate < 1 || h.rate > kMaxRate)
-        Unsupported(4, "The sampling rate " + std::to_string(h.rate) + " Hz lies outside 1 .. " +
-                           std::to_string(kMaxRate) + " Hz.");
-    if (!ValidStart(h)) Unsupported(8, "The start of the recording is not a valid date and time.");
+    if (h.rate < 1 || h.rate > kMaxRawRate)
+        UnsupportedAtByte(4, "The sampling rate " + std::to_string(h.rate) + " Hz lies outside 1 .. " +
+                                 std::to_string(kMaxRawRate) + " Hz.");
+    if (!ValidStart(h)) UnsupportedAtByte(8, "The start of the recording is not a valid date and time.");
 
     std::uint8_t countBytes[2];
     in.Seek(h.tableOffset);
     in.ReadExact(countBytes);
     h.tableChannels = countBytes[0] | (countBytes[1] << 8);
     if (h.tableChannels < 1 || h.tableChannels > kMaxTableChannels)
-        Unsupported(h.tableOffset, "The channel table has " + std::to_string(h.tableChannels) +
-                                       " entries; it must have 1 to " + std::to_string(kMaxTableChannels) + ".");
+        UnsupportedAtByte(h.tableOffset, "The channel table has " + std::to_string(h.tableChannels) +
+                                             " entries; it must have 1 to " + std::to_string(kMaxTableChannels) + ".");
     h.dataOffset = h.tableOffset + 2 + kEntryBytes * h.tableChannels;
     if (size < h.dataOffset) FailAtByte(DiagnosticKind::kTruncated, size, "The file ends within its channel table.");
     std::vector<std::uint8_t> table(static_cast<std::size_t>(kEntryBytes * h.tableChannels));
@@ -87,20 +87,20 @@ DsiRawReader::DsiRawReader(const std::filesystem::path& file) : file_(file) {
         const std::string label = LabelText(entries.Text(kLabelBytes));
         if (!active) continue;
         if (rateCode != 1)
-            Unsupported(at + 2, "Channel " + std::to_string(c) + " is sampled at another rate than the others.");
+            UnsupportedAtByte(at + 2, "Channel " + std::to_string(c) + " is sampled at another rate than the others.");
         h.activeChannels.push_back(c);
         ChannelInfo ch;
         ch.label = label.empty() ? "Channel " + std::to_string(c) : label;
         ch.rate = h.rate;
         channels_.push_back(ch);
     }
-    if (channels_.empty()) Unsupported(h.tableOffset, "The channel table has no active channel.");
+    if (channels_.empty()) UnsupportedAtByte(h.tableOffset, "The channel table has no active channel.");
 
     const std::int64_t frameBytes = 2 * static_cast<std::int64_t>(channels_.size());
     const std::int64_t dataBytes = size - h.dataOffset;
     if (dataBytes % frameBytes != 0)
-        Unsupported(size, "The samples after byte " + std::to_string(h.dataOffset) + " are not whole frames of " +
-                              std::to_string(channels_.size()) + " channels.");
+        UnsupportedAtByte(size, "The samples after byte " + std::to_string(h.dataOffset) + " are not whole frames of " +
+                                    std::to_string(channels_.size()) + " channels.");
     h.frames = dataBytes / frameBytes;
     if (h.frames == 0) throw ImportError(DiagnosticKind::kNoSamples, "The file holds no samples.");
     for (ChannelInfo& ch : channels_) ch.sampleCount = h.frames;

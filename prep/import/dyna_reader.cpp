@@ -15,10 +15,10 @@ namespace {
 constexpr std::size_t kBuffer = 1 << 16;
 constexpr std::size_t kMaxLine = 1 << 20;  // a longer line is no line of this format
 
-// Lines of a text file through the checked byte reader; CR LF and LF ends, the last line may lack its end.
-class Lines {
+// The lines of a text file through the checked byte reader; CR LF and LF ends, the last line may lack its end.
+class DynaLines {
 public:
-    explicit Lines(const std::filesystem::path& file) : in_(file) {}
+    explicit DynaLines(const std::filesystem::path& file) : in_(file) {}
 
     bool Next(std::string_view& line) {
         for (;;) {
@@ -161,7 +161,7 @@ public:
     }
 
 private:
-    Lines lines_;
+    DynaLines lines_;
     std::string name_;
     int baseline_;
     bool done_ = false;
@@ -184,7 +184,7 @@ std::optional<std::string_view> DynaAttribute(std::string_view line, std::string
 
 DynaReader::DynaReader(const std::filesystem::path& file, int baseline) : file_(file), baseline_(baseline) {
     DynaHeader& h = header_;
-    Lines lines(file);
+    DynaLines lines(file);
     std::string_view line;
     for (int n = 1; n <= 8; ++n) {
         if (!lines.Next(line)) EndsEarly(lines.Number(), "line 8 of its header");

@@ -11,14 +11,14 @@ namespace importer {
 
 namespace {
 
-constexpr std::size_t kMaxLineBytes = 256;  // far more than a time and a number
+constexpr std::size_t kMaxMednaticLineBytes = 256;  // far more than a time and a number
 constexpr int kSecondsPerDay = 24 * 3600;
 
-// The lines of the file; a line longer than kMaxLineBytes is a variant this reader does not take.
-class Lines : public TextLines {
+// The lines of the file; a line longer than kMaxMednaticLineBytes is a variant this reader does not take.
+class MednaticLines : public TextLines {
 public:
-    explicit Lines(const std::filesystem::path& file)
-        : TextLines(file, kMaxLineBytes, DiagnosticKind::kUnsupportedVariant,
+    explicit MednaticLines(const std::filesystem::path& file)
+        : TextLines(file, kMaxMednaticLineBytes, DiagnosticKind::kUnsupportedVariant,
                     std::string(kUnsupportedVariantText) + " The line is too long for a time and a value.") {}
 };
 
@@ -89,7 +89,7 @@ public:
     }
 
 private:
-    Lines lines_;
+    MednaticLines lines_;
     std::int64_t total_;
     std::int64_t next_ = 0;
 };
@@ -97,9 +97,9 @@ private:
 }  // namespace
 
 MedNaticReader::MedNaticReader(const std::filesystem::path& file) : file_(file) {
-    Lines lines(file);
+    MednaticLines lines(file);
     std::string_view line;
-    // Lines per second: the second second learns the rate, every whole second after it must hold as many; the
+    // MednaticLines per second: the second second learns the rate, every whole second after it must hold as many; the
     // first and the last (which may be incomplete) are checked at the end.
     std::int64_t firstCount = 0, count = 0, blankFrom = 0;
     int current = -1;

@@ -23,7 +23,7 @@ std::string LengthPrefixed(ByteCursor& cur, std::size_t capacity) {
     return s;
 }
 
-[[noreturn]] void Unsupported(std::int64_t byte, const std::string& why) {
+[[noreturn]] void UnsupportedBecause(std::int64_t byte, const std::string& why) {
     FailAtByte(DiagnosticKind::kUnsupportedVariant, byte, std::string(kUnsupportedVariantText) + " " + why);
 }
 
@@ -36,7 +36,7 @@ bool IsLoHiPair(const std::vector<Poly5Signal>& s) {
         any = any || HasPrefix(s[i].name, "(Lo)") || HasPrefix(s[i].name, "(Hi)");
         paired = paired && HasPrefix(s[i].name, i % 2 == 0 ? "(Lo)" : "(Hi)");
     }
-    if (any && !paired) Unsupported(kPoly5HeaderBytes, "Its \"(Lo)\" and \"(Hi)\" signals do not pair up.");
+    if (any && !paired) UnsupportedBecause(kPoly5HeaderBytes, "Its \"(Lo)\" and \"(Hi)\" signals do not pair up.");
     return any;
 }
 
@@ -116,7 +116,7 @@ Poly5Reader::Poly5Reader(const std::filesystem::path& file) : file_(file) {
     const std::string ident = cur.Text(31);
     h.identification = ident.substr(0, ident.find_first_of("\r\n\x1a"));
     if (ident.rfind(kIdentificationStart, 0) != 0)
-        Unsupported(0, "The file does not begin with \"" + std::string(kIdentificationStart) + "\".");
+        UnsupportedBecause(0, "The file does not begin with \"" + std::string(kIdentificationStart) + "\".");
     h.version = cur.U16LE();
     h.measurementName = LengthPrefixed(cur, 80);
     h.sampleRate = cur.I16LE();
@@ -136,8 +136,8 @@ Poly5Reader::Poly5Reader(const std::filesystem::path& file) : file_(file) {
     h.blockDataBytes = cur.U16LE();
     const int delta = cur.I16LE();
 
-    if (h.version != 203 && h.version != 204) Unsupported(31, "Version " + std::to_string(h.version) + ".");
-    if (delta != 0) Unsupported(151, "The samples are delta-compressed.");
+    if (h.version != 203 && h.version != 204) UnsupportedBecause(31, "Version " + std::to_string(h.version) + ".");
+    if (delta != 0) UnsupportedBecause(151, "The samples are delta-compressed.");
     if (h.signalCount < 1)
         FailAtByte(DiagnosticKind::kBadValue, 119,
                    "The Poly5 header gives " + std::to_string(h.signalCount) + " signals; a recording needs one.");
@@ -167,9 +167,9 @@ Poly5Reader::Poly5Reader(const std::filesystem::path& file) : file_(file) {
         FailAtByte(DiagnosticKind::kBadRate, 114,
                    "The Poly5 header gives a sampling rate of " + std::to_string(h.sampleRate) + " Hz.");
     if (h.periodsPerBlock < 1 || h.blockDataBytes != std::int64_t{h.periodsPerBlock} * h.signalCount * 2)
-        Unsupported(147, "A block of " + std::to_string(h.periodsPerBlock) + " sample periods of " +
-                             std::to_string(h.signalCount) + " signals is given " + std::to_string(h.blockDataBytes) +
-                             " bytes.");
+        UnsupportedBecause(147, "A block of " + std::to_string(h.periodsPerBlock) + " sample periods of " +
+                                    std::to_string(h.signalCount) + " signals is given " +
+                                    std::to_string(h.blockDataBytes) + " bytes.");
     if (h.blocks < 0 || h.samplePeriods < 0)
         FailAtByte(DiagnosticKind::kBadValue, h.blocks < 0 ? 143 : 121, "The Poly5 header gives a negative count.");
     const std::int64_t blockBytes = kPoly5BlockHeaderBytes + h.blockDataBytes;
@@ -179,8 +179,8 @@ Poly5Reader::Poly5Reader(const std::filesystem::path& file) : file_(file) {
                    "The Poly5 header announces " + std::to_string(h.blocks) + " blocks ending at byte " +
                        std::to_string(needed) + "; the file holds " + std::to_string(size) + " bytes.");
     if (size > needed)
-        Unsupported(needed, "The file holds " + std::to_string(size - needed) +
-                                " bytes after the blocks its header announces.");
+        UnsupportedBecause(needed, "The file holds " + std::to_string(size - needed) +
+                                       " bytes after the blocks its header announces.");
     const std::int64_t capacity = h.blocks * h.periodsPerBlock;
     if (h.samplePeriods > capacity || h.samplePeriods <= capacity - h.periodsPerBlock)
         FailAtByte(DiagnosticKind::kBadValue, 121,

@@ -14,13 +14,14 @@ namespace importer {
 namespace {
 
 constexpr int kMaxColumns = 64;
-constexpr std::size_t kMaxLineBytes = 1 << 20;  // a longer "line" is not a line of numbers
+constexpr std::size_t kMaxNumberLineBytes = 1 << 20;  // a longer "line" is not a line of numbers
 
-// The lines of the file; a line longer than kMaxLineBytes is not a line of numbers.
+// The lines of the file; a line longer than kMaxNumberLineBytes is not a line of numbers.
 class LineBlocks : public TextLines {
 public:
     explicit LineBlocks(const std::filesystem::path& file)
-        : TextLines(file, kMaxLineBytes, DiagnosticKind::kBadValue, "The line is too long for a line of numbers.") {}
+        : TextLines(file, kMaxNumberLineBytes, DiagnosticKind::kBadValue,
+                    "The line is too long for a line of numbers.") {}
 };
 
 bool IsBlankLine(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }

@@ -15,7 +15,7 @@ constexpr std::int64_t kEntriesAt = 110;      // the first channel entry
 constexpr std::int64_t kEntryFields = 34;     // the entry fields read
 constexpr std::uint16_t kSignature = 0x8001;  // the word before the end of the header
 constexpr std::int64_t kMaxText = 1 << 20;    // annotation and comment areas read at most
-constexpr std::int64_t kBlockFrames = 8192;
+constexpr std::int64_t kWindaqBlockFrames = 8192;
 
 // WdqRangeTable and WdqGainTable.
 constexpr double kRanges[] = {5000, 10000, 2500, 2048, 1280, 500000, 1000000};
@@ -65,7 +65,7 @@ public:
     }
 
     std::size_t Read(std::span<double> out) override {
-        const std::int64_t n = std::min({static_cast<std::int64_t>(out.size()), frames_ - next_, kBlockFrames});
+        const std::int64_t n = std::min({static_cast<std::int64_t>(out.size()), frames_ - next_, kWindaqBlockFrames});
         if (n <= 0) return 0;
         bytes_.resize(static_cast<std::size_t>(n * channels_ * 2));
         in_.ReadExact(bytes_);

@@ -18,6 +18,9 @@ public:
     // Sans 9 pt, so text widths, pictures and pixel positions are the same on every machine.
     explicit QtEnvironment(std::string name, bool fixedFont = false) : name_(std::move(name)), fixedFont_(fixedFont) {}
 
+    // A test program is built from several test files; any of them may ask for the fixed font.
+    void AskFixedFont(bool fixedFont) { fixedFont_ = fixedFont_ || fixedFont; }
+
     void SetUp() override {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         argv_[0] = name_.data();
@@ -42,9 +45,18 @@ private:
     QApplication* app_ = nullptr;
 };
 
-// Registers the application for the whole test program; use it to initialise a namespace-scope constant.
+// Registers the application for the whole test program; use it to initialise a namespace-scope constant. Each test
+// file of a program calls it: the first call registers the one application (named after that file's choice), the
+// others only add their wish for the fixed font.
 inline const ::testing::Environment* AddQtEnvironment(std::string name, bool fixedFont = false) {
-    return ::testing::AddGlobalTestEnvironment(new QtEnvironment(std::move(name), fixedFont));
+    static QtEnvironment* environment = nullptr;
+    if (environment == nullptr) {
+        environment = new QtEnvironment(std::move(name), fixedFont);
+        ::testing::AddGlobalTestEnvironment(environment);
+    } else {
+        environment->AskFixedFont(fixedFont);
+    }
+    return environment;
 }
 
 }  // namespace test_support

@@ -17,7 +17,7 @@ namespace {
 
 using namespace detail;
 
-constexpr std::size_t kLineMax = 80;
+constexpr std::size_t kListLineMax = 80;
 constexpr char kNotZymed[] = "Selected file is not a Philips-Zymed compatible file!";
 constexpr char kNotReynolds[] = "Selected file is not a Del Mar Reynolds compatible file!";
 
@@ -57,13 +57,13 @@ bool IsReynolds(const std::vector<std::string_view>& lines) {
 }  // namespace
 
 Recognition RecognizeZymed(std::string_view source, const std::string&, Options stored) {
-    const auto lines = SplitLines(source, kLineMax);
+    const auto lines = SplitLines(source, kListLineMax);
     if (!IsZymed(lines)) return NotRecognized(Refusal(kNotZymed, 1));
     return PreviewOnly(lines, 4, stored);
 }
 
 Conversion ConvertZymed(std::string_view source, const Options& o) {
-    const auto lines = SplitLines(source, kLineMax);
+    const auto lines = SplitLines(source, kListLineMax);
     if (!IsZymed(lines)) return Refused(Refusal(kNotZymed, 1));
     std::size_t i = 0;
     while (i < lines.size() && (lines[i].empty() || lines[i][0] != 'Q')) ++i;
@@ -101,13 +101,13 @@ Conversion ConvertZymed(std::string_view source, const Options& o) {
 }
 
 Recognition RecognizeReynolds(std::string_view source, const std::string&, Options stored) {
-    const auto lines = SplitLines(source, kLineMax);
+    const auto lines = SplitLines(source, kListLineMax);
     if (!IsReynolds(lines)) return NotRecognized(Refusal(kNotReynolds, 1));
     return PreviewOnly(lines, 21, stored);
 }
 
 Conversion ConvertReynolds(std::string_view source, const Options&) {
-    const auto lines = SplitLines(source, kLineMax);
+    const auto lines = SplitLines(source, kListLineMax);
     if (!IsReynolds(lines)) return Refused(Refusal(kNotReynolds, 1));
     RriText rri;
     SkippedLines skipped;

@@ -15,7 +15,7 @@ namespace {
 
 using namespace detail;
 
-constexpr std::size_t kLineMax = 80;
+constexpr std::size_t kPolarLineMax = 80;
 constexpr char kNotPolar[] = "Selected file is not a Polar compatible file!";
 constexpr char kData[] = "[HRData]";
 
@@ -60,7 +60,7 @@ std::optional<double> LapSeconds(std::string_view text) {
 
 Recognition RecognizePolar(std::string_view source, const std::string&, Options stored) {
     Recognition r;
-    const auto lines = SplitLines(source, kLineMax);
+    const auto lines = SplitLines(source, kPolarLineMax);
     const std::size_t data = DataLine(lines);
     if (data == lines.size()) {
         r.refusal = Refusal(kNotPolar);
@@ -74,7 +74,7 @@ Recognition RecognizePolar(std::string_view source, const std::string&, Options 
 }
 
 Conversion ConvertPolar(std::string_view source, const Options& options) {
-    const auto lines = SplitLines(source, kLineMax);
+    const auto lines = SplitLines(source, kPolarLineMax);
     const std::size_t data = DataLine(lines);
     if (data == lines.size()) return Refused(Refusal(kNotPolar));
 

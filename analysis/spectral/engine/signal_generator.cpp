@@ -10,7 +10,6 @@ namespace engine {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr std::int64_t kCounterLimit = 2'000'000'000;
 
 // Angle in degrees of the triangle and square waves, brought into [0, 360).
@@ -89,7 +88,9 @@ bool TSignal::Generate(double* x, std::int64_t n, double T) {
         sf[2] = 3.0 * sf_[0];
     }
     // theta_k(m) = pi (2 T SF_k m / (n FDV) + SP_k / 180): 2 pi SF_k / FDV m dt + SP_k in degrees.
-    auto theta = [&](int k, double m) { return kPi * (2.0 * T * sf[k] * m / (nd * fdv_) + sp_[k] / 180.0); };
+    auto theta = [&](int k, double m) {
+        return std::numbers::pi * (2.0 * T * sf[k] * m / (nd * fdv_) + sp_[k] / 180.0);
+    };
     const double offset = dc_[0] + dc_[1] + dc_[2];
 
     switch (signal_type_) {
@@ -117,7 +118,7 @@ bool TSignal::Generate(double* x, std::int64_t n, double T) {
                 }
                 double v = offset;
                 for (int k = 0; k < 3; ++k)
-                    v += sa_[k] * std::sin(theta(k, m)) / (kPi * 2.0 * T * sf[k] * m / (nd * fdv_));
+                    v += sa_[k] * std::sin(theta(k, m)) / (std::numbers::pi * 2.0 * T * sf[k] * m / (nd * fdv_));
                 x[i] = v;
             }
             return true;
@@ -152,8 +153,8 @@ bool TSignal::Generate(double* x, std::int64_t n, double T) {
                 duration = T * sa_[2];
             }
             const double pd = static_cast<double>(p);
-            const double g = duration * 2.0 * kPi * sf_[0] / pd;
-            const double f = duration * (sf_[1] - sf_[0]) * 2.0 * kPi / (pd * pd);
+            const double g = duration * 2.0 * std::numbers::pi * sf_[0] / pd;
+            const double f = duration * (sf_[1] - sf_[0]) * 2.0 * std::numbers::pi / (pd * pd);
             for (std::int64_t i = 0; i < n; ++i) {
                 const double G = static_cast<double>((i + counter_) % p);
                 x[i] = std::sin(G * (g + f * G / 2.0)) * ((pd - G) * sa_[0] + G * sa_[1]) / pd + dc_[0];

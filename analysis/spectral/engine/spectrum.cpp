@@ -13,7 +13,7 @@
 namespace engine {
 namespace {
 
-constexpr std::int64_t kSpare = 4;
+constexpr std::int64_t kSpectrumSpare = 4;
 constexpr double kDegPerRad = 57.29577951308232;
 constexpr double kRadPerDeg = 0.017453292519943295;
 
@@ -99,15 +99,15 @@ TSpectrum::TSpectrum() = default;
 void TSpectrum::SetLength(std::int64_t N) {
     if (N == length_) return;
     if (N < 0) throw EngineError("Invalid memory size: " + std::to_string(N));
-    if (N > INT64_MAX - kSpare) throw EOutOfMemory(INT64_MAX);
+    if (N > INT64_MAX - kSpectrumSpare) throw EOutOfMemory(INT64_MAX);
     AlignedBuffer a;
     AlignedBuffer p;
     try {
-        a.Allocate(N + kSpare);
-        p.Allocate(N + kSpare);
+        a.Allocate(N + kSpectrumSpare);
+        p.Allocate(N + kSpectrumSpare);
     } catch (const std::bad_alloc&) {
         // The program keeps running: the caller shows the text, no unsaved work is lost.
-        throw EOutOfMemory(BufferBytes(N + kSpare));
+        throw EOutOfMemory(BufferBytes(N + kSpectrumSpare));
     }
     amplt_ = std::move(a);
     phase_ = std::move(p);

@@ -11,7 +11,7 @@ namespace engine {
 namespace {
 
 // Buffers carry four spare elements beyond their length.
-constexpr std::int64_t kSpare = 4;
+constexpr std::int64_t kSignalSpare = 4;
 
 }  // namespace
 
@@ -19,17 +19,17 @@ TTimeSignal::TTimeSignal() : marks_{TMarkList(3), TMarkList(3), TMarkList(3)} {}
 
 void TTimeSignal::SetLength(std::int64_t N) {
     if (N < 0) throw EngineError("Invalid memory size: " + std::to_string(N));
-    if (N > INT64_MAX - kSpare) throw EOutOfMemory(INT64_MAX);
+    if (N > INT64_MAX - kSignalSpare) throw EOutOfMemory(INT64_MAX);
     // Allocate first so that a failure changes nothing.
     const bool new_re = re_.empty() || N != length_;
     const bool new_im = complex_ && (im_.empty() || N != length_);
     AlignedBuffer re;
     AlignedBuffer im;
     try {
-        if (new_re) re.Allocate(N + kSpare);
-        if (new_im) im.Allocate(N + kSpare);
+        if (new_re) re.Allocate(N + kSignalSpare);
+        if (new_im) im.Allocate(N + kSignalSpare);
     } catch (const std::bad_alloc&) {
-        throw EOutOfMemory(BufferBytes(N + kSpare));
+        throw EOutOfMemory(BufferBytes(N + kSignalSpare));
     }
     if (new_re) re_ = std::move(re);
     if (new_im) im_ = std::move(im);

@@ -39,13 +39,14 @@ namespace stats_ui {
 
 namespace {
 
-namespace key = stats::keys::histogram;
-namespace pk = shell::pref::histogram;
+namespace histKey = stats::keys::histogram;
+namespace histPref = shell::pref::histogram;
 using shell::pref::Get;
 using shell::pref::Set;
 
-ChartStyleKeys ChartKeys() {
-    return {pk::Panel, pk::EndColour, pk::Grid, pk::Axis, pk::GradientVisible, pk::NoBack, pk::GradientDirection};
+ChartStyleKeys HistChartKeys() {
+    return {histPref::Panel,  histPref::EndColour,        histPref::Grid, histPref::Axis, histPref::GradientVisible,
+            histPref::NoBack, histPref::GradientDirection};
 }
 
 // The bin tables are shown or hidden for the rest of the run (not stored).
@@ -104,10 +105,10 @@ THistForm::THistForm(shell_ui::AnalysisHost& host, QWidget* parent)
     sbTable = AddToolButton<THistForm>("sbTable", QStringLiteral("Table"), QStringLiteral("Show Results"),
                                        &THistForm::ShowToggleClick);
     for (QToolButton* b : {sbBarPlot, sbLinePlot, sbGaussPlot, sbStatPlot, sbTable}) b->setCheckable(true);
-    sbBarPlot->setChecked(Get(s.settings.Active(), key::ShowBar));
-    sbLinePlot->setChecked(Get(cs, key::ShowLine));
-    sbGaussPlot->setChecked(Get(cs, key::ShowGauss));
-    sbStatPlot->setChecked(Get(cs, key::ShowStatistics));
+    sbBarPlot->setChecked(Get(s.settings.Active(), histKey::ShowBar));
+    sbLinePlot->setChecked(Get(cs, histKey::ShowLine));
+    sbGaussPlot->setChecked(Get(cs, histKey::ShowGauss));
+    sbStatPlot->setChecked(Get(cs, histKey::ShowStatistics));
     sbTable->setChecked(gHistShowTable);
     sbTseg = AddToolButton<THistForm>("sbTseg", QStringLiteral("Class"), QStringLiteral("Set Class Interval"),
                                       &THistForm::SetBarWidth1Click);
@@ -119,7 +120,7 @@ THistForm::THistForm(shell_ui::AnalysisHost& host, QWidget* parent)
     SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
     SpinEdit1->setRange(25, 100);
     SpinEdit1->setSingleStep(25);
-    const int width = Get(cs, key::BarWidth);
+    const int width = Get(cs, histKey::BarWidth);
     SpinEdit1->setValue(width >= 25 && width <= 100 ? width : 100);
     ToolBarLayout()->addWidget(SpinEdit1);
     ToolBarLayout()->addSpacing(6);
@@ -293,7 +294,7 @@ void THistForm::Recompute() {
         }
     }
     const auto [lo, hi] = RangeOf(q);
-    const bool stairs = Get(s.settings.Active(), pk::Stairs);
+    const bool stairs = Get(s.settings.Active(), histPref::Stairs);
     double tallest = 0;
     if (histograms_) {
         for (int p = 1; p <= 2; ++p) tallest = std::max(tallest, histograms_->periods[p].TallestBar);
@@ -366,13 +367,13 @@ void THistForm::NarisiHist() {
     shell::AnalysisSession& s = Session();
     shell::PreferenceSet& cs = s.settings.CommonSettings;
     gHistShowTable = sbTable->isChecked();
-    Set(s.settings.Active(), key::ShowBar, sbBarPlot->isChecked());
-    Set(cs, key::ShowLine, sbLinePlot->isChecked());
-    Set(cs, key::ShowGauss, sbGaussPlot->isChecked());
-    Set(cs, key::ShowStatistics, sbStatPlot->isChecked());
-    Set(cs, key::CrossHairHorizontal, false);
-    Set(cs, key::BarWidth, SpinEdit1->value());
-    const bool grid = Get(cs, key::ShowGrid);
+    Set(s.settings.Active(), histKey::ShowBar, sbBarPlot->isChecked());
+    Set(cs, histKey::ShowLine, sbLinePlot->isChecked());
+    Set(cs, histKey::ShowGauss, sbGaussPlot->isChecked());
+    Set(cs, histKey::ShowStatistics, sbStatPlot->isChecked());
+    Set(cs, histKey::CrossHairHorizontal, false);
+    Set(cs, histKey::BarWidth, SpinEdit1->value());
+    const bool grid = Get(cs, histKey::ShowGrid);
     const std::pair<const char*, QToolButton*> items[] = {{"Bar1", sbBarPlot},
                                                           {"Line1", sbLinePlot},
                                                           {"GaussFit1", sbGaussPlot},
@@ -391,7 +392,7 @@ void THistForm::NarisiHist() {
     if (histograms_)
         for (int p = 1; p <= 2; ++p) tallest = std::max(tallest, histograms_->periods[p].TallestBar);
     const QColor green(0, 128, 0);
-    const QColor back = common_ui::ColourFromStored(Get(s.settings.Active(), pk::Stat).raw, palette());
+    const QColor back = common_ui::ColourFromStored(Get(s.settings.Active(), histPref::Stat).raw, palette());
     const auto& res = s.results.PeriodResults;
     for (int p = 1; p <= 2; ++p) {
         HistogramChart* chart = p == 1 ? ChartHist : ChartHist2;
@@ -411,7 +412,7 @@ void THistForm::ShowToggleClick() { NarisiHist(); }
 
 void THistForm::Grid1Click() {
     shell::PreferenceSet& cs = Session().settings.CommonSettings;
-    Set(cs, key::ShowGrid, !Get(cs, key::ShowGrid));
+    Set(cs, histKey::ShowGrid, !Get(cs, histKey::ShowGrid));
     NarisiHist();
 }
 
@@ -425,7 +426,7 @@ void THistForm::SetBarWidth1Click() {
     if (common_ui::Prompts().ExecDialog(dialog) == QDialog::Accepted) {
         const double w = dialog.BarEdit->value();
         s.statistics.ClassInterval[q] = w;
-        Set(s.settings.CommonSettings, q == 1 ? key::ClassIntervalRR : key::ClassIntervalHR, w);
+        Set(s.settings.CommonSettings, q == 1 ? histKey::ClassIntervalRR : histKey::ClassIntervalHR, w);
         Recompute();
     }
     ChartHist->replot();
@@ -483,22 +484,22 @@ bool THistForm::eventFilter(QObject* watched, QEvent* event) {
 void THistForm::Opcija(const shell::PreferenceSet& set) {
     const QPalette& pal = palette();
     HistogramChart::Colours c;
-    c.bars = ColourOf(set, pk::BarPlot, pal);
-    c.line = ColourOf(set, pk::LinePlot, pal);
-    c.gauss = ColourOf(set, pk::Gauss, pal);
-    c.widerLine = Get(set, pk::WiderPlotLine);
-    c.widerGauss = Get(set, pk::WiderGaussLine);
-    c.rectGradient = Get(set, pk::RectGradient);
-    c.pattern = Get(set, pk::Pattern);
-    StatChartStyle style = ChartStyleOf(set, ChartKeys(), pal);
+    c.bars = ColourOf(set, histPref::BarPlot, pal);
+    c.line = ColourOf(set, histPref::LinePlot, pal);
+    c.gauss = ColourOf(set, histPref::Gauss, pal);
+    c.widerLine = Get(set, histPref::WiderPlotLine);
+    c.widerGauss = Get(set, histPref::WiderGaussLine);
+    c.rectGradient = Get(set, histPref::RectGradient);
+    c.pattern = Get(set, histPref::Pattern);
+    StatChartStyle style = ChartStyleOf(set, HistChartKeys(), pal);
     for (int p = 1; p <= 2; ++p) {
         HistogramChart* chart = p == 1 ? ChartHist : ChartHist2;
-        style.back = ColourOf(set, p == 1 ? pk::Plot1Back : pk::Plot2Back, pal);
+        style.back = ColourOf(set, p == 1 ? histPref::Plot1Back : histPref::Plot2Back, pal);
         chart->ApplyStyle(style);
         chart->ApplyColours(c);
-        cursorLines_[p]->setPen(QPen(ColourOf(set, pk::Cursor, pal), 1));
+        cursorLines_[p]->setPen(QPen(ColourOf(set, histPref::Cursor, pal), 1));
     }
-    sbBarPlot->setChecked(Get(set, key::ShowBar));
+    sbBarPlot->setChecked(Get(set, histKey::ShowBar));
     if (ready_) NarisiHist();
 }
 

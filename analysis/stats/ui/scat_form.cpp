@@ -34,13 +34,14 @@ namespace stats_ui {
 
 namespace {
 
-namespace key = stats::keys::scatter;
-namespace pk = shell::pref::scatter;
+namespace scatKey = stats::keys::scatter;
+namespace scatPref = shell::pref::scatter;
 using shell::pref::Get;
 using shell::pref::Set;
 
-ChartStyleKeys ChartKeys() {
-    return {pk::Panel, pk::EndColour, pk::Grid, pk::Axis, pk::GradientVisible, pk::NoBack, pk::GradientDirection};
+ChartStyleKeys ScatChartKeys() {
+    return {scatPref::Panel,  scatPref::EndColour,        scatPref::Grid, scatPref::Axis, scatPref::GradientVisible,
+            scatPref::NoBack, scatPref::GradientDirection};
 }
 
 }  // namespace
@@ -66,7 +67,7 @@ TScatForm::TScatForm(shell_ui::AnalysisHost& host, QWidget* parent)
     SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
     SpinEdit1->setToolTip(QStringLiteral("Points Size"));
     SpinEdit1->setRange(1, 100);
-    SpinEdit1->setValue(std::clamp<int>(Get(cs, key::PointSize), 1, 100));
+    SpinEdit1->setValue(std::clamp<int>(Get(cs, scatKey::PointSize), 1, 100));
     ToolBarLayout()->addWidget(SpinEdit1);
     sbResults = AddToolButton<TScatForm>("sbResults", QStringLiteral("Results"), QStringLiteral("Show Results"),
                                          &TScatForm::sbResultsClick);
@@ -74,11 +75,11 @@ TScatForm::TScatForm(shell_ui::AnalysisHost& host, QWidget* parent)
     CheckSGAuto->setObjectName(QStringLiteral("CheckSGAuto"));
     ToolBarLayout()->addWidget(CheckSGAuto);
     for (QToolButton* b : {sbPikaPlot, sbLinePlot, sbSDA, sbEll, sbResults}) b->setCheckable(true);
-    sbPikaPlot->setChecked(Get(cs, key::ShowPoints));
-    sbLinePlot->setChecked(Get(cs, key::ShowSlope));
-    sbSDA->setChecked(Get(cs, key::ShowSD));
-    sbEll->setChecked(Get(cs, key::ShowEllipse));
-    sbResults->setChecked(Get(cs, key::ResultsShown));
+    sbPikaPlot->setChecked(Get(cs, scatKey::ShowPoints));
+    sbLinePlot->setChecked(Get(cs, scatKey::ShowSlope));
+    sbSDA->setChecked(Get(cs, scatKey::ShowSD));
+    sbEll->setChecked(Get(cs, scatKey::ShowEllipse));
+    sbResults->setChecked(Get(cs, scatKey::ResultsShown));
     CheckSGAuto->setChecked(Host().DisplayState().AutoScale);
 
     QMenu* show = AddMenu(QStringLiteral("&Show"));
@@ -97,7 +98,7 @@ TScatForm::TScatForm(shell_ui::AnalysisHost& host, QWidget* parent)
     toggle("Ellipse", QStringLiteral("Ellipse"), sbEll);
     QAction* grid = AddAction<TScatForm>(show, "Grid1", QStringLiteral("Grid"), &TScatForm::Grid1Click);
     grid->setCheckable(true);
-    grid->setChecked(Get(cs, key::ShowGrid));
+    grid->setChecked(Get(cs, scatKey::ShowGrid));
     AddAction<TScatForm>(FileMenu(), "SaveSleepGraphasBMPFile1", QStringLiteral("Save Sleep Graph as BMP File"),
                          &TScatForm::SaveSleepGraphAsBmpClick);
     AddAction<TScatForm>(FileMenu(), "CopySleepGraphtoClipboard1", QStringLiteral("Copy Sleep Graph to Clipboard"),
@@ -234,12 +235,12 @@ void TScatForm::NarisiTabelo() {
 void TScatForm::NarisiGraf() {
     if (!ready_) return;
     shell::PreferenceSet& cs = Session().settings.CommonSettings;
-    Set(cs, key::ShowPoints, sbPikaPlot->isChecked());
-    Set(cs, key::ShowSlope, sbLinePlot->isChecked());
-    Set(cs, key::ShowSD, sbSDA->isChecked());
-    Set(cs, key::ShowEllipse, sbEll->isChecked());
-    Set(cs, key::ResultsShown, sbResults->isChecked());
-    Set(cs, key::PointSize, SpinEdit1->value());
+    Set(cs, scatKey::ShowPoints, sbPikaPlot->isChecked());
+    Set(cs, scatKey::ShowSlope, sbLinePlot->isChecked());
+    Set(cs, scatKey::ShowSD, sbSDA->isChecked());
+    Set(cs, scatKey::ShowEllipse, sbEll->isChecked());
+    Set(cs, scatKey::ResultsShown, sbResults->isChecked());
+    Set(cs, scatKey::PointSize, SpinEdit1->value());
     const std::pair<const char*, QToolButton*> items[] = {{"Results2", sbResults},
                                                           {"PikaPlot", sbPikaPlot},
                                                           {"CrtaPlot", sbLinePlot},
@@ -247,7 +248,7 @@ void TScatForm::NarisiGraf() {
                                                           {"Ellipse", sbEll}};
     for (const auto& [name, button] : items)
         if (QAction* a = action(QString::fromLatin1(name))) a->setChecked(button->isChecked());
-    const bool grid = Get(cs, key::ShowGrid);
+    const bool grid = Get(cs, scatKey::ShowGrid);
     if (QAction* a = action(QStringLiteral("Grid1"))) a->setChecked(grid);
 
     const PoincareChart::Options o{
@@ -278,7 +279,7 @@ void TScatForm::sbResultsClick() { NarisiGraf(); }
 
 void TScatForm::Grid1Click() {
     shell::PreferenceSet& cs = Session().settings.CommonSettings;
-    Set(cs, key::ShowGrid, !Get(cs, key::ShowGrid));
+    Set(cs, scatKey::ShowGrid, !Get(cs, scatKey::ShowGrid));
     NarisiGraf();
 }
 
@@ -331,8 +332,8 @@ void TScatForm::DragTable(QEvent::Type type, QPoint globalPos) {
             if (type == QEvent::MouseButtonRelease) {
                 dragging_ = false;
                 shell::PreferenceSet& cs = Session().settings.CommonSettings;
-                Set(cs, key::TableLeft, ScatSGrid->x());
-                Set(cs, key::TableTop, ScatSGrid->y());
+                Set(cs, scatKey::TableLeft, ScatSGrid->x());
+                Set(cs, scatKey::TableTop, ScatSGrid->y());
                 ScatSGrid->viewport()->unsetCursor();
             }
             return;
@@ -385,22 +386,22 @@ void TScatForm::LayoutCharts() {
 void TScatForm::Opcija(const shell::PreferenceSet& set) {
     const QPalette& pal = palette();
     PoincareChart::Colours c;
-    c.pointFill = ColourOf(set, pk::Points, pal);
-    c.pointBorder = ColourOf(set, pk::PointBorder, pal);
-    c.trend = ColourOf(set, pk::Trend, pal);
-    c.sd1 = ColourOf(set, pk::Sd1, pal);
-    c.sd2 = ColourOf(set, pk::Sd2, pal);
-    c.ellipse = ColourOf(set, pk::Ellipse, pal);
-    c.widerTrend = Get(set, pk::WiderTrendLine);
-    c.widerSd = Get(set, pk::WiderSdLine);
-    c.widerEllipse = Get(set, pk::WiderEllipseLine);
-    StatChartStyle style = ChartStyleOf(set, ChartKeys(), pal);
+    c.pointFill = ColourOf(set, scatPref::Points, pal);
+    c.pointBorder = ColourOf(set, scatPref::PointBorder, pal);
+    c.trend = ColourOf(set, scatPref::Trend, pal);
+    c.sd1 = ColourOf(set, scatPref::Sd1, pal);
+    c.sd2 = ColourOf(set, scatPref::Sd2, pal);
+    c.ellipse = ColourOf(set, scatPref::Ellipse, pal);
+    c.widerTrend = Get(set, scatPref::WiderTrendLine);
+    c.widerSd = Get(set, scatPref::WiderSdLine);
+    c.widerEllipse = Get(set, scatPref::WiderEllipseLine);
+    StatChartStyle style = ChartStyleOf(set, ScatChartKeys(), pal);
     for (int p = 1; p <= 2; ++p) {
         PoincareChart* chart = p == 1 ? Chart3 : Chart2;
-        style.back = ColourOf(set, p == 1 ? pk::Plot1Back : pk::Plot2Back, pal);
+        style.back = ColourOf(set, p == 1 ? scatPref::Plot1Back : scatPref::Plot2Back, pal);
         chart->ApplyStyle(style);
         chart->ApplyColours(c);
-        QPen cross(ColourOf(set, pk::Cursor, pal), 1);
+        QPen cross(ColourOf(set, scatPref::Cursor, pal), 1);
         (p == 1 ? awakeCross_ : sleepCross_)->setPen(cross);
     }
     NarisiGraf();
@@ -430,13 +431,13 @@ void TScatForm::SaveResults() {
     const QStringList filters{QStringLiteral("Poincare Analysis files (*.txt)"),
                               QStringLiteral("Poincare Plot files (*.txt)"),
                               QStringLiteral("Poincare Plot files - NO Header (*.txt)")};
-    int form = std::clamp<int>(Get(s.settings.CommonSettings, key::ExportForm), 1, 3);
+    int form = std::clamp<int>(Get(s.settings.CommonSettings, scatKey::ExportForm), 1, 3);
     const QString path = common_ui::Prompts().SaveFileNameOfType(this, QStringLiteral("Save As"),
                                                                  QString::fromStdString(s.folders.ResultsDir),
                                                                  QString(), filters, &form, QStringLiteral("txt"));
     if (path.isEmpty()) return;
     form = std::clamp(form, 1, 3);
-    Set(s.settings.CommonSettings, key::ExportForm, form);
+    Set(s.settings.CommonSettings, scatKey::ExportForm, form);
     try {
         common_ui::BusyCursor busy;
         const stats::ExportContext ctx = ContextOf(s, Axis().hms, '.');

@@ -27,13 +27,14 @@ namespace stats_ui {
 
 namespace {
 
-namespace key = stats::keys::segmented;
-namespace pk = shell::pref::segstats;
+namespace segKey = stats::keys::segmented;
+namespace segPref = shell::pref::segstats;
 using shell::pref::Get;
 using shell::pref::Set;
 
-ChartStyleKeys ChartKeys() {
-    return {pk::Panel, pk::EndColour, pk::Grid, pk::Axis, pk::GradientVisible, pk::NoBack, pk::GradientDirection};
+ChartStyleKeys SegChartKeys() {
+    return {segPref::Panel,  segPref::EndColour,        segPref::Grid, segPref::Axis, segPref::GradientVisible,
+            segPref::NoBack, segPref::GradientDirection};
 }
 
 QFrame* Rule(QWidget* parent) {
@@ -64,15 +65,15 @@ TSegStatForm::TSegStatForm(shell_ui::AnalysisHost& host, QWidget* parent)
         QToolButton** target;
         bool on;
     } switches[] = {
-        {"sbError", "M+-SD", "mean +/- std", "Error1", "&Mean +/-STD", &sbError, Get(cs, key::ShowMeanSD)},
-        {"sbErrorBar", "M+SD", "mean + std", "ErrorBar1", "M&ean +STD", &sbErrorBar, Get(ps, key::ShowMeanPlusSD)},
-        {"sbLine", "Mean", "mean", "Line1", "Me&an", &sbLine, Get(ps, key::ShowMean)},
-        {"sbSTD", "SD", "std", "StandardDeviation1", "Standard &Deviation", &sbSTD, Get(cs, key::ShowSD)},
+        {"sbError", "M+-SD", "mean +/- std", "Error1", "&Mean +/-STD", &sbError, Get(cs, segKey::ShowMeanSD)},
+        {"sbErrorBar", "M+SD", "mean + std", "ErrorBar1", "M&ean +STD", &sbErrorBar, Get(ps, segKey::ShowMeanPlusSD)},
+        {"sbLine", "Mean", "mean", "Line1", "Me&an", &sbLine, Get(ps, segKey::ShowMean)},
+        {"sbSTD", "SD", "std", "StandardDeviation1", "Standard &Deviation", &sbSTD, Get(cs, segKey::ShowSD)},
         {"sbTimeDiagram", "Tacho", "Tachogram", "TimeDiagram1", "&Tachogram", &sbTimeDiagram,
-         Get(ps, key::ShowTachogram)},
+         Get(ps, segKey::ShowTachogram)},
         {"sbShowSeg", "Seg", "Show Time Segments", "TimeSegments1", "Time &Segments", &sbShowSeg,
-         Get(ps, key::ShowSegments)},
-        {"sbAS", "A/S", "Display Awake/Sleep periods", "ASPeriods1", "", &sbAS, Get(ps, key::ShowPeriods)},
+         Get(ps, segKey::ShowSegments)},
+        {"sbAS", "A/S", "Display Awake/Sleep periods", "ASPeriods1", "", &sbAS, Get(ps, segKey::ShowPeriods)},
     };
     QMenu* show = AddMenu(QStringLiteral("&Show"));
     show->setObjectName(QStringLiteral("Show1"));
@@ -222,20 +223,20 @@ void TSegStatForm::NarisiGraf() {
     shell::AnalysisSession& s = Session();
     shell::PreferenceSet& ps = s.settings.Active();
     shell::PreferenceSet& cs = s.settings.CommonSettings;
-    Set(cs, key::ShowMeanSD, sbError->isChecked());
-    Set(ps, key::ShowMeanPlusSD, sbErrorBar->isChecked());
-    Set(ps, key::ShowMean, sbLine->isChecked());
-    Set(cs, key::ShowSD, sbSTD->isChecked());
-    Set(ps, key::ShowTachogram, sbTimeDiagram->isChecked());
-    Set(ps, key::ShowSegments, sbShowSeg->isChecked());
-    Set(ps, key::ShowPeriods, sbAS->isChecked());
+    Set(cs, segKey::ShowMeanSD, sbError->isChecked());
+    Set(ps, segKey::ShowMeanPlusSD, sbErrorBar->isChecked());
+    Set(ps, segKey::ShowMean, sbLine->isChecked());
+    Set(cs, segKey::ShowSD, sbSTD->isChecked());
+    Set(ps, segKey::ShowTachogram, sbTimeDiagram->isChecked());
+    Set(ps, segKey::ShowSegments, sbShowSeg->isChecked());
+    Set(ps, segKey::ShowPeriods, sbAS->isChecked());
     const std::pair<const char*, QToolButton*> items[] = {
         {"Error1", sbError},           {"ErrorBar1", sbErrorBar},       {"Line1", sbLine},
         {"StandardDeviation1", sbSTD}, {"TimeDiagram1", sbTimeDiagram}, {"TimeSegments1", sbShowSeg},
         {"ASPeriods1", sbAS}};
     for (const auto& [name, button] : items)
         if (QAction* a = action(QString::fromLatin1(name))) a->setChecked(button->isChecked());
-    const bool grid = Get(ps, key::ShowGrid);
+    const bool grid = Get(ps, segKey::ShowGrid);
     if (QAction* a = action(QStringLiteral("Grid1"))) a->setChecked(grid);
 
     ChartEBars->ApplySwitches({sbError->isChecked(), sbErrorBar->isChecked(), sbLine->isChecked(), sbSTD->isChecked(),
@@ -255,7 +256,7 @@ void TSegStatForm::SwitchClick() { NarisiGraf(); }
 
 void TSegStatForm::Grid1Click() {
     shell::PreferenceSet& ps = Session().settings.Active();
-    Set(ps, key::ShowGrid, !Get(ps, key::ShowGrid));
+    Set(ps, segKey::ShowGrid, !Get(ps, segKey::ShowGrid));
     NarisiGraf();
 }
 
@@ -304,28 +305,28 @@ bool TSegStatForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TSegStatForm::Opcija(const shell::PreferenceSet& set) {
     const QPalette& pal = palette();
-    StatChartStyle style = ChartStyleOf(set, ChartKeys(), pal);
-    style.back = ColourOf(set, pk::PlotBack, pal);
-    style.title = ColourOf(set, key::Title, pal);
+    StatChartStyle style = ChartStyleOf(set, SegChartKeys(), pal);
+    style.back = ColourOf(set, segPref::PlotBack, pal);
+    style.title = ColourOf(set, segKey::Title, pal);
     ChartEBars->ApplyStyle(style);
     SegmentedChart::Colours c;
-    c.mean = ColourOf(set, pk::Mean, pal);
-    c.meanPlusSD = ColourOf(set, pk::MeanPlusSd, pal);
-    c.meanPlusMinusSD = ColourOf(set, pk::MeanPlusMinusSd, pal);
-    c.tachogram = ColourOf(set, pk::TimeDiagram, pal);
-    c.segment = ColourOf(set, pk::Segment, pal);
-    c.sd = ColourOf(set, pk::Sd, pal);
-    c.lineWidth = Get(set, pk::WiderLines) ? 2 : 1;
+    c.mean = ColourOf(set, segPref::Mean, pal);
+    c.meanPlusSD = ColourOf(set, segPref::MeanPlusSd, pal);
+    c.meanPlusMinusSD = ColourOf(set, segPref::MeanPlusMinusSd, pal);
+    c.tachogram = ColourOf(set, segPref::TimeDiagram, pal);
+    c.segment = ColourOf(set, segPref::Segment, pal);
+    c.sd = ColourOf(set, segPref::Sd, pal);
+    c.lineWidth = Get(set, segPref::WiderLines) ? 2 : 1;
     ChartEBars->ApplyColours(c);
     // The switches of the new set show at once; the chart follows them at its next redraw.
-    const std::pair<QToolButton*, bool> states[] = {{sbErrorBar, Get(set, key::ShowMeanPlusSD)},
-                                                    {sbLine, Get(set, key::ShowMean)},
-                                                    {sbTimeDiagram, Get(set, key::ShowTachogram)},
-                                                    {sbShowSeg, Get(set, key::ShowSegments)},
-                                                    {sbAS, Get(set, key::ShowPeriods)}};
+    const std::pair<QToolButton*, bool> states[] = {{sbErrorBar, Get(set, segKey::ShowMeanPlusSD)},
+                                                    {sbLine, Get(set, segKey::ShowMean)},
+                                                    {sbTimeDiagram, Get(set, segKey::ShowTachogram)},
+                                                    {sbShowSeg, Get(set, segKey::ShowSegments)},
+                                                    {sbAS, Get(set, segKey::ShowPeriods)}};
     for (const auto& [button, on] : states) button->setChecked(on);
-    if (QAction* a = action(QStringLiteral("Grid1"))) a->setChecked(Get(set, key::ShowGrid));
-    ChartEBars->SetGrid(Get(set, key::ShowGrid));
+    if (QAction* a = action(QStringLiteral("Grid1"))) a->setChecked(Get(set, segKey::ShowGrid));
+    ChartEBars->SetGrid(Get(set, segKey::ShowGrid));
     ChartEBars->replot();
 }
 

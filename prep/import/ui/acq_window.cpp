@@ -5,12 +5,11 @@
 
 #include "prep/import/acq_reader.h"
 #include "prep/import/ui/acq_wdq_texts.h"
+#include "prep/import/ui/qt_text.h"
 
 namespace prep_import_ui {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 const importer::AcqReader& Acq(const importer::AcquisitionReader& r) {
     return dynamic_cast<const importer::AcqReader&>(r);

@@ -30,6 +30,7 @@
 #include "prep/import/ui/import_dispatcher.h"
 #include "prep/shell/rr_work_file.h"
 #include "prep/shell/ui/main_form.h"
+#include "prep/import/ui/qt_text.h"
 
 namespace prep_import_ui {
 
@@ -38,8 +39,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kChannels = importer::kAdcMaxChannels;
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 QLabel* Named(QWidget* parent, const char* name, const QString& text = {}) {
     auto* l = new QLabel(text, parent);

@@ -3,19 +3,18 @@
 #include "common/strings.h"
 #include "prep/import/cva_reader.h"
 #include "prep/import/ui/info_texts.h"
+#include "prep/import/ui/qt_text.h"
 
 namespace prep_import_ui {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 const importer::CvaReader& Cva(const importer::AcquisitionReader& r) {
     return dynamic_cast<const importer::CvaReader&>(r);
 }
 
 // The zero line of this window spans 2048 steps.
-constexpr double kZeroSpan = 2048.0;
+constexpr double kCvaZeroSpan = 2048.0;
 
 std::vector<InfoRow> CvaFileInfo(const importer::CvaReader& r, const std::filesystem::path& file) {
     const importer::CvaHeader& h = r.Header();
@@ -68,7 +67,7 @@ void ConfigureCvaFrame(FrameConfig& c, const std::filesystem::path& file) {
                                     {QStringLiteral("Patient:"), Q(h.patient)}};
     };
     c.zeroLevel = [](const importer::AcquisitionReader&, int, int zeroAdj) {
-        return importer::ZeroLevelFromAdj(zeroAdj, kZeroSpan);
+        return importer::ZeroLevelFromAdj(zeroAdj, kCvaZeroSpan);
     };
     c.markers = [](const importer::AcquisitionReader& r) { return Cva(r).Markers(); };
     c.fileInfoTitle = QStringLiteral("CVA File Information - ") + name;

@@ -2,12 +2,11 @@
 
 #include "prep/import/dataquest_reader.h"
 #include "prep/import/ui/header_fact_texts.h"
+#include "prep/import/ui/qt_text.h"
 
 namespace prep_import_ui {
 
 namespace {
-
-QString Text(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 
 const importer::DataquestHeader* HeaderOf(const importer::AcquisitionReader& r) {
     const auto* d = dynamic_cast<const importer::DataquestReader*>(&r);
@@ -16,10 +15,10 @@ const importer::DataquestHeader* HeaderOf(const importer::AcquisitionReader& r) 
 
 // The rows both lists open with: what the header says the recording is.
 std::vector<InfoRow> IdentityRows(const importer::DataquestHeader& h) {
-    return {{QStringLiteral("ID:"), Text(h.id)},
-            {QStringLiteral("Channel ID:"), Text(h.channelId)},
-            {QStringLiteral("Location:"), Text(h.location)},
-            {QStringLiteral("Data Type:"), Text(h.dataType)}};
+    return {{QStringLiteral("ID:"), Latin1(h.id)},
+            {QStringLiteral("Channel ID:"), Latin1(h.channelId)},
+            {QStringLiteral("Location:"), Latin1(h.location)},
+            {QStringLiteral("Data Type:"), Latin1(h.dataType)}};
 }
 
 std::vector<InfoRow> Particulars(const importer::AcquisitionReader& r, int) {

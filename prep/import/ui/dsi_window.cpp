@@ -13,7 +13,7 @@ namespace prep_import_ui {
 
 namespace {
 
-QString RateText(double rate) { return QStringLiteral("%1 Hz").arg(rate); }
+QString DsiRateText(double rate) { return QStringLiteral("%1 Hz").arg(rate); }
 
 const importer::DsiRawReader& Raw(const importer::AcquisitionReader& r) {
     return dynamic_cast<const importer::DsiRawReader&>(r);
@@ -37,7 +37,7 @@ std::vector<InfoRow> RawFileInfo(const importer::AcquisitionReader& reader, cons
         {QStringLiteral("Signature:"), QStringLiteral("0x") + QString::number(h.signature, 16).toUpper()},
         {QStringLiteral("Recording date:"), date},
         {QStringLiteral("Recording time:"), time},
-        {QStringLiteral("Sampling rate:"), RateText(h.rate)},
+        {QStringLiteral("Sampling rate:"), DsiRateText(h.rate)},
         {QStringLiteral("Channels in the table:"), QString::number(h.tableChannels)},
         {QStringLiteral("Active channels:"), active.join(QStringLiteral(", "))},
         {QStringLiteral("Samples per channel:"), QString::number(h.frames)},
@@ -61,7 +61,7 @@ void ConfigureDsiRawFrame(FrameConfig& c, const std::filesystem::path& file, con
     c.particulars = [](const importer::AcquisitionReader& r, int channel) {
         return std::vector<InfoRow>{
             {QStringLiteral("Num. of channels:"), QString::number(r.Channels().size())},
-            {QStringLiteral("Sampling Rate :"), RateText(Raw(r).Header().rate)},
+            {QStringLiteral("Sampling Rate :"), DsiRateText(Raw(r).Header().rate)},
             {QStringLiteral("Channel Label:"),
              QString::fromStdString(r.Channels().at(static_cast<std::size_t>(channel)).label)},
         };
@@ -82,7 +82,7 @@ void ConfigureDsiAsciiFrame(FrameConfig& c, const std::filesystem::path& file, c
         const importer::DsiAsciiReader& a = Ascii(r);
         return std::vector<InfoRow>{
             {QStringLiteral("Num. of channels:"), QString::number(r.Channels().size())},
-            {QStringLiteral("Sampling Rate:"), RateText(a.Header().rate)},
+            {QStringLiteral("Sampling Rate:"), DsiRateText(a.Header().rate)},
             {QStringLiteral("Duration:"), DurationText(a.DurationSeconds())},
         };
     };

@@ -4,21 +4,20 @@
 
 #include "prep/import/dyna_reader.h"
 #include "prep/import/ui/info_texts.h"
+#include "prep/import/ui/qt_text.h"
 
 namespace prep_import_ui {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 const importer::DynaReader& Dyna(const importer::AcquisitionReader& r) {
     return dynamic_cast<const importer::DynaReader&>(r);
 }
 
 // The zero line of this window spans 2048 steps.
-constexpr double kZeroSpan = 2048.0;
+constexpr double kDynaZeroSpan = 2048.0;
 
-QString RateText(double rate) { return QLocale::system().toString(rate, 'g', 15) + QStringLiteral(" Hz"); }
+QString DynaRateText(double rate) { return QLocale::system().toString(rate, 'g', 15) + QStringLiteral(" Hz"); }
 
 std::vector<InfoRow> DynaFileInfo(const importer::DynaReader& r, const std::filesystem::path& file) {
     const importer::DynaHeader& h = r.Header();
@@ -31,7 +30,7 @@ std::vector<InfoRow> DynaFileInfo(const importer::DynaReader& r, const std::file
         {QStringLiteral("Record Created (time)"), Q(h.recordingTime)},
         {QStringLiteral("XML version"), Q(h.xmlVersion)},
         {QStringLiteral("Number of ECG channels"), QString::number(h.signalList.size())},
-        {QStringLiteral("Sampling frequency"), RateText(h.rate)},
+        {QStringLiteral("Sampling frequency"), DynaRateText(h.rate)},
     };
     for (std::size_t k = 0; k < h.signalList.size(); ++k) {
         const importer::DynaSignal& s = h.signalList[k];
@@ -58,13 +57,13 @@ void ConfigureDynaFrame(FrameConfig& c, const std::filesystem::path& file, int b
         const importer::DynaHeader& h = Dyna(r).Header();
         const importer::DynaSignal& s = h.signalList.at(static_cast<std::size_t>(channel));
         return std::vector<InfoRow>{{QStringLiteral("Num. of channels:"), QString::number(h.signalList.size())},
-                                    {QStringLiteral("Sampling rate:"), RateText(h.rate)},
+                                    {QStringLiteral("Sampling rate:"), DynaRateText(h.rate)},
                                     {QStringLiteral("Signal Name:"), Q(s.name)},
                                     {QStringLiteral("Unit:"), Q(s.unit)},
                                     {QStringLiteral("Description:"), Q(s.description)}};
     };
     c.zeroLevel = [](const importer::AcquisitionReader&, int, int zeroAdj) {
-        return importer::ZeroLevelFromAdj(zeroAdj, kZeroSpan);
+        return importer::ZeroLevelFromAdj(zeroAdj, kDynaZeroSpan);
     };
     c.fileInfoTitle = QStringLiteral("Dyna-Vision File Information");
     c.fileInfo = [file](const importer::AcquisitionReader& r) { return DynaFileInfo(Dyna(r), file); };

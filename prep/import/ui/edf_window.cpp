@@ -31,6 +31,7 @@
 #include "prep/shell/butterworth_filter.h"
 #include "prep/shell/rr_work_file.h"
 #include "prep/shell/ui/main_form.h"
+#include "prep/import/ui/qt_text.h"
 
 namespace prep_import_ui {
 
@@ -40,8 +41,6 @@ namespace {
 
 constexpr int kPreviewSamples = 4000;
 constexpr double kLowRate = 100.0;  // below it the channel is too slow for the analysis
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 QTableWidget* MakeGrid(QWidget* parent, const char* name, const QStringList& rows) {
     auto* g = new QTableWidget(static_cast<int>(rows.size()), 2, parent);

@@ -35,14 +35,13 @@
 #include "prep/import/ui/windaq_window.h"
 #include "prep/shell/rr_work_file.h"
 #include "prep/shell/ui/main_form.h"
+#include "prep/import/ui/qt_text.h"
 
 namespace prep_import_ui {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // The Qt filter of a format: its description with the patterns the dialog matches ("Poly5/TMS32 (*.S00 *.POLY5)").
 QString QtFilter(const importer::FormatInfo& f, const std::string& ecgExt, const std::string& txtExt) {

@@ -6,14 +6,13 @@
 #include "common/numbers.h"
 #include "prep/import/mit_record.h"
 #include "prep/import/ui/acq_wdq_texts.h"
+#include "prep/import/ui/qt_text.h"
 
 namespace prep_import_ui {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-QString RateText(double hz) { return Q(common::FormatShortest(hz)) + QStringLiteral(" Hz"); }
+QString MitRateText(double hz) { return Q(common::FormatShortest(hz)) + QStringLiteral(" Hz"); }
 
 // "Data type" of a storage format; empty for one the window does not know.
 QString DataType(int format) {
@@ -59,7 +58,7 @@ void ConfigureMitFrame(FrameConfig& c, const std::filesystem::path& header) {
         const importer::MitHeader& h = r.Header();
         std::vector<InfoRow> rows{
             {QStringLiteral("Number of channels:"), QString::number(h.signalCount)},
-            {QStringLiteral("Smpl. rate:"), RateText(h.frequency)},
+            {QStringLiteral("Smpl. rate:"), MitRateText(h.frequency)},
             {QStringLiteral("Channel ID:"), Q(h.signalList.at(static_cast<std::size_t>(signal)).description)},
             {QStringLiteral("Comment:"), h.comments.empty() ? QString() : Q(h.comments.front())},
         };
@@ -77,7 +76,7 @@ void ConfigureMitFrame(FrameConfig& c, const std::filesystem::path& header) {
             {QStringLiteral("Created (date)"), Q(h.baseDate)},
             {QStringLiteral("Created (time)"), Q(h.baseTime)},
             {QStringLiteral("Number of channels"), QString::number(h.signalCount)},
-            {QStringLiteral("Sampling frequency"), RateText(h.frequency)},
+            {QStringLiteral("Sampling frequency"), MitRateText(h.frequency)},
             {QStringLiteral("Selected channel"), QString::number(k + 1)},
             {QStringLiteral("Channel ID"), Q(s.description)},
             {QStringLiteral("ADC gain"), Q(s.gainText)},

@@ -2,12 +2,11 @@
 
 #include "prep/import/poly5_reader.h"
 #include "prep/import/ui/header_fact_texts.h"
+#include "prep/import/ui/qt_text.h"
 
 namespace prep_import_ui {
 
 namespace {
-
-QString Text(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 
 std::vector<InfoRow> Particulars(const importer::AcquisitionReader& r, int channel) {
     const auto* p = dynamic_cast<const importer::Poly5Reader*>(&r);
@@ -15,9 +14,9 @@ std::vector<InfoRow> Particulars(const importer::AcquisitionReader& r, int chann
     const importer::ChannelInfo& ch = r.Channels()[static_cast<std::size_t>(channel)];
     return {{QStringLiteral("Num. of channels:"), QString::number(r.Channels().size())},
             {QStringLiteral("Sampling rate:"), RateText(ch.rate)},
-            {QStringLiteral("Channel ID:"), Text(ch.label)},
-            {QStringLiteral("Units text:"), Text(ch.unit)},
-            {QStringLiteral("Comment text:"), Text(p->Header().measurementName)}};
+            {QStringLiteral("Channel ID:"), Latin1(ch.label)},
+            {QStringLiteral("Units text:"), Latin1(ch.unit)},
+            {QStringLiteral("Comment text:"), Latin1(p->Header().measurementName)}};
 }
 
 std::vector<InfoRow> FileInfo(const importer::AcquisitionReader& r) {
@@ -26,9 +25,9 @@ std::vector<InfoRow> FileInfo(const importer::AcquisitionReader& r) {
     const importer::Poly5Header& h = p->Header();
     const importer::Poly5Start& t = h.start;
     std::vector<InfoRow> rows = {
-        {QStringLiteral("File identification:"), Text(h.identification)},
+        {QStringLiteral("File identification:"), Latin1(h.identification)},
         {QStringLiteral("Version:"), QString::number(h.version / 100.0, 'f', 2)},
-        {QStringLiteral("Measurement name:"), Text(h.measurementName)},
+        {QStringLiteral("Measurement name:"), Latin1(h.measurementName)},
         {QStringLiteral("Start date:"), t.Valid() ? LocalDateText(t.year, t.month, t.day) : QStringLiteral("-")},
         {QStringLiteral("Start time:"), t.Valid() ? ClockText(t.hour, t.minute, t.second) : QStringLiteral("-")},
         {QStringLiteral("Sampling rate:"), RateText(h.sampleRate)},
@@ -43,8 +42,8 @@ std::vector<InfoRow> FileInfo(const importer::AcquisitionReader& r) {
     };
     for (int k = 0; k < static_cast<int>(r.Channels().size()); ++k) {
         const importer::Poly5Signal& g = p->SignalOfChannel(k);
-        const QString name = Text(r.Channels()[static_cast<std::size_t>(k)].label);
-        const QString unit = Text(g.unit);
+        const QString name = Latin1(r.Channels()[static_cast<std::size_t>(k)].label);
+        const QString unit = Latin1(g.unit);
         rows.push_back({QStringLiteral("Channel %1:").arg(k + 1),
                         h.floatSamples ? QStringLiteral("%1 [%2]").arg(name, unit)
                                        : QStringLiteral("%1 [%2], %3 .. %4 for ADC %5 .. %6")

@@ -4,12 +4,11 @@
 
 #include "prep/import/son_reader.h"
 #include "prep/import/ui/info_texts.h"
+#include "prep/import/ui/qt_text.h"
 
 namespace prep_import_ui {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 const importer::SonReader& Son(const importer::AcquisitionReader& r) {
     return dynamic_cast<const importer::SonReader&>(r);
@@ -18,7 +17,7 @@ const importer::SonReader& Son(const importer::AcquisitionReader& r) {
 // Scale, offset and range ends: 7 significant digits with the locale's decimal separator.
 QString General(double v) { return QLocale::system().toString(v, 'g', 7); }
 
-QString RateText(double rate) { return QString::number(rate, 'f', 2) + QStringLiteral(" Hz"); }
+QString SonRateText(double rate) { return QString::number(rate, 'f', 2) + QStringLiteral(" Hz"); }
 
 std::vector<InfoRow> SonFileInfo(const importer::SonReader& r, const std::filesystem::path& file) {
     const importer::SonHeader& h = r.Header();
@@ -36,7 +35,7 @@ std::vector<InfoRow> SonFileInfo(const importer::SonReader& r, const std::filesy
         rows.push_back({QStringLiteral("Title:"), Q(c.title)});
         rows.push_back({QStringLiteral("Comment:"), Q(c.comment)});
         rows.push_back({QStringLiteral("Data Type:"), Q(importer::SonKindName(c.kind))});
-        rows.push_back({QStringLiteral("Sampling rate:"), RateText(c.rate)});
+        rows.push_back({QStringLiteral("Sampling rate:"), SonRateText(c.rate)});
         rows.push_back({QStringLiteral("Units:"), Q(c.units)});
         rows.push_back({QStringLiteral("Scale:"), General(c.scale)});
         rows.push_back({QStringLiteral("Offset:"), General(c.offset)});
@@ -60,7 +59,7 @@ void ConfigureSonFrame(FrameConfig& c, const std::filesystem::path& file) {
     c.particulars = [](const importer::AcquisitionReader& r, int channel) {
         const importer::SonChannel& ch = Son(r).ChannelHeader(channel);
         return std::vector<InfoRow>{{QStringLiteral("Num. of channels:"), QString::number(r.Channels().size())},
-                                    {QStringLiteral("Samp. rate:"), RateText(ch.rate)},
+                                    {QStringLiteral("Samp. rate:"), SonRateText(ch.rate)},
                                     {QStringLiteral("Channel ID:"), Q(ch.title)},
                                     {QStringLiteral("Comment:"), Q(ch.comment)}};
     };

@@ -6,15 +6,13 @@
 #include "prep/import/windaq_reader.h"
 #include "prep/import/ui/acq_wdq_texts.h"
 #include "prep/shell/start_time.h"
+#include "prep/import/ui/qt_text.h"
 
 namespace prep_import_ui {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 // Annotations, units and comments are the bytes of the file (Latin-1 on the systems that write them).
-QString Text(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
-
 const importer::WdqReader& Wdq(const importer::AcquisitionReader& r) {
     return dynamic_cast<const importer::WdqReader&>(r);
 }
@@ -42,8 +40,8 @@ void ConfigureWdqFrame(FrameConfig& c, const std::filesystem::path& file) {
         std::vector<InfoRow> rows{
             {QStringLiteral("Num. of channels:"), QString::number(h.channelCount)},
             {QStringLiteral("Sampling rate:"), QString::number(h.SamplingRate()) + QStringLiteral(" Hz")},
-            {QStringLiteral("User Annotation:"), Text(ch.annotation)},
-            {QStringLiteral("Units text:"), Text(ch.units)},
+            {QStringLiteral("User Annotation:"), Latin1(ch.annotation)},
+            {QStringLiteral("Units text:"), Latin1(ch.units)},
         };
         for (const std::string& w : reader.Warnings()) rows.push_back({QStringLiteral("Note:"), Q(w)});
         return rows;
@@ -59,8 +57,8 @@ void ConfigureWdqFrame(FrameConfig& c, const std::filesystem::path& file) {
         rows.insert(rows.end(), {{QStringLiteral("Num. of Channels"), QString::number(h.channelCount)},
                                  {QStringLiteral("Sampling Frequency"), acq_wdq::RateText(1.0 / h.interval)},
                                  {QStringLiteral("Num. of Event Markers"), QString::number(h.markersFound)},
-                                 {QStringLiteral("User Annotation"), Text(ch.annotation)},
-                                 {QStringLiteral("Units text"), Text(ch.units)},
+                                 {QStringLiteral("User Annotation"), Latin1(ch.annotation)},
+                                 {QStringLiteral("Units text"), Latin1(ch.units)},
                                  {QStringLiteral("Number of samples"), QString::number(h.samplesPerChannel)},
                                  {QStringLiteral("Duration (h:m:s)"),
                                   acq_wdq::DurationText(static_cast<double>(h.samplesPerChannel) * h.interval)}});

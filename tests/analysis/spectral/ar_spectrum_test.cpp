@@ -14,7 +14,7 @@ namespace {
 
 using spectral_test::SyntheticSeries;
 
-AROptions Options(int order, int pointsPerHz, bool normalised = false) {
+AROptions ArOptions(int order, int pointsPerHz, bool normalised = false) {
     AROptions o;
     o.ARModelOrder = order;
     o.ARPointsPerHz = pointsPerHz;
@@ -27,7 +27,7 @@ AROptions Options(int order, int pointsPerHz, bool normalised = false) {
 // (25 ms^2 x band width / 1 Hz): 452.75 and 206.25 ms^2, within 5 %.
 TEST(ARSpectrumTest, BandPowersOfTheNoisySyntheticTachogram) {
     const shell::ResampledSeries series = SyntheticSeries(2400, 5.0);
-    const ARPeriodResult r = ComputeARPeriod(series, 1, 10, 560, Options(16, 10000), DefaultBandTable(), 1000, false);
+    const ARPeriodResult r = ComputeARPeriod(series, 1, 10, 560, ArOptions(16, 10000), DefaultBandTable(), 1000, false);
     ASSERT_TRUE(r.valid) << r.message;
     EXPECT_EQ(r.slice.SpectrumLength, 1024);
     EXPECT_EQ(r.slice.FirstSample, 20);
@@ -44,7 +44,7 @@ TEST(ARSpectrumTest, BandPowersOfTheNoisySyntheticTachogram) {
 TEST(ARSpectrumTest, GridFollowsResolutionAndInterval) {
     shell::ResampledSeries series = SyntheticSeries(12000, 5.0);
     series.ResampleInterval = 0.1;
-    const ARPeriodResult r = ComputeARPeriod(series, 1, 10, 560, Options(8, 10000), DefaultBandTable(), 1000, false);
+    const ARPeriodResult r = ComputeARPeriod(series, 1, 10, 560, ArOptions(8, 10000), DefaultBandTable(), 1000, false);
     ASSERT_TRUE(r.valid) << r.message;
     EXPECT_EQ(r.M, 50000);
     EXPECT_EQ(r.ARSpectrum.size(), 50000u);
@@ -54,15 +54,15 @@ TEST(ARSpectrumTest, GridFollowsResolutionAndInterval) {
 TEST(ARSpectrumTest, ModelsThatCannotBeFittedSayWhy) {
     shell::ResampledSeries series = SyntheticSeries(2400);
     // 40 s gives 80 samples: N = 64, and an order of 64 is not below it.
-    ARPeriodResult r = ComputeARPeriod(series, 2, 100, 140, Options(64, 1000), DefaultBandTable(), 1000, false);
+    ARPeriodResult r = ComputeARPeriod(series, 2, 100, 140, ArOptions(64, 1000), DefaultBandTable(), 1000, false);
     EXPECT_FALSE(r.valid);
     EXPECT_NE(r.message.find("model order (64)"), std::string::npos);
     EXPECT_TRUE(r.ARSpectrum.empty());
-    r = ComputeARPeriod(series, 2, 100, 140, Options(63, 1000), DefaultBandTable(), 1000, false);
+    r = ComputeARPeriod(series, 2, 100, 140, ArOptions(63, 1000), DefaultBandTable(), 1000, false);
     EXPECT_TRUE(r.valid) << r.message;
 
     std::fill(series.ResampledRR.begin(), series.ResampledRR.end(), 800.0f);
-    r = ComputeARPeriod(series, 1, 10, 560, Options(10, 1000), DefaultBandTable(), 800, false);
+    r = ComputeARPeriod(series, 1, 10, 560, ArOptions(10, 1000), DefaultBandTable(), 800, false);
     EXPECT_FALSE(r.valid);
     EXPECT_NE(r.message.find("constant"), std::string::npos);
 }
@@ -70,7 +70,7 @@ TEST(ARSpectrumTest, ModelsThatCannotBeFittedSayWhy) {
 // The AR total includes a grid point on the limit; a point on a limit shared by two bands counts in both.
 TEST(ARSpectrumTest, InclusiveTotalAndSharedLimits) {
     const shell::ResampledSeries series = SyntheticSeries(2400, 5.0);
-    AROptions o = Options(16, 1000, true);
+    AROptions o = ArOptions(16, 1000, true);
     const ARPeriodResult at = ComputeARPeriod(series, 1, 10, 560, o, DefaultBandTable(), 1000, false);
     o.ARTotalPowerLimit = 0.04 + 1e-9;
     const ARPeriodResult above = ComputeARPeriod(series, 1, 10, 560, o, DefaultBandTable(), 1000, false);
@@ -79,7 +79,8 @@ TEST(ARSpectrumTest, InclusiveTotalAndSharedLimits) {
     EXPECT_EQ(at.bands[1].lastPoint, 40);   // VLF ends on 0.040 Hz
     EXPECT_EQ(at.bands[2].firstPoint, 40);  // LF starts there
     // Normalised units: the displayed spectrum is per cent per Hz, the band table the same as in absolute units.
-    const ARPeriodResult abs = ComputeARPeriod(series, 1, 10, 560, Options(16, 1000), DefaultBandTable(), 1000, false);
+    const ARPeriodResult abs =
+        ComputeARPeriod(series, 1, 10, 560, ArOptions(16, 1000), DefaultBandTable(), 1000, false);
     EXPECT_NEAR(at.bands[kLF].BandArea, abs.bands[kLF].BandArea, 1e-9 * abs.bands[kLF].BandArea);
     EXPECT_NEAR(at.bands[kLF].BandAreaNU, abs.bands[kLF].BandAreaNU, 1e-9);
     EXPECT_NEAR(at.Displayed(100), at.ARSpectrum[99] / at.OnePercent, 1e-12);
@@ -99,7 +100,7 @@ TEST(ARSpectrumTest, FineSamplingBandPowersAreVariances) {
                                                       20 * std::sin(kTwoPi * 128 * k / 1024) +
                                                       random.Gaussian(0.0, 5.0)));
     }
-    const ARPeriodResult r = ComputeARPeriod(fine, 1, 10, 1000, Options(40, 10000), DefaultBandTable(), 1000, true);
+    const ARPeriodResult r = ComputeARPeriod(fine, 1, 10, 1000, ArOptions(40, 10000), DefaultBandTable(), 1000, true);
     ASSERT_TRUE(r.valid) << r.message;
     EXPECT_NEAR(r.totals.TotalArea, 655.0, 0.05 * 655.0);
     EXPECT_NEAR(r.bands[kLF].BandArea, 450.55, 0.05 * 450.55);
@@ -110,7 +111,7 @@ TEST(ARSpectrumTest, FineSamplingBandPowersAreVariances) {
 
 TEST(ARSpectrumTest, ReadoutOnlyOnGridPointsOneToM) {
     const shell::ResampledSeries series = SyntheticSeries(2400, 5.0);
-    const ARPeriodResult r = ComputeARPeriod(series, 1, 10, 560, Options(16, 1000), DefaultBandTable(), 1000, false);
+    const ARPeriodResult r = ComputeARPeriod(series, 1, 10, 560, ArOptions(16, 1000), DefaultBandTable(), 1000, false);
     ASSERT_TRUE(r.valid);
     EXPECT_TRUE(std::isnan(r.ReadoutAt(0.0005)));  // point 0
     EXPECT_EQ(r.ReadoutAt(0.0015), r.ARSpectrum[0]);

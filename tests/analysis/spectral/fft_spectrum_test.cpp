@@ -16,7 +16,7 @@ using spectral_test::MeanOf1000;
 using spectral_test::SyntheticPeriods;
 using spectral_test::SyntheticSeries;
 
-FftOptions Options(int type, int window, bool normalised = false) {
+FftOptions FftOptionsOf(int type, int window, bool normalised = false) {
     FftOptions o;
     o.FFTSpectrumType = type;
     o.FFTWindowIndex = window;
@@ -41,7 +41,7 @@ TEST_P(FftEndToEndTest, BandPowersRatiosAndPeaksOfBothPeriods) {
     const shell::ResampledSeries series = SyntheticSeries();
     FftSpectra spectra;
     spectra.Prepare(series, SyntheticPeriods(), false);
-    spectra.Compute(Options(c.type, c.window), DefaultBandTable(), MeanOf1000());
+    spectra.Compute(FftOptionsOf(c.type, c.window), DefaultBandTable(), MeanOf1000());
     for (int p = 1; p <= 2; ++p) {
         SCOPED_TRACE(p);
         const FftPeriodResult& r = spectra.Result(p);
@@ -76,9 +76,9 @@ TEST(FftSpectrumTest, NormalisedUnitsKeepTheBandTableAndDivideTheSpectrum) {
     const shell::ResampledSeries series = SyntheticSeries();
     FftSpectra spectra;
     spectra.Prepare(series, SyntheticPeriods(), false);
-    spectra.Compute(Options(3, 0), DefaultBandTable(), MeanOf1000());
+    spectra.Compute(FftOptionsOf(3, 0), DefaultBandTable(), MeanOf1000());
     const FftPeriodResult absolute = spectra.Result(1);
-    spectra.Compute(Options(3, 0, true), DefaultBandTable(), MeanOf1000());
+    spectra.Compute(FftOptionsOf(3, 0, true), DefaultBandTable(), MeanOf1000());
     const FftPeriodResult& nu = spectra.Result(1);
     for (int b = 0; b < kBandCount; ++b) {
         EXPECT_NEAR(nu.bands[b].BandArea, absolute.bands[b].BandArea, 1e-9 * (1 + absolute.bands[b].BandArea));
@@ -101,7 +101,7 @@ TEST(FftSpectrumTest, TheBlockRunsFromTheSampleBeforeThePeriodStart) {
         series.ResampledRR[static_cast<std::size_t>(index)] = 1100.0f;
         FftSpectra spectra;
         spectra.Prepare(series, SyntheticPeriods(), false);
-        spectra.Compute(Options(1, 0), DefaultBandTable(), MeanOf1000());
+        spectra.Compute(FftOptionsOf(1, 0), DefaultBandTable(), MeanOf1000());
         const FftPeriodResult& r = spectra.Result(1);
         ASSERT_TRUE(r.valid);
         EXPECT_EQ(r.slice.FirstSample, 19);
@@ -151,7 +151,7 @@ TEST(FftSpectrumTest, APeriodTooShortAfterClampingHasNoSpectrumButTheOtherDoes) 
     periods.PeriodEnd[2] = 1300;  // beyond the 1200 s series: 38 samples remain
     FftSpectra spectra;
     spectra.Prepare(series, periods, false);
-    spectra.Compute(Options(3, 0), DefaultBandTable(), MeanOf1000());
+    spectra.Compute(FftOptionsOf(3, 0), DefaultBandTable(), MeanOf1000());
     EXPECT_TRUE(spectra.Result(1).valid);
     EXPECT_FALSE(spectra.Result(2).valid);
     EXPECT_NE(spectra.Result(2).message.find("must be more than 32 seconds"), std::string::npos);
@@ -163,13 +163,13 @@ TEST(FftSpectrumTest, ZeroTotalPowerGivesUndefinedSharesAndNothingStaleRemains) 
     shell::ResampledSeries series = SyntheticSeries();
     FftSpectra spectra;
     spectra.Prepare(series, SyntheticPeriods(), false);
-    spectra.Compute(Options(3, 0, true), DefaultBandTable(), MeanOf1000());
+    spectra.Compute(FftOptionsOf(3, 0, true), DefaultBandTable(), MeanOf1000());
     ASSERT_TRUE(std::isfinite(spectra.Result(1).bands[kLF].peakFrequency));
     ASSERT_TRUE(std::isfinite(spectra.Result(1).ratios.LFHF));
 
     std::fill(series.ResampledRR.begin(), series.ResampledRR.end(), 1000.0f);  // mean removed: all lines 0
     spectra.Prepare(series, SyntheticPeriods(), false);
-    spectra.Compute(Options(3, 0, true), DefaultBandTable(), MeanOf1000());
+    spectra.Compute(FftOptionsOf(3, 0, true), DefaultBandTable(), MeanOf1000());
     const FftPeriodResult& r = spectra.Result(1);
     ASSERT_TRUE(r.valid);
     EXPECT_EQ(r.FFTNormBase, 0);
@@ -183,7 +183,7 @@ TEST(FftSpectrumTest, ZeroTotalPowerGivesUndefinedSharesAndNothingStaleRemains) 
 
     // A limit above the last line: absolute powers stay, the shares are undefined.
     spectra.Prepare(SyntheticSeries(), SyntheticPeriods(), false);
-    FftOptions o = Options(3, 0, false);
+    FftOptions o = FftOptionsOf(3, 0, false);
     o.FFTTotalPowerLimit = 1.0;
     spectra.Compute(o, DefaultBandTable(), MeanOf1000());
     EXPECT_NEAR(spectra.Result(1).bands[kHF].BandArea, 78.125, 1e-3);
@@ -194,7 +194,7 @@ TEST(FftSpectrumTest, SmoothedSourceWalksTheSmoothedLinesOnly) {
     const shell::ResampledSeries series = SyntheticSeries();
     FftSpectra spectra;
     spectra.Prepare(series, SyntheticPeriods(), false);
-    FftOptions o = Options(3, 0);
+    FftOptions o = FftOptionsOf(3, 0);
     o.FFTAreaSource = 1;
     o.FFTSmoothIndex = 1;  // K = 1: the smoothed spectrum is the spectrum
     spectra.Compute(o, DefaultBandTable(), MeanOf1000());
@@ -222,7 +222,7 @@ TEST(FftSpectrumTest, ALineOnTheTotalLimitIsNotInTheTotal) {
     const shell::ResampledSeries series = SyntheticSeries();
     FftSpectra spectra;
     spectra.Prepare(series, SyntheticPeriods(), false);
-    FftOptions o = Options(3, 0);
+    FftOptions o = FftOptionsOf(3, 0);
     o.FFTTotalPowerLimit = 0.25;
     spectra.Compute(o, DefaultBandTable(), MeanOf1000());
     EXPECT_NEAR(spectra.Result(1).FFTNormBase * 100 * 512, 0.0, 1e-6);
@@ -236,7 +236,7 @@ TEST(FftSpectrumTest, ReadoutOnlyInsideTheLines) {
     const shell::ResampledSeries series = SyntheticSeries();
     FftSpectra spectra;
     spectra.Prepare(series, SyntheticPeriods(), false);
-    spectra.Compute(Options(1, 0), DefaultBandTable(), MeanOf1000());
+    spectra.Compute(FftOptionsOf(1, 0), DefaultBandTable(), MeanOf1000());
     const FftPeriodResult& r = spectra.Result(1);
     EXPECT_NEAR(r.ReadoutAt(51.5 / 512), 0.3, 1e-6);
     EXPECT_TRUE(std::isfinite(r.ReadoutAt(1.0 - 0.5 / 512)));  // last line
@@ -257,15 +257,16 @@ namespace {
 TEST(SequentialFftTest, SegmentsUseTheWindowComputationWithTheMiddleBands) {
     const shell::ResampledSeries series = SyntheticSeries();
     const std::vector<SegmentBands> segments =
-        SequentialFft(series, 10, 1110, 550, Options(3, 0), DefaultBandTable(), false);
+        SequentialFft(series, 10, 1110, 550, FftOptionsOf(3, 0), DefaultBandTable(), false);
     ASSERT_EQ(segments.size(), 2u);
     EXPECT_EQ(segments[0].start, 10);
     EXPECT_NEAR(segments[0].result.bands[kLF].BandArea, 175.78126, 2e-4);
     EXPECT_FALSE(segments[0].result.bands[0].enabled);  // ULF and VHF take no part
     EXPECT_FALSE(segments[0].result.bands[4].enabled);
     EXPECT_TRUE(segments[1].result.valid);
-    EXPECT_TRUE(SequentialFft(series, 10, 1110, 20, Options(3, 0), DefaultBandTable(), false)[0].result.message.size() >
-                0);  // 40 samples: too short
+    EXPECT_TRUE(
+        SequentialFft(series, 10, 1110, 20, FftOptionsOf(3, 0), DefaultBandTable(), false)[0].result.message.size() >
+        0);  // 40 samples: too short
 }
 
 }  // namespace

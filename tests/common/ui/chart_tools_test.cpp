@@ -17,7 +17,7 @@
 
 namespace {
 
-const ::testing::Environment* const kEnv = test_support::AddQtEnvironment("chart_tools_test");
+const ::testing::Environment* const kChartToolsEnv = test_support::AddQtEnvironment("chart_tools_test");
 
 TEST(NumericEdit, LeavingTheFieldWithAnInvalidValueBeepsReportsAndTakesTheFocusBack) {
     common_ui::ScriptedPrompter prompts;

@@ -16,7 +16,7 @@
 
 namespace {
 
-const ::testing::Environment* const kEnv = test_support::AddQtEnvironment("file_dialog_filter_test");
+const ::testing::Environment* const kFilterEnv = test_support::AddQtEnvironment("file_dialog_filter_test");
 
 TEST(OpenFileDialog, PreselectsAndReadsBackAFilterWithARunOfBlanks) {
     test_support::TempDir dir;

@@ -12,7 +12,7 @@
 
 namespace {
 
-const ::testing::Environment* const kEnv = test_support::AddQtEnvironment("report_page_test");
+const ::testing::Environment* const kReportEnv = test_support::AddQtEnvironment("report_page_test");
 
 TEST(ReportPage, CopyChartSeriesSharesTheDataAndNamesTheCopies) {
     QCustomPlot source;

@@ -18,7 +18,7 @@ using importer::DiagnosticKind;
 namespace {
 
 // A small block ends in the middle of the interleaving pattern.
-std::vector<double> All(const importer::AcquisitionReader& r, int channel) {
+std::vector<double> AcqSamples(const importer::AcquisitionReader& r, int channel) {
     return import_fixtures::ReadChannel(r, channel, 7);
 }
 
@@ -53,7 +53,7 @@ TEST_F(AcqReaderTest, MultiRateChannelsReadAtTheirOwnRates) {
         const auto& info = r->Channels()[static_cast<std::size_t>(c)];
         EXPECT_DOUBLE_EQ(info.rate, rates[c]) << c;
         EXPECT_EQ(info.sampleCount, spec.samples) << c;
-        const auto v = All(*r, c);
+        const auto v = AcqSamples(*r, c);
         ASSERT_EQ(v.size(), static_cast<std::size_t>(spec.samples)) << c;
         const double half = 2 * spec.voltScale + spec.voltOffset;
         for (std::size_t i = 0; i < v.size(); ++i) {
@@ -214,7 +214,7 @@ TEST(AcqRealFiles, ChannelsMatchTheReference) {
         const auto& info = r->Channels().at(static_cast<std::size_t>(ref.channel));
         EXPECT_EQ(info.sampleCount, ref.samples) << ref.file;
         EXPECT_DOUBLE_EQ(info.rate, ref.rate) << ref.file;
-        const auto v = All(*r, ref.channel);
+        const auto v = AcqSamples(*r, ref.channel);
         ASSERT_EQ(static_cast<std::int64_t>(v.size()), ref.samples) << ref.file;
         for (int i = 0; i < 5; ++i)
             EXPECT_NEAR(v[static_cast<std::size_t>(i)] * info.scale, ref.first[i], 6e-6) << ref.file << " " << i;

@@ -15,7 +15,7 @@ using importer::DiagnosticKind;
 
 namespace {
 
-std::vector<double> All(const importer::AcquisitionReader& r, int channel) {
+std::vector<double> CvaSamples(const importer::AcquisitionReader& r, int channel) {
     return import_fixtures::ReadChannel(r, channel, 777);
 }
 
@@ -105,7 +105,7 @@ TEST_F(CvaReaderTest, SamplesOfTheChosenChannel) {
     f.extraBytes = 5;  // the file ends inside a frame: two samples and one byte of it
     const auto r = importer::OpenCva(Write(f.Build()));
     for (int k : {0, 2, 4}) {
-        const auto v = All(*r, k);
+        const auto v = CvaSamples(*r, k);
         ASSERT_EQ(v.size(), 1001u) << k;
         EXPECT_EQ(v[0], CvaFile::Value(k, 0));
         EXPECT_EQ(v[999], CvaFile::Value(k, 999));
@@ -114,7 +114,7 @@ TEST_F(CvaReaderTest, SamplesOfTheChosenChannel) {
             EXPECT_EQ(v[1000], CvaFile::Value(k, 999));
         }
     }
-    EXPECT_EQ(All(*r, 0)[1000], static_cast<std::int16_t>(0x0170));
+    EXPECT_EQ(CvaSamples(*r, 0)[1000], static_cast<std::int16_t>(0x0170));
 }
 
 TEST_F(CvaReaderTest, NamesThatWouldReachTheDataAreNumbered) {

@@ -17,11 +17,11 @@ using importer::DiagnosticKind;
 
 namespace {
 
-std::vector<double> All(const importer::AcquisitionReader& r, int channel) {
+std::vector<double> DynaSamples(const importer::AcquisitionReader& r, int channel) {
     return import_fixtures::ReadChannel(r, channel, 999);
 }
 
-int Lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+int LineCount(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
 
 class DynaReaderTest : public ::testing::Test {
 protected:
@@ -75,7 +75,7 @@ TEST_F(DynaReaderTest, AttributesMatchWholeNames) {
     // The data lines hold V6 .. I, so "II" comes before "I" and "V1" after "aVL".
     const auto r = importer::OpenDynaVision(Write(DynaFile{}.Build()));
     for (int k : {0, 1, 2, 6, 11}) {
-        const auto v = All(*r, k);
+        const auto v = DynaSamples(*r, k);
         ASSERT_EQ(v.size(), 4200u);
         for (std::int64_t t : {0, 999, 1000, 4199}) EXPECT_EQ(v[static_cast<std::size_t>(t)], DynaFile::Value(k, t));
     }
@@ -86,7 +86,7 @@ TEST_F(DynaReaderTest, AttributesMatchWholeNames) {
 TEST_F(DynaReaderTest, BaselineIsTakenFromEveryValue) {
     // Baseline 100, rescale 2: a value of 350 is written as 500.
     const auto r = importer::OpenDynaVision(Write(DynaFile{}.Build()), 100);
-    EXPECT_EQ(All(*r, 2)[50], 350 - 100);
+    EXPECT_EQ(DynaSamples(*r, 2)[50], 350 - 100);
     importer::ConversionRequest req;
     req.channel = 2;
     req.rate = 500;
@@ -100,7 +100,7 @@ TEST_F(DynaReaderTest, LengthAndSectionRules) {
     // A file of 3199 lines is too short, one of 3200 is read.
     DynaFile f;
     f.samples = 3000;
-    const int lines = Lines(f.Build());
+    const int lines = LineCount(f.Build());
     f.fillerLines = 3199 - lines;
     std::string message;
     EXPECT_EQ(Refusal(f.Build(), &message), DiagnosticKind::kNoSamples);
@@ -111,7 +111,7 @@ TEST_F(DynaReaderTest, LengthAndSectionRules) {
     // A measurement line indented with two TABs is found by the stream as by the header.
     DynaFile indented;
     indented.measurementLine = "\t\t<measurement>";
-    EXPECT_EQ(All(*importer::OpenDynaVision(Write(indented.Build())), 0).size(), 4200u);
+    EXPECT_EQ(DynaSamples(*importer::OpenDynaVision(Write(indented.Build())), 0).size(), 4200u);
 }
 
 TEST_F(DynaReaderTest, BadFilesAreRefused) {
@@ -143,7 +143,7 @@ TEST_F(DynaReaderTest, ValueThatIsNoNumberStopsTheStreamWithItsLine) {
     text.replace(at, 3, "I=\"x");
     const auto r = importer::OpenDynaVision(Write(text));
     try {
-        All(*r, 0);
+        DynaSamples(*r, 0);
         ADD_FAILURE() << "read";
     } catch (const importer::ImportError& e) {
         EXPECT_EQ(e.Kind(), DiagnosticKind::kBadValue);
@@ -157,7 +157,7 @@ TEST_F(DynaReaderTest, FormatTableOpensDynaVisionFiles) {
     importer::ReaderOptions o;
     o.offset = 100;  // the baseline
     const auto r = f->open(Write(DynaFile{}.Build()), o);
-    EXPECT_EQ(All(*r, 0)[0], DynaFile::Value(0, 0) - 100);
+    EXPECT_EQ(DynaSamples(*r, 0)[0], DynaFile::Value(0, 0) - 100);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ using edf_fixture::Edf;
 using edf_fixture::Signal;
 
 // A small block crosses record boundaries.
-std::vector<double> All(const importer::AcquisitionReader& r, int channel, std::int64_t skip = 0) {
+std::vector<double> EdfSamples(const importer::AcquisitionReader& r, int channel, std::int64_t skip = 0) {
     return import_fixtures::ReadChannel(r, channel, 3, skip);
 }
 
@@ -70,11 +70,12 @@ TEST_F(EdfReaderTest, MixedRatesAnnotationsAndPhysicalScaling) {
         std::vector<double> expected;
         for (int rec = 0; rec < e.records; ++rec)
             for (std::int64_t j = 0; j < e.sigs[s].spr; ++j) expected.push_back(Edf::Value(s, rec, j));
-        EXPECT_EQ(All(*r, c), expected) << c;
+        EXPECT_EQ(EdfSamples(*r, c), expected) << c;
         // A start offset passes whole records and then samples of this signal only.
         for (std::int64_t skip : {1, 3, 4, 5, 9, 12, 40}) {
             const auto from = std::min<std::size_t>(static_cast<std::size_t>(skip), expected.size());
-            EXPECT_EQ(All(*r, c, skip), std::vector<double>(expected.begin() + static_cast<long>(from), expected.end()))
+            EXPECT_EQ(EdfSamples(*r, c, skip),
+                      std::vector<double>(expected.begin() + static_cast<long>(from), expected.end()))
                 << c << " skip " << skip;
         }
     }
@@ -112,9 +113,9 @@ TEST_F(EdfReaderTest, RecordCountFromTheFileSize) {
         EXPECT_EQ(r->Header().records, c.records) << what;
         EXPECT_EQ(!r->Warnings().empty(), c.warned) << what;
         EXPECT_EQ(r->Channels()[0].sampleCount, static_cast<std::int64_t>(c.ecg.size())) << what;
-        EXPECT_EQ(All(*r, 0), c.ecg) << what;
+        EXPECT_EQ(EdfSamples(*r, 0), c.ecg) << what;
         const long skip = std::min<long>(9, static_cast<long>(c.ecg.size()));
-        EXPECT_EQ(All(*r, 0, 9), std::vector<double>(c.ecg.begin() + skip, c.ecg.end())) << what;
+        EXPECT_EQ(EdfSamples(*r, 0, 9), std::vector<double>(c.ecg.begin() + skip, c.ecg.end())) << what;
     }
 }
 
@@ -197,8 +198,8 @@ TEST_F(EdfReaderTest, ByteOrderAndLimits) {
     import_fixtures::Bytes data;
     data.U8(0x08).U8(0x00).I16(32767).I16(-32768).U8(0x00).U8(0x01);
     const auto file = Write(bytes + data.str());
-    EXPECT_EQ(All(*importer::OpenEdf(file), 0), (std::vector<double>{8, 32760, -32760, 256}));
-    EXPECT_EQ(All(*importer::OpenEdf(file, EdfByteOrder::kBig), 0),
+    EXPECT_EQ(EdfSamples(*importer::OpenEdf(file), 0), (std::vector<double>{8, 32760, -32760, 256}));
+    EXPECT_EQ(EdfSamples(*importer::OpenEdf(file, EdfByteOrder::kBig), 0),
               (std::vector<double>{0, 32760, 0x80 - 2048, 1 - 2048}));
 }
 
@@ -262,7 +263,7 @@ TEST(EdfRealFiles, OpenListAndConvertEcg) {
         while (r->SignalOfChannel(channel) != static_cast<int>(s)) ++channel;
         const auto& info = r->Channels()[static_cast<std::size_t>(channel)];
         EXPECT_DOUBLE_EQ(info.rate, static_cast<double>(spr[s]) / field(244, 8)) << name;
-        const auto values = All(*r, channel);
+        const auto values = EdfSamples(*r, channel);
         ASSERT_GE(values.size(), digital.size()) << name;
         for (std::size_t i = 0; i < digital.size(); ++i) {
             ASSERT_EQ(values[i], digital[i]) << name << " " << i;

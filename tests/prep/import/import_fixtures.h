@@ -2,6 +2,7 @@
 // Small source files built byte by byte for the import tests.
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -56,6 +57,13 @@ inline std::string Lines(std::string_view line, int lines, std::string_view eol 
     std::string s;
     for (int i = 0; i < lines; ++i) s.append(line).append(eol);
     return s;
+}
+
+// A float in its 4 little-endian IEEE bytes.
+inline Bytes& F32(Bytes& b, float v) {
+    std::uint32_t u;
+    std::memcpy(&u, &v, 4);
+    return b.U32(u);
 }
 
 }  // namespace import_fixtures

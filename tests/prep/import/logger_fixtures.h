@@ -17,11 +17,7 @@ namespace logger_fixtures {
 
 using import_fixtures::Bytes;
 
-inline Bytes& F32(Bytes& b, float v) {
-    std::uint32_t u;
-    std::memcpy(&u, &v, 4);
-    return b.U32(u);
-}
+using import_fixtures::F32;
 
 // A text of a length byte and `capacity` characters.
 inline Bytes& Pascal(Bytes& b, const std::string& s, std::size_t capacity) {

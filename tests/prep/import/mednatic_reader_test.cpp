@@ -18,7 +18,9 @@ std::vector<double> Values() {
     return v;
 }
 
-std::vector<double> All(const importer::AcquisitionReader& r) { return import_fixtures::ReadChannel(r, 0, 6); }
+std::vector<double> MednaticSamples(const importer::AcquisitionReader& r) {
+    return import_fixtures::ReadChannel(r, 0, 6);
+}
 
 // `line` `n` times, CR LF between.
 std::string Repeat(const std::string& line, int n) {
@@ -55,7 +57,7 @@ TEST_F(MedNaticReaderTest, RateFromTheLinesOfAWholeSecond) {
         EXPECT_EQ(r->Info().samples, 39) << c.name;
         EXPECT_EQ(r->Info().startTime, c.start) << c.name;
         EXPECT_DOUBLE_EQ(r->Channels()[0].rate, 10) << c.name;
-        EXPECT_EQ(All(*r), Values()) << c.name;
+        EXPECT_EQ(MednaticSamples(*r), Values()) << c.name;
     }
 }
 

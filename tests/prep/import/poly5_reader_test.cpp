@@ -15,7 +15,7 @@ using logger_fixtures::Poly5Spec;
 namespace {
 
 // A small block that does not divide the blocks of the file.
-std::vector<double> All(const importer::AcquisitionReader& r, int channel, std::int64_t skip = 0) {
+std::vector<double> Poly5Samples(const importer::AcquisitionReader& r, int channel, std::int64_t skip = 0) {
     return import_fixtures::ReadChannel(r, channel, 7, skip);
 }
 
@@ -63,9 +63,9 @@ TEST_F(Poly5ReaderTest, HeaderSignalsAndInterleavedBlocks) {
     for (int c = 0; c < 2; ++c) {
         const auto& want = spec.samples[static_cast<std::size_t>(c)];
         const std::vector<double> expected(want.begin(), want.end());
-        EXPECT_EQ(All(*r, c), expected) << c;  // the zeros filling the last block are not samples
+        EXPECT_EQ(Poly5Samples(*r, c), expected) << c;  // the zeros filling the last block are not samples
         for (std::int64_t skip : {5, 10, 19, 23, 40})
-            EXPECT_EQ(All(*r, c, skip),
+            EXPECT_EQ(Poly5Samples(*r, c, skip),
                       std::vector<double>(expected.begin() + std::min<std::int64_t>(skip, 23), expected.end()))
                 << c << " skip " << skip;
     }
@@ -86,8 +86,8 @@ TEST_F(Poly5ReaderTest, FloatChannelsFromLoHiSignalPairs) {
     EXPECT_EQ(r->Channels()[0].unit, "uV");
     EXPECT_EQ(r->Channels()[0].sampleCount, 5);
     EXPECT_DOUBLE_EQ(r->Channels()[0].scale, 1.0);  // the values are physical already
-    EXPECT_EQ(All(*r, 0), (std::vector<double>{0.5, -1.25, 1e6, -3.0, 7.75}));
-    EXPECT_EQ(All(*r, 1, 3), (std::vector<double>{4, 5}));
+    EXPECT_EQ(Poly5Samples(*r, 0), (std::vector<double>{0.5, -1.25, 1e6, -3.0, 7.75}));
+    EXPECT_EQ(Poly5Samples(*r, 1, 3), (std::vector<double>{4, 5}));
 }
 
 TEST_F(Poly5ReaderTest, ConvertsTheChosenSignalByteExact) {

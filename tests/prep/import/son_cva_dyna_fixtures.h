@@ -12,12 +12,6 @@
 
 namespace import_fixtures {
 
-inline Bytes& F32(Bytes& b, float v) {
-    std::uint32_t u;
-    std::memcpy(&u, &v, 4);
-    return b.U32(u);
-}
-
 // A field of `width` bytes: `text`, then zero bytes.
 inline Bytes& Field(Bytes& b, const std::string& text, std::size_t width) {
     return b.Text(text.substr(0, width)).Fill(width - std::min(width, text.size()));

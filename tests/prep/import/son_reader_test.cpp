@@ -19,7 +19,7 @@ using importer::DiagnosticKind;
 
 namespace {
 
-std::vector<double> All(const importer::AcquisitionReader& r, int channel, std::size_t block = 700) {
+std::vector<double> SonSamples(const importer::AcquisitionReader& r, int channel, std::size_t block = 700) {
     return import_fixtures::ReadChannel(r, channel, block);
 }
 
@@ -92,7 +92,7 @@ TEST_F(SonReaderTest, SamplesFollowTheBlockChainAndScaleToTheRange) {
     // The preview takes the first 4000 across three blocks; a stream read in small pieces gets all 4500.
     const auto preview = importer::ReadPreview(*r);
     ASSERT_EQ(preview[0].size(), 4000u);
-    const auto all = All(*r, 0, 333);
+    const auto all = SonSamples(*r, 0, 333);
     ASSERT_EQ(all.size(), 4500u);
     const double step = 10.0 / 65535 * 4096 / 10;  // scale 1, offset 0: range 10 units over 4096 steps
     for (const std::size_t i : {std::size_t{0}, std::size_t{1499}, std::size_t{1500}, std::size_t{4499}})

@@ -20,7 +20,7 @@ using qumo_test::SetPeriods;
 using qumo_test::StandInHost;
 using shell_ui::AnalysisKind;
 
-const ::testing::Environment* const kEnv = test_support::AddQtEnvironment("qumo_launch_test");
+const ::testing::Environment* const kLaunchEnv = test_support::AddQtEnvironment("qumo_launch_test");
 
 const AnalysisKind kAnalyses[] = {AnalysisKind::Statistics, AnalysisKind::Segmented,      AnalysisKind::Histogram,
                                   AnalysisKind::Poincare,   AnalysisKind::Autoregressive, AnalysisKind::FFT};

@@ -22,7 +22,7 @@ namespace {
 using shell_ui::AnalysisKind;
 using shell_ui::PagePart;
 
-const ::testing::Environment* const kEnv = test_support::AddQtEnvironment("qumo_page_test");
+const ::testing::Environment* const kPageEnv = test_support::AddQtEnvironment("qumo_page_test");
 
 // A page with every shared part; it remembers which preference set it was styled with.
 class ProbePage : public shell_ui::AnalysisPageBase {

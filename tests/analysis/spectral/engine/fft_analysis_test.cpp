@@ -17,15 +17,13 @@
 namespace engine {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 // A point of n real samples over n * dt seconds, filled by f(k), and its analysis.
-struct Fixture {
+struct AnalysedPoint {
     TSpectrumPoint point;
     TFFTAnalysis fft;
 
     template <typename F>
-    Fixture(std::int64_t n, double dt, F f) {
+    AnalysedPoint(std::int64_t n, double dt, F f) {
         Load(n, dt, f);
         fft.SetMPoint(&point);
     }
@@ -39,7 +37,7 @@ struct Fixture {
 };
 
 auto Sine(double bin, double amplitude = 2.0, double n = 1024, double offset = 5.0) {
-    return [=](double k) { return offset + amplitude * std::sin(2 * kPi * bin * k / n + 0.3); };
+    return [=](double k) { return offset + amplitude * std::sin(2 * std::numbers::pi * bin * k / n + 0.3); };
 }
 
 struct Recovery {
@@ -51,7 +49,7 @@ class SineRecoveryTest : public ::testing::TestWithParam<Recovery> {};
 
 TEST_P(SineRecoveryTest, AmplitudeRmsAndPowerOfABinSine) {
     const Recovery& r = GetParam();
-    Fixture f(1024, 0.5, Sine(100));
+    AnalysedPoint f(1024, 0.5, Sine(100));
     f.fft.SetWindow(r.window);
     f.fft.AnalyzeData();
     ASSERT_EQ(f.fft.Spectrum().Length(), 512);
@@ -95,7 +93,7 @@ double ExactLine(double b, int k, double phi, double A, int N, bool hanning) {
 }
 
 TEST(FftAnalysis, SineBetweenBins) {
-    Fixture f(1024, 0.5, Sine(100.5));
+    AnalysedPoint f(1024, 0.5, Sine(100.5));
     f.fft.AnalyzeData();
     EXPECT_NEAR(f.Line(100), ExactLine(100.5, 100, 0.3, 2, 1024, false), 1e-9);
     // The one-sided scalloping figure 4/pi; the negative-frequency image adds up to 2 / (pi 201) here.
@@ -110,7 +108,7 @@ TEST(FftAnalysis, ParsevalForTheRectangularPowerSpectrum) {
     RandomGenerator rng(7);
     std::vector<double> x(1024);
     for (double& v : x) v = 3.0 + rng.Gaussian();
-    Fixture f(1024, 0.5, [&](double k) { return x[static_cast<std::size_t>(k)]; });
+    AnalysedPoint f(1024, 0.5, [&](double k) { return x[static_cast<std::size_t>(k)]; });
     f.fft.SetSpectrumType(stPower);
     f.fft.AnalyzeData();
     double mean = 0;
@@ -129,7 +127,7 @@ TEST(FftAnalysis, ParsevalForTheRectangularPowerSpectrum) {
 }
 
 TEST(FftAnalysis, ConstantWithMeanRemovalGivesZeroEverywhere) {
-    Fixture f(256, 1.0, [](double) { return 7.25; });
+    AnalysedPoint f(256, 1.0, [](double) { return 7.25; });
     f.fft.SetWindow(wtHanning);
     f.fft.AnalyzeData();
     for (std::int64_t i = 0; i < 128; ++i) ASSERT_EQ(f.Line(i), 0.0) << i;
@@ -140,7 +138,7 @@ TEST(FftAnalysis, ConstantWithMeanRemovalGivesZeroEverywhere) {
 }
 
 TEST(FftAnalysis, ZeroPaddingIsRoundedToAPowerOfTwoAndRefinesTheGrid) {
-    Fixture f(256, 0.5, Sine(16, 2.0, 256, 1.0));
+    AnalysedPoint f(256, 0.5, Sine(16, 2.0, 256, 1.0));
     f.fft.SetZeroPadding(3);
     EXPECT_EQ(f.fft.ZeroPadding(), 4);
     f.fft.AnalyzeData();
@@ -154,7 +152,7 @@ TEST(FftAnalysis, ZeroPaddingIsRoundedToAPowerOfTwoAndRefinesTheGrid) {
 }
 
 TEST(FftAnalysis, HanningSineAtBinEightInEveryMagnitudeType) {
-    Fixture f(64, 1.0, Sine(8, 2.0, 64, 0.0));
+    AnalysedPoint f(64, 1.0, Sine(8, 2.0, 64, 0.0));
     f.fft.SetWindow(wtHanning);
     for (auto [type, expected] : {std::pair{stAmplt, 2.0}, std::pair{stRMS, std::sqrt(2.0)}, std::pair{stPower, 4.0}}) {
         f.fft.SetSpectrumType(type);
@@ -164,7 +162,7 @@ TEST(FftAnalysis, HanningSineAtBinEightInEveryMagnitudeType) {
 }
 
 TEST(FftAnalysis, DecibelDisplay) {
-    Fixture f(1024, 0.5, Sine(100, 2.0, 1024, 0.0));
+    AnalysedPoint f(1024, 0.5, Sine(100, 2.0, 1024, 0.0));
     f.fft.SetWindow(wtHanning);
     f.fft.SetLogarithmic(true);
     f.fft.AnalyzeData();
@@ -190,7 +188,7 @@ TEST(FftAnalysis, DecibelDisplay) {
 }
 
 TEST(FftAnalysis, FiniteLinearAveragingStopsAfterItsCount) {
-    Fixture f(128, 1.0, Sine(10, 1.0, 128, 0.0));
+    AnalysedPoint f(128, 1.0, Sine(10, 1.0, 128, 0.0));
     f.fft.SetAveraging(avFiniteLinear);
     f.fft.Averages = 4;
     for (int amplitude = 1; amplitude <= 4; ++amplitude) {
@@ -208,7 +206,7 @@ TEST(FftAnalysis, FiniteLinearAveragingStopsAfterItsCount) {
 }
 
 TEST(FftAnalysis, PeakHoldAndStandardDeviation) {
-    Fixture f(128, 1.0, Sine(10, 1.0, 128, 0.0));
+    AnalysedPoint f(128, 1.0, Sine(10, 1.0, 128, 0.0));
     f.fft.SetAveraging(avPeakHold);
     f.fft.Averages = 10;
     for (double a : {1.0, 3.0, 2.0}) {
@@ -217,7 +215,7 @@ TEST(FftAnalysis, PeakHoldAndStandardDeviation) {
     }
     EXPECT_NEAR(f.Line(10), 3.0, 1e-9);
 
-    Fixture g(128, 1.0, Sine(10, 1.0, 128, 0.0));
+    AnalysedPoint g(128, 1.0, Sine(10, 1.0, 128, 0.0));
     g.fft.SetAveraging(avInfiniteLinear);
     g.fft.StandardDeviation = true;
     for (double a : {1.0, 3.0}) {
@@ -237,8 +235,8 @@ TEST(FftAnalysis, ComplexPointPutsAComplexExponentialInOneBin) {
     point.SetLength(64);
     point.SetSampleTime(64.0);
     for (int k = 0; k < 64; ++k) {
-        point.TimeSignal().Re()[k] = 3 * std::cos(2 * kPi * 5 * k / 64);
-        point.TimeSignal().Im()[k] = 3 * std::sin(2 * kPi * 5 * k / 64);
+        point.TimeSignal().Re()[k] = 3 * std::cos(2 * std::numbers::pi * 5 * k / 64);
+        point.TimeSignal().Im()[k] = 3 * std::sin(2 * std::numbers::pi * 5 * k / 64);
     }
     TFFTAnalysis fft;
     fft.SetMPoint(&point);
@@ -255,7 +253,7 @@ TEST(FftAnalysis, ComplexPointPutsAComplexExponentialInOneBin) {
 
 TEST(FftAnalysis, InverseBringsBackTheAmplitudes) {
     // The amplitude spectrum of a bin sine back through Inverse: a sinusoid of the same amplitude and frequency.
-    Fixture f(256, 1.0, Sine(12, 1.5, 256, 0.0));
+    AnalysedPoint f(256, 1.0, Sine(12, 1.5, 256, 0.0));
     f.fft.AnalyzeData();
     f.point.Spectrum().CopyData(f.fft.Spectrum());
     f.fft.Inverse();
@@ -268,7 +266,7 @@ TEST(FftAnalysis, InverseBringsBackTheAmplitudes) {
     RandomGenerator rng(3);
     std::vector<double> x(256);
     for (double& v : x) v = rng.Gaussian();
-    Fixture g(256, 1.0, [&](double k) { return x[static_cast<std::size_t>(k)]; });
+    AnalysedPoint g(256, 1.0, [&](double k) { return x[static_cast<std::size_t>(k)]; });
     g.fft.SetDCDump(false);
     g.fft.SetSpectrumType(stComplex);
     g.fft.AnalyzeData();
@@ -305,7 +303,7 @@ TEST(FftAnalysis, ComplexInverseRoundTrips) {
 }
 
 TEST(FftAnalysis, AssignCopiesSettingsThroughTheSetters) {
-    Fixture f(64, 1.0, Sine(4, 1.0, 64));
+    AnalysedPoint f(64, 1.0, Sine(4, 1.0, 64));
     f.fft.SetWindow(wtKaiser);
     f.fft.SetSidelobeAtt(60);
     f.fft.SetSpectrumType(stRMS);
@@ -329,7 +327,7 @@ TEST(FftAnalysis, AssignCopiesSettingsThroughTheSetters) {
 TEST(FftAnalysis, PlanCacheServesAlternatingLengths) {
     fft::ClearPlanCache();
     const auto before = fft::GetCounters();
-    Fixture f(1024, 0.5, Sine(100));
+    AnalysedPoint f(1024, 0.5, Sine(100));
     f.fft.SetWindow(wtHanning);
     for (int round = 0; round < 3; ++round) {
         for (std::int64_t n : {1024, 4096}) {
@@ -355,7 +353,7 @@ TEST(FftAnalysis, Errors) {
     EXPECT_THROW(fft.Inverse(), EMPointIsNil);
 
     // A window too short for its kind: the component's own message, and no NaN afterwards.
-    Fixture f(4, 1.0, [](double k) { return k; });
+    AnalysedPoint f(4, 1.0, [](double k) { return k; });
     try {
         f.fft.SetWindow(wtChebyshev);
         FAIL();
@@ -366,13 +364,13 @@ TEST(FftAnalysis, Errors) {
     EXPECT_THROW(f.fft.AnalyzeData(), EFloatingPointErr);
     f.fft.SetWindow(wtKaiser);
     EXPECT_NO_THROW(f.fft.AnalyzeData());
-    Fixture one(1, 1.0, [](double) { return 1.0; });
+    AnalysedPoint one(1, 1.0, [](double) { return 1.0; });
     EXPECT_THROW(one.fft.SetWindow(wtExponent), EFloatingPointErr);
     EXPECT_THROW(one.fft.SetWindow(wtKaiser), EFloatingPointErr);
 }
 
 TEST(FftAnalysis, SidelobeAttRebuildsAChebyshevWindowAndReportsItsFailure) {
-    Fixture f(1024, 0.5, Sine(100));
+    AnalysedPoint f(1024, 0.5, Sine(100));
     f.fft.SetWindow(wtChebyshev);
     f.fft.AnalyzeData();
     const double at40 = f.fft.WindowGain();
@@ -399,7 +397,7 @@ TEST(FftAnalysis, WindowBeforeLinkingHasNoEffect) {
     TFFTAnalysis fft;
     fft.SetWindow(wtHanning);
     EXPECT_EQ(fft.Window(), wtRectangular);
-    Fixture f(1024, 0.5, Sine(100.5));
+    AnalysedPoint f(1024, 0.5, Sine(100.5));
     f.fft.SetMPoint(nullptr);
     f.fft.SetWindow(wtHanning);
     f.fft.SetMPoint(&f.point);
@@ -430,7 +428,7 @@ TEST(FftAnalysis, PeakWidthFollowsWindowAndAttenuation) {
         double att;
         std::int32_t width;
     };
-    Fixture f(256, 1.0, Sine(10, 1.0, 256));
+    AnalysedPoint f(256, 1.0, Sine(10, 1.0, 256));
     for (const Case c : {Case{wtHanning, 300, 6}, Case{wtKaiser, 40, 6}, Case{wtKaiser, 60, 8},
                          Case{wtChebyshev, 100, 9}, Case{wtChebyshev, 101, 10}, Case{wtKaiser, 300, 23}}) {
         f.fft.SetSidelobeAtt(c.att);
@@ -441,7 +439,7 @@ TEST(FftAnalysis, PeakWidthFollowsWindowAndAttenuation) {
 }
 
 TEST(FftAnalysis, AutoCalculateReanalysesOnChange) {
-    Fixture f(256, 1.0, Sine(10, 1.0, 256));
+    AnalysedPoint f(256, 1.0, Sine(10, 1.0, 256));
     f.fft.AutoCalculate = true;
     f.fft.SetSpectrumType(stPower);
     EXPECT_FALSE(f.fft.Dirty);
@@ -451,7 +449,7 @@ TEST(FftAnalysis, AutoCalculateReanalysesOnChange) {
 }
 
 TEST(FftAnalysis, InactivePointOrEmptySignalChangesNothing) {
-    Fixture f(64, 1.0, Sine(4, 1.0, 64));
+    AnalysedPoint f(64, 1.0, Sine(4, 1.0, 64));
     f.point.Active = false;
     f.fft.AnalyzeData();
     EXPECT_EQ(f.fft.Spectrum().Length(), 0);
@@ -462,7 +460,7 @@ TEST(FftAnalysis, InactivePointOrEmptySignalChangesNothing) {
     EXPECT_NO_THROW(g.AnalyzeData());
     EXPECT_EQ(g.Spectrum().Length(), 0);
     // One sample: a transform of length 1 and no bins (round(1/2) = 0), nothing undefined.
-    Fixture one(1, 1.0, [](double) { return 3.0; });
+    AnalysedPoint one(1, 1.0, [](double) { return 3.0; });
     one.fft.SetSpectrumType(stPower);
     EXPECT_NO_THROW(one.fft.AnalyzeData());
     EXPECT_EQ(one.fft.Spectrum().Length(), 0);

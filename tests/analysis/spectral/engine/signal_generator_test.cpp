@@ -12,15 +12,14 @@
 namespace engine {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kUnwritten = -777.0;
 
 // A point whose time signal holds n samples over T seconds, pre-filled with a marker value.
-struct Fixture {
+struct GeneratedPoint {
     TSpectrumPoint point;
     TSignal generator;
 
-    Fixture(std::int64_t n, double T) {
+    GeneratedPoint(std::int64_t n, double T) {
         point.TimeSignal().SetLength(n);
         point.TimeSignal().SetTime(T);
         Fill(kUnwritten);
@@ -41,7 +40,7 @@ struct Fixture {
 };
 
 TEST(SignalGenerator, SineComponentsAndOffsets) {
-    Fixture f(100, 1.0);
+    GeneratedPoint f(100, 1.0);
     f.generator.SetSA1(2.0);
     f.generator.ProcessData();
     EXPECT_NEAR(f.Samples()[25], 2.0, 1e-12);  // a quarter period of 1 Hz
@@ -62,8 +61,9 @@ TEST(SignalGenerator, SineComponentsAndOffsets) {
     f.generator.AnalyzeData();
     for (int i : {0, 7, 33, 99}) {
         const double t = i / 100.0;
-        const double expected = 2.0 * std::sin(2 * kPi * 2.0 * t + kPi / 6) + 0.5 * std::sin(2 * kPi * 4.0 * t) +
-                                0.25 * std::sin(2 * kPi * 6.0 * t - kPi / 4) + 1.25;
+        const double expected = 2.0 * std::sin(2 * std::numbers::pi * 2.0 * t + std::numbers::pi / 6) +
+                                0.5 * std::sin(2 * std::numbers::pi * 4.0 * t) +
+                                0.25 * std::sin(2 * std::numbers::pi * 6.0 * t - std::numbers::pi / 4) + 1.25;
         EXPECT_NEAR(f.Samples()[i], expected, 1e-12) << i;
     }
     f.generator.SetFDV(0.0);
@@ -74,8 +74,8 @@ TEST(SignalGenerator, SineComponentsAndOffsets) {
 // it every call starts again at SP1.
 TEST(SignalGenerator, RealTimeContinuesTheWaveform) {
     for (TSignalType type : {stSine, stTriangle, stSquare, stChirp, stMultiply, stImpuls}) {
-        Fixture whole(100, 1.0);
-        Fixture half(50, 0.5);
+        GeneratedPoint whole(100, 1.0);
+        GeneratedPoint half(50, 0.5);
         for (TSignal* g : {&whole.generator, &half.generator}) {
             g->SetSignalType(type);
             g->SetSF1(3.0);
@@ -104,7 +104,7 @@ TEST(SignalGenerator, RealTimeContinuesTheWaveform) {
         EXPECT_EQ(half.generator.Counter(), 100);
     }
 
-    Fixture f(50, 0.5);
+    GeneratedPoint f(50, 0.5);
     f.generator.SetSP1(90.0);
     f.generator.ProcessData();
     const std::vector<double> first = f.Samples();
@@ -127,7 +127,7 @@ TEST(SignalGenerator, WaveformSamples) {
         {stCenteredDelta, {0, 0, 0, 0, 4, 0, 0, 0}},
     };
     for (const Row& row : rows) {
-        Fixture f(8, 1.0);
+        GeneratedPoint f(8, 1.0);
         f.generator.SetSignalType(row.type);
         f.generator.SetDC1(row.type == stSquare ? 0.5 : 0.0);
         f.generator.ProcessData();
@@ -136,7 +136,7 @@ TEST(SignalGenerator, WaveformSamples) {
     }
 
     // A negative phase continues the triangle rather than leaving samples unwritten.
-    Fixture f(8, 1.0);
+    GeneratedPoint f(8, 1.0);
     f.generator.SetSignalType(stTriangle);
     f.generator.SetSP1(-90.0);
     f.generator.ProcessData();
@@ -146,7 +146,7 @@ TEST(SignalGenerator, WaveformSamples) {
 
 TEST(SignalGenerator, ChirpSincAndProduct) {
     // Sweep from 0 to 10 Hz over 1 s: phase 2 pi integral of 10 t dt = 10 pi t^2.
-    Fixture chirp(1000, 1.0);
+    GeneratedPoint chirp(1000, 1.0);
     chirp.generator.SetSignalType(stChirp);
     chirp.generator.SetSF1(0.0);
     chirp.generator.SetDC1(0.25);  // SF1 0 alone would mean "no signal"
@@ -155,23 +155,23 @@ TEST(SignalGenerator, ChirpSincAndProduct) {
     chirp.generator.ProcessData();
     for (int i : {0, 100, 333, 999}) {
         const double t = i / 1000.0;
-        EXPECT_NEAR(chirp.Samples()[i], std::sin(10 * kPi * t * t) + 0.25, 1e-9) << i;
+        EXPECT_NEAR(chirp.Samples()[i], std::sin(10 * std::numbers::pi * t * t) + 0.25, 1e-9) << i;
     }
 
     // sin(x) / x with x = 2 pi SF1 t; zero frequencies of the other components become 1 (stored).
-    Fixture sinc(64, 2.0);
+    GeneratedPoint sinc(64, 2.0);
     sinc.generator.SetSignalType(stImpuls);
     sinc.generator.SetSF1(0.75);
     sinc.generator.ProcessData();
     EXPECT_EQ(sinc.Samples()[0], 0.0);
     for (int i : {1, 10, 63}) {
-        const double x = 2 * kPi * 0.75 * i * 2.0 / 64;
+        const double x = 2 * std::numbers::pi * 0.75 * i * 2.0 / 64;
         EXPECT_NEAR(sinc.Samples()[i], std::sin(x) / x, 1e-12) << i;
     }
     EXPECT_EQ(sinc.generator.SF2(), 1.0);
     EXPECT_EQ(sinc.generator.SF3(), 1.0);
 
-    Fixture product(100, 1.0);
+    GeneratedPoint product(100, 1.0);
     product.generator.SetSignalType(stMultiply);
     product.generator.SetSA1(2.0);
     product.generator.SetSF1(3.0);
@@ -179,14 +179,14 @@ TEST(SignalGenerator, ChirpSincAndProduct) {
     product.generator.SetSF2(11.0);
     product.generator.ProcessData();
     for (int i : {3, 41}) {
-        const double s1 = std::sin(2 * kPi * 3.0 * i / 100.0);
-        const double s2 = std::sin(2 * kPi * 11.0 * i / 100.0);
+        const double s1 = std::sin(2 * std::numbers::pi * 3.0 * i / 100.0);
+        const double s2 = std::sin(2 * std::numbers::pi * 11.0 * i / 100.0);
         EXPECT_NEAR(product.Samples()[i], 2.0 * 0.5 * s1 * s2 + 2.0 * s1 + 0.5 * s2, 1e-12);
     }
 }
 
 TEST(SignalGenerator, NoiseAndItsParameters) {
-    Fixture gauss(65536, 1.0);
+    GeneratedPoint gauss(65536, 1.0);
     gauss.generator.SeedRandom(11);
     gauss.generator.SetSignalType(stGaussNoise);
     gauss.generator.SetDC1(3.0);
@@ -200,7 +200,7 @@ TEST(SignalGenerator, NoiseAndItsParameters) {
     EXPECT_NEAR(std::sqrt(square / 65536.0), 2.0, 0.05);
     EXPECT_FALSE(gauss.generator.ParameterError());
 
-    Fixture uniform(4096, 1.0);
+    GeneratedPoint uniform(4096, 1.0);
     uniform.generator.SetSignalType(stRandomNoise);
     uniform.generator.SetDC1(-1.0);
     uniform.generator.SetDC2(0.5);
@@ -211,14 +211,14 @@ TEST(SignalGenerator, NoiseAndItsParameters) {
     }
 
     // Invalid noise parameters write nothing and report it.
-    Fixture flat(64, 1.0);
+    GeneratedPoint flat(64, 1.0);
     flat.generator.SetSignalType(stRandomNoise);
     flat.generator.SetDC1(0.5);
     flat.generator.SetDC2(0.5);
     flat.generator.ProcessData();
     EXPECT_TRUE(flat.Unwritten());
     EXPECT_TRUE(flat.generator.ParameterError());
-    Fixture noDeviation(64, 1.0);
+    GeneratedPoint noDeviation(64, 1.0);
     noDeviation.generator.SetSignalType(stGaussNoise);
     noDeviation.generator.SetDC1(1.0);
     noDeviation.generator.SetDC2(-1.0);
@@ -229,7 +229,7 @@ TEST(SignalGenerator, NoiseAndItsParameters) {
 
 TEST(SignalGenerator, NothingToGenerate) {
     for (TSignalType type : {stSine, stTriangle, stDelta, stGaussNoise, stChirp}) {
-        Fixture f(16, 1.0);
+        GeneratedPoint f(16, 1.0);
         f.generator.SetSignalType(type);
         f.generator.SetSF1(0.0);
         f.generator.SetDC1(0.0);
@@ -237,12 +237,12 @@ TEST(SignalGenerator, NothingToGenerate) {
         f.generator.ProcessData();
         EXPECT_TRUE(f.Unwritten()) << type;
     }
-    Fixture inactive(16, 1.0);
+    GeneratedPoint inactive(16, 1.0);
     inactive.point.Active = false;
     inactive.generator.ProcessData();
     EXPECT_TRUE(inactive.Unwritten());
 
-    Fixture adjusted(16, 1.0);
+    GeneratedPoint adjusted(16, 1.0);
     adjusted.generator.SetSignalType(stDelta);
     adjusted.generator.SetAdjustPhase(true);
     adjusted.generator.ProcessData();

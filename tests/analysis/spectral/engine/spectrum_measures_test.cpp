@@ -12,8 +12,6 @@
 namespace engine {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 // A spectrum of `bins` bins of 1 Hz filled with a flat floor, with marks (frequency, amplitude) added in the
 // given order; the mark bins carry their amplitudes.
 void MakeSpectrum(TSpectrum& s, std::int64_t bins, double floor, const std::vector<std::pair<double, double>>& marks) {
@@ -168,8 +166,8 @@ TEST(PeakMarks, GoertzelIsTheDftAtAnyFrequency) {
     for (double nu : {0.0, 5.0 / n, 0.123, 0.5}) {
         long double re = 0, im = 0;
         for (int i = 0; i < n; ++i) {
-            re += x[i] * std::cos(2 * kPi * nu * i);
-            im -= x[i] * std::sin(2 * kPi * nu * i);
+            re += x[i] * std::cos(2 * std::numbers::pi * nu * i);
+            im -= x[i] * std::sin(2 * std::numbers::pi * nu * i);
         }
         const std::complex<double> g = GoertzelReal(x.data(), n, nu);
         EXPECT_NEAR(g.real(), static_cast<double>(re), 1e-11) << nu;
@@ -195,7 +193,7 @@ struct Analysed {
 std::vector<double> HarmonicMix(int n, int bin, double a1, double a2, double a3) {
     std::vector<double> x(n);
     for (int i = 0; i < n; ++i) {
-        const double w = 2 * kPi * bin * i / n;
+        const double w = 2 * std::numbers::pi * bin * i / n;
         x[i] = a1 * std::sin(w + 0.3) + a2 * std::sin(2 * w + 1.1) + a3 * std::sin(3 * w - 0.7);
     }
     return x;
@@ -275,7 +273,7 @@ TEST(PeakMarks, RefinedPeakOfASineBetweenBins) {
     const double T = 1024.0;  // Df = 1/1024 Hz, rate 1 Hz
     const double bin = 100.3;
     std::vector<double> x(n);
-    for (int i = 0; i < n; ++i) x[i] = 2.0 * std::sin(2 * kPi * bin * i / n + 0.4);
+    for (int i = 0; i < n; ++i) x[i] = 2.0 * std::sin(2 * std::numbers::pi * bin * i / n + 0.4);
     struct Row {
         TInterpolation interpolation;
         double tolerance;  // in bins

@@ -14,8 +14,6 @@
 namespace engine {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 void Load(TMeasuringPoint& point, const std::vector<double>& x, double T) {
     point.TimeSignal().SetLength(static_cast<std::int64_t>(x.size()));
     point.TimeSignal().SetTime(T);
@@ -29,7 +27,7 @@ std::vector<double> Result(const TTimeAnalysis& a) {
 
 std::vector<double> Sine(int n, double cyclesPerSample, double phase = 0.0) {
     std::vector<double> x(n);
-    for (int i = 0; i < n; ++i) x[i] = std::sin(2 * kPi * cyclesPerSample * i + phase);
+    for (int i = 0; i < n; ++i) x[i] = std::sin(2 * std::numbers::pi * cyclesPerSample * i + phase);
     return x;
 }
 
@@ -78,7 +76,8 @@ TEST(TimeAnalysis, WindowTransformScalesAndWindows) {
     a.AnalyzeData();
     const std::vector<double> r = Result(a);
     ASSERT_EQ(r.size(), 16u);
-    for (int i = 0; i < 16; ++i) EXPECT_NEAR(r[i], 2.0 * 0.5 * (1 - std::cos(2 * kPi * i / 16)), 1e-15) << i;
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(r[i], 2.0 * 0.5 * (1 - std::cos(2 * std::numbers::pi * i / 16)), 1e-15) << i;
     EXPECT_DOUBLE_EQ(a.ResultData().DisplayTime(), 2000.0);  // mSecs
     EXPECT_DOUBLE_EQ(a.ResultData().MaxValue, 2.0);
 }
@@ -237,7 +236,7 @@ TEST(TimeAnalysis, DiscreteCosineTransform) {
     // component's forward transform clears sample 0.
     const int n = 32;
     std::vector<double> x(n);
-    for (int j = 0; j < n; ++j) x[j] = 1.0 + std::cos(kPi * 3 * (2 * j + 1) / (2.0 * n));
+    for (int j = 0; j < n; ++j) x[j] = 1.0 + std::cos(std::numbers::pi * 3 * (2 * j + 1) / (2.0 * n));
     TSpectrumPoint point;
     Load(point, x, 1.0);
     TTimeAnalysis a;

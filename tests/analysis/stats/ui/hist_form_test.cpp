@@ -22,7 +22,7 @@
 namespace stats_ui_test {
 namespace {
 
-namespace key = stats::keys::histogram;
+namespace histKey = stats::keys::histogram;
 using shell::pref::Get;
 
 using stats_ui::THistForm;
@@ -110,16 +110,16 @@ TEST_F(StatsPagesTest, HistogramClassIntervalIsStoredAndRecomputes) {
         return static_cast<int>(QDialog::Accepted);
     });
     page->sbTseg->click();
-    EXPECT_EQ(Get(S().settings.CommonSettings, key::ClassIntervalRR), 7.8125);
+    EXPECT_EQ(Get(S().settings.CommonSettings, histKey::ClassIntervalRR), 7.8125);
     EXPECT_DOUBLE_EQ(S().statistics.ClassInterval[1], 7.8125);
     EXPECT_DOUBLE_EQ(page->Histograms()->bins.ClassInterval, 7.8125);
     EXPECT_EQ(page->LabelFreq->text(), QStringLiteral("7.812"));  // half to even
     // Cancelled: nothing changes.
-    const double hrBefore = Get(S().settings.CommonSettings, key::ClassIntervalHR);
+    const double hrBefore = Get(S().settings.CommonSettings, histKey::ClassIntervalHR);
     prompts.dialogs.push_back([](QDialog&) { return static_cast<int>(QDialog::Rejected); });
     page->sbHR->click();
     page->sbTseg->click();
-    EXPECT_EQ(Get(S().settings.CommonSettings, key::ClassIntervalHR), hrBefore);
+    EXPECT_EQ(Get(S().settings.CommonSettings, histKey::ClassIntervalHR), hrBefore);
 }
 
 // A fixed scale that cuts the data: the beats outside the range are counted and shown; a class interval too

@@ -21,7 +21,7 @@
 namespace stats_ui_test {
 namespace {
 
-namespace key = stats::keys::scatter;
+namespace scatKey = stats::keys::scatter;
 using shell::pref::Get;
 
 using stats_ui::TScatForm;
@@ -53,7 +53,7 @@ TEST_F(StatsPagesTest, PoincareSwitchesAreStoredAndTheNextPageStartsFromThem) {
     const bool points = page->sbPikaPlot->isChecked(), results = page->sbResults->isChecked();
     const bool ellipse = page->sbEll->isChecked();
     const shell::PreferenceSet& cs = S().settings.CommonSettings;
-    const bool grid = Get(cs, key::ShowGrid);
+    const bool grid = Get(cs, scatKey::ShowGrid);
     page->sbPikaPlot->click();
     page->sbResults->click();
     page->SpinEdit1->setValue(4);
@@ -61,10 +61,10 @@ TEST_F(StatsPagesTest, PoincareSwitchesAreStoredAndTheNextPageStartsFromThem) {
     EXPECT_EQ(page->Chart3->points->visible(), !points);
     EXPECT_EQ(page->ScatSGrid->isVisible(), !results);
     EXPECT_EQ(page->Chart2->xAxis->grid()->visible(), !grid);
-    EXPECT_EQ(Get(cs, key::ShowPoints), !points);
-    EXPECT_EQ(Get(cs, key::ResultsShown), !results);
-    EXPECT_EQ(Get(cs, key::PointSize), 4);
-    EXPECT_EQ(Get(cs, key::ShowGrid), !grid);
+    EXPECT_EQ(Get(cs, scatKey::ShowPoints), !points);
+    EXPECT_EQ(Get(cs, scatKey::ResultsShown), !results);
+    EXPECT_EQ(Get(cs, scatKey::PointSize), 4);
+    EXPECT_EQ(Get(cs, scatKey::ShowGrid), !grid);
     // The Show menu item inverts the switch and the button follows.
     page->action(QStringLiteral("Ellipse"))->trigger();
     EXPECT_EQ(page->sbEll->isChecked(), !ellipse);
@@ -101,8 +101,8 @@ TEST_F(StatsPagesTest, PoincareResultTableDrags) {
     EXPECT_EQ(page->ScatSGrid->pos(), dropped);
     EXPECT_EQ(grip->cursor().shape(), Qt::ArrowCursor);
     const shell::PreferenceSet& cs = S().settings.CommonSettings;
-    EXPECT_EQ(Get(cs, key::TableLeft), dropped.x());
-    EXPECT_EQ(Get(cs, key::TableTop), dropped.y());
+    EXPECT_EQ(Get(cs, scatKey::TableLeft), dropped.x());
+    EXPECT_EQ(Get(cs, scatKey::TableTop), dropped.y());
     // The next page places the table by its layout.
     form->action(QStringLiteral("Histogram1"))->trigger();
     QApplication::processEvents();
@@ -165,7 +165,7 @@ TEST_F(StatsPagesTest, PoincareSaveAsWritesTheChosenForm) {
     const std::string text = ReadText(file);
     EXPECT_EQ(text.rfind("POINCARE ANALYSIS\r\nof OVER NIGHT.RRI from ", 0), 0u) << text.substr(0, 80);
     EXPECT_NE(text.find("AWAKE Period\r\n from 300.00 s to 4200.00 s\r\n duration= 3900.00 s\r\n"), std::string::npos);
-    EXPECT_EQ(Get(S().settings.CommonSettings, key::ExportForm), 2);
+    EXPECT_EQ(Get(S().settings.CommonSettings, scatKey::ExportForm), 2);
     // The next Save As offers the form chosen last; a cancelled dialog writes nothing.
     page->action(QStringLiteral("SaveAs1"))->trigger();
     EXPECT_EQ(prompts.saveFilterShown.back(), 2);

@@ -14,7 +14,7 @@
 namespace stats_ui_test {
 namespace {
 
-namespace key = stats::keys::segmented;
+namespace segKey = stats::keys::segmented;
 using shell::pref::Get;
 
 using stats_ui::TSegStatForm;
@@ -57,15 +57,15 @@ TEST_F(StatsPagesTest, SegmentedSwitchesAreStored) {
     ASSERT_NE(page, nullptr);
     const bool meanSD = page->sbError->isChecked();
     page->sbError->click();
-    EXPECT_EQ(Get(S().settings.CommonSettings, key::ShowMeanSD), !meanSD);
+    EXPECT_EQ(Get(S().settings.CommonSettings, segKey::ShowMeanSD), !meanSD);
     EXPECT_EQ(page->ChartEBars->meanSD->visible(), !meanSD);
     const bool periods = page->sbAS->isChecked();
     page->action(QStringLiteral("ASPeriods1"))->trigger();
     EXPECT_EQ(page->action(QStringLiteral("ASPeriods1"))->text(), QStringLiteral("AWAKE/SLEEP Periods"));
-    EXPECT_EQ(Get(S().settings.Active(), key::ShowPeriods), !periods);
+    EXPECT_EQ(Get(S().settings.Active(), segKey::ShowPeriods), !periods);
     EXPECT_EQ(page->ChartEBars->awakeBand->visible(), !periods);
     page->action(QStringLiteral("Grid1"))->trigger();
-    EXPECT_TRUE(Get(S().settings.Active(), key::ShowGrid));
+    EXPECT_TRUE(Get(S().settings.Active(), segKey::ShowGrid));
     EXPECT_TRUE(page->ChartEBars->xAxis->grid()->visible());
 }
 

@@ -30,7 +30,7 @@ constexpr int kDsiAsciiFilter = 9;
 constexpr int kDsiRawFilter = 10;
 
 // What the user saw in the import window.
-struct Seen {
+struct DsiCustoSeen {
     QString caption, formCaption;
     Rows particulars;
     int previewPoints = 0;
@@ -40,11 +40,11 @@ class DsiCustoWindows : public import_window_test::ImportWindowTest {
 protected:
     // Opens `src` with the filter entry `filter`; the window chooses `channel`, sets the polarity, looks, and
     // presses "Continue" (after `more`).
-    Seen Import(const fs::path& src, int filter, int channel, bool invert,
-                const std::function<void(ImportFrameDialog&)>& more = {}) {
+    DsiCustoSeen Import(const fs::path& src, int filter, int channel, bool invert,
+                        const std::function<void(ImportFrameDialog&)>& more = {}) {
         prompts.openFiles = {QString::fromStdString(src.string())};
         prompts.openFilterIndexes = {filter};
-        Seen seen;
+        DsiCustoSeen seen;
         prompts.dialogs = {[&, channel, invert](QDialog& d) {
             auto& f = dynamic_cast<ImportFrameDialog&>(d);
             f.findChild<QSpinBox*>(QStringLiteral("FnpEditCh"))->setValue(channel);
@@ -84,7 +84,7 @@ TEST_F(DsiCustoWindows, DsiRawConvertsTheChosenActiveChannelAndShowsItsFileInfo)
     const fs::path src = import_fixtures::Write(dataDir / "rat 7.raw", f.Bytes());
     Rows info;
     QString infoTitle;
-    const Seen seen = Import(src, kDsiRawFilter, 2, true, [&](ImportFrameDialog& d) {
+    const DsiCustoSeen seen = Import(src, kDsiRawFilter, 2, true, [&](ImportFrameDialog& d) {
         prompts.dialogs.push_front([&](QDialog& w) {
             auto& fi = dynamic_cast<prep_import_ui::FileInfoDialog&>(w);
             infoTitle = fi.windowTitle();
@@ -144,7 +144,7 @@ TEST_F(DsiCustoWindows, DsiAsciiConvertsTheChosenColumnAtTheHeaderRate) {
     std::vector<std::vector<std::string>> rows;
     for (std::int16_t v : ecg) rows.push_back({"0.25", std::to_string(v)});
     const fs::path src = import_fixtures::Write(dataDir / "night.ascii", dsi_custo_fixtures::DsiAscii("500", rows));
-    const Seen seen = Import(src, kDsiAsciiFilter, 2, false);
+    const DsiCustoSeen seen = Import(src, kDsiAsciiFilter, 2, false);
     EXPECT_EQ(seen.caption, QStringLiteral("DSI-Ponemah\u2122 ASCII Format - night.ascii"));
     EXPECT_EQ(seen.formCaption, QStringLiteral("DSI Ponemah ASCII Format"));
     EXPECT_EQ(seen.particulars,
@@ -178,7 +178,7 @@ TEST_F(DsiCustoWindows, CustoMedConvertsTheChosenLeadAt1000Hz) {
     const fs::path src = import_fixtures::Write(dataDir / "holter.bin", dsi_custo_fixtures::CustoMed(frames));
     PanelWatch watch;
     qApp->installEventFilter(&watch);
-    const Seen seen = Import(src, kCustoMedFilter, 2, false);
+    const DsiCustoSeen seen = Import(src, kCustoMedFilter, 2, false);
     qApp->removeEventFilter(&watch);
     EXPECT_EQ(seen.caption, QStringLiteral("Custo med\u00ae Format - holter.bin"));
     EXPECT_EQ(seen.formCaption, QStringLiteral("Custo med\u00ae Format"));

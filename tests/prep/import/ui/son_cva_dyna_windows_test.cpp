@@ -31,7 +31,7 @@ constexpr int kSonFilter = 19;
 constexpr int kDynaFilter = 11;
 
 // What the dialog showed and what its File Info window held.
-struct Seen {
+struct SonCvaDynaSeen {
     QString caption, infoTitle;
     Rows particulars;
     std::map<QString, QString> info;  // first value of every label
@@ -44,9 +44,9 @@ class SonCvaDynaWindowsTest : public import_window_test::ImportWindowTest {
 protected:
     // Opens `file` with filter `filter`; in the dialog picks `channel`, sets the zero line, looks at File Info, and
     // presses "Continue" (or "Back").
-    Seen Open(const fs::path& file, int filter, int channel, int zeroAdj, bool pressContinue = true,
-              const QString& picture = {}) {
-        Seen seen;
+    SonCvaDynaSeen Open(const fs::path& file, int filter, int channel, int zeroAdj, bool pressContinue = true,
+                        const QString& picture = {}) {
+        SonCvaDynaSeen seen;
         prompts.openFiles = {QString::fromStdString(file.string())};
         prompts.openFilterIndexes = {filter};
         prompts.dialogs = {[&, this](QDialog& d) {
@@ -111,7 +111,7 @@ TEST_F(SonCvaDynaWindowsTest, VagusFileConvertsWithItsTestMarkers) {
     const fs::path src = import_fixtures::Write(dataDir / "night.cva", b.str());
     import_fixtures::Write(dataDir / "night.evn", import_fixtures::CvaEvents({1, 1, 2}));
 
-    const Seen seen = Open(src, kCvaFilter, 2, 10, true, QStringLiteral("import_cva_dialog.png"));
+    const SonCvaDynaSeen seen = Open(src, kCvaFilter, 2, 10, true, QStringLiteral("import_cva_dialog.png"));
     EXPECT_EQ(seen.caption, QStringLiteral("VAGUS Format - night.cva"));
     EXPECT_EQ(seen.channels, 3);
     EXPECT_EQ(seen.previewPoints, 4000);
@@ -166,7 +166,7 @@ TEST_F(SonCvaDynaWindowsTest, SonFileOffersItsWaveformChannels) {
     f.channels = {events, resp, heart};
     const fs::path src = import_fixtures::Write(dataDir / "night.smr", f.Build());
 
-    const Seen seen = Open(src, kSonFilter, 2, 0, true, QStringLiteral("import_son_dialog.png"));
+    const SonCvaDynaSeen seen = Open(src, kSonFilter, 2, 0, true, QStringLiteral("import_son_dialog.png"));
     EXPECT_EQ(seen.caption, QStringLiteral("SON Format File - night.smr"));
     EXPECT_EQ(seen.channels, 2);  // the event channel is not offered
     EXPECT_EQ(seen.particulars, (Rows{{"Num. of channels:", "2"},
@@ -191,7 +191,7 @@ TEST_F(SonCvaDynaWindowsTest, SonFileOffersItsWaveformChannels) {
 TEST_F(SonCvaDynaWindowsTest, SonDemoFileShowsItsWaveformChannel) {
     const fs::path src = fs::path(QUMO_SHARED_DATA) / "son" / "Blood_Pressure_Waveform.smr";
     if (!fs::exists(src)) GTEST_SKIP() << "public recordings not present at " << QUMO_SHARED_DATA;
-    const Seen seen = Open(src, kSonFilter, 1, 0, false);
+    const SonCvaDynaSeen seen = Open(src, kSonFilter, 1, 0, false);
     EXPECT_TRUE(seen.previewError.isEmpty()) << seen.previewError.toStdString();
     EXPECT_EQ(seen.previewPoints, 4000);
     EXPECT_EQ(seen.particulars[1], (std::pair<QString, QString>{"Samp. rate:", "500.00 Hz"}));
@@ -207,7 +207,7 @@ TEST_F(SonCvaDynaWindowsTest, DynaVisionFileConvertsTheChosenSignal) {
     const fs::path src = import_fixtures::Write(dataDir / "night.xml", f.Build());
     S().ini.WriteInt("DynaVision Format", "baseline", 100);
 
-    const Seen seen = Open(src, kDynaFilter, 2, 0, true, QStringLiteral("import_dyna_dialog.png"));
+    const SonCvaDynaSeen seen = Open(src, kDynaFilter, 2, 0, true, QStringLiteral("import_dyna_dialog.png"));
     EXPECT_EQ(seen.caption, QStringLiteral("Dyna-Vision Format - night.xml"));
     EXPECT_EQ(seen.channels, 12);
     EXPECT_EQ(seen.previewPoints, 1000);

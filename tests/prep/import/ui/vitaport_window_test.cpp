@@ -16,9 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 using prep_import_ui::TVPDlgForm;
 
-constexpr int kEmblaFilter = 12;
-constexpr int kVitaportFilter = 23;
-
 common_ui::NumericEdit* Edit(QDialog& d, const char* name) {
     return d.findChild<common_ui::NumericEdit*>(QString::fromLatin1(name));
 }
@@ -29,6 +26,10 @@ void Choose(QDialog& d, const char* group, int index) {
 
 class ConverterWindowTest : public prep_test::PrepFormTest {
 protected:
+    // Positions of the two formats in the Open dialog's filter list.
+    static constexpr int kEmblaFilter = 12;
+    static constexpr int kVitaportFilter = 23;
+
     void SetUp() override {
         PrepFormTest::SetUp();
         prep_import_ui::InstallImportDispatcher();
