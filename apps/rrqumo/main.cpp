@@ -23,9 +23,9 @@ int main(int argc, char* argv[]) {
     options.arguments = QApplication::arguments().mid(1);
     options.edition = QUMO_EDITION_LETTER;
     // Without an installation entry in the registry the program's own folder holds its settings and work files;
-    // the analysis program is the one built beside it.
+    // the analysis program is the one built beside it, in the same folder.
     options.currentDir = QApplication::applicationDirPath();
-    options.qumoDirFallback = QDir(QApplication::applicationDirPath() + QStringLiteral("/../qumo")).absolutePath();
+    options.qumoDirFallback = QApplication::applicationDirPath();
 
     try {
         prep_ui::TMainForm form(options);
