@@ -372,7 +372,8 @@ void TEDFFileForm::Risi() {
         y.push_back(v * c_.base.EcgGain + zero);
     }
     chart_->graph(0)->setData(x, y, true);
-    const double end = kPreviewSamples / rate;
+    // Without a signal (a file of annotations only) there is no rate and nothing to draw: a one-second axis.
+    const double end = ChannelRate() > 0 ? kPreviewSamples / rate : 1.0;
     chart_->graph(1)->setData({0.0, end}, {0.0, 0.0}, true);
     chart_->xAxis->setRange(0, end);
     chart_->yAxis->setRange(scaling_.axisMin, scaling_.axisMax);

@@ -245,9 +245,11 @@ TEST_F(EdfWindowTest, AnnotationOnlyFileOffersNothingToConvert) {
     prompts.openFiles.push_back(QString());
     QString message;
     bool continueEnabled = true, infoEnabled = true;
+    QCPRange seconds;
     prompts.dialogs = {[&](QDialog& d) {
         auto& f = dynamic_cast<TEDFFileForm&>(d);
         message = Child<QLabel>(f, "MessageLabel")->text();
+        seconds = Child<QCustomPlot>(f, "Chart1")->xAxis->range();
         continueEnabled = Child<QWidget>(f, "OKBtn")->isEnabled();
         infoEnabled = Child<QWidget>(f, "ButtonFI")->isEnabled();
         f.Back();
@@ -255,6 +257,7 @@ TEST_F(EdfWindowTest, AnnotationOnlyFileOffersNothingToConvert) {
     }};
     form->Open1Click();
     EXPECT_EQ(message, QStringLiteral("This EDF file holds no signal but its annotations."));
+    EXPECT_EQ(seconds.upper, 1.0);  // no rate: an empty one-second preview, not 4000 samples of a rate of zero
     EXPECT_FALSE(continueEnabled);
     EXPECT_FALSE(infoEnabled);
     EXPECT_EQ(prompts.openFilterShown.size(), 2u);
