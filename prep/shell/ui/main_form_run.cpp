@@ -392,7 +392,10 @@ void TMainForm::LaunchSibling(const std::string& folder, const std::string& exe,
         return;
     }
     FileSave();  // its own questions apply; the program is started even when the user keeps the old file
-    if (!platform::StartDetached(path, {s_.paths.RriFilePath.string()}))
+    // A recording restored from the repository still names its entry when the user kept the old RRI file; the
+    // analysis program gets the RRI file in the RR folder, never the entry itself.
+    const fs::path rri = prep::SavePathFor(s_.paths.RriFilePath, s_.settings.RrDir);
+    if (!platform::StartDetached(path, {rri.string()}))
         common_ui::ShowError(this, QString::fromStdString("The program " + path + " could not be started."));
 }
 

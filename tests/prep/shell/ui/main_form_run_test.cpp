@@ -4,6 +4,7 @@
 #include "tests/prep/shell/ui/prep_form_fixture.h"
 
 #include "prep/shell/rr_work_file.h"
+#include "prep/shell/ui/prep_dialogs.h"
 
 #include <QAction>
 #include <QThread>
@@ -146,6 +147,30 @@ TEST_F(PrepFormTest, QumoIsStartedEvenWhenTheUserKeepsTheOldRriFile) {
     const fs::path rri = qumoDir / "RRIsamples" / "night rec.rri";
     WriteText(rri, "old");
     prompts.answers.push_back(common_ui::No);
+    form->SpeedButton5Click();
+    const fs::path args = qumoDir / "args.txt";
+    for (int i = 0; i < 200 && !fs::exists(args); ++i) QThread::msleep(25);
+    EXPECT_EQ(ReadText(args), rri.string() + "\n");
+    EXPECT_EQ(ReadText(rri), "old");
+}
+
+TEST_F(PrepFormTest, QumoAfterARestoreGetsTheRriFileNotTheRepositoryEntry) {
+    const fs::path qumoDir = dir.path() / "Qumo Folder";
+    WriteStub(qumoDir);
+    prep::WriteDefaultPrepSettingsFiles(qumoDir, prep::MakeEdition('k'));
+    fs::create_directories(qumoDir / "RRIsamples");
+    registry.WriteString("Tarvolin/Qumo", "ProgramDir", qumoDir.string() + "/");
+    StartAndDetect();
+    form->Save1Click();
+    prompts.dialogs.push_back([](QDialog& d) {
+        dynamic_cast<prep_ui::RepositForm&>(d).Select(QStringLiteral("night rec.rpr"));
+        return int(QDialog::Accepted);
+    });
+    form->Open2Click();
+    ASSERT_TRUE(S().rec.start.FromRepository);
+    const fs::path rri = qumoDir / "RRIsamples" / "night rec.rri";
+    WriteText(rri, "old");
+    prompts.answers.push_back(common_ui::No);  // keep the old RRI file
     form->SpeedButton5Click();
     const fs::path args = qumoDir / "args.txt";
     for (int i = 0; i < 200 && !fs::exists(args); ++i) QThread::msleep(25);
