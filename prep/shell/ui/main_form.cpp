@@ -392,6 +392,7 @@ void TMainForm::BuildCentral() {
     zoomRow->addWidget(mkButton("BitBtn1", QStringLiteral("Zoom"), QStringLiteral("Zoom"), &TMainForm::BitBtn1Click));
     zoomRow->addWidget(
         mkButton("BitBtn2", QStringLiteral("Unzoom"), QStringLiteral("Unzoom"), &TMainForm::BitBtn2Click));
+    button(QStringLiteral("BitBtn2"))->setEnabled(false);  // the ECG window starts unzoomed
     scrollRow->addWidget(mkButton("BitBtn4", QStringLiteral("<<"), QString(), &TMainForm::BitBtn4Click));
     scrollRow->addWidget(mkButton("BitBtn3", QStringLiteral(">>"), QString(), &TMainForm::BitBtn3Click));
     p5->addLayout(zoomRow);

@@ -48,6 +48,14 @@ void TMainForm::NaloziSource() {
     ecgXMax_ = x.isEmpty() ? axis.X(0) : x.back();
     Chart2_->xAxis->setRange(ecgXMin_, ecgXMax_);
     Chart2_->yAxis->setRange(-2048, 2048);
+    if (ecgZoomed_) {
+        // The whole window is shown again: the zoom is over, and so is the lock of the moves.
+        ecgZoomed_ = false;
+        button(QStringLiteral("BitBtn1"))->setEnabled(true);
+        button(QStringLiteral("BitBtn2"))->setEnabled(false);
+        button(QStringLiteral("BitBtn3"))->setEnabled(true);
+        button(QStringLiteral("BitBtn4"))->setEnabled(true);
+    }
     if (editorMode_) {
         NarisiCrtice();
     } else {

@@ -200,7 +200,6 @@ void TMainForm::ResetRecordingView() {
     s_.paths.RrWorkFilePath.clear();
     s_.rec.RecordingDuration = 0;
     editorMode_ = viewerMode_ = false;
-    ecgZoomed_ = false;
     pvcBeats_.clear();
     currentPvc_ = 0;
     for (QCPGraph* g :

@@ -130,6 +130,28 @@ TEST_F(PrepFormTest, EcgZoomAndTheHalfWindowMoves) {
     EXPECT_EQ(form->EcgWindowFirstSample(), 0);
 }
 
+TEST_F(PrepFormTest, ReloadingTheEcgWindowEndsItsZoom) {
+    StartAndDetect();
+    auto enabled = [this](const char* n) { return form->button(QString::fromLatin1(n))->isEnabled(); };
+    EXPECT_TRUE(enabled("BitBtn1"));
+    EXPECT_FALSE(enabled("BitBtn2"));  // nothing to undo yet
+    const QCPRange whole = Chart(2)->xAxis->range();
+    // Zoomed, then the window is loaded again: by the other mode and by a new recording.
+    for (const std::function<void()>& reload :
+         std::vector<std::function<void()>>{[this] { form->DediClick(), form->EDIClick(); },
+                                            [this] { ASSERT_TRUE(form->RunDetection(Synthetic())); }}) {
+        form->BitBtn1Click();
+        ASSERT_FALSE(enabled("BitBtn1"));
+        reload();
+        EXPECT_EQ(Chart(2)->xAxis->range(), whole);
+        EXPECT_FALSE(form->EcgZoomed());
+        EXPECT_TRUE(enabled("BitBtn1"));
+        EXPECT_FALSE(enabled("BitBtn2"));
+        EXPECT_TRUE(enabled("BitBtn3"));
+        EXPECT_TRUE(enabled("BitBtn4"));
+    }
+}
+
 TEST_F(PrepFormTest, WindowLengthDialogsSetBothDesktops) {
     StartAndDetect();
     prompts.dialogs.push_back([](QDialog& d) {
