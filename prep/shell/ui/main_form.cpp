@@ -734,6 +734,11 @@ void TMainForm::FileExit() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+    if (detecting_) {
+        closeAfterRun_ = true;
+        event->ignore();
+        return;
+    }
     try {
         FormClose();
     } catch (const std::exception& e) {

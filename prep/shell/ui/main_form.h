@@ -248,7 +248,8 @@ private:
     bool ecgZoomed_ = false;
     bool rrGridVisible_ = true;
     bool ecgGridVisible_ = true;
-    bool detecting_ = false;
+    bool detecting_ = false;      // a detection run is under way
+    bool closeAfterRun_ = false;  // the window was closed during the run
     double lastProgress_ = -1;
     double rrSeriesMin_ = 0, rrSeriesMax_ = 0;
     prep::EcgWindowSpan ecgSpan_;

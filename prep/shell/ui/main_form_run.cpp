@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <qcustomplot.h>
 
@@ -62,6 +63,16 @@ void TMainForm::SetWindowCaption(const QString& prefix) { setWindowTitle(prefix 
 // ---- the detection run
 
 bool TMainForm::RunDetection(const ConvertedEcg& ecg) {
+    // The run keeps the window responsive; a close asked for meanwhile waits for its end, so that the work files
+    // are not deleted under it.
+    struct RunEnd {
+        TMainForm* form;
+        ~RunEnd() {
+            form->detecting_ = false;
+            if (std::exchange(form->closeAfterRun_, false)) QTimer::singleShot(0, form, [f = form] { f->close(); });
+        }
+    } runEnd{this};
+    detecting_ = true;
     prep::PrepPaths& p = s_.paths;
     const fs::path work = p.WorkDir;
     const fs::path ecgWork = work / prep::kEcgWorkFileName;
@@ -134,19 +145,16 @@ bool TMainForm::RunDetection(const ConvertedEcg& ecg) {
     prep::DetectionRunResult r;
     {
         common_ui::BusyCursor busy;
-        detecting_ = true;
         RisiRR(ecg.filter);
         try {
             r = prep::RRDClick(run);
         } catch (const std::exception& e) {
-            detecting_ = false;
             Chart3_->hide();
             Panel7_->hide();
             fs::remove(rrWork, ec);
             common_ui::ShowError(this, QString::fromUtf8(e.what()));
             return false;
         }
-        detecting_ = false;
     }
     Chart3_->hide();
     Panel7_->hide();

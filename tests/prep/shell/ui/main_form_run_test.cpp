@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QThread>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -79,6 +80,20 @@ TEST_F(PrepFormTest, ARunWithoutBeatsSuggestsPolarityGainOrFilter) {
     for (const char* word : {"polarity", "gain", "filter"})
         EXPECT_TRUE(prompts.messages[0].text.contains(QString::fromLatin1(word))) << word;
     EXPECT_FALSE(Action("FileSaveItem")->isEnabled());
+}
+
+TEST_F(PrepFormTest, ClosingTheWindowDuringTheRunClosesItAfterTheRun) {
+    Start();
+    // The close arrives while the run keeps the window responsive, as a click on the title bar's close box would.
+    QTimer::singleShot(0, form.get(), [this] { form->close(); });
+    ASSERT_TRUE(form->RunDetection(Synthetic()));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(S().rec.beats.BeatCount(), 34);
+    EXPECT_TRUE(fs::exists(S().paths.WorkDir / prep::kEcgWorkFileName));
+    EXPECT_TRUE(fs::exists(S().paths.WorkDir / prep::kRrWorkFileName));
+    QApplication::processEvents();  // the close that waited
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(fs::exists(S().paths.WorkDir / prep::kRrWorkFileName));
 }
 
 TEST_F(PrepFormTest, FileSaveWritesTheEditedListAndAsksBeforeReplacing) {
