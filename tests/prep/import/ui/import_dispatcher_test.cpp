@@ -172,8 +172,6 @@ TEST_F(ImportDispatcherTest, CancelledConversionLeavesThePreviousWorkFile) {
     EXPECT_EQ(S().rec.FormatCode, 4);  // the recording of before is still loaded
 }
 
-}  // namespace
-
 // A format's own labels follow the chosen channel, "File Info" shows the header facts, and the markers go into
 // the marker work file together with the ECG work file.
 TEST_F(ImportDispatcherTest, FrameShowsParticularsFileInfoAndWritesMarkers) {
@@ -231,3 +229,5 @@ TEST_F(ImportDispatcherTest, FrameShowsParticularsFileInfoAndWritesMarkers) {
     EXPECT_EQ(prep::InspectEcgWorkFile(targets.ecgWorkFile).SampleCount(), static_cast<std::int64_t>(ecg.size()));
     EXPECT_EQ(ReadBytes(targets.markerWorkFile), "12500.5\tApnea start\r\n");
 }
+
+}  // namespace
