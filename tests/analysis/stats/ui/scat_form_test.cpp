@@ -209,6 +209,25 @@ TEST_F(StatsPagesTest, ChartEditorAndPrinterSetupOnEveryStatisticsPage) {
     }
 }
 
+TEST_F(StatsPagesTest, PagesOfTwoChartsNameWhichChartAPictureCommandTakes) {
+    for (const char* command : {"Histogram1", "Scat1"}) {
+        SCOPED_TRACE(command);
+        Open<shell_ui::AnalysisPageBase>(command);
+        auto* page = Shown<shell_ui::AnalysisPageBase>();
+        ASSERT_NE(page, nullptr);
+        QStringList texts;
+        for (QAction* a : page->FileMenu()->actions())
+            if (!a->isSeparator()) texts << a->text();
+        const QStringList pictures = {
+            QStringLiteral("Save Awake Graph as BMP File"), QStringLiteral("Save Sleep Graph as BMP File"),
+            QStringLiteral("Copy Awake Graph to Clipboard"), QStringLiteral("Copy Sleep Graph to Clipboard")};
+        const qsizetype first = texts.indexOf(pictures.front());
+        ASSERT_GE(first, 0) << texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(texts.mid(first, pictures.size()), pictures) << texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(texts.indexOf(QStringLiteral("&Save As...")), first - 1);
+    }
+}
+
 TEST_F(StatsPagesTest, PoincareSaveAsWritesTheChosenForm) {
     TScatForm* page = Open<TScatForm>("Scat1");
     ASSERT_NE(page, nullptr);
