@@ -4,6 +4,7 @@
 #include "analysis/shell/ui/marker_bar.h"
 #include "analysis/shell/ui/chart_picture.h"
 #include "analysis/shell/ui/record_dialogs.h"
+#include "common/ui/chart_editor_dialog.h"
 #include "common/ui/guarded_slot.h"
 #include "common/ui/print_preview.h"
 #include "common/ui/prompt.h"
@@ -225,12 +226,19 @@ void AnalysisPageBase::FinishFrame() {
         AddItem(
             f, "Print1", QStringLiteral("&Print"), [this] { PrintClick(); }, QKeySequence::fromString("Ctrl+P"));
         AddItem(f, "PrintPreview1", QStringLiteral("Print Pre&view"), [this] { PreviewClick(); });
+        if (!action(QStringLiteral("FilePrintSetupItem")))
+            AddItem(f, "FilePrintSetupItem", QStringLiteral("P&rinter Setup"), [this] { PrinterSetupClick(); });
     }
     if (!f->actions().isEmpty() && !f->actions().back()->isSeparator()) f->addSeparator();
     if (parts_ & PagePart::Navigation)
         AddItem(
             f, "Close1", QStringLiteral("Clo&se"), [this] { TachogramClick(); }, QKeySequence::fromString("Ctrl+Q"));
     AddItem(f, "Exit1", QStringLiteral("Exit"), [this] { ExitClick(); });
+    // The chart editor works on the page's picture chart; a page with a menu of its own for it keeps that one.
+    if ((parts_ & PagePart::Picture) && !action(QStringLiteral("ChartEditor2"))) {
+        if (auto* options = menuBar_->findChild<QMenu*>(QStringLiteral("Options1")))
+            AddItem(options, "ChartEditor2", QStringLiteral("Chart Editor"), [this] { ChartEditorClick(); });
+    }
 
     ApplyPreferenceChecks();
     Opcija(Session().settings.Active());
@@ -294,6 +302,15 @@ void AnalysisPageBase::SaveAsBmpClick() {
 
 void AnalysisPageBase::CopyClick() {
     if (QCustomPlot* chart = PictureChart()) CopyChartToClipboard(*chart, windowTitle());
+}
+
+void AnalysisPageBase::ChartEditorClick() {
+    if (QCustomPlot* chart = PictureChart()) common_ui::ShowChartEditor(*chart, this);
+}
+
+void AnalysisPageBase::PrinterSetupClick() {
+    common_ui::PrinterSetup(this);
+    if (QCustomPlot* chart = PictureChart()) chart->replot();
 }
 
 // ---------------------------------------------------------------------------------------------- leaving

@@ -106,6 +106,8 @@ public:
     void SaveAsClick();
     void SaveAsBmpClick();
     void CopyClick();
+    void ChartEditorClick();              // Options > Chart Editor on the picture chart
+    void PrinterSetupClick();             // File > Printer Setup, then the picture chart repainted
     void TachogramClick();                // sbTD, "Tachogram", "Clo&se": back to the tachogram
     void NavigateClick(AnalysisKind to);  // a navigation button or Analyse item of another page
     void ExitClick();                     // back to the tachogram, then the program's Exit (which asks)

@@ -238,6 +238,7 @@ THistForm::THistForm(shell_ui::AnalysisHost& host, QWidget* parent)
     connect(CheckYAuto, &QCheckBox::clicked, this, [this] { CheckYAutoClick(); });
 
     FinishFrame();
+    NameAwakeAndSleepPictures(*this);
     ready_ = true;
     sbRRClick();
 }

@@ -179,6 +179,7 @@ TScatForm::TScatForm(shell_ui::AnalysisHost& host, QWidget* parent)
     connect(CheckSGAuto, &QCheckBox::clicked, this, [this] { CheckSGAutoClick(); });
 
     FinishFrame();
+    NameAwakeAndSleepPictures(*this);
     NafilajSerije();
     ready_ = true;
     NarisiGraf();

@@ -8,6 +8,7 @@
 #include "analysis/stats/poincare_text.h"
 #include "analysis/stats/stats_keys.h"
 #include "analysis/stats/ui/stats_charts.h"
+#include "common/ui/chart_editor_dialog.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -17,6 +18,8 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QtTest/QTest>
+
+#include <functional>
 
 namespace stats_ui_test {
 namespace {
@@ -152,6 +155,76 @@ TEST_F(StatsPagesTest, PreferencesOpenThePagesOwnTab) {
             EXPECT_EQ(scat->Chart3->sd1->pen().width(), wider ? 2 : 1);
             EXPECT_EQ(scat->Chart2->sd2->pen().width(), wider ? 2 : 1);
         }
+    }
+}
+
+TEST_F(StatsPagesTest, ChartEditorAndPrinterSetupOnEveryStatisticsPage) {
+    struct Case {
+        const char* command;
+        std::function<QCustomPlot*(shell_ui::AnalysisPageBase*)> chart;  // the chart the editor works on
+    };
+    const Case cases[] = {
+        {"Statistics1", [](shell_ui::AnalysisPageBase*) -> QCustomPlot* { return nullptr; }},
+        {"EBars1",
+         [](shell_ui::AnalysisPageBase* p) -> QCustomPlot* {
+             return qobject_cast<stats_ui::TSegStatForm*>(p)->ChartEBars;
+         }},
+        {"Histogram1",
+         [](shell_ui::AnalysisPageBase* p) -> QCustomPlot* {
+             return qobject_cast<stats_ui::THistForm*>(p)->ChartHist;
+         }},
+        {"Scat1", [](shell_ui::AnalysisPageBase* p) -> QCustomPlot* { return qobject_cast<TScatForm*>(p)->Chart3; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        Open<shell_ui::AnalysisPageBase>(c.command);
+        auto* page = Shown<shell_ui::AnalysisPageBase>();
+        ASSERT_NE(page, nullptr);
+
+        QString title;
+        prompts.dialogs.push_back([&](QDialog& d) {
+            title = d.windowTitle();
+            return int(QDialog::Rejected);
+        });
+        QAction* setup = page->action(QStringLiteral("FilePrintSetupItem"));
+        ASSERT_NE(setup, nullptr);
+        setup->trigger();
+        EXPECT_EQ(title, QStringLiteral("Printer Setup"));
+
+        QCustomPlot* chart = c.chart(page);
+        QAction* editor = page->action(QStringLiteral("ChartEditor2"));
+        if (!chart) {
+            EXPECT_EQ(editor, nullptr);  // the summary statistics have no chart on the screen
+            continue;
+        }
+        ASSERT_NE(editor, nullptr);
+        QCustomPlot* edited = nullptr;
+        prompts.dialogs.push_back([&](QDialog& d) {
+            auto* e = qobject_cast<common_ui::ChartEditorDialog*>(&d);
+            if (e && !e->Axes().empty()) edited = e->Axes().front().axis->parentPlot();
+            return int(QDialog::Rejected);
+        });
+        editor->trigger();
+        EXPECT_EQ(edited, chart);
+    }
+}
+
+TEST_F(StatsPagesTest, PagesOfTwoChartsNameWhichChartAPictureCommandTakes) {
+    for (const char* command : {"Histogram1", "Scat1"}) {
+        SCOPED_TRACE(command);
+        Open<shell_ui::AnalysisPageBase>(command);
+        auto* page = Shown<shell_ui::AnalysisPageBase>();
+        ASSERT_NE(page, nullptr);
+        QStringList texts;
+        for (QAction* a : page->FileMenu()->actions())
+            if (!a->isSeparator()) texts << a->text();
+        const QStringList pictures = {
+            QStringLiteral("Save Awake Graph as BMP File"), QStringLiteral("Save Sleep Graph as BMP File"),
+            QStringLiteral("Copy Awake Graph to Clipboard"), QStringLiteral("Copy Sleep Graph to Clipboard")};
+        const qsizetype first = texts.indexOf(pictures.front());
+        ASSERT_GE(first, 0) << texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(texts.mid(first, pictures.size()), pictures) << texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(texts.indexOf(QStringLiteral("&Save As...")), first - 1);
     }
 }
 
