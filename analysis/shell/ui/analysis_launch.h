@@ -43,6 +43,7 @@ public:
     virtual void TimedomainOldplot() = 0;
 
     // Services of the main window the pages reuse.
+    virtual void FileOpen() = 0;                   // File Open: the Open dialog, and the chosen recording loaded
     virtual bool Preferences(int page) = 0;        // the preferences dialog on `page`; true when accepted
     virtual void ApplyPreferenceSet(int set) = 0;  // ActivePreferenceSet := set, and the tachogram follows
     virtual void About() = 0;

@@ -111,6 +111,8 @@ void AnalysisPageBase::BuildToolBar() {
     bar->setContentsMargins(4, 2, 4, 2);
     if (parts_ & PagePart::ExitButton)
         AddButton(bar, QStringLiteral("SbExit"), QStringLiteral("Exit"), QString(), [this] { ExitClick(); });
+    if (parts_ & PagePart::Open)
+        AddButton(bar, QStringLiteral("SbOpen"), QStringLiteral("Open"), QString(), [this] { OpenClick(); });
     if (parts_ & PagePart::SaveAs)
         AddButton(bar, QStringLiteral("SbSaveAs"), QStringLiteral("Save As"), QString(), [this] { SaveAsClick(); });
     if (parts_ & PagePart::Print) {
@@ -150,6 +152,11 @@ void AnalysisPageBase::BuildMenus() {
     fileMenu_ = menuBar_->addMenu(QStringLiteral("&File"));
     fileMenu_->setObjectName(QStringLiteral("File1"));
     pageMenusEnd_ = nullptr;
+    if (parts_ & PagePart::Open) {
+        AddItem(
+            fileMenu_, "Open1", QStringLiteral("&Open"), [this] { OpenClick(); }, QKeySequence::fromString("Ctrl+O"));
+        fileMenu_->addSeparator();
+    }
 
     if (parts_ & PagePart::Navigation) {
         QMenu* analyse = menuBar_->addMenu(QStringLiteral("A&nalyse"));
@@ -323,6 +330,14 @@ void AnalysisPageBase::Leave() {
 }
 
 void AnalysisPageBase::ReturnToHost() { host_.ReturnToTachogram(); }
+
+void AnalysisPageBase::OpenClick() {
+    if (leaving_) return;
+    BeforeOpen();
+    host_.FileOpen();
+    ReturnToHost();
+    Leave();
+}
 
 void AnalysisPageBase::TachogramClick() {
     if (leaving_) return;

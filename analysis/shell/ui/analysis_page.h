@@ -82,7 +82,8 @@ enum class PagePart {
     MarkerBar = 0x10,    // the event-marker bar
     ResultsGrid = 0x20,  // a results grid (ResultsGrid)
     ExitButton = 0x40,   // the Exit button at the left of the tool bar
-    Standard = Navigation | Print | SaveAs | Picture | MarkerBar | ExitButton,
+    Open = 0x80,         // File > Open and its button: the main window's Open, then back to the tachogram
+    Standard = Navigation | Print | SaveAs | Picture | MarkerBar | ExitButton | Open,
 };
 Q_DECLARE_FLAGS(PageParts, PagePart)
 Q_DECLARE_OPERATORS_FOR_FLAGS(PageParts)
@@ -108,6 +109,7 @@ public:
     void CopyClick();
     void ChartEditorClick();              // Options > Chart Editor on the picture chart
     void PrinterSetupClick();             // File > Printer Setup, then the picture chart repainted
+    void OpenClick();                     // SbOpen, "Open": the main window's Open, then back to the tachogram
     void TachogramClick();                // sbTD, "Tachogram", "Clo&se": back to the tachogram
     void NavigateClick(AnalysisKind to);  // a navigation button or Analyse item of another page
     void ExitClick();                     // back to the tachogram, then the program's Exit (which asks)
@@ -156,6 +158,8 @@ protected:
     virtual void MarkersChanged() {}                         // the markers were shown or hidden: redraw their lines
     // Leaving for the tachogram: the host's return by default (the data editor cancels its edits instead).
     virtual void ReturnToHost();
+    // Just before Open hands over to the main window's Open.
+    virtual void BeforeOpen() {}
 
     // Shows or hides the marker bar as the markers are present and shown, and the Show Event Markers checks.
     void UpdateMarkerBar();

@@ -84,6 +84,8 @@ void MainFormLaunch::About() { form_.About2Click(); }
 
 void MainFormLaunch::HelpContents() { form_.HelpContents1Click(); }
 
+void MainFormLaunch::FileOpen() { form_.FileOpen(); }
+
 void MainFormLaunch::ExitProgram() { form_.FileExit(); }
 
 int MainFormLaunch::ReportFormat() const { return form_.Session().system.ReportFormat; }

@@ -34,6 +34,7 @@ public:
     void ReturnToTachogram() override;
     void TimedomainNewplot() override;
     void TimedomainOldplot() override;
+    void FileOpen() override;
     bool Preferences(int page) override;
     void ApplyPreferenceSet(int set) override;
     void About() override;

@@ -88,7 +88,7 @@ void TBarDlgForm::accept() {
 THistForm::THistForm(shell_ui::AnalysisHost& host, QWidget* parent)
     : AnalysisPageBase(host, shell_ui::AnalysisKind::Histogram,
                        shell_ui::PagePart::Navigation | shell_ui::PagePart::Print | shell_ui::PagePart::SaveAs |
-                           shell_ui::PagePart::Picture | shell_ui::PagePart::ExitButton,
+                           shell_ui::PagePart::Picture | shell_ui::PagePart::ExitButton | shell_ui::PagePart::Open,
                        parent) {
     setObjectName(QStringLiteral("HistForm"));
     const shell::AnalysisSession& s = Session();

@@ -49,7 +49,7 @@ ChartStyleKeys ScatChartKeys() {
 TScatForm::TScatForm(shell_ui::AnalysisHost& host, QWidget* parent)
     : AnalysisPageBase(host, shell_ui::AnalysisKind::Poincare,
                        shell_ui::PagePart::Navigation | shell_ui::PagePart::Print | shell_ui::PagePart::SaveAs |
-                           shell_ui::PagePart::Picture | shell_ui::PagePart::ExitButton,
+                           shell_ui::PagePart::Picture | shell_ui::PagePart::ExitButton | shell_ui::PagePart::Open,
                        parent) {
     setObjectName(QStringLiteral("ScatForm"));
     const shell::PreferenceSet& cs = Session().settings.CommonSettings;

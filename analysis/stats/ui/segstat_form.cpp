@@ -49,7 +49,7 @@ QFrame* Rule(QWidget* parent) {
 TSegStatForm::TSegStatForm(shell_ui::AnalysisHost& host, QWidget* parent)
     : AnalysisPageBase(host, shell_ui::AnalysisKind::Segmented,
                        shell_ui::PagePart::Navigation | shell_ui::PagePart::Print | shell_ui::PagePart::SaveAs |
-                           shell_ui::PagePart::Picture | shell_ui::PagePart::ExitButton,
+                           shell_ui::PagePart::Picture | shell_ui::PagePart::ExitButton | shell_ui::PagePart::Open,
                        parent) {
     setObjectName(QStringLiteral("SegStatForm"));
     const shell::AnalysisSession& s = Session();

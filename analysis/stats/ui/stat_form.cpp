@@ -97,7 +97,7 @@ void TStatDlgForm::accept() {
 TStatForm::TStatForm(shell_ui::AnalysisHost& host, QWidget* parent)
     : AnalysisPageBase(host, shell_ui::AnalysisKind::Statistics,
                        shell_ui::PagePart::Navigation | shell_ui::PagePart::Print | shell_ui::PagePart::SaveAs |
-                           shell_ui::PagePart::ExitButton,
+                           shell_ui::PagePart::ExitButton | shell_ui::PagePart::Open,
                        parent) {
     setObjectName(QStringLiteral("StatForm"));
     QMenu* show = AddMenu(QStringLiteral("&Show"));

@@ -156,4 +156,31 @@ TEST_F(AnalysisPageTest, SharedMenuCommandsReachTheHostAndThePage) {
     EXPECT_EQ(host.exits, 1);
 }
 
+// Open: the main window's Open first, then the tachogram, and the page goes; from the menu (Ctrl+O, first in File)
+// or from the button after Exit.
+TEST_F(AnalysisPageTest, OpenHandsOverToTheMainWindowsOpenThenReturnsToTheTachogram) {
+    QPointer<ProbePage> page = Open(AnalysisKind::Statistics);
+    ASSERT_TRUE(page);
+    QAction* open = page->action(QStringLiteral("Open1"));
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(page->FileMenu()->actions().front(), open);
+    EXPECT_EQ(open->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+    open->trigger();
+    Settle();
+    EXPECT_FALSE(page);
+    EXPECT_EQ(host.opens, 1);
+    EXPECT_EQ(host.returns, 1);
+    EXPECT_TRUE(host.tachogram->isVisible());
+
+    page = Open(AnalysisKind::FFT);
+    ASSERT_TRUE(page);
+    auto* bar = static_cast<QHBoxLayout*>(Button(page, "SbExit")->parentWidget()->layout());
+    EXPECT_EQ(bar->indexOf(Button(page, "SbOpen")), bar->indexOf(Button(page, "SbExit")) + 1);
+    Button(page, "SbOpen")->click();
+    Settle();
+    EXPECT_FALSE(page);
+    EXPECT_EQ(host.opens, 2);
+    EXPECT_EQ(host.returns, 2);
+}
+
 }  // namespace

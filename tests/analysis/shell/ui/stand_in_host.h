@@ -40,6 +40,7 @@ public:
     }
     void TimedomainNewplot() override { ReturnToTachogram(); }
     void TimedomainOldplot() override { ReturnToTachogram(); }
+    void FileOpen() override { ++opens; }
     bool Preferences(int page) override {
         preferencesPage = page;
         return preferencesAnswer;
@@ -56,6 +57,7 @@ public:
     bool markerBarHidden = false;
     int returns = 0;
     int exits = 0;
+    int opens = 0;
     int preferencesPage = 0;
     bool preferencesAnswer = false;
     shell::AnalysisSession session;

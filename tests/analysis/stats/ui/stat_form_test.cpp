@@ -113,5 +113,20 @@ TEST_F(StatsPagesTest, NavigationBetweenThePages) {
     EXPECT_EQ(form->findChild<stats_ui::TScatForm*>(), nullptr);
 }
 
+// Open on a page is the main window's Open: the chosen recording replaces this one and the tachogram shows it; the
+// page is gone.
+TEST_F(StatsPagesTest, OpenOnAPageLoadsTheChosenRecordingIntoTheTachogram) {
+    const fs::path other = dataDir / "other.rri";
+    fs::copy_file(recording, other);
+    TStatForm* stat = Open<TStatForm>("Statistics1");
+    ASSERT_NE(stat, nullptr);
+    prompts.openFiles.push_back(QString::fromStdString(other.string()));
+    prompts.openFilterIndexes.push_back(1);
+    stat->findChild<QToolButton*>(QStringLiteral("SbOpen"))->click();
+    EXPECT_EQ(Shown<TStatForm>(), nullptr);
+    EXPECT_EQ(S().facts.CurrentFileName, other.string());
+    EXPECT_TRUE(form->findChild<QWidget*>(QStringLiteral("SpeedBar"))->isVisible());
+}
+
 }  // namespace
 }  // namespace stats_ui_test
