@@ -8,12 +8,14 @@
 
 namespace shell_ui {
 
-QString PatientFieldText(const std::string& stored) {
+QString StoredText(const std::string& stored) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8(QByteArrayView(stored.data(), static_cast<qsizetype>(stored.size())));
     if (!utf8.hasError()) return text;
     return QString::fromLatin1(stored.data(), static_cast<qsizetype>(stored.size()));
 }
+
+QString PatientFieldText(const std::string& stored) { return StoredText(stored); }
 
 std::string PatientFieldBytes(const QString& edited, const std::string& stored) {
     if (edited == PatientFieldText(stored)) return stored;

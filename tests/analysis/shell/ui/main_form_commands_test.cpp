@@ -49,6 +49,18 @@ TEST_F(MainFormTest, MarkerListAndRecordingWithoutMarkers) {
     form->SpeedButton1Click();
     EXPECT_EQ(prompts.dialogsRun, 1);
 
+    // An 8-bit label (as converters copy lap notes from their source) is listed readably.
+    WriteText(dataDir / "over night.ema",
+              "1000\tM\xFC"
+              "de\r\n");
+    ASSERT_TRUE(form->FileNalozi(QString::fromStdString(recording.string())));
+    prompts.dialogs.push_back([](QDialog& d) {
+        EXPECT_EQ(static_cast<shell_ui::MarkerDialog&>(d).Memo1->toPlainText(), QStringLiteral("  1.0\t-  M\u00FCde"));
+        return QDialog::Accepted;
+    });
+    form->SpeedButton1Click();
+    EXPECT_EQ(prompts.dialogsRun, 2);
+
     fs::remove(dataDir / "over night.ema");
     ASSERT_TRUE(form->FileNalozi(QString::fromStdString(recording.string())));
     EXPECT_FALSE(S().markers.EventMarkersPresent);
