@@ -20,6 +20,35 @@ std::string ReadSideFile(const std::string& path) {
     return std::move(*text);
 }
 
+// Length in bytes of one UTF-8 sequence starting at s[i], or 0 when the bytes there are none.
+std::size_t Utf8SequenceAt(std::string_view s, std::size_t i) {
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    const std::size_t len = b0 < 0x80                    ? 1
+                            : (b0 >= 0xC2 && b0 <= 0xDF) ? 2
+                            : (b0 >= 0xE0 && b0 <= 0xEF) ? 3
+                            : (b0 >= 0xF0 && b0 <= 0xF4) ? 4
+                                                         : 0;
+    if (len == 0 || i + len > s.size()) return 0;
+    for (std::size_t k = 1; k < len; ++k) {
+        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
+    }
+    return len;
+}
+
+// Bytes of the first `chars` characters of a label: in UTF-8 text a character is one whole sequence (never
+// split); 8-bit text counts bytes.
+std::size_t LabelPrefixBytes(std::string_view s, std::size_t chars) {
+    std::size_t cut = std::string_view::npos;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < s.size(); ++count) {
+        if (count == chars && cut == std::string_view::npos) cut = i;
+        const std::size_t len = Utf8SequenceAt(s, i);
+        if (len == 0) return std::min(s.size(), chars);
+        i += len;
+    }
+    return cut == std::string_view::npos ? s.size() : cut;
+}
+
 }  // namespace
 
 std::string SideFilePath(std::string_view path, std::string_view extension) {
@@ -49,7 +78,8 @@ MarkerFileContents ParseEventMarkers(std::string_view text) {
             full = true;
             break;
         }
-        std::string label(line.substr(e, std::min<std::size_t>(line.size() - e, kMarkerLabelMax)));
+        const std::string_view rest = line.substr(e);
+        std::string label(rest.substr(0, LabelPrefixBytes(rest, kMarkerLabelMax)));
         label.erase(std::remove(label.begin(), label.end(), '\t'), label.end());
         times.push_back(*ms / 1000.0);
         labels.push_back(std::move(label));

@@ -71,11 +71,12 @@ void TMainForm::SpeedButton1Click() {
 void TMainForm::sbPatientClick() {
     shell::Patient& p = session_.patient;
     for (int i = 1; i <= 12; ++i) {
-        patientDlg_->edits[static_cast<std::size_t>(i - 1)]->setText(QString::fromStdString(p.PatientRecord[i]));
+        patientDlg_->edits[static_cast<std::size_t>(i - 1)]->setText(PatientFieldText(p.PatientRecord[i]));
     }
     if (common_ui::Prompts().ExecDialog(*patientDlg_) == QDialog::Accepted) {
         for (int i = 1; i <= 12; ++i) {
-            p.PatientRecord[i] = patientDlg_->edits[static_cast<std::size_t>(i - 1)]->text().toStdString();
+            p.PatientRecord[i] =
+                PatientFieldBytes(patientDlg_->edits[static_cast<std::size_t>(i - 1)]->text(), p.PatientRecord[i]);
         }
         try {
             shell::WritePatientRecordFile(p.PatientRecordFile, p.PatientRecord);

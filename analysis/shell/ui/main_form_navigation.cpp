@@ -3,6 +3,7 @@
 #include "analysis/shell/period_statistics.h"
 #include "analysis/shell/preference_keys.h"
 #include "analysis/shell/ui/main_form.h"
+#include "analysis/shell/ui/record_dialogs.h"
 #include "analysis/shell/ui/yscale_dialog.h"
 #include "common/numbers.h"
 #include "common/ui/prompt.h"
@@ -73,7 +74,7 @@ void TMainForm::Chart1MouseMove(const QPoint& pixel) {
             label(QStringLiteral("Label22"))
                 ->setText(QStringLiteral("%1/%2").arg(k + 1).arg(session_.markers.EventMarkerCount()));
             label(QStringLiteral("Label26"))
-                ->setText(QString::fromStdString(session_.markers.EventMarkerLabels[static_cast<std::size_t>(k)]));
+                ->setText(StoredText(session_.markers.EventMarkerLabels[static_cast<std::size_t>(k)]));
             label(QStringLiteral("Label24"))
                 ->setText(axis.hms ? QString::fromStdString(shell::ClockText(axis.recordingStart + t / 86400.0))
                                    : QString::fromStdString(common::FormatFixed(t + axis.OffsetSeconds(), 1)));

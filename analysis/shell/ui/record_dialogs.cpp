@@ -3,9 +3,24 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QPushButton>
+#include <QStringDecoder>
 #include <QVBoxLayout>
 
 namespace shell_ui {
+
+QString StoredText(const std::string& stored) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(QByteArrayView(stored.data(), static_cast<qsizetype>(stored.size())));
+    if (!utf8.hasError()) return text;
+    return QString::fromLatin1(stored.data(), static_cast<qsizetype>(stored.size()));
+}
+
+QString PatientFieldText(const std::string& stored) { return StoredText(stored); }
+
+std::string PatientFieldBytes(const QString& edited, const std::string& stored) {
+    if (edited == PatientFieldText(stored)) return stored;
+    return edited.toStdString();
+}
 
 PatientDialog::PatientDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("PatientDlgForm"));

@@ -7,8 +7,18 @@
 #include <QPlainTextEdit>
 
 #include <array>
+#include <string>
 
 namespace shell_ui {
+
+// Text of a side file (.rec field, .ema label) as stored: UTF-8, or 8-bit text (Latin-1) as older programs and
+// holter exports write it.
+QString StoredText(const std::string& stored);
+// A patient-record field as the dialog shows it (StoredText).
+QString PatientFieldText(const std::string& stored);
+// The bytes to store for a field the dialog showed as PatientFieldText(stored): a field the user left as it
+// was keeps its stored bytes, so saving the record never rewrites a name it could not show exactly.
+std::string PatientFieldBytes(const QString& edited, const std::string& stored);
 
 class PatientDialog : public QDialog {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #include "analysis/shell/ui/tachogram_report.h"
 
+#include "analysis/shell/ui/record_dialogs.h"
+
 #include <QFileInfo>
 #include <QLocale>
 #include <qcustomplot.h>
@@ -35,7 +37,7 @@ TachogramReportFields TachogramReportFieldsOf(const shell::AnalysisSession& sess
     f.programLine = QString::fromStdString(id.ProgramName + " - " + id.ProgramTitle + " / " + id.VersionText);
     f.fileName = QFileInfo(QString::fromStdString(session.facts.CurrentFileName)).fileName().toUpper();
     for (int i = 1; i <= 12; ++i) {
-        f.patient[static_cast<std::size_t>(i - 1)] = QString::fromStdString(session.patient.PatientRecord[i]);
+        f.patient[static_cast<std::size_t>(i - 1)] = PatientFieldText(session.patient.PatientRecord[i]);
     }
     f.fileDate = QString::fromStdString(session.facts.FileDateText);
     f.fileTime = QString::fromStdString(session.facts.FileTimeText);

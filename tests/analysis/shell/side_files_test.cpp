@@ -39,6 +39,17 @@ TEST(EventMarkers, LineFormsAndLabels) {
     EXPECT_TRUE(m.notices.empty());
 }
 
+// 80 characters are 80 characters in UTF-8 labels too (as EDF+ annotations bring them): no letter is cut in two.
+// 8-bit labels count bytes.
+TEST(EventMarkers, LabelLimitCountsCharactersNotBytes) {
+    std::string utf8;
+    for (int k = 0; k < 100; ++k) utf8 += "\xC4\x8D";  // U+010D
+    const auto m = shell::ParseEventMarkers("1000\t" + utf8 + "\r\n2000\t" + std::string(100, '\xE8') + "\r\n");
+    ASSERT_EQ(m.labels.size(), 2u);
+    EXPECT_EQ(m.labels[0], utf8.substr(0, 2 * 79));
+    EXPECT_EQ(m.labels[1], std::string(79, '\xE8'));
+}
+
 TEST(EventMarkers, LinesWithoutATimeAreSkippedInOneNotice) {
     const auto m = shell::ParseEventMarkers("Time\tLabel\r\n1000\tA\r\nabc\tB\r\n2000\tC\r\n");
     EXPECT_THAT(m.labels, ElementsAre("A", "C"));

@@ -4,11 +4,13 @@
 #include "analysis/shell/preference_keys.h"
 #include "analysis/shell/ui/record_dialogs.h"
 #include "analysis/shell/ui/segment_dialog.h"
+#include "analysis/shell/ui/tachogram_report.h"
 #include "main_form_fixture.h"
 #include "tests/analysis/shell/stored_entry.h"
 
 #include <QAction>
 #include <QClipboard>
+#include <QDateTime>
 #include <QImage>
 #include <QMenu>
 #include <QMimeData>
@@ -47,6 +49,18 @@ TEST_F(MainFormTest, MarkerListAndRecordingWithoutMarkers) {
     form->SpeedButton1Click();
     EXPECT_EQ(prompts.dialogsRun, 1);
 
+    // An 8-bit label (as converters copy lap notes from their source) is listed readably.
+    WriteText(dataDir / "over night.ema",
+              "1000\tM\xFC"
+              "de\r\n");
+    ASSERT_TRUE(form->FileNalozi(QString::fromStdString(recording.string())));
+    prompts.dialogs.push_back([](QDialog& d) {
+        EXPECT_EQ(static_cast<shell_ui::MarkerDialog&>(d).Memo1->toPlainText(), QStringLiteral("  1.0\t-  M\u00FCde"));
+        return QDialog::Accepted;
+    });
+    form->SpeedButton1Click();
+    EXPECT_EQ(prompts.dialogsRun, 2);
+
     fs::remove(dataDir / "over night.ema");
     ASSERT_TRUE(form->FileNalozi(QString::fromStdString(recording.string())));
     EXPECT_FALSE(S().markers.EventMarkersPresent);
@@ -77,6 +91,28 @@ TEST_F(MainFormTest, PatientDialogWritesExactlyTwelveLines) {
     });
     form->sbPatientClick();
     EXPECT_EQ(ReadText(dataDir / "over night.rec"), before);
+}
+
+// A record written in 8-bit text (as older programs and holter exports write it) shows its names readably, and
+// OK after changing another field leaves those names on disk byte for byte.
+TEST_F(MainFormTest, PatientDialogKeepsEightBitNamesItDidNotChange) {
+    StartWithRecording();
+    const fs::path rec = dataDir / "over night.rec";
+    const std::string name =
+        "M\xFC"
+        "ller, \xC8"
+        "rt";
+    WriteText(rec, name + "\r\nEX-7\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
+    ASSERT_TRUE(form->FileNalozi(QString::fromStdString(recording.string())));
+    prompts.dialogs.push_back([](QDialog& d) {
+        auto& dlg = static_cast<shell_ui::PatientDialog&>(d);
+        EXPECT_EQ(dlg.edits[0]->text(), QStringLiteral("M\u00FCller, \u00C8rt"));
+        dlg.edits[3]->setText(QStringLiteral("79.5"));
+        return QDialog::Accepted;
+    });
+    form->sbPatientClick();
+    EXPECT_EQ(ReadText(rec), name + "\r\nEX-7\r\n\r\n79.5\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
+    EXPECT_EQ(shell_ui::TachogramReportFieldsOf(S(), QDateTime()).patient[0], QStringLiteral("M\u00FCller, \u00C8rt"));
 }
 
 TEST_F(MainFormTest, ABadFileLeavesTheCurrentRecordingAsItWas) {
