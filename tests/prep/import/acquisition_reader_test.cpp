@@ -139,6 +139,35 @@ TEST_F(ConvertChannelTest, RefusalsAndCancelLeaveThePreviousWorkFile) {
     EXPECT_EQ(std::distance(fs::directory_iterator(tmp_.path()), fs::directory_iterator()), 1);  // no temporary left
 }
 
+// A channel too short to convert is refused with how many samples it holds, not as if it had none.
+TEST_F(ConvertChannelTest, ShortChannelRefusalSaysHowManySamplesItHolds) {
+    const MemoryReader withEmpty{{Ramp(5000, 0), {}}, 777};
+    const struct {
+        int channel;
+        std::int64_t first;
+        const char* message;
+    } cases[] = {
+        {0, 0, "The channel holds 5000 samples; a conversion needs at least 6000."},
+        {0, 1500, "The channel holds 3500 samples after the offset; a conversion needs at least 6000."},
+        {1, 0, "No usable samples found."},
+    };
+    for (const auto& c : cases) {
+        ConversionRequest req;
+        req.channel = c.channel;
+        req.rate = 500;
+        req.firstSample = c.first;
+        req.minSamples = 6000;
+        try {
+            ConvertChannel(withEmpty, req, work_);
+            ADD_FAILURE() << "converted " << c.message;
+        } catch (const ImportError& e) {
+            EXPECT_EQ(e.Kind(), DiagnosticKind::kNoSamples);
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+    EXPECT_FALSE(fs::exists(work_));
+}
+
 TEST(ReadPreview, FirstValuesOfEveryChannelShorterChannelsGiveWhatTheyHold) {
     const MemoryReader reader({Ramp(10, 1), Ramp(3, -1)}, 2);
     const auto p = importer::ReadPreview(reader, 5);
