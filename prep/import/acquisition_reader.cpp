@@ -14,6 +14,14 @@ constexpr std::size_t kChannelBlockValues = 32768;
 // Room kept free beside the work file for the other files of the session.
 constexpr std::int64_t kSpaceMargin = 1 << 20;
 
+// The refusal of a channel too short to convert says how many samples it holds and how many are needed; only a
+// channel without any sample is said to have none.
+std::string TooFewSamplesText(std::int64_t available, std::int64_t needed, bool afterOffset) {
+    if (available <= 0) return "No usable samples found.";
+    return "The channel holds " + std::to_string(available) + " samples" + (afterOffset ? " after the offset" : "") +
+           "; a conversion needs at least " + std::to_string(needed) + ".";
+}
+
 }  // namespace
 
 void ChannelStream::Skip(std::int64_t count) {
@@ -79,7 +87,8 @@ ConversionResult ConvertChannel(const AcquisitionReader& reader, const Conversio
                                                          " lies outside the channel's " + std::to_string(total) +
                                                          " samples.");
     if (request.minSamples > 0 && total - request.firstSample < request.minSamples)
-        throw ImportError(DiagnosticKind::kNoSamples, "No usable samples found.");
+        throw ImportError(DiagnosticKind::kNoSamples,
+                          TooFewSamplesText(total - request.firstSample, request.minSamples, request.firstSample > 0));
 
     auto stream = reader.OpenChannel(request.channel);
     stream->Skip(request.firstSample);
@@ -105,7 +114,8 @@ ConversionResult ConvertChannel(const AcquisitionReader& reader, const Conversio
         }
     }
     if (result.samplesWritten < request.minSamples)
-        throw ImportError(DiagnosticKind::kNoSamples, "No usable samples found.");
+        throw ImportError(DiagnosticKind::kNoSamples,
+                          TooFewSamplesText(result.samplesWritten, request.minSamples, request.firstSample > 0));
     return result;
 }
 
