@@ -1,6 +1,7 @@
 #include "analysis/shell/ui/marker_bar.h"
 
 #include "analysis/shell/tachogram_view.h"
+#include "analysis/shell/ui/record_dialogs.h"
 #include "common/numbers.h"
 
 #include <QHBoxLayout>
@@ -63,7 +64,7 @@ void MarkerBar::ShowMarker(const shell::EventMarkers& m, const shell::TimeAxis& 
     }
     const auto i = static_cast<std::size_t>(k);
     number_->setText(QStringLiteral("%1/%2").arg(k + 1).arg(m.EventMarkerCount()));
-    text_->setText(QString::fromStdString(m.EventMarkerLabels[i]));
+    text_->setText(StoredText(m.EventMarkerLabels[i]));
     time_->setText(MarkerTimeText(axis, m.EventMarkerTimes[i], false));
 }
 
@@ -84,8 +85,7 @@ QStringList MarkerListLines(const shell::EventMarkers& m, const shell::TimeAxis&
     for (int k = 0; k < m.EventMarkerCount(); ++k) {
         const auto i = static_cast<std::size_t>(k);
         lines << QStringLiteral("  %1\t-  %2")
-                     .arg(MarkerTimeText(axis, m.EventMarkerTimes[i], true),
-                          QString::fromStdString(m.EventMarkerLabels[i]));
+                     .arg(MarkerTimeText(axis, m.EventMarkerTimes[i], true), StoredText(m.EventMarkerLabels[i]));
     }
     return lines;
 }
