@@ -1,5 +1,6 @@
 #include "analysis/shell/ui/chart_picture.h"
 
+#include "common/atomic_file.h"
 #include "common/ui/busy_cursor.h"
 #include "common/ui/prompt.h"
 
@@ -52,9 +53,20 @@ void SaveChartAsBmp(QCustomPlot& chart, const QString& resultsFolder, QWidget* p
                                           QStringLiteral("Bitmap Files (*.bmp)"), QStringLiteral("BMP"));
     if (path.isEmpty()) return;
     common_ui::BusyCursor busy;
-    if (!chart.saveBmp(path, chart.width(), chart.height())) {
-        common_ui::ShowError(parent, QStringLiteral("The picture could not be written to %1.").arg(path));
+    // The picture is made in memory and then replaces the file in one step: a failed write leaves an existing
+    // file of that name as it was.
+    QBuffer bmp;
+    bmp.open(QIODevice::WriteOnly);
+    bool written = chart.toPixmap(chart.width(), chart.height()).save(&bmp, "BMP");
+    if (written) {
+        try {
+            common::WriteFileAtomic(path.toStdString(),
+                                    std::string_view(bmp.data().constData(), static_cast<std::size_t>(bmp.size())));
+        } catch (const std::exception&) {
+            written = false;
+        }
     }
+    if (!written) common_ui::ShowError(parent, QStringLiteral("The picture could not be written to %1.").arg(path));
 }
 
 }  // namespace shell_ui

@@ -205,6 +205,10 @@ TEST_F(MainFormTest, SaveAsWritesTheVisibleBeatsAndBmpAndClipboardHoldThePicture
     QImage image(QString::fromStdString(bmp.string()));
     EXPECT_FALSE(image.isNull());
     EXPECT_EQ(ReadText(bmp).substr(0, 2), "BM");
+    // A file that cannot be written is reported.
+    prompts.saveFiles.push_back(QString::fromStdString((root / "no such folder" / "chart.bmp").string()));
+    form->SaveAsBMP1Click();
+    EXPECT_TRUE(prompts.messages.back().text.startsWith(QStringLiteral("The picture could not be written to")));
 
     form->CopytoClipboard1Click();
     const QMimeData* mime = QApplication::clipboard()->mimeData();
