@@ -521,10 +521,10 @@ bool TDesktopForm::SystemPageValid() {
                                        .arg(QDir::toNativeSeparators(folder)));
         return backToFolder();
     }
+    // The path is the user's to choose (a drive not yet mounted, say): No keeps it as typed, uncreated.
     if (!common_ui::AskYesNo(this, QStringLiteral("The folder %1 does not exist.\nDo you want to create it?")
-                                       .arg(QDir::toNativeSeparators(folder)))) {
-        return backToFolder();
-    }
+                                       .arg(QDir::toNativeSeparators(folder))))
+        return true;
     if (!QDir().mkpath(folder)) {
         common_ui::ShowError(
             this, QStringLiteral("The folder %1 could not be created.").arg(QDir::toNativeSeparators(folder)));

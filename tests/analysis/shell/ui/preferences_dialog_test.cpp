@@ -334,7 +334,7 @@ TEST_F(PreferencesDialogTest, SystemPageRefusesBadEntriesAndKeepsTheDialogOpen) 
     }
 }
 
-TEST_F(PreferencesDialogTest, AMissingResultsFolderIsCreatedOnlyWhenTheUserAgrees) {
+TEST_F(PreferencesDialogTest, AMissingResultsFolderIsKeptAndCreatedOnlyWhenTheUserAgrees) {
     const fs::path missing = root / "new results" / "deep";
     for (common_ui::Button answer : {common_ui::No, common_ui::Yes}) {
         TDesktopForm dialog;
@@ -353,16 +353,11 @@ TEST_F(PreferencesDialogTest, AMissingResultsFolderIsCreatedOnlyWhenTheUserAgree
         ASSERT_EQ(prompts.messages.size(), 1u);
         EXPECT_EQ(prompts.messages[0].icon, common_ui::Icon::Question);
         EXPECT_TRUE(prompts.messages[0].text.contains(QStringLiteral("does not exist")));
-        if (answer == common_ui::No) {
-            EXPECT_TRUE(stayedOpen);
-            EXPECT_FALSE(accepted);
-            EXPECT_FALSE(fs::exists(missing));
-            EXPECT_EQ(session.folders.ResultsDir, root.string());
-        } else {
-            EXPECT_TRUE(accepted);
-            EXPECT_TRUE(fs::is_directory(missing));
-            EXPECT_EQ(session.folders.ResultsDir, missing.string());
-        }
+        // No keeps the path as typed without creating it; Yes creates it. Either way the dialog closes.
+        EXPECT_FALSE(stayedOpen);
+        EXPECT_TRUE(accepted);
+        EXPECT_EQ(fs::is_directory(missing), answer == common_ui::Yes);
+        EXPECT_EQ(session.folders.ResultsDir, missing.string());
     }
 }
 
