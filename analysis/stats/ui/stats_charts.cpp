@@ -2,6 +2,7 @@
 
 #include "analysis/shell/ui/tachogram_chart.h"
 
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QTableWidget>
 
@@ -349,6 +350,8 @@ HistogramChart::HistogramChart(int period, QWidget* parent) : StatChart(parent) 
     SetTitle(QString());
     TitleElement()->setTextFlags(Qt::AlignLeft | Qt::AlignVCenter);
 
+    connect(this, &QCustomPlot::afterLayout, this, &HistogramChart::KeepMarkLabelsInside);
+
     table = new QTableWidget(0, 2, this);
     table->setObjectName(awake ? QStringLiteral("SGrid1") : QStringLiteral("SGrid2"));
     table->setGeometry(46, 26, 172, 153);
@@ -385,6 +388,7 @@ void HistogramChart::Fill(const stats::HistogramBins& bins, const stats::Histogr
 void HistogramChart::SetMarks(const std::vector<Mark>& m, const QColor& back) {
     for (QCPItemText* t : markLabels) removeItem(t);
     markLabels.clear();
+    markPlaces_.clear();
     QVector<double> xs, hs;
     for (const Mark& k : m) {
         if (!std::isfinite(k.x)) continue;
@@ -401,10 +405,28 @@ void HistogramChart::SetMarks(const std::vector<Mark>& m, const QColor& back) {
         label->position->setCoords(k.x, k.height);
         label->setClipToAxisRect(true);
         markLabels.push_back(label);
+        markPlaces_.push_back(k);
     }
     marks->setData(xs, hs);
     marks->setPen(QPen(QColor(0, 128, 0), 1));
     ApplyOptions(options_);
+}
+
+void HistogramChart::KeepMarkLabelsInside() {
+    const QRect plot = axisRect()->rect();
+    for (std::size_t i = 0; i < markLabels.size(); ++i) {
+        QCPItemText* label = markLabels[i];
+        const Mark& k = markPlaces_[i];
+        const double x = xAxis->coordToPixel(k.x);
+        double centre = x;
+        if (x >= plot.left() && x <= plot.right()) {
+            const QMargins pad = label->padding();
+            const double half =
+                (QFontMetricsF(label->font()).horizontalAdvance(label->text()) + pad.left() + pad.right()) / 2 + 1;
+            if (plot.width() > 2 * half) centre = std::clamp(x, plot.left() + half, plot.right() - half);
+        }
+        label->position->setCoords(centre == x ? k.x : xAxis->pixelToCoord(centre), k.height);
+    }
 }
 
 void HistogramChart::SetRanges(double xMin, double xMax, double yMax) {

@@ -162,7 +162,12 @@ public:
     std::vector<QCPItemText*> markLabels;
 
 private:
+    // Moves each mark label whose bar is in view sideways, as little as needed, so that it stays whole inside the
+    // plot (a mark near the axis would otherwise be cut at the edge). Runs after every layout, before drawing.
+    void KeepMarkLabelsInside();
+
     double classInterval_ = 1;
+    std::vector<HistogramChart::Mark> markPlaces_;  // x and height of each label's bar
     Options options_;
     Colours colours_;
 };

@@ -1,5 +1,6 @@
 // The Poincaré chart's pair drawing: pairs collapsed to one per pixel cover exactly the pixels that drawing every
 // pair covers, whatever the order of the pairs; the ranges of pairs kept in time order.
+// The histogram marks keep their labels whole inside the plot near either end of the axis.
 
 #include "analysis/stats/ui/stats_charts.h"
 
@@ -106,3 +107,24 @@ TEST(PoincareChartPairs, RangesCoverPairsInTimeOrder) {
 }
 
 }  // namespace
+
+// A mark near either end of the axis shows its whole label inside the plot; its bar stays at the value.
+TEST(HistogramChartMarks, LabelsNearTheAxisEndsStayWholeInsideThePlot) {
+    stats_ui::HistogramChart chart(1);
+    chart.resize(600, 300);
+    chart.SetRanges(500, 1100, 100);
+    chart.SetMarks({{QStringLiteral("-STd. Dev."), 503, 100, Qt::darkGreen},
+                    {QStringLiteral("Mean"), 800, 118, Qt::black},
+                    {QStringLiteral("+STd. Dev."), 1098, 100, Qt::darkGreen}},
+                   Qt::white);
+    chart.replot();
+    const QRect plot = chart.axisRect()->rect();
+    ASSERT_EQ(chart.markLabels.size(), 3u);
+    for (const QCPItemText* label : chart.markLabels) {
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_GE(label->topLeft->pixelPosition().x(), plot.left());
+        EXPECT_LE(label->bottomRight->pixelPosition().x(), plot.right());
+    }
+    EXPECT_DOUBLE_EQ(chart.markLabels[1]->position->coords().x(), 800);  // room enough: centred on its bar
+    EXPECT_DOUBLE_EQ(chart.marks->data()->at(0)->key, 503);
+}
