@@ -23,10 +23,10 @@ constexpr int kMaxChannels = 128;
 constexpr std::size_t kMaxMarkerText = 256;
 constexpr std::int64_t kBlockBytes = 1 << 16;
 
+// The text names the byte where the file ends, so no position is added to it.
 [[noreturn]] void HeaderEnds(std::int64_t size, std::int64_t needed) {
-    FailAtByte(
-        DiagnosticKind::kTruncated, size,
-        "The AcqKnowledge header ends at byte " + std::to_string(size) + ", needs " + std::to_string(needed) + ".");
+    throw ImportError(DiagnosticKind::kTruncated, "The AcqKnowledge header ends at byte " + std::to_string(size) +
+                                                      ", needs " + std::to_string(needed) + ".");
 }
 
 [[noreturn]] void Unsupported() { throw ImportError(DiagnosticKind::kUnsupportedVariant, kAcqUnsupportedText); }
@@ -249,9 +249,9 @@ AcqReader::AcqReader(const std::filesystem::path& file) : file_(file) {
     pos += 4 * static_cast<std::int64_t>(channels);
     h.dataOffset = pos;
     if (h.dataOffset + h.dataBytes > size)
-        FailAtByte(DiagnosticKind::kTruncated, size,
-                   "The AcqKnowledge data ends at byte " + std::to_string(size) + ", needs " +
-                       std::to_string(h.dataOffset + h.dataBytes) + ".");
+        throw ImportError(DiagnosticKind::kTruncated, "The AcqKnowledge data ends at byte " + std::to_string(size) +
+                                                          ", needs " + std::to_string(h.dataOffset + h.dataBytes) +
+                                                          ".");
 
     // The markers follow the data; a file may end with the data.
     pos = h.dataOffset + h.dataBytes;

@@ -23,15 +23,15 @@ constexpr double kGains[] = {1, 2, 5, 10, 50, 100, 500, 1000, 4, 8, 20, 200, 100
 constexpr int kRangeCodes = static_cast<int>(std::size(kRanges));
 constexpr int kGainCodes = static_cast<int>(std::size(kGains));
 
+// The text names the byte where the file ends, so no position is added to it.
 [[noreturn]] void HeaderEnds(std::int64_t size, std::int64_t needed) {
-    FailAtByte(DiagnosticKind::kTruncated, size,
-               "The WinDAQ header ends at byte " + std::to_string(size) + ", needs " + std::to_string(needed) + ".");
+    throw ImportError(DiagnosticKind::kTruncated, "The WinDAQ header ends at byte " + std::to_string(size) +
+                                                      ", needs " + std::to_string(needed) + ".");
 }
 
 [[noreturn]] void AreaEnds(const char* area, std::int64_t size, std::int64_t needed) {
-    FailAtByte(DiagnosticKind::kTruncated, size,
-               std::string("The WinDAQ ") + area + " ends at byte " + std::to_string(size) + ", needs " +
-                   std::to_string(needed) + ".");
+    throw ImportError(DiagnosticKind::kTruncated, std::string("The WinDAQ ") + area + " ends at byte " +
+                                                      std::to_string(size) + ", needs " + std::to_string(needed) + ".");
 }
 
 std::vector<std::uint8_t> ReadAt(BinaryFile& in, std::int64_t at, std::int64_t n) {

@@ -315,6 +315,8 @@ bool RunAdcSeparator(ImportDispatcher& dispatcher, prep_ui::TMainForm& form, con
 
     const importer::ImportTargets targets{session.paths.EcgWorkFilePath,
                                           session.paths.WorkDir / prep::kMarkerWorkFileName};
+    // The split keeps the window responsive: a close of the main window waits until the detection run has ended.
+    const prep_ui::TMainForm::CloseHold hold(form);
     QProgressBar* bar = dialog->Progress();
     bar->show();
     try {

@@ -131,10 +131,10 @@ ImportFrameDialog::ImportFrameDialog(FrameConfig config, importer::TImportSettin
         particularsGrid_ = new QGridLayout;
         side->addLayout(particularsGrid_);
         if (c_.fileInfo) {
-            auto* info = new QPushButton(QStringLiteral("File Info"), this);
-            info->setObjectName(QStringLiteral("FileInfoBtn"));
-            connect(info, &QPushButton::clicked, this, [this] { ShowFileInfo(); });
-            side->addWidget(info, 0, Qt::AlignLeft);
+            fileInfoBtn_ = new QPushButton(QStringLiteral("File Info"), this);
+            fileInfoBtn_->setObjectName(QStringLiteral("FileInfoBtn"));
+            connect(fileInfoBtn_, &QPushButton::clicked, this, [this] { ShowFileInfo(); });
+            side->addWidget(fileInfoBtn_, 0, Qt::AlignLeft);
         }
         side->addStretch();
         middle->addLayout(side);
@@ -181,7 +181,11 @@ void ImportFrameDialog::Reload() {
     okBtn_->setEnabled(false);
     try {
         common_ui::BusyCursor busy;
+        // A file refused on opening (too short, a bad header) has no header to show: File Info waits, like
+        // "Continue", for a reading that succeeds.
+        if (fileInfoBtn_) fileInfoBtn_->setEnabled(false);
         reader_ = c_.open(s_);
+        if (fileInfoBtn_) fileInfoBtn_->setEnabled(true);
         const int channels = static_cast<int>(reader_->Channels().size());
         // A channel from the settings or typed is kept within the file's channels.
         s_.EcgChannel = std::clamp(channelSpin_ ? channelSpin_->value() : s_.EcgChannel, 1, std::max(channels, 1));

@@ -122,6 +122,7 @@ private:
     QButtonGroup* deleteGroup_ = nullptr;
     QPushButton* okBtn_ = nullptr;
     QPushButton* cancelBtn_ = nullptr;
+    QPushButton* fileInfoBtn_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QLabel* infoLabel_ = nullptr;
     QGridLayout* particularsGrid_ = nullptr;

@@ -734,7 +734,7 @@ void TMainForm::FileExit() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-    if (detecting_) {
+    if (closeHolds_ > 0) {
         closeAfterRun_ = true;
         event->ignore();
         return;

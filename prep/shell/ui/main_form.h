@@ -105,6 +105,18 @@ public:
     // ---- opening and the detection run
     void Open1Click();
     bool RunDetection(const ConvertedEcg& ecg);
+    // Holds a close of the window while a step that keeps the window responsive writes the work files (an
+    // import's conversion, the detection run): a close asked for meanwhile is carried out when the last hold ends.
+    class CloseHold {
+    public:
+        explicit CloseHold(TMainForm& form);
+        ~CloseHold();
+        CloseHold(const CloseHold&) = delete;
+        CloseHold& operator=(const CloseHold&) = delete;
+
+    private:
+        TMainForm& form_;
+    };
     // The EDF file named on the command line, until the opener takes it (empty when none is pending). The window
     // calls Open1Click once, when it is first shown, while one is pending.
     QString CommandLineFile() const { return commandLineFile_; }
@@ -248,8 +260,8 @@ private:
     bool ecgZoomed_ = false;
     bool rrGridVisible_ = true;
     bool ecgGridVisible_ = true;
-    bool detecting_ = false;      // a detection run is under way
-    bool closeAfterRun_ = false;  // the window was closed during the run
+    int closeHolds_ = 0;          // CloseHold objects alive (a conversion or the detection run is under way)
+    bool closeAfterRun_ = false;  // the window was closed during a hold
     double lastProgress_ = -1;
     double rrSeriesMin_ = 0, rrSeriesMax_ = 0;
     prep::EcgWindowSpan ecgSpan_;

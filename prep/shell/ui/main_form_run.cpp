@@ -62,17 +62,17 @@ void TMainForm::SetWindowCaption(const QString& prefix) { setWindowTitle(prefix 
 
 // ---- the detection run
 
+TMainForm::CloseHold::CloseHold(TMainForm& form) : form_(form) { ++form_.closeHolds_; }
+
+TMainForm::CloseHold::~CloseHold() {
+    if (--form_.closeHolds_ == 0 && std::exchange(form_.closeAfterRun_, false))
+        QTimer::singleShot(0, &form_, [f = &form_] { f->close(); });
+}
+
 bool TMainForm::RunDetection(const ConvertedEcg& ecg) {
     // The run keeps the window responsive; a close asked for meanwhile waits for its end, so that the work files
     // are not deleted under it.
-    struct RunEnd {
-        TMainForm* form;
-        ~RunEnd() {
-            form->detecting_ = false;
-            if (std::exchange(form->closeAfterRun_, false)) QTimer::singleShot(0, form, [f = form] { f->close(); });
-        }
-    } runEnd{this};
-    detecting_ = true;
+    const CloseHold hold(*this);
     prep::PrepPaths& p = s_.paths;
     const fs::path work = p.WorkDir;
     const fs::path ecgWork = work / prep::kEcgWorkFileName;

@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace prep_ui {
 
 QString VersionText() {
@@ -95,10 +97,14 @@ YScaleDialog::YScaleDialog(QWidget* parent) : QDialog(parent) {
     auto_->setObjectName(QStringLiteral("CheckYAuto"));
     connect(auto_, &QCheckBox::toggled, this, [this] { UpdateFields(); });
     auto* g = new QGridLayout;
-    g->addWidget(new QLabel(QStringLiteral("&Maximum"), this), 0, 0);
-    g->addWidget(maxEdit_, 0, 1);
-    g->addWidget(new QLabel(QStringLiteral("Mi&nimum"), this), 1, 0);
-    g->addWidget(minEdit_, 1, 1);
+    // Each label's mnemonic moves the focus to the field it names.
+    int row = 0;
+    for (auto [text, edit] : {std::pair{"&Maximum", maxEdit_}, std::pair{"Mi&nimum", minEdit_}}) {
+        auto* label = new QLabel(QString::fromLatin1(text), this);
+        label->setBuddy(edit);
+        g->addWidget(label, row, 0);
+        g->addWidget(edit, row++, 1);
+    }
     auto* v = new QVBoxLayout(this);
     v->addLayout(g);
     v->addWidget(auto_);

@@ -159,6 +159,7 @@ TEST_F(AcqReaderTest, RefusedFiles) {
             EXPECT_EQ(e.Kind(), DiagnosticKind::kTruncated) << keep;
             EXPECT_NE(std::string(e.what()).find("ends at byte " + std::to_string(keep)), std::string::npos)
                 << e.what();
+            EXPECT_EQ(std::string(e.what()).find("(byte"), std::string::npos) << e.what();  // named once
         }
     }
 }

@@ -151,7 +151,8 @@ TEST_F(WdqReaderTest, RefusedFiles) {
         importer::OpenWdq(import_fixtures::Write(tmp_.path() / "cut.wdq", bytes.substr(0, 30)));
         ADD_FAILURE() << "30 bytes opened";
     } catch (const importer::ImportError& e) {
-        EXPECT_NE(std::string(e.what()).find("header ends at byte 30, needs 40"), std::string::npos) << e.what();
+        // The position is named once.
+        EXPECT_STREQ(e.what(), "The WinDAQ header ends at byte 30, needs 40.");
     }
 }
 

@@ -147,7 +147,8 @@ TEST_F(AcqWdqWindowTest, WinDaqRecordingPreviewsConvertsWithMarkersAndDetects) {
 }
 
 // No channel holds a preview's worth of samples: the window says "Data file is too short." and offers only
-// "Back"; a file whose first channel is short but whose second is long enough opens on the second.
+// "Back" (File Info too is disabled); a file whose first channel is short but whose second is long enough opens on the
+// second.
 TEST_F(AcqWdqWindowTest, ShortAcqKnowledgeFileOffersOnlyBack) {
     import_fixtures::AcqFile acq;
     acq.channels[0].samples = 3999;
@@ -160,6 +161,7 @@ TEST_F(AcqWdqWindowTest, ShortAcqKnowledgeFileOffersOnlyBack) {
         ImportFrameDialog f(c, s, targets);
         EXPECT_EQ(f.PreviewError(), QStringLiteral("Data file is too short."));
         EXPECT_FALSE(f.findChild<QPushButton*>(QStringLiteral("OKBtn"))->isEnabled());
+        EXPECT_FALSE(f.findChild<QPushButton*>(QStringLiteral("FileInfoBtn"))->isEnabled());
     }
     acq.channels.push_back(import_fixtures::AcqChannelSpec{});
     acq.channels[1].samples = 8000;
@@ -170,6 +172,7 @@ TEST_F(AcqWdqWindowTest, ShortAcqKnowledgeFileOffersOnlyBack) {
     s.EcgChannel = 2;
     ImportFrameDialog f(m, s, targets);
     EXPECT_TRUE(f.PreviewError().isEmpty()) << f.PreviewError().toStdString();
+    EXPECT_TRUE(f.findChild<QPushButton*>(QStringLiteral("FileInfoBtn"))->isEnabled());
     EXPECT_EQ(Cell(Shown(f.Particulars()), "Comment text:"), QStringLiteral("EKG"));
     // The zero line counts in per cent of the half range: 10 % is 204.8 work-file units.
     f.findChild<QSpinBox*>(QStringLiteral("SpinButton2"))->setValue(10);

@@ -4,11 +4,13 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 
 #include <fstream>
 
 #include "prep/import/ui/import_dispatcher.h"
 #include "prep/import/ui/import_frame_dialog.h"
+#include "prep/shell/rr_work_file.h"
 #include "tests/prep/import/import_fixtures.h"
 #include "tests/prep/shell/ui/prep_form_fixture.h"
 
@@ -107,6 +109,26 @@ TEST_F(AdcSeparatorTest, SplitsTheFileAndDetectsInTheEcgChannel) {
     ASSERT_GE(rr->size(), 30);
     EXPECT_DOUBLE_EQ(rr->at(rr->size() / 2)->value, 800.0);
     EXPECT_TRUE(fs::exists(src));
+}
+
+// A close of the main window while the file is split (the split keeps the window responsive) waits until the
+// detection run is over: the work files are not deleted under the split.
+TEST_F(AdcSeparatorTest, ClosingTheMainWindowDuringTheSplitClosesItAfterTheRun) {
+    Choose(TwoChannelFile());
+    prompts.dialogs = {[&](QDialog& d) {
+        d.findChild<QComboBox*>(QStringLiteral("DropDown"))->setCurrentIndex(1);
+        d.findChild<QCheckBox*>(QStringLiteral("invbox"))->setChecked(true);
+        QTimer::singleShot(0, form.get(), [this] { form->close(); });
+        d.accept();
+        return d.result();
+    }};
+    form->Open1Click();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_GE(form->rrSeries(1)->data()->size(), 30);
+    EXPECT_TRUE(fs::exists(S().paths.WorkDir / prep::kRrWorkFileName));
+    QApplication::processEvents();  // the close that waited
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(fs::exists(S().paths.WorkDir / prep::kEcgWorkFileName));
 }
 
 // The folders dialog refuses equal extensions and keeps what was typed; "Back" writes nothing.

@@ -7,6 +7,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
+
+#include <map>
 
 namespace prep_test {
 namespace {
@@ -29,6 +32,11 @@ TEST_F(PrepFormTest, YScaleRefusesMinimumNotBelowMaximumWithRetry) {
     auto answer = [](double mx, double mn, bool automatic) {
         return [=](QDialog& d) {
             auto& y = dynamic_cast<prep_ui::YScaleDialog&>(d);
+            // The labels' mnemonics lead to their fields (the "&" is not shown as a character).
+            std::map<QString, QWidget*> buddies;
+            for (const QLabel* l : y.findChildren<QLabel*>()) buddies[l->text()] = l->buddy();
+            EXPECT_EQ(buddies[QStringLiteral("&Maximum")], y.MaxEdit());
+            EXPECT_EQ(buddies[QStringLiteral("Mi&nimum")], y.MinEdit());
             y.AutoCheck()->setChecked(automatic);
             y.MaxEdit()->setValue(mx);
             y.MinEdit()->setValue(mn);
