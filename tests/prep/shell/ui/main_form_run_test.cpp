@@ -125,19 +125,29 @@ fs::path WriteStub(const fs::path& folder) {
     return stub;
 }
 
+// The stand-in installed as the analysis program: the registry names its folder, which is also this program's
+// folder there (its settings files and RRI folder go there too). Returns the folder.
+fs::path InstallQumo(common::MemoryRegistry& registry, const fs::path& folder) {
+    WriteStub(folder);
+    registry.WriteString("Tarvolin/Qumo", "ProgramDir", folder.string() + "/");
+    prep::WriteDefaultPrepSettingsFiles(folder, prep::MakeEdition('k'));
+    fs::create_directories(folder / "RRIsamples");
+    return folder;
+}
+
+// What the stand-in was started with, once it has written it.
+std::string QumoArguments(const fs::path& folder) {
+    const fs::path args = folder / "args.txt";
+    for (int i = 0; i < 200 && !fs::exists(args); ++i) QThread::msleep(25);
+    return ReadText(args);
+}
+
 TEST_F(PrepFormTest, QumoStartsWithTheRriPathAsItsOnlyArgumentBlanksIncluded) {
-    const fs::path qumoDir = dir.path() / "Qumo Folder";
-    WriteStub(qumoDir);
-    registry.WriteString("Tarvolin/Qumo", "ProgramDir", qumoDir.string() + "/");
-    // The program folder itself comes from the same key here, so the settings files go there too.
-    prep::WriteDefaultPrepSettingsFiles(qumoDir, prep::MakeEdition('k'));
-    fs::create_directories(qumoDir / "RRIsamples");
+    const fs::path qumoDir = InstallQumo(registry, dir.path() / "Qumo Folder");
     StartAndDetect();
     form->SpeedButton5Click();
-    const fs::path args = qumoDir / "args.txt";
-    for (int i = 0; i < 200 && !fs::exists(args); ++i) QThread::msleep(25);
     const fs::path rri = qumoDir / "RRIsamples" / "night rec.rri";
-    EXPECT_EQ(ReadText(args), rri.string() + "\n");
+    EXPECT_EQ(QumoArguments(qumoDir), rri.string() + "\n");
     EXPECT_TRUE(fs::exists(rri));
 }
 
@@ -153,28 +163,18 @@ TEST_F(PrepFormTest, AMissingAnalysisProgramIsReportedAndNothingIsSaved) {
 }
 
 TEST_F(PrepFormTest, QumoIsStartedEvenWhenTheUserKeepsTheOldRriFile) {
-    const fs::path qumoDir = dir.path() / "Qumo Folder";
-    WriteStub(qumoDir);
-    prep::WriteDefaultPrepSettingsFiles(qumoDir, prep::MakeEdition('k'));
-    fs::create_directories(qumoDir / "RRIsamples");
-    registry.WriteString("Tarvolin/Qumo", "ProgramDir", qumoDir.string() + "/");
+    const fs::path qumoDir = InstallQumo(registry, dir.path() / "Qumo Folder");
     StartAndDetect();
     const fs::path rri = qumoDir / "RRIsamples" / "night rec.rri";
     WriteText(rri, "old");
     prompts.answers.push_back(common_ui::No);
     form->SpeedButton5Click();
-    const fs::path args = qumoDir / "args.txt";
-    for (int i = 0; i < 200 && !fs::exists(args); ++i) QThread::msleep(25);
-    EXPECT_EQ(ReadText(args), rri.string() + "\n");
+    EXPECT_EQ(QumoArguments(qumoDir), rri.string() + "\n");
     EXPECT_EQ(ReadText(rri), "old");
 }
 
 TEST_F(PrepFormTest, QumoAfterARestoreGetsTheRriFileNotTheRepositoryEntry) {
-    const fs::path qumoDir = dir.path() / "Qumo Folder";
-    WriteStub(qumoDir);
-    prep::WriteDefaultPrepSettingsFiles(qumoDir, prep::MakeEdition('k'));
-    fs::create_directories(qumoDir / "RRIsamples");
-    registry.WriteString("Tarvolin/Qumo", "ProgramDir", qumoDir.string() + "/");
+    const fs::path qumoDir = InstallQumo(registry, dir.path() / "Qumo Folder");
     StartAndDetect();
     form->Save1Click();
     prompts.dialogs.push_back([](QDialog& d) {
@@ -187,9 +187,7 @@ TEST_F(PrepFormTest, QumoAfterARestoreGetsTheRriFileNotTheRepositoryEntry) {
     WriteText(rri, "old");
     prompts.answers.push_back(common_ui::No);  // keep the old RRI file
     form->SpeedButton5Click();
-    const fs::path args = qumoDir / "args.txt";
-    for (int i = 0; i < 200 && !fs::exists(args); ++i) QThread::msleep(25);
-    EXPECT_EQ(ReadText(args), rri.string() + "\n");
+    EXPECT_EQ(QumoArguments(qumoDir), rri.string() + "\n");
     EXPECT_EQ(ReadText(rri), "old");
 }
 
