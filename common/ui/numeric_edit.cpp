@@ -11,6 +11,13 @@ namespace common_ui {
 
 NumericEdit::NumericEdit(QWidget* parent) : QLineEdit(parent) { setAlignment(Qt::AlignRight | Qt::AlignVCenter); }
 
+NumericEdit::NumericEdit(QWidget* parent, const char* objectName, int decimals, double minimum, double maximum)
+    : NumericEdit(parent) {
+    setObjectName(QString::fromLatin1(objectName));
+    setDecimals(decimals);
+    setRange(minimum, maximum);
+}
+
 void NumericEdit::setDecimals(int decimals) { decimals_ = decimals < 0 ? 0 : decimals; }
 
 void NumericEdit::setRange(double minimum, double maximum) {

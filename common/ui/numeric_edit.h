@@ -12,6 +12,8 @@ class NumericEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit NumericEdit(QWidget* parent = nullptr);
+    // An edit named `objectName` with `decimals` decimals over minimum .. maximum.
+    NumericEdit(QWidget* parent, const char* objectName, int decimals, double minimum, double maximum);
 
     void setDecimals(int decimals);
     int decimals() const { return decimals_; }

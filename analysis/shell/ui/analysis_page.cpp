@@ -223,10 +223,24 @@ void AnalysisPageBase::FinishFrame() {
         AddItem(
             f, "SaveAs1", QStringLiteral("&Save As..."), [this] { SaveAsClick(); }, QKeySequence::fromString("Ctrl+S"));
     if (parts_ & PagePart::Picture) {
-        AddItem(f, "SaveAsBMP1", QStringLiteral("Save as &BMP File"), [this] { SaveAsBmpClick(); });
+        QCustomPlot* sleep = SleepPictureChart();
+        AddItem(f, "SaveAsBMP1",
+                sleep ? QStringLiteral("Save Awake Graph as BMP File") : QStringLiteral("Save as &BMP File"),
+                [this] { SaveAsBmpClick(); });
+        if (sleep) {
+            AddItem(f, "SaveSleepGraphasBMPFile1", QStringLiteral("Save Sleep Graph as BMP File"), [this, sleep] {
+                SaveChartAsBmp(*sleep, QString::fromStdString(Session().folders.ResultsDir), this);
+                sleep->replot();
+            });
+        }
         AddItem(
-            f, "CopytoClipboard1", QStringLiteral("&Copy to Clipboard"), [this] { CopyClick(); },
-            QKeySequence::fromString("Ctrl+C"));
+            f, "CopytoClipboard1",
+            sleep ? QStringLiteral("Copy Awake Graph to Clipboard") : QStringLiteral("&Copy to Clipboard"),
+            [this] { CopyClick(); }, QKeySequence::fromString("Ctrl+C"));
+        if (sleep) {
+            AddItem(f, "CopySleepGraphtoClipboard1", QStringLiteral("Copy Sleep Graph to Clipboard"),
+                    [this, sleep] { CopyChartToClipboard(*sleep, windowTitle()); });
+        }
     }
     if (parts_ & PagePart::Print) {
         if (!f->actions().isEmpty() && !f->actions().back()->isSeparator()) f->addSeparator();

@@ -154,8 +154,11 @@ protected:
     virtual const common_ui::ReportDocument* PrepareReport(int reportFormat);
     virtual void SaveResults() {}                            // File > Save As
     virtual QCustomPlot* PictureChart() { return nullptr; }  // the chart that Copy and Save as BMP take
-    virtual int PreferencesPage() const { return 1; }        // page of the preferences dialog for this page
-    virtual void MarkersChanged() {}                         // the markers were shown or hidden: redraw their lines
+    // A page of an AWAKE and a SLEEP chart returns the SLEEP one: its picture commands then name the chart they
+    // take, and each SLEEP command follows its AWAKE one.
+    virtual QCustomPlot* SleepPictureChart() { return nullptr; }
+    virtual int PreferencesPage() const { return 1; }  // page of the preferences dialog for this page
+    virtual void MarkersChanged() {}                   // the markers were shown or hidden: redraw their lines
     // Leaving for the tachogram: the host's return by default (the data editor cancels its edits instead).
     virtual void ReturnToHost();
     // Just before Open hands over to the main window's Open.

@@ -12,10 +12,7 @@ namespace shell_ui {
 
 namespace {
 common_ui::NumericEdit* MakeEdit(QWidget* parent, const char* name, double lo, double hi, const QString& invalid) {
-    auto* e = new common_ui::NumericEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setDecimals(0);
-    e->setRange(lo, hi);
+    auto* e = new common_ui::NumericEdit(parent, name, 0, lo, hi);
     e->setInvalidText(invalid);
     return e;
 }

@@ -9,10 +9,7 @@ namespace shell_ui {
 
 namespace {
 common_ui::NumericEdit* MakeEdit(QWidget* parent, const char* name, double lo, const QString& entryName) {
-    auto* e = new common_ui::NumericEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setDecimals(0);
-    e->setRange(lo, 10000);
+    auto* e = new common_ui::NumericEdit(parent, name, 0, lo, 10000);
     e->setEntryName(entryName);
     e->setFixedWidth(80);
     return e;

@@ -156,10 +156,6 @@ THistForm::THistForm(shell_ui::AnalysisHost& host, QWidget* parent)
     AddAction<THistForm>(graph, "SetBarWidth1", QStringLiteral("Set Class Interval"), &THistForm::SetBarWidth1Click);
     QAction* grid = AddAction<THistForm>(graph, "Grid1", QStringLiteral("Grid"), &THistForm::Grid1Click);
     grid->setCheckable(true);
-    AddAction<THistForm>(FileMenu(), "SaveSleepGraphasBMPFile1", QStringLiteral("Save Sleep Graph as BMP File"),
-                         &THistForm::SaveSleepGraphAsBmpClick);
-    AddAction<THistForm>(FileMenu(), "CopySleepGraphtoClipboard1", QStringLiteral("Copy Sleep Graph to Clipboard"),
-                         &THistForm::CopySleepGraphClick);
 
     // Panels left (AWAKE) and right (SLEEP) of the two charts.
     auto* body = new QHBoxLayout;
@@ -238,7 +234,6 @@ THistForm::THistForm(shell_ui::AnalysisHost& host, QWidget* parent)
     connect(CheckYAuto, &QCheckBox::clicked, this, [this] { CheckYAutoClick(); });
 
     FinishFrame();
-    NameAwakeAndSleepPictures(*this);
     ready_ = true;
     sbRRClick();
 }
@@ -434,12 +429,7 @@ void THistForm::SetBarWidth1Click() {
     ChartHist2->replot();
 }
 
-void THistForm::SaveSleepGraphAsBmpClick() {
-    shell_ui::SaveChartAsBmp(*ChartHist2, QString::fromStdString(Session().folders.ResultsDir), this);
-    ChartHist2->replot();
-}
-
-void THistForm::CopySleepGraphClick() { shell_ui::CopyChartToClipboard(*ChartHist2, windowTitle()); }
+QCustomPlot* THistForm::SleepPictureChart() { return ChartHist2; }
 
 QCustomPlot* THistForm::PictureChart() { return ChartHist; }
 

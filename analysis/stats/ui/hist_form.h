@@ -55,8 +55,6 @@ public:
     void Grid1Click();
     void SpinEdit1Change(int width);  // bar width in percent
     void SetBarWidth1Click();         // the class-interval dialog
-    void SaveSleepGraphAsBmpClick();
-    void CopySleepGraphClick();
     // The cursor line at axis value x in both charts and the read-out, as the mouse shows them; nullopt = outside
     // both charts (no line; the SLEEP read-out shows 0).
     void ShowCursor(std::optional<double> x);
@@ -81,6 +79,7 @@ public:
 protected:
     void Opcija(const shell::PreferenceSet& set) override;
     QCustomPlot* PictureChart() override;
+    QCustomPlot* SleepPictureChart() override;
     int PreferencesPage() const override { return 5; }
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -99,10 +99,6 @@ TScatForm::TScatForm(shell_ui::AnalysisHost& host, QWidget* parent)
     QAction* grid = AddAction<TScatForm>(show, "Grid1", QStringLiteral("Grid"), &TScatForm::Grid1Click);
     grid->setCheckable(true);
     grid->setChecked(Get(cs, scatKey::ShowGrid));
-    AddAction<TScatForm>(FileMenu(), "SaveSleepGraphasBMPFile1", QStringLiteral("Save Sleep Graph as BMP File"),
-                         &TScatForm::SaveSleepGraphAsBmpClick);
-    AddAction<TScatForm>(FileMenu(), "CopySleepGraphtoClipboard1", QStringLiteral("Copy Sleep Graph to Clipboard"),
-                         &TScatForm::CopySleepGraphClick);
 
     // Charts side by side with the result table over them; value panels and the read-out below.
     chartPanel_ = new QWidget(this);
@@ -179,7 +175,6 @@ TScatForm::TScatForm(shell_ui::AnalysisHost& host, QWidget* parent)
     connect(CheckSGAuto, &QCheckBox::clicked, this, [this] { CheckSGAutoClick(); });
 
     FinishFrame();
-    NameAwakeAndSleepPictures(*this);
     NafilajSerije();
     ready_ = true;
     NarisiGraf();
@@ -291,12 +286,7 @@ void TScatForm::CheckSGAutoClick() {
     NarisiGraf();
 }
 
-void TScatForm::SaveSleepGraphAsBmpClick() {
-    shell_ui::SaveChartAsBmp(*Chart2, QString::fromStdString(Session().folders.ResultsDir), this);
-    Chart2->replot();
-}
-
-void TScatForm::CopySleepGraphClick() { shell_ui::CopyChartToClipboard(*Chart2, windowTitle()); }
+QCustomPlot* TScatForm::SleepPictureChart() { return Chart2; }
 
 QCustomPlot* TScatForm::PictureChart() { return Chart3; }
 

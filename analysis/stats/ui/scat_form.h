@@ -46,8 +46,6 @@ public:
     void sbResultsClick();
     void SpinEdit1Change(int size);
     void CheckSGAutoClick();
-    void SaveSleepGraphAsBmpClick();
-    void CopySleepGraphClick();
     // The read-out for a pair of axis values (what the mouse over a chart shows); nothing shown when outside.
     void ShowCursor(bool inside, double x, double y);
     // One step of dragging the result table with the mouse (press, move, release at a screen position); on release
@@ -69,6 +67,7 @@ public:
 protected:
     void Opcija(const shell::PreferenceSet& set) override;
     QCustomPlot* PictureChart() override;
+    QCustomPlot* SleepPictureChart() override;
     int PreferencesPage() const override { return 9; }
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

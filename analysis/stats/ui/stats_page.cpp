@@ -1,6 +1,5 @@
 #include "analysis/stats/ui/stats_page.h"
 
-#include "analysis/shell/ui/analysis_page.h"
 #include "analysis/shell/ui/tachogram_report.h"
 #include "analysis/stats/period_analysis.h"
 #include "common/atomic_file.h"
@@ -10,9 +9,7 @@
 #include "common/ui/prompt.h"
 #include "common/user_error.h"
 
-#include <QAction>
 #include <QLabel>
-#include <QMenu>
 #include <QLocale>
 #include <QVBoxLayout>
 #include <qcustomplot.h>
@@ -71,22 +68,6 @@ QLabel* ValueBox(QWidget* parent, const QString& name, const QColor& colour) {
     l->setMinimumHeight(20);
     l->setMargin(2);
     return l;
-}
-
-void NameAwakeAndSleepPictures(shell_ui::AnalysisPageBase& page) {
-    QMenu* file = page.FileMenu();
-    const auto pair = [&](const char* awake, const QString& text, const char* sleep) {
-        QAction* a = page.action(QString::fromLatin1(awake));
-        QAction* s = page.action(QString::fromLatin1(sleep));
-        if (!a || !s) return;
-        a->setText(text);
-        file->removeAction(s);
-        const QList<QAction*> items = file->actions();
-        const qsizetype next = items.indexOf(a) + 1;
-        file->insertAction(next < items.size() ? items[next] : nullptr, s);
-    };
-    pair("SaveAsBMP1", QStringLiteral("Save Awake Graph as BMP File"), "SaveSleepGraphasBMPFile1");
-    pair("CopytoClipboard1", QStringLiteral("Copy Awake Graph to Clipboard"), "CopySleepGraphtoClipboard1");
 }
 
 QLabel* Caption(QWidget* parent, const QString& text, const QColor& colour, bool bold) {

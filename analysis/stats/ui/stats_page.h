@@ -18,10 +18,6 @@ class QCustomPlot;
 class QLabel;
 class QWidget;
 
-namespace shell_ui {
-class AnalysisPageBase;
-}
-
 namespace stats_ui {
 
 // The decimal separator of the user's locale (QLocale(), which follows the system unless a test sets another).
@@ -37,10 +33,6 @@ QString SaveExport(QWidget* parent, const shell::AnalysisSession& s, const QStri
 // The same with the text made only after the name was chosen (a file of a million pairs is built once).
 QString SaveExportWith(QWidget* parent, const shell::AnalysisSession& s, const QString& filter,
                        const std::function<std::string()>& text);
-
-// On a page with an AWAKE and a SLEEP chart: the shared picture commands (which take the AWAKE chart) are named
-// for it, and each SLEEP command follows its AWAKE one in the File menu.
-void NameAwakeAndSleepPictures(shell_ui::AnalysisPageBase& page);
 
 // The logo strip of the reports, drawn once, hidden, owned by `owner`.
 QCustomPlot* MakeLogoChart(QWidget* owner);

@@ -358,7 +358,8 @@ void TEDFFileForm::Filtriraj() {
 }
 
 void TEDFFileForm::Risi() {
-    const double rate = std::max(ChannelRate(), 1e-9);
+    const double channelRate = ChannelRate();
+    const double rate = std::max(channelRate, 1e-9);
     const double span = scaling_.Span();
     const double zero = c_.base.ZeroAdj * span / 100.0;
     QVector<double> x, y;
@@ -373,7 +374,7 @@ void TEDFFileForm::Risi() {
     }
     chart_->graph(0)->setData(x, y, true);
     // Without a signal (a file of annotations only) there is no rate and nothing to draw: a one-second axis.
-    const double end = ChannelRate() > 0 ? kPreviewSamples / rate : 1.0;
+    const double end = channelRate > 0 ? kPreviewSamples / rate : 1.0;
     chart_->graph(1)->setData({0.0, end}, {0.0, 0.0}, true);
     chart_->xAxis->setRange(0, end);
     chart_->yAxis->setRange(scaling_.axisMin, scaling_.axisMax);

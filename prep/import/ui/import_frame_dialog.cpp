@@ -31,10 +31,7 @@ constexpr double kPreviewSpan = importer::kPreviewSpan;
 
 common_ui::NumericEdit* MakeEdit(QWidget* parent, const char* name, int decimals, double lo, double hi,
                                  const QString& entry) {
-    auto* e = new common_ui::NumericEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setDecimals(decimals);
-    e->setRange(lo, hi);
+    auto* e = new common_ui::NumericEdit(parent, name, decimals, lo, hi);
     e->setEntryName(entry);
     return e;
 }

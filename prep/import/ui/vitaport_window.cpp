@@ -60,10 +60,7 @@ void Check(QButtonGroup* group, int index) {
 
 common_ui::NumericEdit* Edit(QWidget* parent, const char* name, int decimals, double lo, double hi,
                              const QString& invalid) {
-    auto* e = new common_ui::NumericEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setDecimals(decimals);
-    e->setRange(lo, hi);
+    auto* e = new common_ui::NumericEdit(parent, name, decimals, lo, hi);
     e->setInvalidText(invalid);
     return e;
 }

@@ -40,10 +40,7 @@ QDialogButtonBox* OkCancel(QDialog* d) {
 }
 
 common_ui::NumericEdit* MakeEdit(QWidget* parent, const char* name, double lo, double hi) {
-    auto* e = new common_ui::NumericEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setDecimals(0);
-    e->setRange(lo, hi);
+    auto* e = new common_ui::NumericEdit(parent, name, 0, lo, hi);
     e->setFixedWidth(90);
     return e;
 }

@@ -40,10 +40,7 @@ QStringList Lines(const std::vector<std::string>& lines) {
 
 common_ui::NumericEdit* Edit(QWidget* parent, const char* name, int decimals, double lo, double hi,
                              const QString& entry) {
-    auto* e = new common_ui::NumericEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setDecimals(decimals);
-    e->setRange(lo, hi);
+    auto* e = new common_ui::NumericEdit(parent, name, decimals, lo, hi);
     // The limits are written as whole numbers (a minimum of 0.01 reads "0").
     e->setInvalidText(QStringLiteral("Invalid %1 entry!\r\n(%1 must be in the range of %2 to %3")
                           .arg(entry)

@@ -15,6 +15,7 @@
 #include "prep/import/ui/import_frame_dialog.h"
 #include "tests/prep/import/acq_wdq_fixtures.h"
 #include "tests/prep/import/ui/import_window_fixture.h"
+#include "tests/prep/import/ui/open_filters.h"
 #include "tests/prep/shell/ui/prep_form_fixture.h"
 
 namespace {
@@ -24,9 +25,6 @@ namespace fs = std::filesystem;
 using import_window_test::Rows;
 using import_window_test::Shown;
 using prep_import_ui::ImportFrameDialog;
-
-constexpr int kAcqFilter = 1;  // "AcqKnowledge format (*.ACQ)"
-constexpr int kWdqFilter = 5;  // "CODAS format - WinDAQ files (*.WDQ)"
 
 fs::path SharedData() { return fs::path(QUMO_SHARED_DATA); }
 

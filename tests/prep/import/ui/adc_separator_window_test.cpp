@@ -12,6 +12,7 @@
 #include "prep/import/ui/import_frame_dialog.h"
 #include "prep/shell/rr_work_file.h"
 #include "tests/prep/import/import_fixtures.h"
+#include "tests/prep/import/ui/open_filters.h"
 #include "tests/prep/shell/ui/prep_form_fixture.h"
 
 namespace {
@@ -19,8 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 using prep_import_ui::TSepForm;
 using prep_import_ui::TSepSetForm;
-
-constexpr int kAdcFilter = 2;
 
 std::vector<std::int16_t> Words(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

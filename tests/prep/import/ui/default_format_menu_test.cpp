@@ -6,14 +6,12 @@
 #include "prep/import/ui/import_dispatcher.h"
 #include "prep/import/ui/vitaport_window.h"
 #include "tests/prep/import/import_fixtures.h"
+#include "tests/prep/import/ui/open_filters.h"
 #include "tests/prep/shell/ui/prep_form_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kEmblaFilter = 12;
-constexpr int kVitaportFilter = 23;
 
 class DefaultFormatMenuTest : public prep_test::PrepFormTest {
 protected:

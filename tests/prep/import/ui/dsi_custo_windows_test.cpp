@@ -16,6 +16,7 @@
 #include "prep/import/ui/import_frame_dialog.h"
 #include "tests/prep/import/dsi_custo_fixtures.h"
 #include "tests/prep/import/ui/import_window_fixture.h"
+#include "tests/prep/import/ui/open_filters.h"
 #include "tests/prep/shell/ui/prep_form_fixture.h"
 
 namespace {
@@ -24,10 +25,6 @@ namespace fs = std::filesystem;
 using import_window_test::Rows;
 using import_window_test::Shown;
 using prep_import_ui::ImportFrameDialog;
-
-constexpr int kCustoMedFilter = 6;
-constexpr int kDsiAsciiFilter = 9;
-constexpr int kDsiRawFilter = 10;
 
 // What the user saw in the import window.
 struct DsiCustoSeen {

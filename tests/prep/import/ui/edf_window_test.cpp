@@ -15,6 +15,7 @@
 #include "common/ui/numeric_edit.h"
 #include "prep/import/ui/import_dispatcher.h"
 #include "tests/prep/import/edf_fixture.h"
+#include "tests/prep/import/ui/open_filters.h"
 #include "tests/prep/shell/ui/prep_form_fixture.h"
 
 namespace {
@@ -25,8 +26,6 @@ using edf_fixture::Edf;
 using edf_fixture::Signal;
 using prep_import_ui::TEDFFileForm;
 using prep_import_ui::TEDFInfoForm;
-
-constexpr int kEdfFilter = 13;  // "European Data Format - EDF/EDF+"
 
 QStringList Column(const QTableWidget* g) {
     QStringList out;

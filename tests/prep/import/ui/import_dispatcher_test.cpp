@@ -13,6 +13,7 @@
 #include "prep/import/ui/file_info_dialog.h"
 #include "prep/import/ui/import_frame_dialog.h"
 #include "tests/prep/import/import_fixtures.h"
+#include "tests/prep/import/ui/open_filters.h"
 #include "tests/prep/shell/ui/prep_form_fixture.h"
 
 namespace {
@@ -21,9 +22,6 @@ namespace fs = std::filesystem;
 
 using prep_import_ui::ImportFrameDialog;
 using prep_import_ui::TExForm;
-
-constexpr int kBinaryFilter = 3;  // "Binary format - single channel files"
-constexpr int kCsvFilter = 4;
 
 std::string ReadBytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

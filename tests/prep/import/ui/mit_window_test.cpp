@@ -13,6 +13,7 @@
 #include "prep/import/ui/import_frame_dialog.h"
 #include "tests/prep/import/import_fixtures.h"
 #include "tests/prep/import/ui/import_window_fixture.h"
+#include "tests/prep/import/ui/open_filters.h"
 #include "tests/prep/shell/ui/prep_form_fixture.h"
 
 namespace {
@@ -22,8 +23,6 @@ namespace fs = std::filesystem;
 using import_window_test::Rows;
 using import_window_test::Shown;
 using prep_import_ui::ImportFrameDialog;
-
-constexpr int kMitFilter = 16;  // "MIT format (*.HEA/*.DAT)"
 
 class MitWindowTest : public import_window_test::ImportWindowTest {
 protected:

@@ -7,6 +7,7 @@
 
 #include "prep/import/ui/import_dispatcher.h"
 #include "tests/prep/import/import_fixtures.h"
+#include "tests/prep/import/ui/open_filters.h"
 #include "tests/prep/shell/ui/prep_form_fixture.h"
 
 namespace {
@@ -14,8 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 using prep_import_ui::ImportFrameDialog;
 using prep_import_ui::InfoRow;
-
-constexpr int kMortaraFilter = 17;
 
 // An HL7 annotated ECG of 30 s at 500 Hz: lead I flat, lead II the synthetic ECG, ten values a line (a layout the
 // recognition test accepts).

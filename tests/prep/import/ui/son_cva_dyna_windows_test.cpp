@@ -14,6 +14,7 @@
 #include "prep/import/ui/import_frame_dialog.h"
 #include "prep/shell/ecg_work_file.h"
 #include "tests/prep/import/son_cva_dyna_fixtures.h"
+#include "tests/prep/import/ui/open_filters.h"
 #include "tests/prep/shell/synthetic_ecg.h"
 #include "tests/prep/import/ui/import_window_fixture.h"
 #include "tests/prep/shell/ui/prep_form_fixture.h"
@@ -25,10 +26,6 @@ namespace fs = std::filesystem;
 using import_window_test::Rows;
 using import_window_test::Shown;
 using prep_import_ui::ImportFrameDialog;
-
-constexpr int kCvaFilter = 22;
-constexpr int kSonFilter = 19;
-constexpr int kDynaFilter = 11;
 
 // What the dialog showed and what its File Info window held.
 struct SonCvaDynaSeen {

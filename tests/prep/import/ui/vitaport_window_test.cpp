@@ -9,6 +9,7 @@
 #include "common/ui/numeric_edit.h"
 #include "prep/import/ui/import_dispatcher.h"
 #include "tests/prep/import/import_fixtures.h"
+#include "tests/prep/import/ui/open_filters.h"
 #include "tests/prep/shell/ui/prep_form_fixture.h"
 
 namespace {
@@ -26,10 +27,6 @@ void Choose(QDialog& d, const char* group, int index) {
 
 class ConverterWindowTest : public prep_test::PrepFormTest {
 protected:
-    // Positions of the two formats in the Open dialog's filter list.
-    static constexpr int kEmblaFilter = 12;
-    static constexpr int kVitaportFilter = 23;
-
     void SetUp() override {
         PrepFormTest::SetUp();
         prep_import_ui::InstallImportDispatcher();

@@ -7,14 +7,13 @@
 #include "prep/import/ui/import_dispatcher.h"
 #include "prep/shell/rr_work_file.h"
 #include "tests/prep/import/heart_sound_fixture.h"
+#include "tests/prep/import/ui/open_filters.h"
 #include "tests/prep/shell/ui/prep_form_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using prep_import_ui::TWavFileForm;
-
-constexpr int kWavFilter = 20;
 
 class WavWindowTest : public prep_test::PrepFormTest {
 protected:
