@@ -118,6 +118,7 @@ protected:
     const common_ui::ReportDocument* PrepareReport(int reportFormat) override;
     void SaveResults() override;
     QCustomPlot* PictureChart() override { return Chart(1); }
+    QCustomPlot* SleepPictureChart() override { return Chart(2); }
 
 private:
     void BuildPanel(QWidget* panel);

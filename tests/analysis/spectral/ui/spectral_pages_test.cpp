@@ -8,6 +8,7 @@
 #include "common/ui/report_page.h"
 
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QProcess>
@@ -56,6 +57,26 @@ TEST_F(SpectralPageTest, BothPagesOpenWithSpectraBandTablesAndRatios) {
         EXPECT_TRUE(ar->Chart(p)->Title().contains(QStringLiteral("order=10 res.=0.0010 Hz")));
     }
     SavePicture(form.get(), QStringLiteral("ar_page.png"));
+}
+
+// Both pages save and copy either chart; each picture command names the chart it takes.
+TEST_F(SpectralPageTest, PictureCommandsTakeTheAwakeOrTheSleepChart) {
+    TARAnForm* ar = OpenAR();
+    ASSERT_NE(ar, nullptr);
+    EXPECT_EQ(ar->action(QStringLiteral("SaveAsBMP1"))->text(), QStringLiteral("Save Awake Graph as BMP File"));
+    EXPECT_EQ(ar->action(QStringLiteral("CopySleepGraphtoClipboard1"))->text(),
+              QStringLiteral("Copy Sleep Graph to Clipboard"));
+    const std::filesystem::path bmp = root / "sleep.bmp";
+    prompts.saveFiles.push_back(QString::fromStdString(bmp.string()));
+    ar->action(QStringLiteral("SaveSleepGraphasBMPFile1"))->trigger();
+    const QImage picture(QString::fromStdString(bmp.string()));
+    EXPECT_EQ(picture.size(), ar->Chart(2)->size());
+    Leave(ar);
+
+    TFFTAnForm* fft = OpenFft();
+    ASSERT_NE(fft, nullptr);
+    EXPECT_NE(fft->action(QStringLiteral("SaveSleepGraphasBMPFile1")), nullptr);
+    EXPECT_NE(fft->action(QStringLiteral("CopySleepGraphtoClipboard1")), nullptr);
 }
 
 // Each control of the FFT page writes its setting and changes what is shown; a new page starts from it.
