@@ -184,14 +184,20 @@ void ImportFrameDialog::Reload() {
         reader_ = c_.open(s_);
         if (fileInfoBtn_) fileInfoBtn_->setEnabled(true);
         const int channels = static_cast<int>(reader_->Channels().size());
-        // A channel from the settings or typed is kept within the file's channels.
-        s_.EcgChannel = std::clamp(channelSpin_ ? channelSpin_->value() : s_.EcgChannel, 1, std::max(channels, 1));
+        // A channel from the settings or typed that the file does not have shows channel 1.
+        const int wanted = channelSpin_ ? channelSpin_->value() : s_.EcgChannel;
+        s_.EcgChannel = wanted < 1 || wanted > channels ? 1 : wanted;
         if (channelSpin_) {
             const QSignalBlocker block(channelSpin_);
             channelSpin_->setRange(1, std::max(channels, 1));
             channelSpin_->setValue(s_.EcgChannel);
         }
         importer::CheckChannel(*reader_, s_.EcgChannel - 1);
+        // What "Continue" would refuse is refused here, so that it stays disabled: a rate the work file cannot
+        // carry, an offset that leaves no sample.
+        if (!c_.rateField)
+            importer::WorkFileRateOf(reader_->Channels()[static_cast<std::size_t>(s_.EcgChannel - 1)].rate);
+        if (c_.offsetIsFirstSample) importer::CheckFirstSample(*reader_, s_.EcgChannel - 1, s_.Offset);
         const auto stream = reader_->OpenChannel(s_.EcgChannel - 1);
         std::int64_t skip = c_.offsetIsFirstSample ? s_.Offset : 0;
         stream->Skip(skip);
