@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <system_error>
 
-#include "common/numbers.h"
 #include "prep/shell/ecg_work_file.h"
 
 namespace importer {
@@ -81,10 +81,14 @@ int RoundRate(double rate) {
 
 int WorkFileRateOf(double rate) {
     const int whole = RoundRate(rate);
-    if (whole < 1 || whole > prep::kMaxTrailerRate)
-        throw ImportError(DiagnosticKind::kBadRate,
-                          "Invalid sampling rate " + (std::isfinite(rate) ? common::FormatShortest(rate) : "(none)") +
-                              " Hz: the ECG work file takes 1 to " + std::to_string(prep::kMaxTrailerRate) + " Hz.");
+    if (whole < 1 || whole > prep::kMaxTrailerRate) {
+        // Six digits, as a rate computed from a stated interval (100 / 1e-30) holds no more.
+        char text[32] = "(none)";
+        if (std::isfinite(rate)) std::snprintf(text, sizeof text, "%.6g", rate);
+        throw ImportError(DiagnosticKind::kBadRate, "Invalid sampling rate " + std::string(text) +
+                                                        " Hz: the ECG work file takes 1 to " +
+                                                        std::to_string(prep::kMaxTrailerRate) + " Hz.");
+    }
     return whole;
 }
 
