@@ -13,7 +13,6 @@
 #include "common/ui/prompt.h"
 #include "prep/import/binary_reader.h"
 #include "prep/import/interleaved_reader.h"
-#include "prep/import/text_recording.h"
 #include "prep/import/ui/acq_window.h"
 #include "prep/import/ui/adc_separator_window.h"
 #include "prep/import/ui/custo_med_window.h"
@@ -30,6 +29,7 @@
 #include "prep/import/ui/mortara_window.h"
 #include "prep/import/ui/poly5_window.h"
 #include "prep/import/ui/son_window.h"
+#include "prep/import/ui/text_window.h"
 #include "prep/import/ui/vitaport_window.h"
 #include "prep/import/ui/wav_window.h"
 #include "prep/import/ui/windaq_window.h"
@@ -203,28 +203,8 @@ bool ImportDispatcher::RunImportDialog(const importer::FormatInfo& format, const
                 return importer::OpenCardiaxCsv(file, columns, s.SamplingRate);
             };
             break;
-        case importer::DialogKind::kText: {
-            c.caption = QStringLiteral("Text Data File - ") + fileName;
-            if (!importer::TextRecordingLongEnough(file)) {
-                common_ui::Prompts().Beep();
-                common_ui::ShowError(&form_, QStringLiteral("Selected file is too short!"));
-                return false;
-            }
-            const auto preview = importer::ReadTextPreview(file);
-            if (preview.percentLines > 0) rec.Offset = preview.percentLines;
-            c.rateField = c.offsetField = c.channelSpin = true;
-            c.offsetLabel = QStringLiteral("Offset (lines):");
-            c.offsetIsFirstSample = false;
-            c.open = [file](const importer::TImportSettings& s) {
-                const auto layout = importer::AnalyzeTextDataLine(file, s.Offset);
-                if (!layout)
-                    throw importer::ImportError(importer::DiagnosticKind::kNotThisFormat,
-                                                "Selected file is not a TEXT format compatible file\n"
-                                                "or the parameters were set incorrectly.");
-                return importer::OpenTextRecording(file, s.Offset, *layout, s.SamplingRate);
-            };
-            break;
-        }
+        case importer::DialogKind::kText:
+            return RunTextImport(*this, form_, format, file, rec, std::move(c));
         case importer::DialogKind::kAcqKnowledge:
             ConfigureAcqFrame(c, file);
             break;

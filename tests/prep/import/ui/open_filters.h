@@ -16,5 +16,6 @@ inline constexpr int kMitFilter = 16;  // "MIT format (*.HEA/*.DAT)"
 inline constexpr int kMortaraFilter = 17;
 inline constexpr int kSonFilter = 19;
 inline constexpr int kWavFilter = 20;
+inline constexpr int kTextFilter = 21;  // "Text format (*.TXT)"
 inline constexpr int kCvaFilter = 22;
 inline constexpr int kVitaportFilter = 23;
