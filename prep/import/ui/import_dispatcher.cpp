@@ -12,7 +12,7 @@
 
 #include "common/ui/prompt.h"
 #include "prep/import/binary_reader.h"
-#include "prep/import/interleaved_reader.h"
+#include "prep/import/text_recording.h"
 #include "prep/import/ui/acq_window.h"
 #include "prep/import/ui/adc_separator_window.h"
 #include "prep/import/ui/custo_med_window.h"
@@ -28,6 +28,7 @@
 #include "prep/import/ui/mit_window.h"
 #include "prep/import/ui/mortara_window.h"
 #include "prep/import/ui/poly5_window.h"
+#include "prep/import/ui/raw_window.h"
 #include "prep/import/ui/son_window.h"
 #include "prep/import/ui/text_window.h"
 #include "prep/import/ui/vitaport_window.h"
@@ -186,14 +187,7 @@ bool ImportDispatcher::RunImportDialog(const importer::FormatInfo& format, const
             };
             break;
         case importer::DialogKind::kDataTranslation:
-            c.caption = QStringLiteral("Data Translation\u2122 Format - ") + fileName;
-            c.rateField = c.offsetField = c.channelCountField = c.channelSpin = true;
-            c.offsetLabel = QStringLiteral("Offset (bytes):");
-            c.offsetIsFirstSample = false;
-            c.open = [file](const importer::TImportSettings& s) {
-                return importer::OpenInterleavedInt16(file, s.Offset, s.ChannelCount, s.SamplingRate);
-            };
-            break;
+            return RunRawDialog(form_, format, file, rec);
         case importer::DialogKind::kEdf:
             return RunEdfImport(form_, rec, format, file);
         case importer::DialogKind::kCardiaxCsv:
@@ -201,6 +195,10 @@ bool ImportDispatcher::RunImportDialog(const importer::FormatInfo& format, const
             c.rateField = c.channelSpin = true;
             c.open = [file, columns = recognition.columnCount](const importer::TImportSettings& s) {
                 return importer::OpenCardiaxCsv(file, columns, s.SamplingRate);
+            };
+            c.particulars = [](const importer::AcquisitionReader& r, int) {
+                return std::vector<InfoRow>{
+                    {QStringLiteral("Num. of channels:"), QString::number(r.Channels().size())}};
             };
             break;
         case importer::DialogKind::kText:

@@ -7,6 +7,7 @@ inline constexpr int kBinaryFilter = 3;  // "Binary format - single channel file
 inline constexpr int kCsvFilter = 4;
 inline constexpr int kWdqFilter = 5;  // "CODAS format - WinDAQ files (*.WDQ)"
 inline constexpr int kCustoMedFilter = 6;
+inline constexpr int kRawFilter = 7;  // "Data Translation(TM) format (*.RAW)"
 inline constexpr int kDsiAsciiFilter = 9;
 inline constexpr int kDsiRawFilter = 10;
 inline constexpr int kDynaFilter = 11;
