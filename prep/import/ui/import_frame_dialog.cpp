@@ -67,12 +67,6 @@ ImportFrameDialog::ImportFrameDialog(FrameConfig config, importer::TImportSettin
         addRow(c_.offsetLabel, offsetEdit_);
         connect(offsetEdit_, &QLineEdit::editingFinished, this, [this] { Reload(); });
     }
-    if (c_.channelCountField) {
-        channelCountEdit_ = MakeEdit(this, "nchEdit", 0, 2, 16, QStringLiteral("NUMBER OF CHANNELS"));
-        channelCountEdit_->setValue(s_.ChannelCount);
-        addRow(QStringLiteral("No. of channels:"), channelCountEdit_);
-        connect(channelCountEdit_, &QLineEdit::editingFinished, this, [this] { Reload(); });
-    }
     if (c_.channelSpin) {
         channelSpin_ = new QSpinBox(this);
         channelSpin_->setObjectName(QStringLiteral("FnpEditCh"));
@@ -161,8 +155,6 @@ QString ImportFrameDialog::PreviewError() const { return previewError_; }
 void ImportFrameDialog::ReadFields() {
     if (rateEdit_ && rateEdit_->isValid()) s_.SamplingRate = static_cast<int>(rateEdit_->value());
     if (offsetEdit_ && offsetEdit_->isValid()) s_.Offset = static_cast<std::int64_t>(offsetEdit_->value());
-    if (channelCountEdit_ && channelCountEdit_->isValid())
-        s_.ChannelCount = static_cast<int>(channelCountEdit_->value());
     if (gainEdit_->isValid()) s_.EcgGain = gainEdit_->value();
     s_.ZeroAdj = zeroSpin_->value();
     s_.Invert = invBox_->isChecked();
@@ -312,7 +304,7 @@ void ImportFrameDialog::Risi() {
 
 void ImportFrameDialog::Continue() {
     if (converting_) return;
-    for (common_ui::NumericEdit* e : {rateEdit_, offsetEdit_, channelCountEdit_, gainEdit_})
+    for (common_ui::NumericEdit* e : {rateEdit_, offsetEdit_, gainEdit_})
         if (e && !e->Validate()) return;
     ReadFields();
     if (!previewLoaded_) Reload();
