@@ -217,7 +217,7 @@ TEDFFileForm::TEDFFileForm(fs::path source, EdfChoices choices, importer::Import
 
     connect(channelSpin_, &QSpinBox::valueChanged, this, [this] {
         // Also after a channel that could not be shown: another channel of the same file may be.
-        if (edf_) PodatkiVBuf();
+        if (edf_ && !converting_) PodatkiVBuf();
     });
     connect(gainEdit_, &QLineEdit::textChanged, this, [this] {
         if (previewLoaded_ && gainEdit_->isValid()) {
