@@ -3,7 +3,6 @@
 #include "prep/shell/ui/main_form.h"
 
 #include "common/atomic_file.h"
-#include "common/config_files.h"
 #include "common/file_util.h"
 #include "common/numbers.h"
 #include "common/platform/memory.h"
@@ -36,11 +35,6 @@
 #include <qcustomplot.h>
 
 namespace prep_ui {
-
-OpenRecordingFn& OpenRecordingHook() {
-    static OpenRecordingFn fn;
-    return fn;
-}
 
 namespace {
 
@@ -87,20 +81,10 @@ constexpr int kMarkerBarHeight = 24;
 
 }  // namespace
 
-void SetOpenRecording(OpenRecordingFn fn) { OpenRecordingHook() = std::move(fn); }
-
-namespace {
-FileMenuFn& FileMenuHook() {
-    static FileMenuFn fn;
-    return fn;
-}
-}  // namespace
-
-void SetFileMenuExtension(FileMenuFn fn) { FileMenuHook() = std::move(fn); }
-
 TMainForm::TMainForm(const StartOptions& options, QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("MainForm"));
     registry_ = options.registry;
+    if (options.parts) parts_ = *options.parts;
     FormCreate(options);
 }
 
@@ -172,9 +156,7 @@ void TMainForm::FormCreate(const StartOptions& options) {
     s_.desktops[1] = prep::LoadDesktop(dir / e.StandardDesktopFileName(), &notice);
     if (!notice.empty()) notices << QString::fromStdString(notice);
     s_.desktops[2] = s_.desktops[1];
-    s_.startupIniText = common::ReadWholeFile(s_.SystemFilePath()).value_or("[settings]\r\nsavesett.=0\r\n");
-    s_.ini = common::IniFile::Parse(s_.startupIniText);
-    prep::ReadPrepSettings(s_.ini, s_.settings, e.EditionSmallAnimal);
+    settings_.Load();
 
     // Work files of this instance.
     lock_ = std::make_unique<WorkFolderLock>(dir);
@@ -221,7 +203,7 @@ void TMainForm::BuildMenus() {
         QKeySequence(QStringLiteral("Ctrl+S")))
         ->setEnabled(false);
     add(file, "FileSaveAsItem", QStringLiteral("Save RR File &As..."), &TMainForm::FileSaveAs)->setEnabled(false);
-    if (FileMenuHook()) FileMenuHook()(*this, *file);
+    if (parts_.fileMenu) parts_.fileMenu(*this, *file);
     file->addSeparator();
     add(file, "Exit1", QStringLiteral("E&xit"), &TMainForm::FileExit, QKeySequence(QStringLiteral("Ctrl+X")));
 
@@ -564,14 +546,14 @@ void TMainForm::Opcija() {
 void TMainForm::Standard1Click() {
     s_.settings.ActiveDesktop = 1;
     s_.settings.ActiveDesktopText = std::to_string(1);
-    s_.ini.WriteString("General", "screen", "1");
+    settings_.WriteScreen();
     Opcija();
 }
 
 void TMainForm::Custom2Click() {
     s_.settings.ActiveDesktop = 3;
     s_.settings.ActiveDesktopText = std::to_string(3);
-    s_.ini.WriteString("General", "screen", "3");
+    settings_.WriteScreen();
     Opcija();
 }
 
@@ -592,7 +574,7 @@ void TMainForm::showEvent(QShowEvent* event) {
     if (activated_) return;
     activated_ = true;
     // FormActivate: a recording named on the command line is opened once the window is up.
-    if (!commandLineFile_.isEmpty() && OpenRecordingHook())
+    if (!commandLineFile_.isEmpty() && parts_.openRecording)
         QTimer::singleShot(0, this, common_ui::GuardedSlot(this, &TMainForm::Open1Click));
 }
 
@@ -748,19 +730,11 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 void TMainForm::FormClose() {
-    prep::PrepSettings& st = s_.settings;
-    prep::WriteShutdownKeys(s_.ini, st);
-    int policy = st.SettingsSavePolicy;
-    if (policy == 2) policy = common_ui::AskYesNo(this, QStringLiteral("Save Setting Changes?")) ? 0 : 1;
+    const prep::PrepSettings& st = s_.settings;
     try {
-        if (policy == 0) {
-            prep::SaveDesktop(s_.paths.ProgramDir / s_.edition.CustomDesktopFileName(), s_.desktops[3]);
-            prep::SaveDesktop(s_.paths.ProgramDir / s_.edition.StandardDesktopFileName(), s_.desktops[1]);
-            s_.ini.Save(s_.SystemFilePath());
-        } else {
-            common::WriteFileAtomic(s_.SystemFilePath(),
-                                    common::RewriteSaveSettingsLine(s_.startupIniText, st.SettingsSavePolicy));
-        }
+        settings_.SaveAtExit([this](const std::string& question) {
+            return common_ui::AskYesNo(this, QString::fromStdString(question));
+        });
     } catch (const std::exception& e) {
         common_ui::ShowError(this, QString::fromUtf8(e.what()));
     }

@@ -4,16 +4,18 @@
 // RRI file, the repository and the launch of the analysis program.
 //
 // Seam for the import of recordings:
-//  - File/Open calls the function installed with SetOpenRecording (a default that reads MIT records is installed
-//    by the program entry). The function receives the window, asks for a file, converts the chosen channel into
-//    the ECG work file Session().paths.EcgWorkFilePath (or any other file) and, on success, calls RunDetection.
-//    It may read and write the import settings sections of Session().ini and use Session().paths.ProgramDir.
+//  - File/Open calls the open step of the ProgramParts the window was started with (the program entry passes the
+//    import dispatcher's). The step receives the window, asks for a file, converts the chosen channel into the ECG
+//    work file Session().paths.EcgWorkFilePath (or any other file) and, on success, calls RunDetection. It reads
+//    and writes the import sections of the system settings file through Settings() and uses
+//    Session().paths.ProgramDir.
 //  - RunDetection(ConvertedEcg) is the one entry into the detection run: it takes the converted ECG work file with
 //    its sampling rate and the source it came from, loads the markers, filters (when asked), detects the R waves,
 //    and shows the RR graph and the ECG editor. It returns false (after its message) when the run failed or found
 //    no beat; the work folder then holds no RR work file of an earlier recording.
 
 #include "prep/shell/session.h"
+#include "prep/shell/settings_binding.h"
 #include "prep/shell/ui/work_folder.h"
 
 #include <QFrame>
@@ -49,12 +51,27 @@ namespace prep_ui {
 class TMainForm;
 class TDesktopForm;
 
+// File/Open: the "open recording" step.
+using OpenRecordingFn = std::function<void(TMainForm&)>;
+
+// Adds the File menu's "Default Input Format" items (the import layer knows the formats); called while the
+// menus are built, after "Save RR File As...".
+using FileMenuFn = std::function<void(TMainForm&, QMenu& file)>;
+
+// The parts of the program the main window is given: the program entry fills one ProgramParts and passes it in
+// StartOptions::parts; the tests build their own. Without an open step File/Open says that no import is installed.
+struct ProgramParts {
+    OpenRecordingFn openRecording;
+    FileMenuFn fileMenu;
+};
+
 struct StartOptions {
     common::Registry* registry = nullptr;  // the per-user registry (required)
     QStringList arguments;                 // command-line arguments after the program name
     char edition = 'k';                    // EditionSelector
     QString currentDir;                    // ProgramDir when the maker key is missing
     QString qumoDirFallback;               // folder of the analysis program when the registry names none
+    const ProgramParts* parts = nullptr;   // open step and File-menu extension (copied; none when null)
 };
 
 // A recording converted by an import: what the detection run needs.
@@ -69,16 +86,6 @@ struct ConvertedEcg {
     prep::RecordingStartInfo start;     // date and time texts when the source carries them
 };
 
-// File/Open: the replaceable "open recording" step.
-using OpenRecordingFn = std::function<void(TMainForm&)>;
-void SetOpenRecording(OpenRecordingFn fn);
-OpenRecordingFn& OpenRecordingHook();
-
-// Adds the File menu's "Default Input Format" items (the import layer knows the formats); called while the
-// menus are built, after "Save RR File As...".
-using FileMenuFn = std::function<void(TMainForm&, QMenu& file)>;
-void SetFileMenuExtension(FileMenuFn fn);
-
 enum class LayoutMode { Intro = 0, Editor = 1, Pvc = 2, Hrt = 3 };
 
 class TMainForm : public QMainWindow {
@@ -89,6 +96,8 @@ public:
 
     prep::PrepSession& Session() { return s_; }
     const prep::PrepSession& Session() const { return s_; }
+    // The system settings file: the typed settings live in Session().settings, the file behind them here.
+    prep::SettingsBinding& Settings() { return settings_; }
 
     // ---- start-up, desktops, layout
     void Opcija();
@@ -202,7 +211,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void SwitchTimeAxis(bool& setting, const char* key, bool on);
+    void SwitchTimeAxis(bool& setting, void (prep::SettingsBinding::*store)(), bool on);
     void FormCreate(const StartOptions& options);
     void BuildMenus();
     void BuildToolBar();
@@ -251,6 +260,8 @@ private:
     void LaunchSibling(const std::string& folder, const std::string& exe, bool qumo);
 
     prep::PrepSession s_;
+    prep::SettingsBinding settings_{s_};
+    ProgramParts parts_;
     common::Registry* registry_ = nullptr;
     std::unique_ptr<WorkFolderLock> lock_;
     LayoutMode layout_ = LayoutMode::Intro;

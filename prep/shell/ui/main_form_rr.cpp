@@ -109,7 +109,7 @@ void TMainForm::Yscale1Click() {
             // The fields' values are stored even when the axis follows the data, as long as they are a range.
             if (mn < mx) st.ScaleRRMax = mx, st.ScaleRRMin = mn;
         }
-        prep::WriteYScaleKeys(s_.ini, st);
+        settings_.WriteYScale();
         SetRrValueAxis();
         break;
     }
@@ -137,10 +137,10 @@ void RemapRange(QCustomPlot* c, const prep::PrepTimeAxis& from, const prep::Prep
 }  // namespace
 
 // The four time switches: store the choice, then redraw from the beat list in memory, so the edits stay.
-void TMainForm::SwitchTimeAxis(bool& setting, const char* key, bool on) {
+void TMainForm::SwitchTimeAxis(bool& setting, void (prep::SettingsBinding::*store)(), bool on) {
     const prep::PrepTimeAxis before = s_.Axis();
     setting = on;
-    s_.ini.WriteBool("General", key, on);
+    (settings_.*store)();
     Opcija();
     if (s_.rec.Loaded()) {
         for (QCustomPlot* c : {Chart1_, Chart2_}) RemapRange(c, before, s_.Axis());
@@ -151,10 +151,18 @@ void TMainForm::SwitchTimeAxis(bool& setting, const char* key, bool on) {
     }
 }
 
-void TMainForm::Seconds1Click() { SwitchTimeAxis(s_.settings.TimeAxisHMS, "time axis format", false); }
-void TMainForm::HMS1Click() { SwitchTimeAxis(s_.settings.TimeAxisHMS, "time axis format", true); }
-void TMainForm::Elapsed1Click() { SwitchTimeAxis(s_.settings.TimeFormatActual, "time", false); }
-void TMainForm::Actual1Click() { SwitchTimeAxis(s_.settings.TimeFormatActual, "time", true); }
+void TMainForm::Seconds1Click() {
+    SwitchTimeAxis(s_.settings.TimeAxisHMS, &prep::SettingsBinding::WriteTimeAxisFormat, false);
+}
+void TMainForm::HMS1Click() {
+    SwitchTimeAxis(s_.settings.TimeAxisHMS, &prep::SettingsBinding::WriteTimeAxisFormat, true);
+}
+void TMainForm::Elapsed1Click() {
+    SwitchTimeAxis(s_.settings.TimeFormatActual, &prep::SettingsBinding::WriteTimeFormat, false);
+}
+void TMainForm::Actual1Click() {
+    SwitchTimeAxis(s_.settings.TimeFormatActual, &prep::SettingsBinding::WriteTimeFormat, true);
+}
 
 void TMainForm::NarisiDelRR() {
     Series4_->data()->clear();
@@ -199,7 +207,7 @@ void TMainForm::sbShowMarClick() {
         st.ShowMarkers = !st.ShowMarkers;
         action(QStringLiteral("ShowEventMarkers1"))->setChecked(st.ShowMarkers);
         Velikost();
-        s_.ini.WriteBool("Markers", "show", st.ShowMarkers);
+        settings_.WriteMarkersShown();
     } else {
         common_ui::Inform(this, QStringLiteral("No Event Markers in this file!"));
         action(QStringLiteral("ShowEventMarkers1"))->setChecked(false);

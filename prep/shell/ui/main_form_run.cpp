@@ -44,12 +44,11 @@ constexpr const char* kExeSuffix = "";
 // ---- opening
 
 void TMainForm::Open1Click() {
-    OpenRecordingFn& fn = OpenRecordingHook();
-    if (!fn) {
+    if (!parts_.openRecording) {
         common_ui::Inform(this, QStringLiteral("No import of recordings is installed."));
         return;
     }
-    fn(*this);
+    parts_.openRecording(*this);
 }
 
 void TMainForm::LoadMarkers(const fs::path& file) {
