@@ -188,12 +188,12 @@ public:
     QLabel* label(const QString& objectName) const;
     QCustomPlot* chart(int n) const;  // 1 RR graph, 2 ECG window, 3 detector graph, 4 PVC chart, 5 HRT chart
     QCPGraph* rrSeries(int n) const;  // Series1, Series3, Series4, Series7, Series8
-    QCPGraph* ecgTrace() const { return FastLineSeries1_; }
+    QCPGraph* ecgTrace() const { return ecgTrace_; }
     int rMarkCount() const;  // R marks drawn in the ECG window
-    QWidget* IntroPanel() const { return Uvod_; }
+    QWidget* IntroPanel() const { return introPanel_; }
     QWidget* MarkerBar() const { return SpeedBarMar_; }
-    QWidget* ReadoutPanel() const { return Panel5_; }
-    QWidget* PvcPanel() const { return Panel8_; }
+    QWidget* ReadoutPanel() const { return readoutPanel_; }
+    QWidget* PvcPanel() const { return pvcPanel_; }
     LayoutMode Layout() const { return layout_; }
     int ViewMode() const { return viewMode_; }
     bool EcgZoomed() const { return ecgZoomed_; }
@@ -283,41 +283,46 @@ private:
     QString commandLineFile_;
     bool activated_ = false;
 
-    // widgets
+    // Widgets, named by their role; each keeps its traced object name (in parentheses) for the tests.
     QWidget* central_ = nullptr;
     QWidget* SpeedBarMar_ = nullptr;
-    QFrame* Uvod_ = nullptr;
-    QFrame* Uvod1_ = nullptr;
-    QFrame* Panel5_ = nullptr;
-    QFrame* Panel8_ = nullptr;
-    QLabel* Panel7_ = nullptr;
-    QPlainTextEdit* Memo1_ = nullptr;
-    QPlainTextEdit* Memo2_ = nullptr;
-    QCustomPlot* Chart1_ = nullptr;
-    QCustomPlot* Chart2_ = nullptr;
-    QCustomPlot* Chart3_ = nullptr;
-    QCustomPlot* Chart4_ = nullptr;
-    QCustomPlot* Chart5_ = nullptr;
-    QCPGraph* Series1_ = nullptr;  // RR
-    QCPGraph* Series3_ = nullptr;  // RR after editing
-    QCPGraph* Series4_ = nullptr;  // beats of the viewer window
-    QCPGraph* Series5_ = nullptr;  // detector graph
-    QCPGraph* Series7_ = nullptr;  // ECG window position
-    QCPGraph* Series8_ = nullptr;  // PVC shown
-    QCPGraph* Series9_ = nullptr;  // PVC marks of the HRT view (impulses)
-    QCPGraph* FastLineSeries1_ = nullptr;
-    QCPGraph* Series2_ = nullptr;  // R marks (impulses)
-    QCPGraph* Series6_ = nullptr;  // centre line
-    QCPGraph* detectorDone_ = nullptr;
-    QCPGraph* LineSeries1_ = nullptr;
-    QCPGraph* LineSeries2_ = nullptr;
-    QCPGraph* Series10_ = nullptr;
-    QCPGraph* Series11_ = nullptr;
-    QCPGraph* Series12_ = nullptr;
-    QCPGraph* Series13_ = nullptr;
-    QCPGraph* Series15_ = nullptr;
-    QCPGraph* Series16_ = nullptr;
-    QCPGraph* Series17_ = nullptr;
+    QFrame* introPanel_ = nullptr;               // program name, version, memory ("Uvod")
+    QFrame* moduleHintPanel_ = nullptr;          // which module to use for which files ("Uvod1")
+    QFrame* readoutPanel_ = nullptr;             // cursor read-out, ECG window buttons, procedure ("Panel5")
+    QFrame* pvcPanel_ = nullptr;                 // PVC navigation and values ("Panel8")
+    QLabel* processingNotice_ = nullptr;         // "Processing Data ..." over the detector graph ("Panel7")
+    QPlainTextEdit* editorProcedure_ = nullptr;  // "Memo1"
+    QPlainTextEdit* viewerProcedure_ = nullptr;  // "Memo2"
+    QCustomPlot* rrChart_ = nullptr;             // RR graph ("Chart1")
+    QCustomPlot* ecgChart_ = nullptr;            // ECG window ("Chart2")
+    QCustomPlot* detectorChart_ = nullptr;       // detector progress graph ("Chart3")
+    QCustomPlot* pvcChart_ = nullptr;            // zoom chart of the PVC view ("Chart4")
+    QCustomPlot* hrtChart_ = nullptr;            // heart-rate-turbulence chart ("Chart5")
+    // RR graph
+    QCPGraph* rrLine_ = nullptr;         // RR ("Series1")
+    QCPGraph* editedRrLine_ = nullptr;   // RR after editing ("Series3")
+    QCPGraph* viewerBeats_ = nullptr;    // beats of the viewer window ("Series4")
+    QCPGraph* ecgWindowMark_ = nullptr;  // ECG window position ("Series7")
+    QCPGraph* pvcShownMark_ = nullptr;   // PVC shown ("Series8")
+    QCPGraph* pvcMarks_ = nullptr;       // PVC marks of the HRT view, impulses ("Series9")
+    // ECG window
+    QCPGraph* ecgTrace_ = nullptr;    // ECG samples ("FastLineSeries1")
+    QCPGraph* rMarks_ = nullptr;      // R marks, impulses ("Series2")
+    QCPGraph* centreLine_ = nullptr;  // centre line ("Series6")
+    // detector graph
+    QCPGraph* detectorLine_ = nullptr;  // RR as detected ("Series5")
+    QCPGraph* detectorDone_ = nullptr;  // the part done ("Progress")
+    // PVC zoom chart
+    QCPGraph* pvcBar_ = nullptr;          // bar over coupling interval and pause ("LineSeries1")
+    QCPGraph* pvcIntervals_ = nullptr;    // the 20 intervals around the PVC ("LineSeries2")
+    QCPGraph* pvcLevelBefore_ = nullptr;  // level before the PVC ("Series10")
+    QCPGraph* pvcLevelAfter_ = nullptr;   // level after the PVC ("Series11")
+    QCPGraph* pvcTsLine_ = nullptr;       // TS regression line ("Series12")
+    // HRT chart
+    QCPGraph* hrtAverage_ = nullptr;      // averaged tachogram ("Series13")
+    QCPGraph* hrtLevelBefore_ = nullptr;  // level before ("Series15")
+    QCPGraph* hrtLevelAfter_ = nullptr;   // level after ("Series16")
+    QCPGraph* hrtTsLine_ = nullptr;       // TS regression line ("Series17")
     std::vector<QCPItemStraightLine*> markerLines_;
     std::unique_ptr<common_ui::CrossHair> rrCursor_;
     std::unique_ptr<common_ui::CrossHair> ecgCursor_;
