@@ -147,8 +147,8 @@ bool RunTextImport(importer::ImportUi& ui, prep_ui::TMainForm& form, const impor
         }
         rec.EcgChannel = std::min(rec.EcgChannel, layout->columnCount);
         // The header and the column are kept as soon as the file has passed, whatever the second window ends in.
-        importer::WriteImportSettings(session.ini, format.section, importer::kKeyOffset | importer::kKeyEcgChannel,
-                                      rec);
+        importer::WriteImportSettings(form.Settings().File(), format.section,
+                                      importer::kKeyOffset | importer::kKeyEcgChannel, rec);
 
         // The second window on the chosen column.
         c.caption = caption;
@@ -164,12 +164,13 @@ bool RunTextImport(importer::ImportUi& ui, prep_ui::TMainForm& form, const impor
         ImportFrameDialog second(c, rec, targets, &form);
         if (common_ui::Prompts().ExecDialog(second) != QDialog::Accepted) {
             // "Back": the record equals the section again, and the first window shows once more.
-            importer::ReadImportSettings(session.ini, format.section, importer::ContinueKeys(format.code), rec);
+            importer::ReadImportSettings(form.Settings().File(), format.section, importer::ContinueKeys(format.code),
+                                         rec);
             continue;
         }
         rec = second.Settings();
         rec.SourceDir = file.parent_path().string();
-        importer::WriteImportSettings(session.ini, format.section, importer::ContinueKeys(format.code), rec);
+        importer::WriteImportSettings(form.Settings().File(), format.section, importer::ContinueKeys(format.code), rec);
         form.RunDetection(ImportedEcg(targets.ecgWorkFile, second.ConvertedRate(), file, format.code, rec.Filter));
         return true;
     }

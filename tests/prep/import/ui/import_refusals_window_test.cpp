@@ -54,20 +54,20 @@ TEST_F(ImportRefusalsTest, WindowSaysWhyAndKeepsContinueDisabled) {
         const char* name;
         int filter;
         std::string file, bytes;
-        std::function<void(prep::PrepSession&)> settings;
+        std::function<void(common::IniFile&)> settings;
         QString message;
     } cases[] = {
         {"binary offset past the end", kBinaryFilter, "night.bfd", binary.str(),
-         [](prep::PrepSession& s) { s.ini.WriteInt("BIN Format", "offset", 10000); },
+         [](common::IniFile& ini) { ini.WriteInt("BIN Format", "offset", 10000); },
          "The offset of 10000 samples lies beyond the file's 8000 samples."},
         {"binary offset at the end", kBinaryFilter, "end.bfd", binary.str(),
-         [](prep::PrepSession& s) { s.ini.WriteInt("BIN Format", "offset", 8000); },
+         [](common::IniFile& ini) { ini.WriteInt("BIN Format", "offset", 8000); },
          "The offset of 8000 samples lies beyond the file's 8000 samples."},
         {"EDF offset past the end", kEdfFilter, "night.edf", EdfFile("1", 60),
-         [](prep::PrepSession& s) { s.ini.WriteFloat("Europe", "offset", 75); },
+         [](common::IniFile& ini) { ini.WriteFloat("Europe", "offset", 75); },
          "The offset of 75 s lies beyond the end of the recording (60 s)."},
         {"EDF record of 1e-30 s", kEdfFilter, "fast.edf", EdfFile("1e-30", 60),
-         [](prep::PrepSession& s) { s.ini.WriteFloat("Europe", "offset", 0); },
+         [](common::IniFile& ini) { ini.WriteFloat("Europe", "offset", 0); },
          "Invalid sampling rate 1e+32 Hz: the ECG work file takes 1 to 32767 Hz."},
         {"Dyna-Vision at 1e300 Hz",
          kDynaFilter,
@@ -86,7 +86,7 @@ TEST_F(ImportRefusalsTest, WindowSaysWhyAndKeepsContinueDisabled) {
         SCOPED_TRACE(c.name);
         form.reset();
         Start(edition);
-        if (c.settings) c.settings(S());
+        if (c.settings) c.settings(Ini());
         const fs::path src = import_fixtures::Write(dataDir / c.file, c.bytes);
         prompts.openFiles = {QString::fromStdString(src.string()), QString()};
         prompts.openFilterIndexes = {c.filter};

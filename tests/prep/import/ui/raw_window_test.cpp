@@ -91,12 +91,12 @@ TEST_F(RawWindowTest, FieldsAppliedPreviewedAndConverted) {
     for (std::size_t k : {std::size_t{0}, std::size_t{777}, ecg.size() - 1})
         EXPECT_EQ(words[k], std::nearbyint(ecg[k] * 0.5)) << k;
     EXPECT_EQ(std::vector<std::int16_t>(words.end() - 4, words.end()), (std::vector<std::int16_t>{500, 500, 11, 111}));
-    EXPECT_EQ(S().ini.ReadInt(kRawSection, "sampling rate", 0), 500);
-    EXPECT_EQ(S().ini.ReadInt(kRawSection, "no. of channels", 0), 3);
-    EXPECT_EQ(S().ini.ReadInt(kRawSection, "offset", 0), 512);
-    EXPECT_EQ(S().ini.ReadInt(kRawSection, "ECG channel", 0), 2);
-    EXPECT_DOUBLE_EQ(S().ini.ReadFloat(kRawSection, "ECG gain", 0), 0.5);
-    EXPECT_FALSE(S().ini.ReadBool(kRawSection, "filter", true));
+    EXPECT_EQ(Ini().ReadInt(kRawSection, "sampling rate", 0), 500);
+    EXPECT_EQ(Ini().ReadInt(kRawSection, "no. of channels", 0), 3);
+    EXPECT_EQ(Ini().ReadInt(kRawSection, "offset", 0), 512);
+    EXPECT_EQ(Ini().ReadInt(kRawSection, "ECG channel", 0), 2);
+    EXPECT_DOUBLE_EQ(Ini().ReadFloat(kRawSection, "ECG gain", 0), 0.5);
+    EXPECT_FALSE(Ini().ReadBool(kRawSection, "filter", true));
     EXPECT_EQ(S().rec.FormatCode, 7);
     const auto rr = form->rrSeries(1)->data();
     ASSERT_GE(rr->size(), 30);

@@ -106,9 +106,9 @@ TEST_F(TextWindowTest, HeaderLinesSkippedInTheFirstWindowAndTheColumnConverted) 
     const auto info = prep::InspectEcgWorkFile(S().paths.EcgWorkFilePath);
     EXPECT_EQ(info.trailer_rate, 500);
     EXPECT_EQ(info.SampleCount(), 500 * 30);
-    EXPECT_EQ(S().ini.ReadInt(kTextSection, "offset", -1), 14);
-    EXPECT_EQ(S().ini.ReadInt(kTextSection, "ECG channel", -1), 2);
-    EXPECT_EQ(S().ini.ReadInt(kTextSection, "sampling rate", -1), 500);
+    EXPECT_EQ(Ini().ReadInt(kTextSection, "offset", -1), 14);
+    EXPECT_EQ(Ini().ReadInt(kTextSection, "ECG channel", -1), 2);
+    EXPECT_EQ(Ini().ReadInt(kTextSection, "sampling rate", -1), 500);
     EXPECT_EQ(S().rec.FormatCode, 5);
     const auto rr = form->rrSeries(1)->data();
     ASSERT_GE(rr->size(), 30);
@@ -169,7 +169,7 @@ TEST_F(TextWindowEditionA, ChecksOfTheFirstWindowAndTheWaysBack) {
         SCOPED_TRACE(c.name);
         form.reset();
         Start(edition);
-        S().ini.WriteInt(kTextSection, "offset", 7);
+        Ini().WriteInt(kTextSection, "offset", 7);
         prompts.openFiles.clear();
         prompts.openFilterIndexes.clear();
         prompts.openFilterShown.clear();
@@ -193,7 +193,7 @@ TEST_F(TextWindowEditionA, ChecksOfTheFirstWindowAndTheWaysBack) {
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(static_cast<int>(prompts.openFilterShown.size()), c.openDialogs);
         EXPECT_EQ(prompts.dialogsRun, static_cast<int>(c.answers.size()));
-        EXPECT_EQ(S().ini.ReadInt(kTextSection, "offset", -1), c.storedOffset);
+        EXPECT_EQ(Ini().ReadInt(kTextSection, "offset", -1), c.storedOffset);
         EXPECT_FALSE(fs::exists(S().paths.EcgWorkFilePath));
     }
 }
@@ -215,7 +215,7 @@ TEST_F(TextWindowTest, PercentLinesProposeTheHeaderAndTheColumnWrapsAndIsLowered
 
     // A stored column 5 of a 3-column file becomes 3, and is stored so; the proposal of 3 header lines is taken.
     const fs::path src = import_fixtures::Write(dataDir / "p.txt", text);
-    S().ini.WriteInt(kTextSection, "ECG channel", 5);
+    Ini().WriteInt(kTextSection, "ECG channel", 5);
     Choose(src);
     QString proposed;
     std::vector<prep_import_ui::InfoRow> particulars;
@@ -234,8 +234,8 @@ TEST_F(TextWindowTest, PercentLinesProposeTheHeaderAndTheColumnWrapsAndIsLowered
     EXPECT_EQ(proposed, QStringLiteral("3"));
     ASSERT_EQ(particulars.size(), 1u);
     EXPECT_EQ(particulars[0].value, QStringLiteral("3"));
-    EXPECT_EQ(S().ini.ReadInt(kTextSection, "ECG channel", -1), 3);
-    EXPECT_EQ(S().ini.ReadInt(kTextSection, "offset", -1), 3);
+    EXPECT_EQ(Ini().ReadInt(kTextSection, "ECG channel", -1), 3);
+    EXPECT_EQ(Ini().ReadInt(kTextSection, "offset", -1), 3);
 }
 
 }  // namespace
