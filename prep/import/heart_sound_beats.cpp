@@ -372,6 +372,7 @@ std::vector<prep::RrLine> BeatsFromSoundEnvelope(const std::vector<double>& env,
     double firstStrength = 0;
     for (int t = 0; t < 3; ++t) {
         std::vector<std::size_t> train = StrongestTrain(sounds, taken, period, shortest);
+        if (train.empty()) break;
         double strength = 0;
         for (std::size_t i : train) strength += sounds[i].strength;
         if (t == 0)
