@@ -222,11 +222,12 @@ Rhythm RhythmOf(const std::vector<double>& normalised) {
 }
 
 // Step 3: the strongest train of sounds, one a cycle, from the sounds not yet `taken`.
-std::vector<std::size_t> StrongestTrain(const std::vector<Sound>& sounds, const std::vector<bool>& taken, double period,
-                                        std::int64_t shortest) {
+// `period` and `shortest` hold each sound's period and shortest interval to its predecessor.
+std::vector<std::size_t> StrongestTrain(const std::vector<Sound>& sounds, const std::vector<bool>& taken,
+                                        const std::vector<double>& period, const std::vector<std::int64_t>& shortest) {
     constexpr double kWeight = 3;
     const double cap = kWeight * std::pow(std::log(2.5), 2);
-    const auto longest = static_cast<std::int64_t>(2.5 * period);
+    const auto longest = static_cast<std::int64_t>(2.5 * *std::max_element(period.begin(), period.end()));
     std::vector<std::size_t> index;
     for (std::size_t i = 0; i < sounds.size(); ++i)
         if (!taken[i]) index.push_back(i);
@@ -255,8 +256,8 @@ std::vector<std::size_t> StrongestTrain(const std::vector<Sound>& sounds, const 
         }
         for (std::size_t j = first; j < i; ++j) {
             const auto gap = s.at - sounds[index[j]].at;
-            if (gap < shortest) break;
-            const double cost = kWeight * std::pow(std::log(static_cast<double>(gap) / period), 2);
+            if (gap < shortest[index[i]]) break;
+            const double cost = kWeight * std::pow(std::log(static_cast<double>(gap) / period[index[i]]), 2);
             if (best[j] - std::min(cost, cap) > value) {
                 value = best[j] - std::min(cost, cap);
                 via = static_cast<std::ptrdiff_t>(j);
@@ -346,6 +347,18 @@ std::vector<prep::RrLine> BeatsFromSoundEnvelope(const std::vector<double>& env,
             (sounds.empty() || static_cast<std::int64_t>(k) - sounds.back().at > search))
             sounds.push_back({static_cast<std::int64_t>(k), normalised[k]});
     }
+    // A sound that rises out of quiet (S1 after the diastole) keeps its strength; one that rises out of other sound
+    // (a murmur's peak, a sound that a murmur runs into) keeps only its rise over the lowest value within the
+    // 100 ms before it.
+    {
+        const std::int64_t reach = Samples(0.1);
+        for (Sound& snd : sounds) {
+            double low = smooth[static_cast<std::size_t>(snd.at)];
+            for (std::int64_t k = std::max<std::int64_t>(0, snd.at - reach); k < snd.at; ++k)
+                low = std::min(low, smooth[static_cast<std::size_t>(k)]);
+            snd.strength *= 1 - low / smooth[static_cast<std::size_t>(snd.at)];
+        }
+    }
     // 2. Period and systole; a recording too short to measure them is taken at 75 beats a minute.
     const Rhythm rhythm = RhythmOf(normalised);
     double period = rhythm.period > 0 ? rhythm.period : Samples(0.8);
@@ -356,22 +369,51 @@ std::vector<prep::RrLine> BeatsFromSoundEnvelope(const std::vector<double>& env,
     };
     // A first sound has its second one a systole later and none a systole earlier.
     if (rhythm.systole > 0) AddSystolePartners(sounds, rhythm.systole);
-    // The period of the autocorrelation, refined to the median interval of the strongest train.
+    const std::vector<bool> none(sounds.size(), false);
+    std::vector<double> periods(sounds.size());
+    std::vector<std::int64_t> shortest(sounds.size());
+    const auto strongest = [&](const std::vector<bool>& taken) {
+        for (std::size_t i = 0; i < sounds.size(); ++i) shortest[i] = shortestFor(periods[i]);
+        return sounds.empty() ? std::vector<std::size_t>{} : StrongestTrain(sounds, taken, periods, shortest);
+    };
+    // The period of the autocorrelation is refined to the median interval of the strongest train (the
+    // autocorrelation of an irregular rhythm is flat), then to the running median of 17 intervals of the train
+    // that period gives (the rate changes).
+    std::fill(periods.begin(), periods.end(), period);
     {
-        const std::vector<std::size_t> train =
-            StrongestTrain(sounds, std::vector<bool>(sounds.size(), false), period, shortestFor(period));
+        const std::vector<std::size_t> train = strongest(none);
         std::vector<double> intervals;
         for (std::size_t i = 1; i < train.size(); ++i)
             intervals.push_back(static_cast<double>(sounds[train[i]].at - sounds[train[i - 1]].at));
         if (intervals.size() >= 4) period = Median(intervals);
     }
-    const std::int64_t shortest = shortestFor(period);
+    std::fill(periods.begin(), periods.end(), period);
+    {
+        const std::vector<std::size_t> train = strongest(none);
+        if (train.size() >= 5) {
+            std::vector<double> local(train.size());
+            for (std::size_t k = 0; k < train.size(); ++k) {
+                std::vector<double> around;
+                for (std::size_t i = std::max<std::size_t>(1, k >= 8 ? k - 8 : 0); i <= k + 8 && i < train.size(); ++i)
+                    around.push_back(static_cast<double>(sounds[train[i]].at - sounds[train[i - 1]].at));
+                local[k] = Median(around);
+            }
+            // Each sound takes the running median at the nearest beat of the train.
+            std::size_t k = 0;
+            for (std::size_t i = 0; i < sounds.size(); ++i) {
+                while (k + 1 < train.size() &&
+                       sounds[train[k + 1]].at - sounds[i].at <= sounds[i].at - sounds[train[k]].at)
+                    ++k;
+                periods[i] = local[k];
+            }
+        }
+    }
     // 3. Trains of one sound a cycle.
     std::vector<bool> taken(sounds.size(), false);
     std::vector<std::vector<std::size_t>> trains;
     double firstStrength = 0;
     for (int t = 0; t < 3; ++t) {
-        std::vector<std::size_t> train = StrongestTrain(sounds, taken, period, shortest);
+        std::vector<std::size_t> train = strongest(taken);
         if (train.empty()) break;
         double strength = 0;
         for (std::size_t i : train) strength += sounds[i].strength;

@@ -74,8 +74,8 @@ BeatFit MeasureBeats(const std::vector<prep::RrLine>& beats, const std::vector<d
 }
 
 // Beats are first heart sounds, one a cycle, whatever the rate, the loudness of S2, murmurs, noise, the sampling
-// rate, the smoothing and the regularity of the rhythm: the median RR lies within 10 % of the true one and fewer
-// than 5 % of the intervals are shorter than 0.65 of it. Where S1 is the cycle's clearest sound, the beats sit on
+// rate, the smoothing, the regularity of the rhythm and its changes: the median RR lies within 10 % of the true one and
+// fewer than 5 % of the intervals are shorter than 0.65 of it. Where S1 is the cycle's clearest sound, the beats sit on
 // it; with a loud murmur a beat may sit on the murmur (still one a cycle).
 TEST(HeartSoundBeats, SyntheticSequencesGiveOneBeatACycle) {
     using heart_sound_fixture::Murmur;
@@ -87,7 +87,8 @@ TEST(HeartSoundBeats, SyntheticSequencesGiveOneBeatACycle) {
         double murmurLevel, noise;
         bool irregular;
         int smooth;
-        double onS1;  // least share of beats on S1
+        double onS1;        // least share of beats on S1
+        double bpmEnd = 0;  // the rate changes evenly to this one over 3 minutes
     };
     const Case cases[] = {
         {2000, 45, 0.6, Murmur::kNone, 0, 0.03, false, 10, 0.9},
@@ -99,12 +100,13 @@ TEST(HeartSoundBeats, SyntheticSequencesGiveOneBeatACycle) {
         {2000, 120, 1.5, Murmur::kNone, 0, 0.03, false, 10, 0},
         {4000, 50, 1.0, Murmur::kHolosystolic, 0.8, 0.05, false, 10, 0.7},
         {4000, 110, 1.0, Murmur::kHolosystolic, 0.8, 0.05, false, 10, 0.9},
-        {4000, 50, 1.0, Murmur::kEjection, 0.8, 0.05, false, 10, 0},
-        {2000, 58, 0.8, Murmur::kEjection, 1.3, 0.05, false, 10, 0},
-        {2000, 58, 0.8, Murmur::kEjection, 1.3, 0.05, false, 100, 0},
+        {4000, 50, 1.0, Murmur::kEjection, 0.8, 0.05, false, 10, 0.8},
+        {4000, 75, 1.0, Murmur::kEjection, 0.8, 0.05, false, 10, 0},
+        {2000, 58, 0.8, Murmur::kEjection, 1.3, 0.05, false, 10, 0.8},
+        {2000, 58, 0.8, Murmur::kEjection, 1.3, 0.05, false, 100, 0.8},
         {4000, 50, 1.0, Murmur::kEarlyDiastolic, 0.8, 0.05, false, 10, 0.9},
         {4000, 75, 1.0, Murmur::kEarlyDiastolic, 0.8, 0.05, false, 10, 0.9},
-        {4000, 50, 1.0, Murmur::kRumble, 0.8, 0.05, false, 10, 0},
+        {4000, 50, 1.0, Murmur::kRumble, 0.8, 0.05, false, 10, 0.8},
         {4000, 110, 1.0, Murmur::kRumble, 0.8, 0.05, false, 10, 0},
         {2000, 75, 1.3, Murmur::kHolosystolic, 0.6, 0.05, false, 4, 0.9},
         {2000, 75, 1.3, Murmur::kHolosystolic, 0.6, 0.05, false, 200, 0.9},
@@ -116,6 +118,8 @@ TEST(HeartSoundBeats, SyntheticSequencesGiveOneBeatACycle) {
         {8000, 70, 1.3, Murmur::kHolosystolic, 0.6, 0.05, false, 10, 0.9},
         {44100, 70, 1.3, Murmur::kHolosystolic, 0.6, 0.05, false, 10, 0.9},
         {2000, 70, 1.0, Murmur::kNone, 0, 0.3, false, 10, 0.9},
+        {2000, 50, 1.0, Murmur::kHolosystolic, 0.6, 0.05, false, 10, 0.9, 110},
+        {2000, 110, 1.2, Murmur::kEjection, 0.8, 0.05, false, 10, 0, 50},
     };
     for (const Case& c : cases) {
         SoundCase sc;
@@ -126,14 +130,16 @@ TEST(HeartSoundBeats, SyntheticSequencesGiveOneBeatACycle) {
         sc.murmurLevel = c.murmurLevel;
         sc.noise = c.noise;
         sc.irregular = c.irregular;
-        sc.seconds = c.rate > 8000 ? 30 : 60;
+        sc.bpmEnd = c.bpmEnd;
+        sc.seconds = c.bpmEnd > 0 ? 180 : c.rate > 8000 ? 30 : 60;
         const Phono p = heart_sound_fixture::MakeHeartSounds(sc);
         importer::HeartSoundOptions o;
         o.smooth = c.smooth;
         const BeatFit f = MeasureBeats(importer::HeartSoundBeats(p.samples, c.rate, o), p.beatsMs);
-        SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.bpm << " bpm, S2 x" << c.s2 << ", murmur "
-                                        << static_cast<int>(c.murmur) << " x" << c.murmurLevel << ", noise " << c.noise
-                                        << (c.irregular ? ", irregular" : "") << ", smooth " << c.smooth);
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.bpm << " (" << c.bpmEnd << ") bpm, S2 x" << c.s2
+                                        << ", murmur " << static_cast<int>(c.murmur) << " x" << c.murmurLevel
+                                        << ", noise " << c.noise << (c.irregular ? ", irregular" : "") << ", smooth "
+                                        << c.smooth);
         EXPECT_NEAR(f.medianRatio, 1, 0.1);
         EXPECT_LT(f.shortShare, 0.05);
         EXPECT_GE(f.onS1, c.onS1);

@@ -54,13 +54,14 @@ inline Phono MakePhono(int rate, double seconds) {
 // holosystolic (mitral regurgitation) fills the systole, ejection (aortic stenosis) rises and falls within it,
 // early diastolic (aortic regurgitation) decays from S2 over half the diastole, and the rumble (mitral stenosis)
 // fills the middle of the diastole at low pitch. Amplitudes vary 20 % from beat to beat; an irregular rhythm
-// draws each cycle independently within 35 % of the mean.
+// draws each cycle independently within 35 % of the mean; the rate may change evenly over the recording.
 enum class Murmur { kNone, kHolosystolic, kEjection, kEarlyDiastolic, kRumble };
 
 struct SoundCase {
     int rate = 2000;  // Hz
     double bpm = 70;
-    double s2 = 0.6;  // S2 amplitude / S1 amplitude
+    double bpmEnd = 0;  // the rate at the end (it changes evenly); 0: the same as at the start
+    double s2 = 0.6;    // S2 amplitude / S1 amplitude
     Murmur murmur = Murmur::kNone;
     double murmurLevel = 0;  // murmur amplitude / S1 amplitude
     double noise = 0.03;     // white noise amplitude / S1 amplitude
@@ -112,10 +113,11 @@ inline Phono MakeHeartSounds(const SoundCase& c) {
         }
     };
     Phono p;
-    const double mean = 60000 / c.bpm;
-    for (double t = 400; t < c.seconds * 1000 - 2 * mean;) {
+    for (double t = 400; t < c.seconds * 1000 - 2 * 60000 / c.bpm;) {
+        const double bpm = c.bpmEnd > 0 ? c.bpm + (c.bpmEnd - c.bpm) * t / (c.seconds * 1000) : c.bpm;
+        const double mean = 60000 / bpm;
         const double cycle = c.irregular ? mean * (0.65 + 0.7 * unit(rng)) : mean * (1 + 0.03 * gauss(rng));
-        const double sys = std::clamp(500 - 1.9 * c.bpm, 250.0, 450.0) + 8 * gauss(rng);
+        const double sys = std::clamp(500 - 1.9 * bpm, 250.0, 450.0) + 8 * gauss(rng);
         const double a1 = kS1 * (1 + 0.2 * (unit(rng) - 0.5) * 2);
         const double a2 = c.s2 * kS1 * (1 + 0.2 * (unit(rng) - 0.5) * 2);
         const double m = c.murmurLevel * kS1 * (1 + 0.2 * (unit(rng) - 0.5) * 2);
