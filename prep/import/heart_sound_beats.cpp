@@ -147,6 +147,9 @@ struct Sound {
     double strength;  // 0..1
 };
 
+// The sound envelope (RMS in sample units) below which nothing is a sound: the noise of the lowest bits.
+constexpr double kQuietest = 2;
+
 // Step 2: the beat period and the systole in envelope samples, from autocorrelations of the normalised envelope
 // at 50 Hz. The systole is the highest peak within 0.2..0.44 s, when it is marked (0 otherwise). The period is the
 // highest peak within 0.375..1.6 s of the envelope averaged over a systole, where S1, S2 and what lies between
@@ -343,7 +346,7 @@ std::vector<prep::RrLine> BeatsFromSoundEnvelope(const std::vector<double>& env,
     std::vector<Sound> sounds;
     for (std::size_t k = 0; k < smooth.size(); ++k) {
         normalised[k] = level[k] > 0 ? smooth[k] / level[k] : 0;
-        if (smooth[k] > 0 && smooth[k] == localMax[k] && normalised[k] >= 0.08 &&
+        if (smooth[k] >= kQuietest && smooth[k] == localMax[k] && normalised[k] >= 0.08 &&
             (sounds.empty() || static_cast<std::int64_t>(k) - sounds.back().at > search))
             sounds.push_back({static_cast<std::int64_t>(k), normalised[k]});
     }

@@ -10,10 +10,10 @@
 //    lies above), smoothed over 62 ms, is where the beats are found. The smoothing width does not change the beats.
 // Finding the beats:
 //  1. Sounds. Every maximum of the sound envelope that is the largest within the search window (time window 1,
-//     centred on it) and at least 8 % of the largest value within the threshold window (time window 3, centred on
-//     it) is a sound. Its strength is its value over that largest value, times the share of its value by which it
-//     rises over the lowest value within the 100 ms before it: S1 rises out of the quiet diastole, a murmur's
-//     peak out of sound.
+//     centred on it), at least 8 % of the largest value within the threshold window (time window 3, centred on
+//     it) and above the noise of the lowest bits (an RMS of 2) is a sound. Its strength is its value over that largest
+//     value, times the share of its value by which it rises over the lowest value within the 100 ms before it: S1 rises
+//     out of the quiet diastole, a murmur's peak out of sound.
 //  2. Rhythm. Autocorrelations of the normalised envelope give the systole (its highest peak within 0.2..0.44 s,
 //     when marked) and the beat period (the highest peak within 0.375..1.6 s of the envelope averaged over a
 //     systole, where S1, S2 and what lies between them make one hump a cycle, unless half of it is a peak almost

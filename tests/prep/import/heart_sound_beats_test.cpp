@@ -225,6 +225,11 @@ TEST(HeartSoundBeats, WavImportWritesBothWorkFiles) {
     const fs::path quiet =
         import_fixtures::Write(tmp.path() / "quiet.wav", Wav(std::vector<std::int16_t>(40000), 4000));
     EXPECT_THROW(importer::ImportHeartSoundWav(quiet, {}, ecg, rr), importer::ImportError);
+    // Nor has the noise of the lowest bits.
+    std::vector<std::int16_t> lsb(40000);
+    for (std::size_t i = 0; i < lsb.size(); ++i) lsb[i] = static_cast<std::int16_t>((i * 7919 % 3) - 1);
+    const fs::path hiss = import_fixtures::Write(tmp.path() / "hiss.wav", Wav(lsb, 2000));
+    EXPECT_THROW(importer::ImportHeartSoundWav(hiss, {}, ecg, rr), importer::ImportError);
     const fs::path odd = import_fixtures::Write(tmp.path() / "odd.wav", Wav(p.samples, 4100));
     EXPECT_THROW(importer::ImportHeartSoundWav(odd, {}, ecg, rr), importer::ImportError);
     EXPECT_EQ(prep::FileNalozi({rr, false}).lines_read, rrBefore);  // untouched
