@@ -137,7 +137,8 @@ std::vector<double> SmoothEnvelope(const std::vector<double>& env, int smoothWid
     return smooth;
 }
 
-namespace {
+// Helpers of the beat finder, in a namespace of their own so that their short names meet no other file's.
+namespace heart_sound_detail {
 
 // Envelope samples (500 Hz) of a time in seconds.
 std::int64_t Samples(double seconds) { return std::llround(seconds * kEnvelopeRate); }
@@ -331,9 +332,10 @@ void AddSystolePartners(std::vector<Sound>& sounds, double systole) {
         sounds[i].strength = std::max(0.01, sounds[i].strength + 0.5 * (after[i] - before[i]));
 }
 
-}  // namespace
+}  // namespace heart_sound_detail
 
 std::vector<prep::RrLine> BeatsFromSoundEnvelope(const std::vector<double>& env, const HeartSoundOptions& o) {
+    using namespace heart_sound_detail;
     const std::vector<double> smooth = SmoothEnvelope(env, 31);  // 62 ms
     const auto ms = [](int v) { return static_cast<std::int64_t>(v) * kEnvelopeRate / 1000; };
     const std::int64_t search = std::max<std::int64_t>(1, ms(OrDefault(o.timeWindow1, 100)) / 2);
