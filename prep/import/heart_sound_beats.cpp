@@ -364,9 +364,12 @@ std::vector<prep::RrLine> BeatsFromSoundEnvelope(const std::vector<double>& env,
             snd.strength *= 1 - low / smooth[static_cast<std::size_t>(snd.at)];
         }
     }
-    // 2. Period and systole; a recording too short to measure them is taken at 75 beats a minute.
+    // 2. Period and systole. Without a period (an irregular rhythm can leave no peak) it starts at 2.5 systoles, the
+    // middle of what hearts do (1.85 at 120 beats a minute, 3.2 at 45), without either at 75 beats a minute.
     const Rhythm rhythm = RhythmOf(normalised);
-    double period = rhythm.period > 0 ? rhythm.period : Samples(0.8);
+    double period = rhythm.period > 0    ? rhythm.period
+                    : rhythm.systole > 0 ? 2.5 * rhythm.systole
+                                         : static_cast<double>(Samples(0.8));
     // No beat follows the previous one within 1.2 systoles, so a train never holds both sounds of a cycle.
     const auto shortestFor = [&](double p) {
         return std::max(std::min(refractory, static_cast<std::int64_t>(0.5 * p)),

@@ -17,14 +17,16 @@
 //  2. Rhythm. Autocorrelations of the normalised envelope give the systole (its highest peak within 0.2..0.44 s,
 //     when marked) and the beat period (the highest peak within 0.375..1.6 s of the envelope averaged over a
 //     systole, where S1, S2 and what lies between them make one hump a cycle, unless half of it is a peak almost
-//     as high). Where the systole is marked, a sound gains half the strength of a sound one systole later and
-//     loses half the strength of one a systole earlier: an S1 has its S2 after it, an S2 its S1 before it.
+//     as high; without a peak 2.5 systoles, or 0.8 s). Where the systole is marked, a sound gains half the
+//     strength of a sound one systole later and loses half the strength of one a systole earlier: an S1 has its
+//     S2 after it, an S2 its S1 before it.
 //  3. Trains. A dynamic programme picks the sequence of sounds with the most strength in which every interval
 //     costs 3 * ln(interval / period)^2 (capped at the cost of 2.5 periods, so that pauses are bridged) and no
 //     interval is shorter than 1.2 systoles nor than the refractory window (time window 2) or half the period,
-//     whichever is shorter. It keeps to one sound a cycle. The period is first refined to the median interval of
-//     such a train (the autocorrelation of an irregular rhythm is flat); then up to three trains are taken, each
-//     from the sounds the earlier ones left: S1, S2, a murmur.
+//     whichever is shorter. It keeps to one sound a cycle. The period is refined to the median interval of such a
+//     train (the autocorrelation of an irregular rhythm is flat), then, sound by sound, to the running median of
+//     17 intervals of the train that gives (the rate changes). Then up to three trains are taken, each from the
+//     sounds the earlier ones left: S1, S2, a murmur.
 //  4. S1. The systole is shorter and more regular than the diastole, so of every ordered pair of trains (A, B)
 //     the one whose offsets from A to the next B are the most regular (and shorter than the rest of the cycle)
 //     starts the systoles: A are the beats.
