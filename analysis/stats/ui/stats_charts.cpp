@@ -22,6 +22,17 @@ void SetLine(QCPGraph* g, const stats::Polyline& line) { g->setData(Vec(line.x),
 
 QPen Pen(const QColor& c, bool wider) { return QPen(c, wider ? 2 : 1); }
 
+// An axis of counts: ticks on whole numbers only, so that every label is the count at its tick.
+class CountTicker : public QCPAxisTicker {
+protected:
+    double getTickStep(const QCPRange& range) override {
+        return std::max(1.0, std::floor(QCPAxisTicker::getTickStep(range)));
+    }
+    int getSubTickCount(double tickStep) override {
+        return tickStep <= 5 ? static_cast<int>(tickStep) - 1 : QCPAxisTicker::getSubTickCount(tickStep);
+    }
+};
+
 }  // namespace
 
 StatChart::StatChart(QWidget* parent) : QCustomPlot(parent) {
@@ -343,6 +354,8 @@ HistogramChart::HistogramChart(int period, QWidget* parent) : StatChart(parent) 
     marks = AddLine(awake ? QStringLiteral("Series4") : QStringLiteral("BarSeries2"));
     marks->setLineStyle(QCPGraph::lsImpulse);
     yAxis->setLabel(QStringLiteral("Quantity of Samples"));
+    yAxis->setTicker(QSharedPointer<QCPAxisTicker>(new CountTicker));
+    yAxis->ticker()->setTickCount(8);
     yAxis->setNumberFormat(QStringLiteral("f"));
     yAxis->setNumberPrecision(0);
     xAxis->setNumberFormat(QStringLiteral("f"));

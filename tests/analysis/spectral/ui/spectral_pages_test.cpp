@@ -4,12 +4,17 @@
 
 #include "spectral_fixture.h"
 
+#include "analysis/shell/system_ini.h"
+#include "analysis/shell/ui/desktop_hooks.h"
 #include "analysis/spectral/ui/spectral_dialogs.h"
+#include "common/ini_file.h"
+#include "common/ui/numeric_edit.h"
 #include "common/ui/report_page.h"
 
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QProcess>
 
@@ -263,6 +268,63 @@ TEST_F(SpectralPageTest, AxisScaleRetryLoopsAndTheThirtyTwoBitLimit) {
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Invalid Spectrum SCALE entry!   (max<min)"));
     EXPECT_EQ(Common(71), 0);
+}
+
+// The cursor lines follow the mouse over either chart and go away when the mouse leaves the chart, also when it
+// leaves fast across the side panel (no move outside the plot reaches the chart then).
+TEST_F(SpectralPageTest, CursorLinesGoWhenTheMouseLeavesTheChart) {
+    for (const bool arPage : {false, true}) {
+        SCOPED_TRACE(arPage);
+        auto* page = static_cast<spectral_ui::SpectrumPage*>(arPage ? static_cast<shell_ui::AnalysisPageBase*>(OpenAR())
+                                                                    : OpenFft());
+        ASSERT_NE(page, nullptr);
+        page->resize(1200, 800);
+        QApplication::processEvents();
+        spectral_ui::SpectrumChart* chart = page->Chart(1);
+        chart->replot();
+        const QPointF inside = chart->axisRect()->rect().center();
+        QMouseEvent move(QEvent::MouseMove, inside, chart->mapToGlobal(inside), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(chart, &move);
+        ASSERT_TRUE(page->Chart(1)->Cross().isShown());
+        ASSERT_TRUE(page->Chart(2)->Cross().isShown());
+        ASSERT_FALSE(page->FreqLabel()->text().isEmpty());
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(chart, &leave);
+        EXPECT_FALSE(page->Chart(1)->Cross().isShown());
+        EXPECT_FALSE(page->Chart(2)->Cross().isShown());
+        EXPECT_TRUE(page->FreqLabel()->text().isEmpty());
+        Leave(page);
+    }
+}
+
+// The resolution field of the AR Spectrum page of Preferences shows the grid of the AR spectra and sets it; the
+// value is written with the settings kept at exit, so it holds after a restart.
+TEST_F(SpectralPageTest, ARResolutionOfPreferencesSetsTheGridAndIsKept) {
+    shell_ui::InstallDesktopHooks(form->Hooks());
+    S().settings.ActivePreferenceSet = 3;
+    S().system.ARPointsPerHz = 500;
+    TARAnForm* ar = OpenAR();
+    ASSERT_NE(ar, nullptr);
+    EXPECT_EQ(ar->Chart(1)->Line()->data()->size(), 500);  // 0.002 .. 1 Hz
+    QString shown;
+    prompts.dialogs.push_back([&shown](QDialog& d) {
+        auto* res = d.findChild<common_ui::NumericEdit*>(QStringLiteral("resEdit"));
+        shown = res->text();
+        res->setText(QStringLiteral("0.0025"));
+        return static_cast<int>(QDialog::Accepted);
+    });
+    ar->action(QStringLiteral("Preferences1"))->trigger();
+    EXPECT_EQ(shown, QStringLiteral("0.0020"));
+    EXPECT_EQ(S().system.ARPointsPerHz, 400);
+    EXPECT_EQ(ar->Chart(1)->Line()->data()->size(), 400);
+
+    common::IniFile ini;
+    shell::WriteExitSettings(ini, S());
+    shell::AnalysisSession restarted;
+    shell::ReadSystemSettings(ini, restarted);
+    EXPECT_EQ(restarted.system.ARPointsPerHz, 400);
+    Leave(ar);
 }
 
 TEST_F(SpectralPageTest, NavigationBetweenThePagesAndBackToTheTachogram) {

@@ -6,9 +6,11 @@
 #include "analysis/stats/segmented_text.h"
 #include "analysis/stats/stats_keys.h"
 #include "analysis/stats/ui/stats_charts.h"
+#include "common/ui/chart_tools.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QToolButton>
 
 namespace stats_ui_test {
@@ -50,6 +52,34 @@ TEST_F(StatsPagesTest, SegmentedShowsResultsAndChart) {
     EXPECT_EQ(page->valueLabels[1][1]->text().toStdString(), stats::Localised(res[shell::ResMean](1, 2), 2, '.'));
     EXPECT_EQ(page->ChartEBars->yAxis->label(), QStringLiteral("Heart Rate (bpm)"));
     EXPECT_EQ(page->Label2->text(), QStringLiteral("HR="));
+}
+
+// The mouse over the plot draws the cross-hair where it is and the read-outs follow it; outside the plot there is
+// no cross-hair and the read-outs show 0.
+TEST_F(StatsPagesTest, SegmentedCrossHairFollowsTheMouse) {
+    TSegStatForm* page = Open<TSegStatForm>("EBars1");
+    ASSERT_NE(page, nullptr);
+    page->resize(1200, 800);
+    QApplication::processEvents();
+    page->ChartEBars->replot();
+    EXPECT_FALSE(page->CursorLine().isShown());
+    const auto move = [page](QPointF at) {
+        QMouseEvent e(QEvent::MouseMove, at, page->ChartEBars->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(page->ChartEBars, &e);
+    };
+    const QPointF inside = page->ChartEBars->axisRect()->rect().center();
+    move(inside);
+    ASSERT_TRUE(page->CursorLine().isShown());
+    EXPECT_NEAR(page->CursorLine().key(), page->ChartEBars->xAxis->pixelToCoord(inside.x()), 1e-9);
+    EXPECT_NE(page->tempT->text(), QStringLiteral("0"));
+    move(QPointF(2, 2));
+    EXPECT_FALSE(page->CursorLine().isShown());
+    EXPECT_EQ(page->tempT->text(), QStringLiteral("0"));
+    move(inside);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(page->ChartEBars, &leave);
+    EXPECT_FALSE(page->CursorLine().isShown());
 }
 
 TEST_F(StatsPagesTest, SegmentedSwitchesAreStored) {

@@ -113,6 +113,31 @@ TEST_F(StatsPagesTest, NavigationBetweenThePages) {
     EXPECT_EQ(form->findChild<stats_ui::TScatForm*>(), nullptr);
 }
 
+// Every statistics page exits with Ctrl+X from its File menu, and its Help Contents names the missing help file in
+// the pages' own words (the main window's message writes "help").
+TEST_F(StatsPagesTest, EachPageExitsWithCtrlXAndNamesTheMissingHelpFile) {
+    const char* commands[] = {"Statistics1", "EBars1", "Histogram1", "Scat1"};
+    for (const char* command : commands) {
+        SCOPED_TRACE(command);
+        QAction* open = form->action(QString::fromLatin1(command));
+        ASSERT_NE(open, nullptr);
+        open->trigger();
+        QWidget* page = Shown<shell_ui::AnalysisPageBase>();
+        ASSERT_NE(page, nullptr);
+        QAction* exit = page->findChild<QAction*>(QStringLiteral("Exit1"));
+        ASSERT_NE(exit, nullptr);
+        EXPECT_EQ(exit->shortcut(), QKeySequence(QStringLiteral("Ctrl+X")));
+        EXPECT_EQ(exit->text(), QStringLiteral("E&xit"));
+        prompts.messages.clear();
+        page->findChild<QAction*>(QStringLiteral("HelpContents1"))->trigger();
+        EXPECT_EQ(prompts.Texts(),
+                  QStringList{QStringLiteral("Tarvolin Qumo Help file is NOT installed on this computer!")});
+        page->findChild<QAction*>(QStringLiteral("Close1"))->trigger();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 // Open on a page is the main window's Open: the chosen recording replaces this one and the tachogram shows it; the
 // page is gone.
 TEST_F(StatsPagesTest, OpenOnAPageLoadsTheChosenRecordingIntoTheTachogram) {
