@@ -515,12 +515,18 @@ SegmentedChart::SegmentedChart(QWidget* parent) : StatChart(parent) {
     segments->setLineStyle(QCPGraph::lsImpulse);
     segments->removeFromLegend();
 
-    // Legend in a row of its own under the plot.
+    // Legend in a row of its own under the plot, in a frame of its own a few pixels inside the chart's edges (the
+    // legend's border is its outer rectangle, which would otherwise lie on the edges and be cut).
     legend->setVisible(true);
     axisRect()->insetLayout()->take(legend);
-    plotLayout()->addElement(2, 0, legend);
+    auto* legendRow = new QCPLayoutGrid;
+    plotLayout()->addElement(2, 0, legendRow);
+    legendRow->setMargins(QMargins(4, 2, 4, 4));
+    legendRow->addElement(0, 0, legend);
     plotLayout()->setRowStretchFactor(2, 0.001);
-    legend->setFillOrder(QCPLegend::foColumnsFirst);
+    // Four entries a row: the seven entries fit the width of the window's chart and of the report's alike.
+    legend->setWrap(4);
+    legend->setFillOrder(QCPLegend::foColumnsFirst, true);
     legend->setFont(QFont(QStringLiteral("Liberation Sans"), 8, QFont::Bold));
     legend->setBorderPen(QPen(Qt::gray));
     ApplyColours(Colours{});

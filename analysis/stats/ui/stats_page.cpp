@@ -84,7 +84,9 @@ QLabel* Caption(QWidget* parent, const QString& text, const QColor& colour, bool
 QWidget* PeriodPanel(QWidget* parent, int p, const QString& name, const QString& headingName) {
     auto* panel = new QWidget(parent);
     panel->setObjectName(name);
-    panel->setFixedWidth(112);
+    // At least 112 pixels, and as wide as its widest value: a number is never shown cut.
+    panel->setMinimumWidth(112);
+    panel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto* v = new QVBoxLayout(panel);
     v->setContentsMargins(4, 4, 4, 4);
     v->setSpacing(1);

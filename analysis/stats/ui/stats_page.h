@@ -55,7 +55,7 @@ QLabel* ValueBox(QWidget* parent, const QString& name, const QColor& colour);
 QLabel* Caption(QWidget* parent, const QString& text, const QColor& colour = Qt::black, bool bold = false);
 
 // The result panel of period p beside a chart: a narrow column headed by the period's first word in bold, its
-// layout a QVBoxLayout for the caller's captions and boxes.
+// layout a QVBoxLayout for the caller's captions and boxes. It widens to its widest value box.
 QWidget* PeriodPanel(QWidget* parent, int p, const QString& name, const QString& headingName);
 
 // Colours of the period panels.

@@ -82,6 +82,55 @@ TEST_F(StatsPagesTest, SegmentedCrossHairFollowsTheMouse) {
     EXPECT_FALSE(page->CursorLine().isShown());
 }
 
+// With ten decimals the value boxes of the segmented and the histogram panels still show every digit: the panel
+// widens to its widest number.
+TEST_F(StatsPagesTest, ValueBoxesShowTheirWholeNumberAtTenDecimals) {
+    S().system.DecimalsBasic = 10;
+    S().system.DecimalsExtended = 10;
+    S().display.Quantity = 1;
+    for (const char* command : {"EBars1", "Histogram1"}) {
+        SCOPED_TRACE(command);
+        form->action(QString::fromLatin1(command))->trigger();
+        auto* page = Shown<shell_ui::AnalysisPageBase>();
+        ASSERT_NE(page, nullptr);
+        page->resize(1280, 800);
+        page->show();
+        QApplication::processEvents();
+        int checked = 0;
+        for (QLabel* box : page->findChildren<QLabel*>()) {
+            if (box->frameShadow() != QFrame::Sunken || !box->isVisibleTo(page) || box->text().isEmpty()) continue;
+            ++checked;
+            EXPECT_GE(box->contentsRect().width() - 2 * box->margin(),
+                      box->fontMetrics().horizontalAdvance(box->text()))
+                << box->objectName().toStdString() << " " << box->text().toStdString();
+        }
+        EXPECT_GT(checked, 16);
+        page->TachogramClick();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The legend under the plot is drawn whole, its frame inside the chart, at the window's size and at the
+// report's.
+TEST_F(StatsPagesTest, SegmentedLegendIsWhole) {
+    TSegStatForm* page = Open<TSegStatForm>("EBars1");
+    ASSERT_NE(page, nullptr);
+    stats_ui::SegmentedChart* chart = page->ChartEBars;
+    for (const QSize size : {QSize(1040, 720), QSize(641, 488), QSize(641, 428)}) {
+        SCOPED_TRACE(size.width());
+        chart->resize(size);
+        chart->replot();
+        const QRect legend = chart->legend->outerRect();
+        EXPECT_GT(legend.left(), 0);
+        EXPECT_GT(legend.top(), chart->axisRect()->outerRect().bottom());
+        EXPECT_LT(legend.right(), size.width() - 1);
+        EXPECT_LT(legend.bottom(), size.height() - 1);
+        EXPECT_GE(legend.width(), chart->legend->minimumOuterSizeHint().width());
+        EXPECT_GE(legend.height(), chart->legend->minimumOuterSizeHint().height());
+    }
+}
+
 TEST_F(StatsPagesTest, SegmentedSwitchesAreStored) {
     TSegStatForm* page = Open<TSegStatForm>("EBars1");
     ASSERT_NE(page, nullptr);

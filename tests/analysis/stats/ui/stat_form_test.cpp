@@ -7,7 +7,11 @@
 #include "common/ui/numeric_edit.h"
 
 #include <QButtonGroup>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -31,6 +35,39 @@ TEST_F(StatsPagesTest, StatisticsShowsBothPeriodsAndTheirDifferences) {
     EXPECT_TRUE(Cell(page->SSGrid2, 4, 12).endsWith(QStringLiteral("bpm*bpm")));
     EXPECT_TRUE(Cell(page->SSgrid1, 1, 2).startsWith(QStringLiteral("  from ")));
     SavePicture(page, QStringLiteral("statistics.png"));
+}
+
+// The window holds the "Segmented Data" and "File Info" panels over a strip naming RRI and HR, and at ten
+// decimals every cell of both grids shows its whole text (no cell ends in an ellipsis).
+TEST_F(StatsPagesTest, StatisticsPanelsAndWholeCellsAtTenDecimals) {
+    S().system.DecimalsBasic = 10;
+    S().system.DecimalsExtended = 10;
+    TStatForm* page = Open<TStatForm>("Statistics1");
+    ASSERT_NE(page, nullptr);
+    page->resize(1400, 900);
+    QApplication::processEvents();
+    QStringList titles;
+    for (const QGroupBox* box : page->findChildren<QGroupBox*>()) titles << box->title();
+    EXPECT_TRUE(titles.contains(QStringLiteral("Segmented Data")));
+    EXPECT_TRUE(titles.contains(QStringLiteral("File Info")));
+    QStringList strip;
+    for (const QLabel* l : page->findChild<QFrame*>(QStringLiteral("Panel1"))->findChildren<QLabel*>())
+        if (l->isVisibleTo(page)) strip << l->text();
+    EXPECT_EQ(strip, (QStringList{QStringLiteral("RRI"), QStringLiteral("HR")}));
+    for (QTableWidget* g : {page->SSGrid2, page->SSgrid1}) {
+        SCOPED_TRACE(g->objectName().toStdString());
+        int total = 0;
+        for (int c = 0; c < g->columnCount(); ++c) {
+            total += g->columnWidth(c);
+            for (int r = 0; r < g->rowCount(); ++r) {
+                const QTableWidgetItem* item = g->item(r, c);
+                const int needed = QFontMetrics(item->font()).horizontalAdvance(item->text());
+                EXPECT_LE(needed + 6, g->columnWidth(c)) << r << "," << c << " " << item->text().toStdString();
+            }
+        }
+        EXPECT_LE(total, g->viewport()->width());
+    }
+    EXPECT_TRUE(Cell(page->SSGrid2, 1, 5).contains(QRegularExpression(QStringLiteral("\\.\\d{10}  ms$"))));
 }
 
 TEST_F(StatsPagesTest, StatisticsNNThresholdRecomputes) {
