@@ -5,6 +5,7 @@
 
 #include "analysis/stats/summary_text.h"
 #include "common/ui/numeric_edit.h"
+#include "tests/support/pdf_words.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -14,6 +15,8 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace stats_ui_test {
 namespace {
@@ -121,6 +124,37 @@ TEST_F(StatsPagesTest, StatisticsReportsOnA4AndLetter) {
 // The statistics pages reach one another round the circle Statistics -> Segmented -> Histogram -> Poincare ->
 // Statistics, each freeing itself once the next one opened; a spectral page that is not installed says so and the
 // page stays.
+// At ten decimals the values of every statistics report keep clear of their captions and of each other: no two
+// words on paper are drawn over each other, on A4 and on Letter.
+TEST_F(StatsPagesTest, ReportsAtTenDecimalsKeepEveryTextApart) {
+    S().system.DecimalsBasic = 10;
+    S().system.DecimalsExtended = 10;
+    S().display.Quantity = 1;
+    const auto check = [this](auto* page, const QString& base) {
+        ASSERT_NE(page, nullptr);
+        for (int format : {0, 1}) {
+            const QString pdf = ReportPdf(*page, base + QStringLiteral("_10"), format);
+            const std::vector<test_support::PdfWord> words = test_support::PdfWords(pdf);
+            if (words.empty()) GTEST_SKIP() << "pdftotext -bbox is not available";
+            EXPECT_TRUE(std::any_of(words.begin(), words.end(),
+                                    [](const test_support::PdfWord& w) {
+                                        return w.text.contains(QRegularExpression(QStringLiteral("\\d\\.\\d{10}")));
+                                    }))
+                << "no value with ten decimals in " << pdf.toStdString();
+            for (const auto& [a, b] : test_support::OverlappingWords(words))
+                ADD_FAILURE() << pdf.toStdString() << ": '" << a.text.toStdString() << "' over '"
+                              << b.text.toStdString() << "' at y " << a.yMin;
+        }
+        page->TachogramClick();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    check(Open<TStatForm>("Statistics1"), QStringLiteral("statistics"));
+    check(Open<stats_ui::TScatForm>("Scat1"), QStringLiteral("poincare"));
+    check(Open<stats_ui::THistForm>("Histogram1"), QStringLiteral("histogram"));
+    check(Open<stats_ui::TSegStatForm>("EBars1"), QStringLiteral("segmented"));
+}
+
 TEST_F(StatsPagesTest, NavigationBetweenThePages) {
     const auto go = [this](QWidget* from, const char* button) {
         from->findChild<QToolButton*>(QString::fromLatin1(button))->click();
