@@ -88,6 +88,22 @@ TEST_F(StatsPagesTest, ValueBoxesShowTheirWholeNumberAtTenDecimals) {
     S().system.DecimalsBasic = 10;
     S().system.DecimalsExtended = 10;
     S().display.Quantity = 1;
+    // The SLEEP period over the ten minutes of the longest intervals, so that its mean has four digits before the
+    // point as in a slow night.
+    const shell::ResampledSeries& r = S().resampled;
+    const auto samples = static_cast<std::int64_t>(600 / r.ResampleInterval);
+    double best = 0, bestStart = 0;
+    for (std::int64_t i = static_cast<std::int64_t>(5000 / r.ResampleInterval); i + samples < r.ResampledCount;
+         i += samples / 4) {
+        double sum = 0;
+        for (std::int64_t k = i; k < i + samples; ++k) sum += r.ResampledRR[static_cast<std::size_t>(k)];
+        if (sum / static_cast<double>(samples) > best) {
+            best = sum / static_cast<double>(samples);
+            bestStart = static_cast<double>(i) * r.ResampleInterval;
+        }
+    }
+    ASSERT_GT(best, 1000);
+    SetPeriods(300, 4200, bestStart, bestStart + 600);
     for (const char* command : {"EBars1", "Histogram1"}) {
         SCOPED_TRACE(command);
         form->action(QString::fromLatin1(command))->trigger();
