@@ -23,9 +23,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <cmath>
-#include <initializer_list>
 
 namespace stats_ui {
 
@@ -64,19 +62,6 @@ void SetCell(QTableWidget* g, int c, int r, const std::string& text, Qt::Alignme
     QFont f = g->font();
     f.setBold(bold);
     item->setFont(f);
-}
-
-// Each column as wide as its widest text (at least its usual width), and the grid as large as its columns and
-// rows, so that no value is cut.
-void FitColumns(QTableWidget* g, std::initializer_list<int> usual) {
-    int total = 0, c = 0;
-    for (const int width : usual) {
-        g->resizeColumnToContents(c);
-        const int w = std::max(width, g->columnWidth(c) + 6);
-        g->setColumnWidth(c++, w);
-        total += w;
-    }
-    g->setFixedSize(total + 4, g->rowCount() * g->verticalHeader()->defaultSectionSize() + 4);
 }
 
 }  // namespace
@@ -258,8 +243,8 @@ void TStatForm::FillGrids() {
             SetCell(SSgrid1, c, r, tables_.info[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)],
                     c == 0 ? Qt::AlignLeft | Qt::AlignVCenter : centre, back, c == 0);
         }
-    FitColumns(SSGrid2, {170, 118, 118, 118, 118, 118, 118});
-    FitColumns(SSgrid1, {130, 221, 221});
+    FitGridColumns(SSGrid2, {170, 118, 118, 118, 118, 118, 118}, 4);
+    FitGridColumns(SSgrid1, {130, 221, 221}, 4);
 }
 
 void TStatForm::RadioGroup1Click(int item) {

@@ -9,10 +9,14 @@
 #include "common/ui/prompt.h"
 #include "common/user_error.h"
 
+#include <QHeaderView>
 #include <QLabel>
+#include <QTableWidget>
 #include <QLocale>
 #include <QVBoxLayout>
 #include <qcustomplot.h>
+
+#include <algorithm>
 
 namespace stats_ui {
 
@@ -52,6 +56,17 @@ QCustomPlot* MakeLogoChart(QWidget* owner) {
     chart->resize(641, 48);
     shell_ui::NarisiLogo(*chart);
     return chart;
+}
+
+void FitGridColumns(QTableWidget* grid, std::initializer_list<int> usualWidths, int frame) {
+    int total = 0, c = 0;
+    for (const int usual : usualWidths) {
+        grid->resizeColumnToContents(c);
+        const int w = std::max(usual, grid->columnWidth(c) + 6);
+        grid->setColumnWidth(c++, w);
+        total += w;
+    }
+    grid->setFixedSize(total + frame, grid->rowCount() * grid->verticalHeader()->defaultSectionSize() + frame);
 }
 
 QLabel* ValueBox(QWidget* parent, const QString& name, const QColor& colour) {

@@ -57,19 +57,8 @@ TEST_F(StatsPagesTest, StatisticsPanelsAndWholeCellsAtTenDecimals) {
     for (const QLabel* l : page->findChild<QFrame*>(QStringLiteral("Panel1"))->findChildren<QLabel*>())
         if (l->isVisibleTo(page)) strip << l->text();
     EXPECT_EQ(strip, (QStringList{QStringLiteral("RRI"), QStringLiteral("HR")}));
-    for (QTableWidget* g : {page->SSGrid2, page->SSgrid1}) {
-        SCOPED_TRACE(g->objectName().toStdString());
-        int total = 0;
-        for (int c = 0; c < g->columnCount(); ++c) {
-            total += g->columnWidth(c);
-            for (int r = 0; r < g->rowCount(); ++r) {
-                const QTableWidgetItem* item = g->item(r, c);
-                const int needed = QFontMetrics(item->font()).horizontalAdvance(item->text());
-                EXPECT_LE(needed + 6, g->columnWidth(c)) << r << "," << c << " " << item->text().toStdString();
-            }
-        }
-        EXPECT_LE(total, g->viewport()->width());
-    }
+    ExpectWholeCells(page->SSGrid2);
+    ExpectWholeCells(page->SSgrid1);
     EXPECT_TRUE(Cell(page->SSGrid2, 1, 5).contains(QRegularExpression(QStringLiteral("\\.\\d{10}  ms$"))));
 }
 
