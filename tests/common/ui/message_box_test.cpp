@@ -3,6 +3,7 @@
 #include "common/ui/prompt.h"
 #include "tests/support/qt_app.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
