@@ -43,7 +43,7 @@ struct RecordingFacts {
     std::string RriDateText, RriTimeText;
     std::string FileDateText, FileTimeText;
     std::string CurrentFileName;
-    int InputFormat = 1;  // 1..14, the Open dialog's file type
+    int InputFormat = 1;  // the Open dialog's file type, 1..InputFormatCount()
     bool DataEdited = false;
 };
 

@@ -84,8 +84,8 @@ void TMainForm::SetInputFormat(int format) {
 }
 
 void TMainForm::VrstaVhoda() {
-    const std::vector<shell::InputFormatInfo> formats = shell::InputFormats(session_.system.TextFileExtension);
-    for (std::size_t i = 0; i < formatItems_.size(); ++i) {
+    const std::vector<shell::InputFormatInfo> formats = Formats();
+    for (std::size_t i = 0; i < formatItems_.size() && i < formats.size(); ++i) {
         QAction* a = formatItems_[i];
         a->setText(QString::fromStdString(formats[i].title));
         a->setChecked(formats[i].code == session_.facts.InputFormat);
