@@ -52,7 +52,7 @@ TScatForm::TScatForm(shell_ui::AnalysisHost& host, QWidget* parent)
                            shell_ui::PagePart::Picture | shell_ui::PagePart::ExitButton | shell_ui::PagePart::Open,
                        parent) {
     setObjectName(QStringLiteral("ScatForm"));
-    const shell::PreferenceSet& cs = Session().settings.CommonSettings;
+    const shell::CommonTable& cs = Session().settings.CommonSettings;
 
     sbPikaPlot = AddToolButton<TScatForm>("sbPikaPlot", QStringLiteral("Points"), QStringLiteral("Show Points"),
                                           &TScatForm::sbPikaPlotClick);
@@ -230,7 +230,7 @@ void TScatForm::NarisiTabelo() {
 
 void TScatForm::NarisiGraf() {
     if (!ready_) return;
-    shell::PreferenceSet& cs = Session().settings.CommonSettings;
+    shell::CommonTable& cs = Session().settings.CommonSettings;
     Set(cs, scatKey::ShowPoints, sbPikaPlot->isChecked());
     Set(cs, scatKey::ShowSlope, sbLinePlot->isChecked());
     Set(cs, scatKey::ShowSD, sbSDA->isChecked());
@@ -274,7 +274,7 @@ void TScatForm::sbEllClick() { NarisiGraf(); }
 void TScatForm::sbResultsClick() { NarisiGraf(); }
 
 void TScatForm::Grid1Click() {
-    shell::PreferenceSet& cs = Session().settings.CommonSettings;
+    shell::CommonTable& cs = Session().settings.CommonSettings;
     Set(cs, scatKey::ShowGrid, !Get(cs, scatKey::ShowGrid));
     NarisiGraf();
 }
@@ -322,7 +322,7 @@ void TScatForm::DragTable(QEvent::Type type, QPoint globalPos) {
             dragFrom_ = globalPos;
             if (type == QEvent::MouseButtonRelease) {
                 dragging_ = false;
-                shell::PreferenceSet& cs = Session().settings.CommonSettings;
+                shell::CommonTable& cs = Session().settings.CommonSettings;
                 Set(cs, scatKey::TableLeft, ScatSGrid->x());
                 Set(cs, scatKey::TableTop, ScatSGrid->y());
                 ScatSGrid->viewport()->unsetCursor();

@@ -68,7 +68,7 @@ protected:
     void Opcija(const shell::PreferenceSet& set) override;
     QCustomPlot* PictureChart() override;
     QCustomPlot* SleepPictureChart() override;
-    int PreferencesPage() const override { return 9; }
+    int PreferencesPage() const override { return shell_ui::desktop::kScatterPage; }
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

@@ -55,7 +55,7 @@ TEST_F(StatsPagesTest, PoincareSwitchesAreStoredAndTheNextPageStartsFromThem) {
     ASSERT_NE(page, nullptr);
     const bool points = page->sbPikaPlot->isChecked(), results = page->sbResults->isChecked();
     const bool ellipse = page->sbEll->isChecked();
-    const shell::PreferenceSet& cs = S().settings.CommonSettings;
+    const shell::CommonTable& cs = S().settings.CommonSettings;
     const bool grid = Get(cs, scatKey::ShowGrid);
     page->sbPikaPlot->click();
     page->sbResults->click();
@@ -103,7 +103,7 @@ TEST_F(StatsPagesTest, PoincareResultTableDrags) {
     const QPoint dropped = home + QPoint(70, 30);
     EXPECT_EQ(page->ScatSGrid->pos(), dropped);
     EXPECT_EQ(grip->cursor().shape(), Qt::ArrowCursor);
-    const shell::PreferenceSet& cs = S().settings.CommonSettings;
+    const shell::CommonTable& cs = S().settings.CommonSettings;
     EXPECT_EQ(Get(cs, scatKey::TableLeft), dropped.x());
     EXPECT_EQ(Get(cs, scatKey::TableTop), dropped.y());
     // The next page places the table by its layout.
