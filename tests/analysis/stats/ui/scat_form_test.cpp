@@ -37,7 +37,7 @@ TEST_F(StatsPagesTest, PoincareShowsBothPeriodsFigures) {
     for (int p = 1; p <= 2; ++p) {
         EXPECT_EQ(page->valueLabels[p][0]->text().toStdString(), stats::Fixed(results[p].SD1, d));
         EXPECT_EQ(page->valueLabels[p][3]->text().toStdString(), stats::Fixed(stats::Csi(results[p]), d));
-        const stats_ui::PoincareChart* chart = p == 1 ? page->Chart3 : page->Chart2;
+        const stats_ui::PoincareChart* chart = p == 1 ? page->AwakeChart : page->SleepChart;
         EXPECT_EQ(chart->points->data()->size(),
                   static_cast<int>(stats::ScatterPoints(stats::PeriodRR(S(), p)).x.size()));
         EXPECT_GT(chart->upperRising->data()->size(), 100);
@@ -46,7 +46,7 @@ TEST_F(StatsPagesTest, PoincareShowsBothPeriodsFigures) {
     EXPECT_EQ(page->ScatSGrid->item(1, 0)->text(), QStringLiteral("SD1 (ms)"));
     EXPECT_EQ(page->ScatSGrid->item(0, 2)->text(), QStringLiteral("SLEEP"));
     // Both charts share one square scale.
-    EXPECT_EQ(page->Chart3->xAxis->range(), page->Chart2->yAxis->range());
+    EXPECT_EQ(page->AwakeChart->xAxis->range(), page->SleepChart->yAxis->range());
     SavePicture(page, QStringLiteral("poincare.png"));
 }
 
@@ -61,9 +61,9 @@ TEST_F(StatsPagesTest, PoincareSwitchesAreStoredAndTheNextPageStartsFromThem) {
     page->sbResults->click();
     page->SpinEdit1->setValue(4);
     page->action(QStringLiteral("Grid1"))->trigger();
-    EXPECT_EQ(page->Chart3->points->visible(), !points);
+    EXPECT_EQ(page->AwakeChart->points->visible(), !points);
     EXPECT_EQ(page->ScatSGrid->isVisible(), !results);
-    EXPECT_EQ(page->Chart2->xAxis->grid()->visible(), !grid);
+    EXPECT_EQ(page->SleepChart->xAxis->grid()->visible(), !grid);
     EXPECT_EQ(Get(cs, scatKey::ShowPoints), !points);
     EXPECT_EQ(Get(cs, scatKey::ResultsShown), !results);
     EXPECT_EQ(Get(cs, scatKey::PointSize), 4);
@@ -71,7 +71,7 @@ TEST_F(StatsPagesTest, PoincareSwitchesAreStoredAndTheNextPageStartsFromThem) {
     // The Show menu item inverts the switch and the button follows.
     page->action(QStringLiteral("Ellipse"))->trigger();
     EXPECT_EQ(page->sbEll->isChecked(), !ellipse);
-    EXPECT_EQ(page->Chart2->lowerFalling->visible(), !ellipse);
+    EXPECT_EQ(page->SleepChart->lowerFalling->visible(), !ellipse);
 }
 
 // With the results table shown the mouse shows no read-out; without it the pair under the mouse is read out.
@@ -152,8 +152,8 @@ TEST_F(StatsPagesTest, PreferencesOpenThePagesOwnTab) {
         EXPECT_EQ(S().settings.ActivePreferenceSet, 3);
         if (auto* scat = qobject_cast<TScatForm*>(page)) {
             EXPECT_EQ(Get(S().settings.PreferenceSets[3], shell::pref::scatter::WiderSdLine), wider);
-            EXPECT_EQ(scat->Chart3->sd1->pen().width(), wider ? 2 : 1);
-            EXPECT_EQ(scat->Chart2->sd2->pen().width(), wider ? 2 : 1);
+            EXPECT_EQ(scat->AwakeChart->sd1->pen().width(), wider ? 2 : 1);
+            EXPECT_EQ(scat->SleepChart->sd2->pen().width(), wider ? 2 : 1);
         }
     }
 }
@@ -173,7 +173,8 @@ TEST_F(StatsPagesTest, ChartEditorAndPrinterSetupOnEveryStatisticsPage) {
          [](shell_ui::AnalysisPageBase* p) -> QCustomPlot* {
              return qobject_cast<stats_ui::THistForm*>(p)->ChartHist;
          }},
-        {"Scat1", [](shell_ui::AnalysisPageBase* p) -> QCustomPlot* { return qobject_cast<TScatForm*>(p)->Chart3; }},
+        {"Scat1",
+         [](shell_ui::AnalysisPageBase* p) -> QCustomPlot* { return qobject_cast<TScatForm*>(p)->AwakeChart; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
