@@ -35,7 +35,7 @@ struct MainFormHooks {
     // File > Print (preview = false) and Print Preview (true); File > Printer Setup.
     std::function<void(TMainForm&, bool preview)> print;
     std::function<void(TMainForm&)> printSetup;
-    // Converter of file type 2..14 for the chosen source file.
+    // Converter of a foreign file type (any row of the input-format table but the first) for the chosen source file.
     std::function<ConverterResult(TMainForm&, int inputFormat, const QString& sourceFile)> convert;
 };
 
