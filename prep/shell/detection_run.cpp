@@ -100,7 +100,7 @@ DetectionRunResult RR(const DetectionRunSettings& s) {
         o.input.raw_source = s.SourceKind == 0;
         o.input.raw_gain = s.FormatCode == kFormatBinary ? s.SystemEcgGain : 1.0;
         o.first_line = FirstLineText(s.start);
-        o.raw_header_fix = !s.EcgFromImport;
+        o.raw_header_fix = s.EcgHoldsSourceBytes;
         if (s.progress) o.progress = [&](double f) { s.progress("detect", f); };
         const Data2RRResult d = Data2RR(ecg, rr_path, o);
         r.rr_file = d.rr_file;
@@ -111,9 +111,15 @@ DetectionRunResult RR(const DetectionRunSettings& s) {
     return r;
 }
 
-DetectionRunResult RRDClick(const DetectionRunSettings& s) {
+DetectionRunResult RRDClick(const DetectionRunSettings& settings) {
     std::error_code ec;
-    std::filesystem::remove(s.ProgramDir / kUnfilteredWorkFileName, ec);  // a leftover of an interrupted run
+    std::filesystem::remove(settings.ProgramDir / kUnfilteredWorkFileName, ec);  // a leftover of an interrupted run
+    // The headers go before the filter sees the samples, and only once.
+    DetectionRunSettings s = settings;
+    if (s.EcgHoldsSourceBytes) {
+        FixRawHeader(EcgPathOf(s));
+        s.EcgHoldsSourceBytes = false;
+    }
     bool filtered = false;
     if (s.EcgFilterActive) {
         // The filtered samples replace the work file atomically, so no unfiltered copy is needed. Without a

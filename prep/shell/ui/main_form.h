@@ -66,6 +66,8 @@ struct ConvertedEcg {
     int sourceKind = 1;                 // 0: raw channel samples
     bool filter = false;                // band-pass the work file before detection (the import's filter box)
     std::filesystem::path markerFile;   // marker work file written by the import (empty: none)
+    bool holdsSourceBytes = false;      // the work file's samples are the source's bytes unchanged (a raw
+                                        // recording among them loses its headers before detection)
     prep::RecordingStartInfo start;     // date and time texts when the source carries them
 };
 

@@ -139,6 +139,7 @@ bool TMainForm::RunDetection(const ConvertedEcg& ecg) {
     run.AdcSamplingRate = s_.settings.AdcSamplingRate;
     run.SourceKind = ecg.sourceKind;
     run.SystemEcgGain = s_.settings.SystemEcgGain;
+    run.EcgHoldsSourceBytes = ecg.holdsSourceBytes;
     run.start = s_.rec.start;
     run.progress = [this](const char* stage, double f) { DetectionProgress(stage, f); };
 
