@@ -30,6 +30,7 @@ class QActionGroup;
 class QCustomPlot;
 class QCPGraph;
 class QCPItemStraightLine;
+class QCPRange;
 class QDialog;
 class QLabel;
 class QMenu;
@@ -238,6 +239,7 @@ private:
     void NarisiDelRR();
     void NarisiMarkerje();
     void SetRrValueAxis();
+    QCPRange RrValueRange(bool& found) const;  // values of the RR series, the edited one included
 
     // ECG helpers
     void NarisiCrtice();
@@ -260,6 +262,7 @@ private:
     bool editorMode_ = false;
     bool viewerMode_ = false;
     bool ecgZoomed_ = false;
+    bool rrZoomed_ = false;  // a zoom rectangle was drawn on the RR graph since it last showed everything
     bool rrGridVisible_ = true;
     bool ecgGridVisible_ = true;
     int closeHolds_ = 0;          // CloseHold objects alive (a conversion or the detection run is under way)

@@ -81,6 +81,7 @@ void TMainForm::BuildCharts() {
             }
         }
     });
+    connect(Chart1_->selectionRect(), &QCPSelectionRect::accepted, this, [this] { rrZoomed_ = true; });
     connect(Chart1_->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this] {
         // A zoom rectangle shows the RR graph's cursor line anew.
         rrCursor_->hide();
@@ -233,15 +234,29 @@ void TMainForm::SetRrValueAxis() {
     for (QCustomPlot* c : {Chart1_, Chart3_}) {
         if (!st.AutoScale && st.ScaleRRMin < st.ScaleRRMax) {
             c->yAxis->setRange(st.ScaleRRMin, st.ScaleRRMax);
-        } else if (c == Chart1_ && !Series1_->data()->isEmpty()) {
+        } else if (c == Chart1_) {
             bool found = false;
-            QCPRange r = Series1_->getValueRange(found);
+            const QCPRange r = RrValueRange(found);
             if (found) {
                 const double pad = std::max(10.0, (r.upper - r.lower) / 10.0);
                 c->yAxis->setRange(r.lower - pad, r.upper + pad);
             }
         }
     }
+}
+
+QCPRange TMainForm::RrValueRange(bool& found) const {
+    // The detected list and, once edited, the edited one: an edit can make intervals the detection never had.
+    found = false;
+    QCPRange range;
+    for (QCPGraph* g : {Series1_, Series3_}) {
+        bool any = false;
+        const QCPRange r = g->getValueRange(any);
+        if (!any) continue;
+        range = found ? QCPRange(std::min(range.lower, r.lower), std::max(range.upper, r.upper)) : r;
+        found = true;
+    }
+    return range;
 }
 
 }  // namespace prep_ui

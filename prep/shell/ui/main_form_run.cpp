@@ -305,6 +305,7 @@ void TMainForm::FileNarisi() {
     Series4_->data()->clear();
     NerediVidneUkaze();
     FillRrSeries();
+    rrZoomed_ = false;
     SetRrValueAxis();
     Chart1_->xAxis->setRange(
         X(0), X(static_cast<double>(s_.rec.RecordingSeconds > 0 ? s_.rec.RecordingSeconds : s_.rec.RecordingDuration)));
@@ -335,7 +336,7 @@ void TMainForm::EnableRecordingCommands() {
 
 void TMainForm::RedrawEcgMarker() {
     bool found = false;
-    const QCPRange r = Series1_->getValueRange(found);
+    const QCPRange r = RrValueRange(found);
     rrSeriesMin_ = found ? r.lower : 0;
     rrSeriesMax_ = found ? r.upper : 0;
     const double x = X(s_.EcgWindowCentre);

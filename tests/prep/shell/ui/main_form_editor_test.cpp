@@ -107,6 +107,27 @@ TEST_F(PrepFormTest, RightClickDeletesAndLeftClickInsertsABeat) {
     EXPECT_EQ(S().rec.beats.BeatCount(), n);
 }
 
+TEST_F(PrepFormTest, TheAutomaticValueAxisCoversTheEditedIntervals) {
+    StartAndDetect();
+    S().settings.AutoScale = true;
+    form->Unzoom1Click();
+    // Three beats in a row deleted: one interval of 3200 ms among intervals of 800 ms.
+    for (int i = 0; i < 3; ++i) form->Chart2MouseDown(PixelAt(2, S().rec.beats.BeatTime[3] + 0.05), Qt::RightButton);
+    ASSERT_NEAR(S().rec.beats.BeatRR[3], 3200.0, 1e-6);
+    const QCPRange shown = Chart(1)->yAxis->range();
+    EXPECT_GT(shown.upper, 3200.0);
+    EXPECT_LT(shown.lower, 800.0);
+    // A zoom rectangle keeps its value range through the next edit; Unzoom shows every interval again.
+    emit Chart(1)->selectionRect()->accepted(QRect(), nullptr);
+    Chart(1)->yAxis->setRange(700, 900);
+    form->Chart2MouseDown(PixelAt(2, S().rec.beats.BeatTime[3] + 0.05), Qt::RightButton);
+    ASSERT_NEAR(S().rec.beats.BeatRR[3], 4000.0, 1e-6);
+    EXPECT_DOUBLE_EQ(Chart(1)->yAxis->range().upper, 900.0);
+    form->Unzoom1Click();
+    EXPECT_GT(Chart(1)->yAxis->range().upper, 4000.0);
+    EXPECT_LT(Chart(1)->yAxis->range().lower, 800.0);
+}
+
 TEST_F(PrepFormTest, TimeAxisAndTimeFormatSwitchesKeepTheEdits) {
     StartAndDetect();
     const int n = S().rec.beats.BeatCount();
