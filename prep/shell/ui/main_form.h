@@ -230,6 +230,7 @@ private:
     void RedrawEcgMarker();
     void EnableRecordingCommands();
     void ResetRecordingView();
+    bool ShowStartState();  // after a run that shows nothing: the intro panels and the edition caption; false
     void LoadMarkers(const std::filesystem::path& file);
     void SetWindowCaption(const QString& prefix);
 

@@ -88,14 +88,14 @@ bool TMainForm::RunDetection(const ConvertedEcg& ecg) {
         common_ui::ShowError(this,
                              QStringLiteral("File I/O error.\nThe work file %1 cannot be deleted: %2")
                                  .arg(QString::fromStdString(rrWork.string()), QString::fromStdString(ec.message())));
-        return false;
+        return ShowStartState();
     }
     if (!ecg.ecgWorkFile.empty() && !fs::equivalent(ecg.ecgWorkFile, ecgWork, ec)) {
         try {
             prep::CopyFileTXT(ecg.ecgWorkFile, ecgWork);
         } catch (const std::exception& e) {
             common_ui::ShowError(this, QString::fromUtf8(e.what()));
-            return false;
+            return ShowStartState();
         }
     }
     const fs::path markerWork = work / prep::kMarkerWorkFileName;
@@ -104,7 +104,7 @@ bool TMainForm::RunDetection(const ConvertedEcg& ecg) {
             prep::CopyFileTXT(ecg.markerFile, markerWork);
         } catch (const std::exception& e) {
             common_ui::ShowError(this, QString::fromUtf8(e.what()));
-            return false;
+            return ShowStartState();
         }
     } else if (ecg.markerFile.empty()) {
         fs::remove(markerWork, ec);
@@ -150,9 +150,8 @@ bool TMainForm::RunDetection(const ConvertedEcg& ecg) {
         try {
             r = prep::RRDClick(run);
         } catch (const std::exception& e) {
-            Chart3_->hide();
-            Panel7_->hide();
             fs::remove(rrWork, ec);
+            ShowStartState();
             common_ui::ShowError(this, QString::fromUtf8(e.what()));
             return false;
         }
@@ -161,6 +160,7 @@ bool TMainForm::RunDetection(const ConvertedEcg& ecg) {
     Panel7_->hide();
     if (r.status == prep::DetectionStatus::kNoBeatFound) {
         fs::remove(rrWork, ec);
+        ShowStartState();
         common_ui::Inform(this, QStringLiteral("No R waves were found in this recording.\n\nCheck the polarity, the "
                                                "gain and the filter settings of the import and convert it again."));
         return false;
@@ -190,6 +190,18 @@ bool TMainForm::RunDetection(const ConvertedEcg& ecg) {
     maliEDI();
     EnableRecordingCommands();
     return true;
+}
+
+bool TMainForm::ShowStartState() {
+    // Nothing of the last recording is shown any more: the window looks as it did at start, with its caption.
+    layout_ = LayoutMode::Intro;
+    Chart3_->hide();
+    Panel7_->hide();
+    Uvod_->show();
+    Uvod1_->show();
+    Velikost();
+    setWindowTitle(QString::fromStdString(s_.edition.Caption()));
+    return false;
 }
 
 void TMainForm::ResetRecordingView() {

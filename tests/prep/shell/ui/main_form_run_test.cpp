@@ -58,6 +58,8 @@ TEST_F(PrepFormTest, AFailedRunStopsWithItsMessageAndLeavesNoStaleWorkFile) {
     EXPECT_FALSE(Action("FileSaveItem")->isEnabled());
     EXPECT_FALSE(Action("SbEDIAction")->isEnabled());
     EXPECT_FALSE(S().rec.Loaded());
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Qumo File Preparation"));
+    EXPECT_TRUE(form->IntroPanel()->isVisible());
 }
 
 TEST_F(PrepFormTest, AnUnreadableSourceStopsTheRunBeforeAnythingIsAnalysed) {
@@ -70,8 +72,9 @@ TEST_F(PrepFormTest, AnUnreadableSourceStopsTheRunBeforeAnythingIsAnalysed) {
     EXPECT_FALSE(S().rec.Loaded());
 }
 
-TEST_F(PrepFormTest, ARunWithoutBeatsSuggestsPolarityGainOrFilter) {
-    Start();
+TEST_F(PrepFormTest, ARunWithoutBeatsSuggestsPolarityGainOrFilterAndShowsTheStartState) {
+    StartAndDetect();
+    ASSERT_EQ(form->windowTitle(), QStringLiteral("RR Interval Editor - night rec.rri"));
     prep_ui::ConvertedEcg c = Synthetic();
     prep::WriteEcgWorkFile(c.ecgWorkFile, std::vector<std::int16_t>(15000, 0), 500);
     EXPECT_FALSE(form->RunDetection(c));
@@ -80,6 +83,10 @@ TEST_F(PrepFormTest, ARunWithoutBeatsSuggestsPolarityGainOrFilter) {
     for (const char* word : {"polarity", "gain", "filter"})
         EXPECT_TRUE(prompts.messages[0].text.contains(QString::fromLatin1(word))) << word;
     EXPECT_FALSE(Action("FileSaveItem")->isEnabled());
+    // Nothing of the previous recording is left: the intro panels and the edition's caption, as at start.
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Qumo File Preparation"));
+    EXPECT_TRUE(form->IntroPanel()->isVisible());
+    for (int n : {1, 2, 3}) EXPECT_FALSE(Chart(n)->isVisible()) << n;
 }
 
 TEST_F(PrepFormTest, ClosingTheWindowDuringTheRunClosesItAfterTheRun) {
