@@ -38,6 +38,7 @@ Data2RRResult Data2RR(const std::filesystem::path& ecg_path, const std::filesyst
         for (const RrLine& l : lines)
             if (l.rr_ms != 0.0) ++result.intervals_written;
         writer.Write(lines);
+        if (options.lines && !lines.empty()) options.lines(lines);
         done += static_cast<std::int64_t>(got);
         if (options.progress) options.progress(static_cast<double>(done) / static_cast<double>(analysed));
     }
@@ -46,6 +47,7 @@ Data2RRResult Data2RR(const std::filesystem::path& ecg_path, const std::filesyst
     for (const RrLine& l : last)
         if (l.rr_ms != 0.0) ++result.intervals_written;
     writer.Write(last);
+    if (options.lines && !last.empty()) options.lines(last);
     result.lines_written = writer.LinesWritten();
     result.samples_analysed = analysed;
     result.rr_file = writer.Commit();
@@ -102,6 +104,7 @@ DetectionRunResult RR(const DetectionRunSettings& s) {
         o.first_line = FirstLineText(s.start);
         o.raw_header_fix = s.EcgHoldsSourceBytes;
         if (s.progress) o.progress = [&](double f) { s.progress("detect", f); };
+        o.lines = s.lines;
         const Data2RRResult d = Data2RR(ecg, rr_path, o);
         r.rr_file = d.rr_file;
         r.lines_written = d.lines_written;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "prep/shell/beat_list.h"
@@ -35,6 +36,7 @@ struct Data2RROptions {
     std::optional<std::string> first_line;  // the date/time line, when one is to be written
     bool raw_header_fix = false;            // the file holds a source's bytes unchanged: it may be a raw recording
     std::function<void(double)> progress;   // 0..1 per chunk
+    std::function<void(std::span<const RrLine>)> lines;  // the lines of each chunk as they are written
 };
 struct Data2RRResult {
     RrWorkFile rr_file;
@@ -64,6 +66,7 @@ struct DetectionRunSettings {
     bool ExistingRrFileHasFirstLine = false;  // format code 21 only: how its RR work file was written
     RecordingStartInfo start;
     std::function<void(const char* stage, double fraction)> progress;  // "filter" / "detect"
+    std::function<void(std::span<const RrLine>)> lines;                // the detector's lines as they are found
 };
 
 struct DetectionRunResult {

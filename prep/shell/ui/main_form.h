@@ -13,6 +13,7 @@
 //    and shows the RR graph and the ECG editor. It returns false (after its message) when the run failed or found
 //    no beat; the work folder then holds no RR work file of an earlier recording.
 
+#include "prep/shell/r_wave_detector.h"
 #include "prep/shell/session.h"
 #include "prep/shell/ui/work_folder.h"
 
@@ -23,6 +24,7 @@
 #include <functional>
 #include <utility>
 #include <memory>
+#include <span>
 #include <vector>
 
 class QAction;
@@ -223,6 +225,7 @@ private:
     // detection run helpers
     void RisiRR(bool filtering);
     void DetectionProgress(const char* stage, double fraction);
+    void DetectorLines(std::span<const prep::RrLine> lines);
     void PripraviGrafe();
     void FileNarisi();
     void NerediVidneUkaze();

@@ -142,6 +142,7 @@ bool TMainForm::RunDetection(const ConvertedEcg& ecg) {
     run.EcgHoldsSourceBytes = ecg.holdsSourceBytes;
     run.start = s_.rec.start;
     run.progress = [this](const char* stage, double f) { DetectionProgress(stage, f); };
+    if (s_.settings.ShowRWaveGraph) run.lines = [this](std::span<const prep::RrLine> lines) { DetectorLines(lines); };
 
     prep::DetectionRunResult r;
     {
@@ -288,6 +289,21 @@ void TMainForm::DetectionProgress(const char* stage, double fraction) {
     }
     Chart3_->replot();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TMainForm::DetectorLines(std::span<const prep::RrLine> lines) {
+    // The intervals join the detector graph as the detector finds them; the next progress step draws them.
+    const prep::PrepTimeAxis axis = s_.Axis();
+    for (const prep::RrLine& l : lines)
+        if (l.rr_ms != 0.0) Series5_->addData(axis.X(l.time_ms / 1000.0), l.rr_ms);
+    if (s_.settings.AutoScale) {
+        bool found = false;
+        const QCPRange r = Series5_->getValueRange(found);
+        if (found) {
+            const double pad = std::max(10.0, (r.upper - r.lower) / 10.0);
+            Chart3_->yAxis->setRange(r.lower - pad, r.upper + pad);
+        }
+    }
 }
 
 void TMainForm::PripraviGrafe() {

@@ -41,6 +41,27 @@ TEST_F(PrepFormTest, DetectionRunShowsTheRrGraphOverTheEcgEditor) {
     SavePicture(form.get(), QStringLiteral("rrqumo_editor.png"));
 }
 
+TEST_F(PrepFormTest, TheDetectorGraphShowsTheIntervalsTheDetectorFinds) {
+    Start();
+    for (const bool graph : {true, false}) {
+        S().settings.ShowRWaveGraph = graph;
+        ASSERT_TRUE(form->RunDetection(Synthetic()));
+        QCPGraph* series5 = Chart(3)->graph(0);
+        ASSERT_EQ(series5->name(), QStringLiteral("Series5"));
+        if (!graph) {
+            EXPECT_TRUE(series5->data()->isEmpty());
+            continue;
+        }
+        // Every interval of the RR list, at its beat's time; the automatic value axis shows them.
+        ASSERT_EQ(series5->data()->size(), S().rec.beats.BeatCount());
+        for (int i : {0, 16, 32}) {
+            EXPECT_NEAR(series5->data()->at(i)->key, S().rec.beats.BeatTime[static_cast<std::size_t>(i)], 1e-9);
+            EXPECT_NEAR(series5->data()->at(i)->value, 800.0, 1e-6);
+        }
+        EXPECT_TRUE(Chart(3)->yAxis->range().contains(800.0));
+    }
+}
+
 TEST_F(PrepFormTest, AFailedRunStopsWithItsMessageAndLeavesNoStaleWorkFile) {
     Start();
     ASSERT_TRUE(form->RunDetection(Synthetic()));
