@@ -550,8 +550,10 @@ void TMainForm::Opcija() {
     action(QStringLiteral("HMS1"))->setChecked(st.TimeAxisHMS);
     action(QStringLiteral("Elapsed1"))->setChecked(!st.TimeFormatActual);
     action(QStringLiteral("Actual1"))->setChecked(st.TimeFormatActual);
-    action(QStringLiteral("sbShowMarAction"))->setChecked(st.ShowMarkers);
-    action(QStringLiteral("ShowEventMarkers1"))->setChecked(st.ShowMarkers);
+    // Pressed only when markers are drawn: a recording without markers has none to show.
+    const bool markersShown = st.ShowMarkers && s_.rec.markers.MarkersPresent;
+    action(QStringLiteral("sbShowMarAction"))->setChecked(markersShown);
+    action(QStringLiteral("ShowEventMarkers1"))->setChecked(markersShown);
     const bool haveRr = !s_.paths.RrWorkFilePath.empty();
     action(QStringLiteral("ECGWindow1"))->setEnabled(haveRr && editorMode_);
     action(QStringLiteral("ECGWindow2"))->setEnabled(haveRr && viewerMode_);

@@ -10,6 +10,7 @@
 #include <qcustomplot.h>
 
 #include <cmath>
+#include <functional>
 
 namespace prep_ui {
 
@@ -31,6 +32,22 @@ protected:
             .arg(sec / 60 % 60, w, 10, QLatin1Char('0'))
             .arg(sec % 60, 2, 10, QLatin1Char('0'));
     }
+};
+
+// Calls `left` when the pointer leaves the watched widget: a quick move out of a chart sends no move event outside
+// its plot, so the cursor line is taken away here.
+class LeaveWatcher : public QObject {
+public:
+    LeaveWatcher(QObject* parent, std::function<void()> left) : QObject(parent), left_(std::move(left)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Leave) left_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> left_;
 };
 
 QCustomPlot* MakeChart(QWidget* parent, const char* name) {
@@ -72,6 +89,7 @@ void TMainForm::BuildCharts() {
     Chart1_->yAxis->setLabel(QStringLiteral("RR Interval (ms)"));
     rrCursor_ = std::make_unique<common_ui::CrossHair>(Chart1_);
     connect(Chart1_, &QCustomPlot::mouseMove, this, [this](QMouseEvent* e) { Chart1MouseMove(e->pos()); });
+    Chart1_->installEventFilter(new LeaveWatcher(Chart1_, [this] { rrCursor_->hide(); }));
     connect(Chart1_, &QCustomPlot::mousePress, this, [this](QMouseEvent* e) {
         if (e->button() == Qt::RightButton) {
             try {
@@ -96,6 +114,7 @@ void TMainForm::BuildCharts() {
     Chart2_->yAxis->setRange(-2048, 2048);
     ecgCursor_ = std::make_unique<common_ui::CrossHair>(Chart2_);
     connect(Chart2_, &QCustomPlot::mouseMove, this, [this](QMouseEvent* e) { Chart2MouseMove(e->pos()); });
+    Chart2_->installEventFilter(new LeaveWatcher(Chart2_, [this] { ecgCursor_->hide(); }));
     connect(Chart2_, &QCustomPlot::mousePress, this, [this](QMouseEvent* e) {
         try {
             Chart2MouseDown(e->pos(), e->button());

@@ -85,6 +85,25 @@ TEST_F(PrepFormTest, CursorReadoutAndRightClickMoveTheEcgWindow) {
     EXPECT_EQ((form->ecgTrace()->data()->constEnd() - 1)->value, prep_test::SyntheticEcg(500, 30.0).back());
 }
 
+TEST_F(PrepFormTest, TheCursorLinesGoWhenThePointerLeavesTheChart) {
+    StartAndDetect();
+    auto shown = [](QCustomPlot* c) {
+        for (QCPLayerable* item : c->layer(QStringLiteral("cursor"))->children())
+            if (item->visible()) return true;
+        return false;
+    };
+    // The pointer leaves straight from inside the plot: no move event outside the plot comes first.
+    form->Chart1MouseMove(PixelAt(1, 20.0));
+    form->Chart2MouseMove(PixelAt(2, 5.0));
+    ASSERT_TRUE(shown(Chart(1)));
+    ASSERT_TRUE(shown(Chart(2)));
+    for (int n : {1, 2}) {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(Chart(n), &leave);
+        EXPECT_FALSE(shown(Chart(n))) << n;
+    }
+}
+
 TEST_F(PrepFormTest, RightClickDeletesAndLeftClickInsertsABeat) {
     StartAndDetect();
     const int n = S().rec.beats.BeatCount();

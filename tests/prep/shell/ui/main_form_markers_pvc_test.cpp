@@ -82,6 +82,27 @@ TEST_F(MarkerFormTest, TheSwitchHidesTheBarAndIsStoredAndWithoutMarkersItSaysSo)
     EXPECT_FALSE(Action("sbShowMarAction")->isChecked());
 }
 
+TEST_F(MarkerFormTest, TheOptionsLeaveTheSwitchUpForARecordingWithoutMarkers) {
+    StartWithMarkers();
+    ASSERT_TRUE(S().settings.ShowMarkers);
+    ASSERT_TRUE(form->RunDetection(Synthetic()));  // a recording without markers
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"Standard", [this] { form->Standard1Click(); }},
+        {"Custom", [this] { form->Custom2Click(); }},
+        {"Preferences",
+         [this] {
+             prompts.dialogs.push_back([](QDialog&) { return int(QDialog::Accepted); });
+             form->Preferences1Click();
+         }},
+    };
+    for (const auto& [name, command] : commands) {
+        command();
+        EXPECT_FALSE(Action("sbShowMarAction")->isChecked()) << name;
+        EXPECT_FALSE(Action("ShowEventMarkers1")->isChecked()) << name;
+    }
+    EXPECT_TRUE(S().settings.ShowMarkers);  // the setting stays for the next recording with markers
+}
+
 // A regular rhythm of 800 ms with a PVC (560 ms coupling, 1000 ms pause, two faster beats after it) at each index.
 prep::BeatList PvcRhythm(std::initializer_list<std::int64_t> pvcs, int count = 80) {
     prep::BeatList b;
