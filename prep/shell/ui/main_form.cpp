@@ -28,12 +28,16 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <qcustomplot.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace prep_ui {
 
@@ -609,7 +613,7 @@ void TMainForm::Velikost() {
     const bool rrShown = layout_ != LayoutMode::Intro;
     const bool bar = s_.settings.ShowMarkers && s_.rec.markers.MarkersPresent && rrShown;
     const int M = bar ? kMarkerBarHeight : 0;
-    const int p5w = kPanel5Width, p8w = kPanel8Width;
+    const int p5w = Panel5Width(), p8w = Panel8Width();
     SpeedBarMar_->setVisible(bar);
     if (bar) SpeedBarMar_->setGeometry(0, 0, W - p5w, M);
 
@@ -639,13 +643,15 @@ void TMainForm::Velikost() {
             Panel5_->show();
             break;
         }
+        // The read-out panel keeps the whole height in every layout, so its procedure note never needs a scroll
+        // bar; the results panel stands between the lower chart and it.
         case LayoutMode::Pvc: {
             const int h = (H - M) / 4;
             Chart1_->setGeometry(0, M, W - p5w, h);
             Chart2_->setGeometry(0, M + h, W - p5w, h);
-            Chart4_->setGeometry(0, M + 2 * h, W - p8w, H - M - 2 * h);
-            Panel8_->setGeometry(W - p8w, M + 2 * h, p8w, H - M - 2 * h);
-            Panel5_->setGeometry(W - p5w, 0, p5w, M + 2 * h);
+            Chart4_->setGeometry(0, M + 2 * h, W - p5w - p8w, H - M - 2 * h);
+            Panel8_->setGeometry(W - p5w - p8w, M + 2 * h, p8w, H - M - 2 * h);
+            Panel5_->setGeometry(W - p5w, 0, p5w, H);
             for (QWidget* w : std::initializer_list<QWidget*>{Chart1_, Chart2_, Chart4_, Panel8_, Panel5_}) w->show();
             Chart3_->hide();
             Chart5_->hide();
@@ -654,9 +660,9 @@ void TMainForm::Velikost() {
         case LayoutMode::Hrt: {
             const int h = (H - M) / 2;
             Chart1_->setGeometry(0, M, W - p5w, h);
-            Chart5_->setGeometry(0, M + h, W - p8w, H - M - h);
-            Panel8_->setGeometry(W - p8w, M + h, p8w, H - M - h);
-            Panel5_->setGeometry(W - p5w, 0, p5w, M + h);
+            Chart5_->setGeometry(0, M + h, W - p5w - p8w, H - M - h);
+            Panel8_->setGeometry(W - p5w - p8w, M + h, p8w, H - M - h);
+            Panel5_->setGeometry(W - p5w, 0, p5w, H);
             for (QWidget* w : std::initializer_list<QWidget*>{Chart1_, Chart5_, Panel8_, Panel5_}) w->show();
             Chart2_->hide();
             Chart3_->hide();
@@ -672,6 +678,32 @@ void TMainForm::Velikost() {
     }
     Uvod_->move(W / 2 - Uvod_->width() / 2, H / 2 - Uvod_->height() / 2);
     Uvod1_->move(W / 2 - Uvod1_->width() / 2, Uvod_->y() - 20 - Uvod1_->height());
+}
+
+int TMainForm::Panel5Width() const {
+    // The procedure notes' longest line unwrapped, and the read-outs and buttons above them.
+    int text = 0;
+    for (QPlainTextEdit* m : {Memo1_, Memo2_}) {
+        const QFontMetrics fm(m->font());
+        int lines = 0;
+        for (const QString& line : m->toPlainText().split(QLatin1Char('\n')))
+            lines = std::max(lines, fm.horizontalAdvance(line));
+        text = std::max(text, lines + 2 * static_cast<int>(std::ceil(m->document()->documentMargin())) +
+                                  2 * m->frameWidth() + 2);
+    }
+    const QMargins margins = Panel5_->layout()->contentsMargins();
+    const int panel = Panel5_->layout()->minimumSize().width();
+    return std::max({kPanel5Width, panel, text + margins.left() + margins.right() + 2 * Panel5_->frameWidth()});
+}
+
+int TMainForm::Panel8Width() const {
+    // The widest result text a search can give (up to 10000 PVCs) in the labels' bold font.
+    QFont bold = label(QStringLiteral("LabelTS1"))->font();
+    bold.setBold(true);
+    const int text = QFontMetrics(bold).horizontalAdvance(QStringLiteral("TS [10000] = -9999.9999 ms/beat"));
+    const QMargins margins = Panel8_->layout()->contentsMargins();
+    return std::max({kPanel8Width, Panel8_->layout()->minimumSize().width(),
+                     text + margins.left() + margins.right() + 2 * Panel8_->frameWidth() + 4});
 }
 
 void TMainForm::NapisiUvod() {

@@ -214,6 +214,8 @@ private:
     void BuildCentral();
     void BuildCharts();
     void ApplyEditionButtons();
+    int Panel5Width() const;  // wide enough for the read-outs and the procedure notes unwrapped
+    int Panel8Width() const;  // wide enough for the PVC and HRT result texts
     void ReadCommandLine(const QStringList& args);
     void FormClose();
     void RestorePlacement();

@@ -5,6 +5,9 @@
 #include "prep/shell/ui/prep_dialogs.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 
 namespace prep_test {
 namespace {
@@ -191,6 +194,30 @@ TEST_F(PvcFormTest, HrtViewAveragesAllPvcsAndMarksThem) {
     // PVC again starts at the first PVC.
     form->sbPVCClick();
     EXPECT_EQ(form->CurrentPvc(), 1);
+}
+
+TEST_F(PvcFormTest, ThePanelsShowTheirTextsWholeInThePvcAndHrtViews) {
+    StartHrt({20, 40});
+    for (const int points : {9, 12}) {
+        QFont font = form->font();
+        font.setPointSize(points);
+        form->setFont(font);
+        for (const bool pvc : {true, false}) {
+            if (pvc)
+                form->sbPVCClick();
+            else
+                form->sbHRTClick();
+            QApplication::processEvents();
+            const QString what = QStringLiteral("%1 pt, %2 view").arg(points).arg(pvc ? "PVC" : "HRT");
+            for (const char* name : {"LabelTO", "LabelTS", "LabelTS1", "LabelTOA", "LabelTSa"}) {
+                QLabel* l = form->label(QString::fromLatin1(name));
+                EXPECT_GE(l->width(), l->sizeHint().width()) << name << " " << what.toStdString();
+            }
+            auto* memo = form->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+            EXPECT_FALSE(memo->verticalScrollBar()->isVisible()) << what.toStdString();
+            EXPECT_FALSE(memo->horizontalScrollBar()->isVisible()) << what.toStdString();
+        }
+    }
 }
 
 TEST_F(PvcFormTest, NoPvcSaysSoAndRaisesBothButtons) {
