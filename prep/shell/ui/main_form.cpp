@@ -688,8 +688,8 @@ int TMainForm::Panel5Width() const {
         int lines = 0;
         for (const QString& line : m->toPlainText().split(QLatin1Char('\n')))
             lines = std::max(lines, fm.horizontalAdvance(line));
-        text = std::max(text, lines + 2 * static_cast<int>(std::ceil(m->document()->documentMargin())) +
-                                  2 * m->frameWidth() + 2);
+        text = std::max(
+            text, lines + 2 * static_cast<int>(std::ceil(m->document()->documentMargin())) + 2 * m->frameWidth() + 2);
     }
     const QMargins margins = Panel5_->layout()->contentsMargins();
     const int panel = Panel5_->layout()->minimumSize().width();
