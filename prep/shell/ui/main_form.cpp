@@ -741,8 +741,13 @@ void TMainForm::RestorePlacement() {
         return i ? std::optional<int>(static_cast<int>(*i)) : std::nullopt;
     };
     const auto l = read("Left"), t = read("Top"), w = read("Width"), h = read("Height"), st = read("State");
-    resize(w && h && *w > 200 && *h > 200 ? QSize(*w, *h) : QSize(1200, 760));
-    if (l && t) move(*l, *t);
+    const QSize size = w && h && *w > 200 && *h > 200 ? QSize(*w, *h) : QSize(1200, 760);
+    // The stored placement is the normal geometry, without the window frame: it goes back the same way, or the
+    // window would move by the frame's title bar at every start.
+    if (l && t)
+        setGeometry(QRect(QPoint(*l, *t), size));
+    else
+        resize(size);
     if (st && *st == 2) setWindowState(Qt::WindowMaximized);
 }
 
