@@ -4,6 +4,7 @@
 #include "common/user_error.h"
 #include "prep/shell/ecg_work_file.h"
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <optional>
@@ -20,7 +21,7 @@ struct RawLayout {
     std::optional<int> trailer_rate;
 };
 
-std::optional<RawLayout> Layout(const std::filesystem::path& path) {
+std::optional<RawLayout> RawLayoutOf(const std::filesystem::path& path) {
     std::error_code ec;
     const auto size = static_cast<std::int64_t>(std::filesystem::file_size(path, ec));
     if (ec || size < kRawFileHeaderBytes + kRawBlockBytes - 1) return std::nullopt;
@@ -47,10 +48,10 @@ std::optional<RawLayout> Layout(const std::filesystem::path& path) {
 
 }  // namespace
 
-bool IsRawRecording(const std::filesystem::path& path) { return Layout(path).has_value(); }
+bool IsRawRecording(const std::filesystem::path& path) { return RawLayoutOf(path).has_value(); }
 
 bool FixRawHeader(const std::filesystem::path& path) {
-    const std::optional<RawLayout> layout = Layout(path);
+    const std::optional<RawLayout> layout = RawLayoutOf(path);
     if (!layout) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) throw common::UserError("Cannot read file " + path.string() + ": the file cannot be opened");
