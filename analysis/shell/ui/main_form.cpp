@@ -83,9 +83,6 @@ void TMainForm::FormCreate(const StartOptions& options) {
     ApplyEditionFlags();
     const shell::Identity& id = session_.identity;
 
-    // First start: the placement component opens the window maximised.
-    shell::InitWindowStateRegistry(*registry_);
-
     BuildCentral();
     BuildMenus();
     BuildToolBar();
@@ -114,6 +111,9 @@ void TMainForm::FormCreate(const StartOptions& options) {
     setWindowTitle(QString::fromStdString(id.ProgramTitle));
 
     LoadRecentFromRegistry();
+    // First start: the window opens maximised. The preset runs after the settings are read, because reading them
+    // creates the program's key on the very first start.
+    shell::InitWindowStateRegistry(*registry_);
     RestorePlacement();
 
     Opcija();
