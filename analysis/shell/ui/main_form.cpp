@@ -571,7 +571,21 @@ void TMainForm::BuildToolBar() {
     if (session_.identity.EditionFineSampling) action(QStringLiteral("PatientRecord1"))->setVisible(false);
 }
 
-QAction* TMainForm::action(const QString& name) const { return findChild<QAction*>(name); }
+QAction* TMainForm::action(const QString& name) const {
+    // An open analysis page or the data editor holds actions of the same names (its own "ShowMarkers1"): only the
+    // main window's own commands count, not those inside a page other than the tachogram face.
+    for (QAction* a : findChildren<QAction*>(name)) {
+        bool inPage = false;
+        for (const QObject* o = a->parent(); o && o != this; o = o->parent()) {
+            if (o->parent() == pages_ && o != face_) {
+                inPage = true;
+                break;
+            }
+        }
+        if (!inPage) return a;
+    }
+    return nullptr;
+}
 QLabel* TMainForm::label(const QString& name) const { return findChild<QLabel*>(name); }
 
 void TMainForm::ShowLoadedFace(bool visible) {
@@ -661,7 +675,9 @@ void TMainForm::Timedomainplot1Click() {
     SpeedBar_->setEnabled(true);
     SpeedBar_->setVisible(true);
     ApplyQuantityWidgets();
-    UpdateMarkerBar();
+    // A page (the data editor) may have switched the markers on or off: bar, lines, menu check and button follow.
+    NarisiMarkerje();
+    chart_->Redraw();
     CheckYAuto_->setChecked(state_.AutoScale);
 }
 

@@ -63,7 +63,7 @@ void TMainForm::SpeedButton1Click() {
     const shell::TimeAxis axis = Axis();
     markerDlg_->Memo1->clear();
     markerDlg_->Label1->setText(MarkerListHeading(axis));
-    if (m.EventMarkersPresent) markerDlg_->Memo1->setPlainText(MarkerListLines(m, axis).join(QLatin1Char('\n')));
+    if (m.EventMarkersPresent) markerDlg_->SetLines(MarkerListLines(m, axis));
     common_ui::Prompts().ExecDialog(*markerDlg_);
     chart_->Redraw();
 }

@@ -290,7 +290,10 @@ QCustomPlot* TMainForm::NarisiTimeDiagram() {
         c->plotLayout()->addElement(1, 0, c->legend);
         c->plotLayout()->setRowStretchFactor(1, 0.001);
         c->legend->setFillOrder(QCPLegend::foColumnsFirst);
-        c->legend->setMargins(QMargins(0, 0, 0, 0));
+        // The frame is drawn on the legend's outer rectangle, its lower line one pixel below it: a little room
+        // inside the frame for the swatches and one below it, so the whole legend shows on screen and on paper.
+        c->legend->setMargins(QMargins(2, 2, 2, 2));
+        c->plotLayout()->setMargins(QMargins(0, 0, 0, 2));
     }
     c->setBackground(QBrush(style.panel));
     c->axisRect()->setBackground(style.noBack ? QBrush(Qt::NoBrush) : QBrush(style.back));
