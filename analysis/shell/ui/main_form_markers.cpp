@@ -16,7 +16,7 @@ namespace shell_ui {
 void TMainForm::UpdateMarkerBar() {
     const shell::EventMarkers& m = session_.markers;
     const bool on = m.EventMarkersShown && m.EventMarkersPresent;
-    QAction* show = action(QStringLiteral("ShowMarkers1"));
+    QAction* show = OwnAction(QStringLiteral("ShowMarkers1"));
     show->setChecked(on);
     const bool loaded = session_.resampled.ResampledCount > 0;
     SpeedBarMar_->setVisible(loaded && on && m.EventMarkerCount() > 0 && pages_->currentWidget() == face_);
