@@ -163,7 +163,15 @@ void TMainForm::SavePlacement() {
     // size (what resize() sets): saving the client area's position would move the window down by its title bar
     // at every start.
     const QRect g = normalGeometry().isValid() ? normalGeometry() : geometry();
-    const QPoint frame = g.topLeft() - (geometry().topLeft() - frameGeometry().topLeft());
+    QPoint frame = g.topLeft() - (geometry().topLeft() - frameGeometry().topLeft());
+    // A window maximised from its first start has a normal place it was never shown at: keep its title bar on the
+    // screen for when it is restored.
+    if (maximised) {
+        if (const QScreen* screen = this->screen()) {
+            const QRect a = screen->availableGeometry();
+            frame = QPoint(std::max(frame.x(), a.left()), std::max(frame.y(), a.top()));
+        }
+    }
     registry_->WriteString(shell::kProductKey, "Left", std::to_string(frame.x()));
     registry_->WriteString(shell::kProductKey, "Top", std::to_string(frame.y()));
     registry_->WriteString(shell::kProductKey, "Width", std::to_string(g.width()));

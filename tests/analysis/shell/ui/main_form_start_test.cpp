@@ -97,6 +97,10 @@ TEST_F(MainFormTest, TheVeryFirstStartOpensMaximised) {
     EXPECT_TRUE(form->isMaximized());
     EXPECT_EQ(registry.ReadString("Tarvolin/Qumo", "State"), std::optional<std::string>("2"));
     ASSERT_TRUE(form->close());
+    // The normal place it was never shown at keeps the title bar on the screen.
+    const QRect screen = form->screen()->availableGeometry();
+    EXPECT_GE(std::stoi(registry.ReadString("Tarvolin/Qumo", "Left").value_or("-1")), screen.left());
+    EXPECT_GE(std::stoi(registry.ReadString("Tarvolin/Qumo", "Top").value_or("-1")), screen.top());
     form.reset();
     Start({});
     EXPECT_TRUE(form->isMaximized());  // closed maximised, opened maximised
