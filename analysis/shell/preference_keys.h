@@ -270,15 +270,16 @@ inline constexpr ScaledKey ClassIntervalRR{58};
 inline constexpr IntKey BarWidth{59};  // percent
 }  // namespace histogram_window
 namespace segstats_window {
-inline constexpr FlagKey ShowMeanSD{8};       // CS
-inline constexpr FlagKey ShowSD{44};          // CS
-inline constexpr FlagKey ShowMeanPlusSD{33};  // PS
-inline constexpr FlagKey ShowMean{34};        // PS
-inline constexpr FlagKey ShowTachogram{35};   // PS
-inline constexpr FlagKey ShowSegments{36};    // PS
-inline constexpr FlagKey ShowGrid{37};        // PS
-inline constexpr FlagKey ShowPeriods{11};     // PS
-inline constexpr ColourKey Title{113};        // PS
+inline constexpr FlagKey ShowMeanSD{8};            // CS
+inline constexpr FlagKey ShowSD{44};               // CS
+inline constexpr FlagKey ShowMeanPlusSD{33};       // PS
+inline constexpr FlagKey ShowMean{34};             // PS
+inline constexpr FlagKey ShowTachogram{35};        // PS
+inline constexpr FlagKey ShowSegments{36};         // PS
+inline constexpr FlagKey ShowGrid{37};             // PS
+inline constexpr FlagKey ShowPeriods{11};          // PS
+inline constexpr ColourKey Title{113};             // PS
+inline constexpr FlagKey CrossHairHorizontal{57};  // CS: the cross-hair also has a horizontal line
 }  // namespace segstats_window
 
 }  // namespace shell::pref

@@ -119,6 +119,8 @@ public:
     void CopytoClipboard1Click();
     void ChartEditor2Click();
     void HelpContents1Click();
+    // The help program, or an information box with `missingMessage` when it is not installed.
+    void StartHelp(const QString& missingMessage);
     void About2Click();
     void SetInputFormat(int format);  // w0Click .. w13Click
     void VrstaVhoda();
@@ -127,7 +129,6 @@ public:
     void System1Click();
     void NapisiUvod();
     void FileExit();
-    void sbHRVresClick() {}
 
     // ---- analysis windows (child pages)
     // The command of a page kind of the catalogue: its checks, then its page in place of the tachogram. Nothing

@@ -61,10 +61,14 @@ void TMainForm::ChartEditor2Click() {
 }
 
 void TMainForm::HelpContents1Click() {
+    StartHelp(QStringLiteral("Tarvolin Qumo help file is NOT installed on this computer!"));
+}
+
+void TMainForm::StartHelp(const QString& missingMessage) {
     const QString help =
         QDir(QString::fromStdString(session_.folders.ProgramDir)).filePath(QStringLiteral("Darerazo_Zeve.exe"));
     if (common::FileCanOpen(help.toStdString()) && platform::StartDetached(help.toStdString())) return;
-    common_ui::Inform(this, QStringLiteral("Tarvolin Qumo help file is NOT installed on this computer!"));
+    common_ui::Inform(this, missingMessage);
 }
 
 void TMainForm::About2Click() {

@@ -82,7 +82,7 @@ void MainFormLaunch::ApplyPreferenceSet(int set) { form_.SetPreferenceSet(set); 
 
 void MainFormLaunch::About() { form_.About2Click(); }
 
-void MainFormLaunch::HelpContents() { form_.HelpContents1Click(); }
+void MainFormLaunch::HelpContents(const QString& missingMessage) { form_.StartHelp(missingMessage); }
 
 void MainFormLaunch::FileOpen() { form_.FileOpen(); }
 

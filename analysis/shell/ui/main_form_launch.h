@@ -38,7 +38,7 @@ public:
     bool Preferences(int page) override;
     void ApplyPreferenceSet(int set) override;
     void About() override;
-    void HelpContents() override;
+    void HelpContents(const QString& missingMessage) override;
     void ExitProgram() override;
     int ReportFormat() const override;
 

@@ -52,6 +52,8 @@ public:
     QLabel* SmoothLabel(int period) const { return smoothLabels_[static_cast<std::size_t>(period - 1)]; }
     // The cursor readout at a frequency (what a mouse move over either chart shows).
     void ShowReadout(double frequency);
+    // The cursor lines of both charts taken away and the readout cleared (the mouse left the plots).
+    void HideCursor();
 
     // The report of the page on a paper (0 A4, 1 Letter), as Print and Preview build it.
     const common_ui::ReportDocument* BuildReport(int reportFormat) { return PrepareReport(reportFormat); }
@@ -117,6 +119,7 @@ protected:
 
     const common_ui::ReportDocument* PrepareReport(int reportFormat) override;
     void SaveResults() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     QCustomPlot* PictureChart() override { return Chart(1); }
     QCustomPlot* SleepPictureChart() override { return Chart(2); }
 

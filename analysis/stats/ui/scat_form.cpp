@@ -230,6 +230,7 @@ void TScatForm::NarisiTabelo() {
                 p == 1 ? kAwakeColour : kSleepColour);
         ++r;
     }
+    FitGridColumns(ScatSGrid, {90, 80, 80}, 2);
 }
 
 void TScatForm::NarisiGraf() {

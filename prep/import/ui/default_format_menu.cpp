@@ -45,7 +45,7 @@ void BuildDefaultFormatMenu(prep_ui::TMainForm& form, QMenu& file) {
                              w->Open1Click();
                          }));
     }
-    const int code = static_cast<int>(form.Session().ini.ReadInt("General", "default format", 2));
+    const int code = form.Session().settings.FormatCode;
     if (QAction* a = ItemOf(form, importer::FindFormat(code) ? code : 2)) a->setChecked(true);
 }
 
@@ -53,7 +53,7 @@ void Vrstavhoda(prep_ui::TMainForm& form, int code) {
     if (!importer::FindFormat(code)) return;
     if (QAction* a = ItemOf(form, code)) a->setChecked(true);
     form.Session().settings.FormatCode = code;
-    form.Session().ini.WriteInt("General", "default format", code);
+    form.Settings().WriteDefaultFormat();
 }
 
 }  // namespace prep_import_ui

@@ -56,7 +56,6 @@ QString QtFilter(const importer::FormatInfo& f, const std::string& ecgExt, const
     return Q(description + " (" + pattern + ")");
 }
 
-const char* kGeneral = "General";
 constexpr int kEdfFormatCode = 4;
 
 }  // namespace
@@ -121,7 +120,7 @@ importer::TImportSettings& ImportDispatcher::Record(int code) {
         importer::TImportSettings s;
         const importer::FormatInfo* f = importer::FindFormat(code);
         if (f && *f->section)
-            importer::ReadImportSettings(form_.Session().ini, f->section, importer::SectionKeys(code), s);
+            importer::ReadImportSettings(form_.Settings().File(), f->section, importer::SectionKeys(code), s);
         it = records_.emplace(code, s).first;
     }
     return it->second;
@@ -238,7 +237,7 @@ bool ImportDispatcher::RunImportDialog(const importer::FormatInfo& format, const
             ConfigureSonFrame(c, file);
             break;
         case importer::DialogKind::kDynaVision:
-            ConfigureDynaFrame(c, file, static_cast<int>(session.ini.ReadInt(format.section, "baseline", 0)));
+            ConfigureDynaFrame(c, file, form_.Settings().DynaBaseline(format.section));
             break;
         case importer::DialogKind::kMit:
             ConfigureMitFrame(c, file);
@@ -280,12 +279,12 @@ bool ImportDispatcher::RunImportDialog(const importer::FormatInfo& format, const
     ImportFrameDialog dialog(c, rec, targets, &form_);
     if (common_ui::Prompts().ExecDialog(dialog) != QDialog::Accepted) {
         // "Back": the record equals the section again.
-        importer::ReadImportSettings(session.ini, format.section, importer::ContinueKeys(format.code), rec);
+        importer::ReadImportSettings(form_.Settings().File(), format.section, importer::ContinueKeys(format.code), rec);
         return false;
     }
     rec = dialog.Settings();
     rec.SourceDir = file.parent_path().string();
-    importer::WriteImportSettings(session.ini, format.section, importer::ContinueKeys(format.code), rec);
+    importer::WriteImportSettings(form_.Settings().File(), format.section, importer::ContinueKeys(format.code), rec);
     prep_ui::ConvertedEcg ecg = ImportedEcg(targets.ecgWorkFile, dialog.ConvertedRate(), file, format.code, rec.Filter);
     std::error_code ec;
     if (c.markers && fs::exists(targets.markerWorkFile, ec)) ecg.markerFile = targets.markerWorkFile;
@@ -299,35 +298,36 @@ bool ImportDispatcher::RunImportDialog(const importer::FormatInfo& format, const
 
 void ImportDispatcher::Run() {
     prep::PrepSession& s = form_.Session();
+    prep::SettingsBinding& settings = form_.Settings();
     importer::DispatchState state;
-    state.formatCode = static_cast<int>(s.ini.ReadInt(kGeneral, "default format", 2));
+    state.formatCode = s.settings.FormatCode;
     for (const importer::FormatInfo& f : importer::Formats()) {
         if (f.code == 1)
-            state.folders[1] = s.ini.ReadString("System", "ADC directory", "");
+            state.folders[1] = settings.StoredAdcDirectory();
         else if (*f.section)
-            state.folders[f.code] = s.ini.ReadString(f.section, "source directory", "");
+            state.folders[f.code] = settings.SourceDirectory(f.section);
     }
     // At every Open: the chosen format becomes the default and the folder of the file is remembered for it.
-    state.storeDefaultFormat = [this, &s, &state](int code) {
+    state.storeDefaultFormat = [this, &s, &settings, &state](int code) {
         Vrstavhoda(form_, code);
         const std::string folder = state.folders[code].string().substr(0, 255);
         if (code == 1) {
             s.settings.AdcDir = folder;
-            s.ini.WriteString("System", "ADC directory", folder);
+            settings.WriteAdcDirectory();
         } else if (const importer::FormatInfo* f = importer::FindFormat(code); f && *f->section) {
             if (code == 2) {
                 s.settings.EcgDir = folder;
-                s.ini.WriteString("System", "ECG directory", folder);
+                settings.WriteEcgDirectory();
             }
             Record(code).SourceDir = folder;
-            s.ini.WriteString(f->section, "source directory", folder);
+            settings.WriteSourceDirectory(f->section, folder);
         }
     };
     try {
         const auto file = importer::RunOpenLoop(*this, state);
         if (file) {
             const importer::FormatInfo* f = importer::FindFormat(state.formatCode);
-            if (f && *f->section) s.ini.WriteString(f->section, "source directory", file->parent_path().string());
+            if (f && *f->section) settings.WriteSourceDirectory(f->section, file->parent_path().string());
         }
     } catch (const std::exception& e) {
         common_ui::ShowError(&form_, Q(e.what()));
@@ -339,10 +339,10 @@ std::map<int, FormatOpener>& FormatOpeners() {
     return openers;
 }
 
-void InstallImportDispatcher(std::map<int, FormatOpener> openers) {
+void InstallImportDispatcher(prep_ui::ProgramParts& parts, std::map<int, FormatOpener> openers) {
     FormatOpeners() = std::move(openers);
-    prep_ui::SetOpenRecording([](prep_ui::TMainForm& form) { ImportDispatcher(form).Run(); });
-    prep_ui::SetFileMenuExtension(BuildDefaultFormatMenu);
+    parts.openRecording = [](prep_ui::TMainForm& form) { ImportDispatcher(form).Run(); };
+    parts.fileMenu = BuildDefaultFormatMenu;
 }
 
 }  // namespace prep_import_ui

@@ -14,7 +14,8 @@
 
 namespace prep_ui {
 class TMainForm;
-}
+struct ProgramParts;
+}  // namespace prep_ui
 
 namespace prep_import_ui {
 
@@ -50,8 +51,9 @@ private:
     std::map<int, importer::TImportSettings> records_;
 };
 
-// Installs the dispatcher as the main window's File/Open. `openers` take over formats whose dialog is not here.
-void InstallImportDispatcher(std::map<int, FormatOpener> openers = {});
+// Puts the dispatcher into the program's parts: File/Open and the File menu's "Default Input Format" items.
+// `openers` take over formats whose dialog is not here.
+void InstallImportDispatcher(prep_ui::ProgramParts& parts, std::map<int, FormatOpener> openers = {});
 std::map<int, FormatOpener>& FormatOpeners();
 
 // The web folder of the example recordings behind the wrong-file window's link.

@@ -130,7 +130,9 @@ TWavFileForm::TWavFileForm(fs::path source, importer::HeartSoundOptions options,
         original_->xAxis->setRange(0, kPreviewSeconds);
         original_->yAxis->rescale();
         original_->replot();
-        previewEnvelope_ = importer::EnvelopeOfSamples(samples, wav_.rate);
+        const importer::HeartSoundEnvelopes envelopes = importer::EnvelopesOfSamples(samples, wav_.rate);
+        previewEnvelope_ = envelopes.peak;
+        previewBeats_ = importer::BeatsFromSoundEnvelope(envelopes.sound, options_);
         okBtn_->setEnabled(true);
     } catch (const std::exception& e) {
         readError_ = QString::fromUtf8(e.what());
@@ -151,7 +153,7 @@ void TWavFileForm::DrawProcessed() {
     }
     processed_->graph(0)->setData(x, y, true);
     QVector<double> bx, by;
-    for (const prep::RrLine& b : importer::BeatsFromEnvelope(previewEnvelope_, options_)) {
+    for (const prep::RrLine& b : previewBeats_) {
         const auto at = static_cast<std::size_t>(b.time_ms * importer::kEnvelopeRate / 1000.0);
         bx.push_back(b.time_ms / 1000.0);
         by.push_back(at < shown.size() ? shown[at] : 0);
@@ -192,20 +194,21 @@ bool RunWavDialog(prep_ui::TMainForm& form, const importer::FormatInfo& format, 
     prep::PrepSession& session = form.Session();
     importer::HeartSoundOptions o;
     o.smooth = rec.Smooth == 0 ? 10 : rec.Smooth;
-    o.timeWindow1 = static_cast<int>(session.ini.ReadInt(format.section, "time window 1", 0));
-    o.timeWindow2 = static_cast<int>(session.ini.ReadInt(format.section, "time window 2", 0));
-    o.timeWindow3 = static_cast<int>(session.ini.ReadInt(format.section, "time window 3", 0));
+    const std::array<int, 3> windows = form.Settings().WavTimeWindows(format.section);
+    o.timeWindow1 = windows[0];
+    o.timeWindow2 = windows[1];
+    o.timeWindow3 = windows[2];
     const importer::ImportTargets targets{session.paths.EcgWorkFilePath,
                                           session.paths.WorkDir / prep::kMarkerWorkFileName};
     TWavFileForm dialog(file, o, rec.DeleteSource, targets, session.paths.WorkDir / prep::kRrWorkFileName, &form);
     dialog.setWindowTitle(QStringLiteral("WAV Format - ") + QString::fromStdString(file.filename().string()));
     if (common_ui::Prompts().ExecDialog(dialog) != QDialog::Accepted) {
-        importer::ReadImportSettings(session.ini, format.section, importer::ContinueKeys(format.code), rec);
+        importer::ReadImportSettings(form.Settings().File(), format.section, importer::ContinueKeys(format.code), rec);
         return false;
     }
     rec.DeleteSource = dialog.DeleteChoice();
     rec.Smooth = dialog.Smooth();
-    importer::WriteImportSettings(session.ini, format.section, importer::ContinueKeys(format.code), rec);
+    importer::WriteImportSettings(form.Settings().File(), format.section, importer::ContinueKeys(format.code), rec);
     // A heart-sound import is never band-passed.
     form.RunDetection(ImportedEcg(targets.ecgWorkFile, importer::kEnvelopeRate, file, format.code, false));
     return true;

@@ -34,16 +34,17 @@ protected:
         registry.WriteString("Tarvolin/Qumo/RRposition", "Width", "1280");
         registry.WriteString("Tarvolin/Qumo/RRposition", "Height", "800");
         scoped = std::make_unique<common_ui::ScopedPrompter>(prompts);
-        prep_ui::SetOpenRecording(&rrqumo::OpenMitRecording);
+        prep_ui::ProgramParts parts;
+        parts.openRecording = &rrqumo::OpenMitRecording;
         prep_ui::StartOptions o;
         o.registry = &registry;
+        o.parts = &parts;
         form = std::make_unique<prep_ui::TMainForm>(o);
         form->show();
     }
     void TearDown() override {
         form.reset();
         scoped.reset();
-        prep_ui::SetOpenRecording({});
     }
     void Open(const char* record) {
         prompts.openFiles.push_back(QString::fromStdString((mitdb / (std::string(record) + ".hea")).string()));

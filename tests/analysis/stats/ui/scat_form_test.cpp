@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -67,6 +68,15 @@ TEST_F(StatsPagesTest, PoincareAutoScaleSpansThePlottedPairs) {
     EXPECT_LE(range.lower, lo);
     EXPECT_GE(range.upper, hi);
     EXPECT_LT(range.size(), 1.5 * (hi - lo));
+}
+
+// At ten decimals the results table shows every figure whole.
+TEST_F(StatsPagesTest, PoincareTableShowsWholeFiguresAtTenDecimals) {
+    S().system.DecimalsExtended = 10;
+    auto* page = Open<stats_ui::TScatForm>("Scat1");
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->ScatSGrid->item(1, 1)->text().contains(QRegularExpression(QStringLiteral("\\.\\d{10}$"))));
+    ExpectWholeCells(page->ScatSGrid);
 }
 
 TEST_F(StatsPagesTest, PoincareSwitchesAreStoredAndTheNextPageStartsFromThem) {
