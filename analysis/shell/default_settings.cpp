@@ -30,6 +30,36 @@ void Page(PreferenceSet& s, const Look& l, pk::ColourKey panel, pk::ColourKey ba
     pk::Set(s, end, l.end);
     pk::Set(s, gradient, l.gradient);
 }
+
+void WriteColumnSection(common::IniFile& ini, const char* section, const ColumnFormatSettings& f) {
+    ini.WriteInt(section, ini_key::kRriColumn, f.RriColumn);
+    ini.WriteInt(section, ini_key::kOffset, f.Offset);
+    ini.WriteFloat(section, ini_key::kGain, f.Gain);
+    ini.WriteInt(section, ini_key::kEcgFormat, f.EcgFormat);
+}
+
+void WriteEctopicKeys(common::IniFile& ini, const char* section, const EctopicSettings& e) {
+    ini.WriteBool(section, ini_key::kRemoveEct, e.RemoveEct);
+    ini.WriteInt(section, ini_key::kMaxDRRI, e.MaxDRRI);
+}
+
+// Every converter section with the values its files usually need: without them a format whose data start after
+// a header line (Burdick, Finometer) would read its header as data and be refused.
+void WriteConverterSections(common::IniFile& ini, const SystemSettings& sys) {
+    namespace k = ini_key;
+    WriteColumnSection(ini, k::kCsvFormat, sys.Csv);
+    WriteColumnSection(ini, k::kBurdickFormat, sys.Burdick);
+    WriteEctopicKeys(ini, k::kBurdickFormat, sys.BurdickEct);
+    ini.WriteInt(k::kMortaraFormat, k::kSamplingRate, sys.MortaraSamplingRate);
+    WriteEctopicKeys(ini, k::kMortaraFormat, sys.MortaraEct);
+    ini.WriteInt(k::kMortaraFormat, k::kNrRRI, sys.MortaraNrRRI);
+    ini.WriteInt(k::kMiniLoggerFormat, k::kRriColumn, sys.MiniLogger.RriColumn);
+    ini.WriteInt(k::kMiniLoggerFormat, k::kOffset, sys.MiniLogger.Offset);
+    WriteColumnSection(ini, k::kTextFormat, sys.Text);
+    WriteColumnSection(ini, k::kChartFormat, sys.Chart);
+    ini.WriteInt(k::kZymedFormat, k::kEcgFormat, sys.Zymed.EcgFormat);
+    WriteColumnSection(ini, k::kFinometerFormat, sys.Finometer);
+}
 }  // namespace
 
 PreferenceSet DefaultPreferenceSet(int set) {
@@ -158,8 +188,8 @@ PreferenceSet DefaultPreferenceSet(int set) {
     return s;
 }
 
-PreferenceSet DefaultCommonSettings() {
-    PreferenceSet c{};
+CommonTable DefaultCommonSettings() {
+    CommonTable c{};
     CheckCommonSettingsRanges(c, std::nullopt);  // every ranged entry to its default
     pk::Set(c, pk::common::ShowTimeSegments, false);
     pk::Set(c, pk::common::CrossHairHorizontal, false);
@@ -170,10 +200,10 @@ PreferenceSet DefaultCommonSettings() {
     // The spectrum windows open with bars, line, band areas, band tables and grids shown, every axis automatic,
     // and a total-power limit of 0.04 Hz (stored x 100000).
     for (int index : {3, 19, 20, 21, 22, 23, 24, 25, 37, 45, 67, 68, 69, 71, 74, 77, 81})
-        pk::Set(c, pk::FlagKey{index}, true);
-    pk::Set(c, pk::IntKey{70}, 4000);
+        pk::Set(c, pk::CommonFlagKey{index}, true);
+    pk::Set(c, pk::CommonIntKey{70}, 4000);
     // Statistics windows: what they show the first time.
-    for (pk::FlagKey k :
+    for (pk::CommonFlagKey k :
          {pk::scatter_window::ShowPoints, pk::scatter_window::ShowSlope, pk::scatter_window::ShowSD,
           pk::scatter_window::ShowEllipse, pk::histogram_window::ShowGauss, pk::histogram_window::ShowStatistics,
           pk::segstats_window::ShowMeanSD, pk::segstats_window::ShowSD})
@@ -194,6 +224,7 @@ std::string DefaultSystemSettingsText(int savePolicy) {
     WriteSystemCommandSettings(ini, s);
     WriteExitSettings(ini, s);
     ini.WriteBool(ini_key::kMarkers, ini_key::kShow, true);
+    WriteConverterSections(ini, s.system);
     return ini.Text();
 }
 
@@ -209,9 +240,14 @@ void WriteDefaultSettingsFiles(const std::filesystem::path& folder, int savePoli
                   {kCustomSetFile, "Qumocust.tqc", 3},
                   {kCommonSettingsFile, "Qumocomm.tqc", 0}};
     for (const auto& t : tables) {
-        const PreferenceSet v = t.set == 0 ? DefaultCommonSettings() : DefaultPreferenceSet(t.set);
-        common::WriteIntTable(folder / t.file, v.StoredValues());
-        common::WriteIntTable(folder / t.templ, v.StoredValues());
+        const auto write = [&](std::span<const std::int32_t> v) {
+            common::WriteIntTable(folder / t.file, v);
+            common::WriteIntTable(folder / t.templ, v);
+        };
+        if (t.set == 0)
+            write(DefaultCommonSettings().StoredValues());
+        else
+            write(DefaultPreferenceSet(t.set).StoredValues());
     }
     const std::string system = DefaultSystemSettingsText(savePolicy);
     common::WriteFileAtomic(folder / kSystemSettingsFile, system);

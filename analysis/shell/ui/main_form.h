@@ -14,7 +14,6 @@
 #include <QMainWindow>
 #include <QStringList>
 
-#include <array>
 #include <memory>
 #include <vector>
 
@@ -65,6 +64,8 @@ public:
     SettingsBinding& Settings() { return *settings_; }
     MainFormHooks& Hooks() { return parts_->hooks; }
     const AnalysisCatalogue& Pages() const { return parts_->pages; }
+    // The rows of the Open dialog's file types, with the text format's extension in force.
+    std::vector<shell::InputFormatInfo> Formats() const;
 
     // ---- opening and loading
     void FileOpen();
@@ -143,7 +144,9 @@ public:
     void UpdateCommands();
 
     // Window parts tests and other windows look at.
-    QAction* action(const QString& objectName) const;
+    QAction* action(const QString& objectName) const;  // the first of that name, an open page's included
+    // The main window's own command of that name, never one of an open page or the data editor.
+    QAction* OwnAction(const QString& objectName) const;
     QLabel* label(const QString& objectName) const;
     QWidget* IntroPanel() const { return Uvod_; }
     QWidget* MarkerBar() const { return SpeedBarMar_; }
@@ -220,7 +223,7 @@ private:
     QMenu* recentMenu_ = nullptr;
     QMenu* analyseMenu_ = nullptr;
     QStringList recent_;
-    std::array<QAction*, 14> formatItems_{};
+    std::vector<QAction*> formatItems_;  // one per row of the input-format table
 
     PeriodDialog* periodDlg_ = nullptr;
     YScaleDialog* yscaleDlg_ = nullptr;

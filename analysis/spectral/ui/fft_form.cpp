@@ -23,8 +23,8 @@ namespace key = spectral::key;
 
 namespace {
 
-const pk::FlagKey kAutoKeys[3] = {key::FFTAmplAuto, key::FFTRmsAuto, key::FFTPowerAuto};
-const pk::FlagKey kAutoKeysNU[3] = {key::FFTAmplAutoNU, key::FFTRmsAutoNU, key::FFTPowerAutoNU};
+const pk::CommonFlagKey kAutoKeys[3] = {key::FFTAmplAuto, key::FFTRmsAuto, key::FFTPowerAuto};
+const pk::CommonFlagKey kAutoKeysNU[3] = {key::FFTAmplAutoNU, key::FFTRmsAutoNU, key::FFTPowerAutoNU};
 
 }  // namespace
 

@@ -75,13 +75,13 @@ protected:
     virtual double ReadoutValue(int period, double frequency) const = 0;
     virtual double SmoothReadoutValue(int, double) const { return spectral::kUndefined; }
     virtual bool ComposedBandMessages() const = 0;
-    virtual shell::pref::FlagKey GridKey() const = 0;
-    virtual shell::pref::IntKey TableLeftKey() const = 0;
-    virtual shell::pref::IntKey TableTopKey() const = 0;
-    virtual shell::pref::FlagKey ResultsKey() const = 0;
+    virtual shell::pref::CommonFlagKey GridKey() const = 0;
+    virtual shell::pref::CommonIntKey TableLeftKey() const = 0;
+    virtual shell::pref::CommonIntKey TableTopKey() const = 0;
+    virtual shell::pref::CommonFlagKey ResultsKey() const = 0;
     // The export text of a form; the report's fields.
     virtual std::string ExportText(spectral::ExportForm form) = 0;
-    virtual shell::pref::IntKey ExportFormKey() const = 0;
+    virtual shell::pref::CommonIntKey ExportFormKey() const = 0;
     virtual SpectrumReportFields ReportFields() const = 0;
     virtual SpectrumReportGeometry ReportGeometry(common_ui::Paper paper) const = 0;
 
@@ -95,7 +95,7 @@ protected:
     QToolButton* ToggleButton(const char* name, const QString& text, const QString& hint, QBoxLayout* into = nullptr);
     // Runs a command; a failure is shown and the page carries on.
     void Guard(const std::function<void()>& command);
-    shell::PreferenceSet& Common() const { return Session().settings.CommonSettings; }
+    shell::CommonTable& Common() const { return Session().settings.CommonSettings; }
     spectral::BandTable Bands() const { return spectral::BandTableOf(Session().system); }
     double TotalPowerLimit() const;
     spectral::ExportHeader Header() const;

@@ -92,7 +92,7 @@ THistForm::THistForm(shell_ui::AnalysisHost& host, QWidget* parent)
                        parent) {
     setObjectName(QStringLiteral("HistForm"));
     const shell::AnalysisSession& s = Session();
-    const shell::PreferenceSet& cs = s.settings.CommonSettings;
+    const shell::CommonTable& cs = s.settings.CommonSettings;
 
     sbBarPlot = AddToolButton<THistForm>("sbBarPlot", QStringLiteral("Bar"), QStringLiteral("Bar Plot"),
                                          &THistForm::ShowToggleClick);
@@ -365,7 +365,7 @@ void THistForm::FillTables() {
 
 void THistForm::NarisiHist() {
     shell::AnalysisSession& s = Session();
-    shell::PreferenceSet& cs = s.settings.CommonSettings;
+    shell::CommonTable& cs = s.settings.CommonSettings;
     gHistShowTable = sbTable->isChecked();
     Set(s.settings.Active(), histKey::ShowBar, sbBarPlot->isChecked());
     Set(cs, histKey::ShowLine, sbLinePlot->isChecked());
@@ -411,7 +411,7 @@ void THistForm::NarisiHist() {
 void THistForm::ShowToggleClick() { NarisiHist(); }
 
 void THistForm::Grid1Click() {
-    shell::PreferenceSet& cs = Session().settings.CommonSettings;
+    shell::CommonTable& cs = Session().settings.CommonSettings;
     Set(cs, histKey::ShowGrid, !Get(cs, histKey::ShowGrid));
     NarisiHist();
 }

@@ -55,7 +55,7 @@ TSegStatForm::TSegStatForm(shell_ui::AnalysisHost& host, QWidget* parent)
     setObjectName(QStringLiteral("SegStatForm"));
     const shell::AnalysisSession& s = Session();
     const shell::PreferenceSet& ps = s.settings.Active();
-    const shell::PreferenceSet& cs = s.settings.CommonSettings;
+    const shell::CommonTable& cs = s.settings.CommonSettings;
 
     struct Switch {
         const char* button;
@@ -224,7 +224,7 @@ void TSegStatForm::NarisiGraf() {
     common_ui::BusyCursor busy;
     shell::AnalysisSession& s = Session();
     shell::PreferenceSet& ps = s.settings.Active();
-    shell::PreferenceSet& cs = s.settings.CommonSettings;
+    shell::CommonTable& cs = s.settings.CommonSettings;
     Set(cs, segKey::ShowMeanSD, sbError->isChecked());
     Set(ps, segKey::ShowMeanPlusSD, sbErrorBar->isChecked());
     Set(ps, segKey::ShowMean, sbLine->isChecked());

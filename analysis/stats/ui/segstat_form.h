@@ -57,7 +57,7 @@ public:
 protected:
     void Opcija(const shell::PreferenceSet& set) override;
     QCustomPlot* PictureChart() override;
-    int PreferencesPage() const override { return 3; }
+    int PreferencesPage() const override { return shell_ui::desktop::kSegmentedStatisticsPage; }
     // Open starts the next recording's sequential FFT on its default screen.
     void BeforeOpen() override { Session().system.SeqFftDefaultScreen = 0; }
     bool eventFilter(QObject* watched, QEvent* event) override;

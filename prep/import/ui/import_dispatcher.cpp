@@ -264,6 +264,9 @@ bool ImportDispatcher::RunImportDialog(const importer::FormatInfo& format, const
     rec.SourceDir = file.parent_path().string();
     importer::WriteImportSettings(form_.Settings().File(), format.section, importer::ContinueKeys(format.code), rec);
     prep_ui::ConvertedEcg ecg = ImportedEcg(targets.ecgWorkFile, dialog.ConvertedRate(), file, format.code, rec.Filter);
+    // Only a one-channel binary file copied sample for sample can be a raw recording whose headers the run removes.
+    ecg.holdsSourceBytes = format.dialog == importer::DialogKind::kBinary && rec.Offset == 0 && rec.EcgGain == 1.0 &&
+                           rec.ZeroAdj == 0 && !rec.Invert;
     std::error_code ec;
     if (c.markers && fs::exists(targets.markerWorkFile, ec)) ecg.markerFile = targets.markerWorkFile;
     if (c.startTexts && dialog.Reader()) {

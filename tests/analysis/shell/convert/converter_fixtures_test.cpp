@@ -35,8 +35,8 @@ const Case kCases[] = {
     {"laps.hrm", 11, None, 1, {800, 810, 790}, {59.0, 89.5}},
     {"decimal_comma.csv", 9, [](Options& o) { o.offset = 1, o.gain = 1000; }, 1, {812, 790, 1005}, {}},
     {"blanks.txt", 12, [](Options& o) { o.offset = 1, o.column = 1; }, 0, {812, 790, 1000}, {}},
-    {"running.dat", 13, [](Options& o) { o.dataFormat = kRunningTime; }, 3, {850, 850}, {}},
-    {"beats.out", 4, [](Options& o) { o.offset = 1, o.column = 2, o.gain = 1000; }, 0, {800, 810}, {}},
+    {"running.dat", 13, [](Options& o) { o.dataFormat = kRunningTime; }, 3, {850, 850, 800}, {}},
+    {"beats.out", 4, [](Options& o) { o.offset = 1, o.column = 2, o.gain = 1000; }, 0, {800, 810, 790}, {}},
     {"ectopic.txb",
      2,
      [](Options& o) { o.offset = 1, o.column = 2, o.removeEct = true, o.maxDRRI = 20; },
@@ -44,10 +44,10 @@ const Case kCases[] = {
      {800, 950, 750, 640, 700},
      {}},
     {"holter.txt", 8, [](Options& o) { o.nrRRI = 2; }, 2, {800, 800, 800, 800}, {}, "Smith-John ; 12-03-2004.RRI"},
-    {"timeouts.hr_", 7, None, 0, {812, 790}, {0.812, 0.812}},
+    {"timeouts.hr_", 7, None, 0, {812, 790, 805}, {0.812, 0.812}},
     {"levels.hrv", 10, None, 0, {812, 790, 1005}, {0, 1.602, 2.607, 2.607}},
     {"trend.dat", 5, None, 0, {812, 790, 0, 805}, {}},
-    {"events.asc", 6, None, 1, {800, 800}, {}},
+    {"events.asc", 6, None, 1, {800, 800, 800}, {}},
     {"beats.zym", 14, [](Options& o) { o.scale = 8; }, 0, {800, 800, 800, 3000}, {}},
     {"reynolds.txt", 3, None, 0, {812, 900, 3000}, {}},
 };
@@ -70,7 +70,7 @@ TEST_P(ConverterFixture, WritesTheExpectedFilesAndTheLoaderReadsThem) {
     fs::copy_file(Fixture(c.file), path);
 
     shell::AnalysisSession session;
-    const Recognition r = format.recognize(source, path, StoredOptions(session, c.code, path));
+    const Recognition r = format.recognize(source, path, StoredOptions(session, format.settings, path));
     ASSERT_FALSE(r.refusal) << r.refusal->detail;
     Options options = r.options;
     c.dialog(options);

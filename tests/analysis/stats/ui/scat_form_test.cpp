@@ -38,7 +38,7 @@ TEST_F(StatsPagesTest, PoincareShowsBothPeriodsFigures) {
     for (int p = 1; p <= 2; ++p) {
         EXPECT_EQ(page->valueLabels[p][0]->text().toStdString(), stats::Fixed(results[p].SD1, d));
         EXPECT_EQ(page->valueLabels[p][3]->text().toStdString(), stats::Fixed(stats::Csi(results[p]), d));
-        const stats_ui::PoincareChart* chart = p == 1 ? page->Chart3 : page->Chart2;
+        const stats_ui::PoincareChart* chart = p == 1 ? page->AwakeChart : page->SleepChart;
         EXPECT_EQ(chart->points->data()->size(),
                   static_cast<int>(stats::ScatterPoints(stats::PeriodRR(S(), p)).x.size()));
         EXPECT_GT(chart->upperRising->data()->size(), 100);
@@ -47,8 +47,27 @@ TEST_F(StatsPagesTest, PoincareShowsBothPeriodsFigures) {
     EXPECT_EQ(page->ScatSGrid->item(1, 0)->text(), QStringLiteral("SD1 (ms)"));
     EXPECT_EQ(page->ScatSGrid->item(0, 2)->text(), QStringLiteral("SLEEP"));
     // Both charts share one square scale.
-    EXPECT_EQ(page->Chart3->xAxis->range(), page->Chart2->yAxis->range());
+    EXPECT_EQ(page->AwakeChart->xAxis->range(), page->SleepChart->yAxis->range());
     SavePicture(page, QStringLiteral("poincare.png"));
+}
+
+// Auto Scale spans the plotted pairs, not the resampled curve, which overshoots far at signal gaps.
+TEST_F(StatsPagesTest, PoincareAutoScaleSpansThePlottedPairs) {
+    ASSERT_TRUE(form->State().AutoScale);
+    S().resampled.ResampledRR[100] = 680381.0f;  // an overshoot of the curve
+    S().resampled.ResampledRR[200] = -5095.0f;
+    TScatForm* page = Open<TScatForm>("Scat1");
+    ASSERT_NE(page, nullptr);
+    double lo = 1e9, hi = -1e9;
+    for (int p = 1; p <= 2; ++p) {
+        const auto points = stats::ScatterPoints(stats::PeriodRR(S(), p));
+        for (const auto* c : {&points.x, &points.y})
+            for (double v : *c) lo = std::min(lo, v), hi = std::max(hi, v);
+    }
+    const QCPRange range = page->Chart3->xAxis->range();
+    EXPECT_LE(range.lower, lo);
+    EXPECT_GE(range.upper, hi);
+    EXPECT_LT(range.size(), 1.5 * (hi - lo));
 }
 
 // At ten decimals the results table shows every figure whole.
@@ -65,15 +84,15 @@ TEST_F(StatsPagesTest, PoincareSwitchesAreStoredAndTheNextPageStartsFromThem) {
     ASSERT_NE(page, nullptr);
     const bool points = page->sbPikaPlot->isChecked(), results = page->sbResults->isChecked();
     const bool ellipse = page->sbEll->isChecked();
-    const shell::PreferenceSet& cs = S().settings.CommonSettings;
+    const shell::CommonTable& cs = S().settings.CommonSettings;
     const bool grid = Get(cs, scatKey::ShowGrid);
     page->sbPikaPlot->click();
     page->sbResults->click();
     page->SpinEdit1->setValue(4);
     page->action(QStringLiteral("Grid1"))->trigger();
-    EXPECT_EQ(page->Chart3->points->visible(), !points);
+    EXPECT_EQ(page->AwakeChart->points->visible(), !points);
     EXPECT_EQ(page->ScatSGrid->isVisible(), !results);
-    EXPECT_EQ(page->Chart2->xAxis->grid()->visible(), !grid);
+    EXPECT_EQ(page->SleepChart->xAxis->grid()->visible(), !grid);
     EXPECT_EQ(Get(cs, scatKey::ShowPoints), !points);
     EXPECT_EQ(Get(cs, scatKey::ResultsShown), !results);
     EXPECT_EQ(Get(cs, scatKey::PointSize), 4);
@@ -81,7 +100,7 @@ TEST_F(StatsPagesTest, PoincareSwitchesAreStoredAndTheNextPageStartsFromThem) {
     // The Show menu item inverts the switch and the button follows.
     page->action(QStringLiteral("Ellipse"))->trigger();
     EXPECT_EQ(page->sbEll->isChecked(), !ellipse);
-    EXPECT_EQ(page->Chart2->lowerFalling->visible(), !ellipse);
+    EXPECT_EQ(page->SleepChart->lowerFalling->visible(), !ellipse);
 }
 
 // With the results table shown the mouse shows no read-out; without it the pair under the mouse is read out.
@@ -113,7 +132,7 @@ TEST_F(StatsPagesTest, PoincareResultTableDrags) {
     const QPoint dropped = home + QPoint(70, 30);
     EXPECT_EQ(page->ScatSGrid->pos(), dropped);
     EXPECT_EQ(grip->cursor().shape(), Qt::ArrowCursor);
-    const shell::PreferenceSet& cs = S().settings.CommonSettings;
+    const shell::CommonTable& cs = S().settings.CommonSettings;
     EXPECT_EQ(Get(cs, scatKey::TableLeft), dropped.x());
     EXPECT_EQ(Get(cs, scatKey::TableTop), dropped.y());
     // The next page places the table by its layout.
@@ -162,8 +181,8 @@ TEST_F(StatsPagesTest, PreferencesOpenThePagesOwnTab) {
         EXPECT_EQ(S().settings.ActivePreferenceSet, 3);
         if (auto* scat = qobject_cast<TScatForm*>(page)) {
             EXPECT_EQ(Get(S().settings.PreferenceSets[3], shell::pref::scatter::WiderSdLine), wider);
-            EXPECT_EQ(scat->Chart3->sd1->pen().width(), wider ? 2 : 1);
-            EXPECT_EQ(scat->Chart2->sd2->pen().width(), wider ? 2 : 1);
+            EXPECT_EQ(scat->AwakeChart->sd1->pen().width(), wider ? 2 : 1);
+            EXPECT_EQ(scat->SleepChart->sd2->pen().width(), wider ? 2 : 1);
         }
     }
 }
@@ -183,7 +202,8 @@ TEST_F(StatsPagesTest, ChartEditorAndPrinterSetupOnEveryStatisticsPage) {
          [](shell_ui::AnalysisPageBase* p) -> QCustomPlot* {
              return qobject_cast<stats_ui::THistForm*>(p)->ChartHist;
          }},
-        {"Scat1", [](shell_ui::AnalysisPageBase* p) -> QCustomPlot* { return qobject_cast<TScatForm*>(p)->Chart3; }},
+        {"Scat1",
+         [](shell_ui::AnalysisPageBase* p) -> QCustomPlot* { return qobject_cast<TScatForm*>(p)->AwakeChart; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
