@@ -489,7 +489,7 @@ bool RunEdfImport(prep_ui::TMainForm& form, importer::TImportSettings& rec, cons
     dialog.setWindowTitle(QStringLiteral("European Data Format - ") + Q(file.filename().string()));
     if (common_ui::Prompts().ExecDialog(dialog) != QDialog::Accepted) {
         // "Back": the record and the first-line flag equal the section again.
-        importer::ReadImportSettings(session.ini, section, importer::ContinueKeys(format.code), rec);
+        importer::ReadImportSettings(session.ini, section, format.continueKeys, rec);
         session.settings.WriteRriFirstLine =
             session.ini.ReadBool(section, kRriFirstLineKey, session.settings.WriteRriFirstLine);
         return false;
@@ -497,7 +497,7 @@ bool RunEdfImport(prep_ui::TMainForm& form, importer::TImportSettings& rec, cons
     const EdfChoices& done = dialog.Choices();
     rec = done.base;
     rec.SourceDir = file.parent_path().string();
-    importer::WriteImportSettings(session.ini, section, importer::ContinueKeys(format.code), rec);
+    importer::WriteImportSettings(session.ini, section, format.continueKeys, rec);
     session.ini.WriteFloat(section, kOffsetKey, done.Offset);
     session.ini.WriteBool(section, kLittleEndianKey, done.LittleEndian);
     session.ini.WriteInt(section, kRriFormatKey, session.ini.ReadInt(section, kRriFormatKey, 0));

@@ -6,7 +6,6 @@
 #include <QDialog>
 
 #include <filesystem>
-#include <functional>
 #include <map>
 
 #include "prep/import/dispatch.h"
@@ -25,10 +24,6 @@ public:
     explicit TExForm(const importer::WrongFileTexts& texts, QWidget* parent = nullptr);
     QString Texts() const;  // the labels and the note as shown, one per line (empty ones left out)
 };
-
-// A format whose import is done by a function of the program (it converts and starts the detection run itself);
-// returns false when the user backed out.
-using FormatOpener = std::function<bool(prep_ui::TMainForm&, const std::filesystem::path&)>;
 
 class ImportDispatcher : public importer::ImportUi {
 public:
@@ -50,9 +45,8 @@ private:
     std::map<int, importer::TImportSettings> records_;
 };
 
-// Installs the dispatcher as the main window's File/Open. `openers` take over formats whose dialog is not here.
-void InstallImportDispatcher(std::map<int, FormatOpener> openers = {});
-std::map<int, FormatOpener>& FormatOpeners();
+// Installs the dispatcher as the main window's File/Open and every format's import window into its row.
+void InstallImportDispatcher();
 
 // The web folder of the example recordings behind the wrong-file window's link.
 inline constexpr const char* kExampleWebFolder = "https://www.example.org/ecg-samples/";
