@@ -4,8 +4,8 @@
 // RRI file, the repository and the launch of the analysis program.
 //
 // Seam for the import of recordings:
-//  - File/Open calls the function installed with SetOpenRecording (a default that reads MIT records is installed
-//    by the program entry). The function receives the window, asks for a file, converts the chosen channel into
+//  - File/Open calls the function installed with SetOpenRecording (the program entry installs the import
+//    dispatcher, prep/import/ui). The function receives the window, asks for a file, converts the chosen channel into
 //    the ECG work file Session().paths.EcgWorkFilePath (or any other file) and, on success, calls RunDetection.
 //    It may read and write the import settings sections of Session().ini and use Session().paths.ProgramDir.
 //  - RunDetection(ConvertedEcg) is the one entry into the detection run: it takes the converted ECG work file with
