@@ -16,10 +16,13 @@ int main(int argc, char* argv[]) {
 
     const prep::Edition edition = prep::MakeEdition(QUMO_EDITION_LETTER);
     platform::QSettingsRegistry registry(edition.RegistryProduct());
-    prep_import_ui::InstallImportDispatcher();
+    // File/Open and the File menu's default-format items come from the import windows.
+    prep_ui::ProgramParts parts;
+    prep_import_ui::InstallImportDispatcher(parts);
 
     prep_ui::StartOptions options;
     options.registry = &registry;
+    options.parts = &parts;
     options.arguments = QApplication::arguments().mid(1);
     options.edition = QUMO_EDITION_LETTER;
     // Without an installation entry in the registry the program's own folder holds its settings and work files;

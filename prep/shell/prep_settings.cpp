@@ -5,8 +5,11 @@
 #include "common/int_table.h"
 #include "common/numbers.h"
 #include "common/registry.h"
+#include "prep/shell/settings_keys.h"
 
 namespace prep {
+
+namespace ik = ini_key;
 
 // ---- editions
 
@@ -120,17 +123,9 @@ void SaveDesktop(const std::filesystem::path& path, const Desktop& desktop) {
 
 namespace {
 
-constexpr const char* kGeneral = "General";
-constexpr const char* kSystem = "System";
-constexpr const char* kDetector = "R-wave Detector";
-constexpr const char* kFilter = "ECG Filter";
-constexpr const char* kMedNatic = "medNATIC Format";
-
 // Zoom colour keys and the ZoomColors elements they hold.
 constexpr std::pair<const char*, int> kZoomKeys[] = {
-    {"zoomrob1", 1}, {"zoomarea1", 4}, {"zoomrob2", 3}, {"zoomarea2", 6}};
-
-std::string ChannelKey(int n, const char* what) { return "Channel " + std::to_string(n) + " " + what; }
+    {ik::kZoomRob1, 1}, {ik::kZoomArea1, 4}, {ik::kZoomRob2, 3}, {ik::kZoomArea2, 6}};
 
 int ReadI(const common::IniFile& ini, const char* sec, const std::string& key, int def) {
     return static_cast<int>(ini.ReadInt(sec, key, def));
@@ -141,25 +136,25 @@ double ReadReal(const common::IniFile& ini, const char* sec, const char* key, do
 }
 
 void ReadDetector(const common::IniFile& ini, const char* sec, TDetectorParams& p, bool with_filter) {
-    p.ConstEvNN = ReadI(ini, sec, "constevnn", p.ConstEvNN);
-    p.ConValR = ReadI(ini, sec, "convalr", p.ConValR);
-    p.Zak = ReadI(ini, sec, "zak", p.Zak);
-    p.ConTime = ReadI(ini, sec, "contime", p.ConTime);
-    p.ConstEv = ReadI(ini, sec, "constev", p.ConstEv);
-    p.Scale = ReadReal(ini, sec, "scale", p.Scale);
+    p.ConstEvNN = ReadI(ini, sec, ik::kConstEvNN, p.ConstEvNN);
+    p.ConValR = ReadI(ini, sec, ik::kConValR, p.ConValR);
+    p.Zak = ReadI(ini, sec, ik::kZak, p.Zak);
+    p.ConTime = ReadI(ini, sec, ik::kConTime, p.ConTime);
+    p.ConstEv = ReadI(ini, sec, ik::kConstEv, p.ConstEv);
+    p.Scale = ReadReal(ini, sec, ik::kScale, p.Scale);
     if (with_filter) {
-        p.LowFreq = ReadReal(ini, sec, "low freq.", p.LowFreq);
-        p.HighFreq = ReadReal(ini, sec, "high freq.", p.HighFreq);
+        p.LowFreq = ReadReal(ini, sec, ik::kLowFreq, p.LowFreq);
+        p.HighFreq = ReadReal(ini, sec, ik::kHighFreq, p.HighFreq);
     }
 }
 
 void WriteDetector(common::IniFile& ini, const char* sec, const TDetectorParams& p) {
-    ini.WriteInt(sec, "constevnn", p.ConstEvNN);
-    ini.WriteInt(sec, "convalr", p.ConValR);
-    ini.WriteInt(sec, "zak", p.Zak);
-    ini.WriteInt(sec, "contime", p.ConTime);
-    ini.WriteInt(sec, "constev", p.ConstEv);
-    ini.WriteString(sec, "scale", common::FormatShortest(p.Scale));
+    ini.WriteInt(sec, ik::kConstEvNN, p.ConstEvNN);
+    ini.WriteInt(sec, ik::kConValR, p.ConValR);
+    ini.WriteInt(sec, ik::kZak, p.Zak);
+    ini.WriteInt(sec, ik::kConTime, p.ConTime);
+    ini.WriteInt(sec, ik::kConstEv, p.ConstEv);
+    ini.WriteString(sec, ik::kScale, common::FormatShortest(p.Scale));
 }
 
 std::string First6(const std::string& s) { return s.substr(0, 6); }
@@ -167,101 +162,104 @@ std::string First6(const std::string& s) { return s.substr(0, 6); }
 }  // namespace
 
 void ReadPrepSettings(const common::IniFile& ini, PrepSettings& s, bool small_animal) {
-    s.SettingsSavePolicy = ReadI(ini, "settings", "savesett.", s.SettingsSavePolicy);
-    s.AutosaveRri = ReadI(ini, kGeneral, "autosave RRI", s.AutosaveRri);
-    s.ActiveDesktopText = ini.ReadString(kGeneral, "screen", s.ActiveDesktopText);
+    s.SettingsSavePolicy = ReadI(ini, ik::kSettings, ik::kSaveSett, s.SettingsSavePolicy);
+    s.AutosaveRri = ReadI(ini, ik::kGeneral, ik::kAutosaveRri, s.AutosaveRri);
+    s.ActiveDesktopText = ini.ReadString(ik::kGeneral, ik::kScreen, s.ActiveDesktopText);
     // Only the two loaded desktops can be used; any other value is taken as Standard.
     s.ActiveDesktop = common::ParseInt(s.ActiveDesktopText).value_or(1) == 3 ? 3 : 1;
-    s.TimeAxisHMS = ini.ReadBool(kGeneral, "time axis format", s.TimeAxisHMS);
-    s.DeleteAdcSource = ReadI(ini, kGeneral, "delete ADC source", s.DeleteAdcSource);
-    s.AdcSamplingRate = ReadI(ini, kGeneral, "sampling rate", s.AdcSamplingRate);
-    s.FormatCode = ReadI(ini, kGeneral, "default format", s.FormatCode);
-    s.ShowRWaveGraph = ini.ReadBool(kGeneral, "show R-Wave graph", s.ShowRWaveGraph);
-    s.RriPathIsEcgPath = ini.ReadBool(kGeneral, "RRIpath is ECGpath", s.RriPathIsEcgPath);
-    s.HmsLeadingZero = ini.ReadBool(kGeneral, "h:m:s leading zero", s.HmsLeadingZero);
-    s.TimeFormatActual = ini.ReadBool(kGeneral, "time", s.TimeFormatActual);
-    s.WriteRriFirstLine = ini.ReadBool(kGeneral, "RRI first line", s.WriteRriFirstLine);
-    for (const auto& [key, element] : kZoomKeys) s.ZoomColor(element) = ReadI(ini, kGeneral, key, s.ZoomColor(element));
+    s.TimeAxisHMS = ini.ReadBool(ik::kGeneral, ik::kTimeAxisFormat, s.TimeAxisHMS);
+    s.DeleteAdcSource = ReadI(ini, ik::kGeneral, ik::kDeleteAdcSource, s.DeleteAdcSource);
+    s.AdcSamplingRate = ReadI(ini, ik::kGeneral, ik::kSamplingRate, s.AdcSamplingRate);
+    s.FormatCode = ReadI(ini, ik::kGeneral, ik::kDefaultFormat, s.FormatCode);
+    s.ShowRWaveGraph = ini.ReadBool(ik::kGeneral, ik::kShowRWaveGraph, s.ShowRWaveGraph);
+    s.RriPathIsEcgPath = ini.ReadBool(ik::kGeneral, ik::kRriPathIsEcgPath, s.RriPathIsEcgPath);
+    s.HmsLeadingZero = ini.ReadBool(ik::kGeneral, ik::kHmsLeadingZero, s.HmsLeadingZero);
+    s.TimeFormatActual = ini.ReadBool(ik::kGeneral, ik::kTime, s.TimeFormatActual);
+    s.WriteRriFirstLine = ini.ReadBool(ik::kGeneral, ik::kRriFirstLine, s.WriteRriFirstLine);
+    for (const auto& [key, element] : kZoomKeys)
+        s.ZoomColor(element) = ReadI(ini, ik::kGeneral, key, s.ZoomColor(element));
 
-    s.AdcDir = ini.ReadString(kSystem, "ADC directory", s.AdcDir);
-    s.EcgDir = ini.ReadString(kSystem, "ECG directory", s.EcgDir);
-    s.RrDir = ini.ReadString(kSystem, "RR directory", s.RrDir);
+    s.AdcDir = ini.ReadString(ik::kSystem, ik::kAdcDirectory, s.AdcDir);
+    s.EcgDir = ini.ReadString(ik::kSystem, ik::kEcgDirectory, s.EcgDir);
+    s.RrDir = ini.ReadString(ik::kSystem, ik::kRrDirectory, s.RrDir);
     for (int n = 1; n <= 8; ++n) {
         auto& dir = s.AdcChannelDirs[static_cast<std::size_t>(n - 1)];
-        dir = ini.ReadString(kSystem, ChannelKey(n, "dir."), dir);
+        dir = ini.ReadString(ik::kSystem, ik::ChannelDirectory(n), dir);
         auto& ext = s.AdcChannelExts[static_cast<std::size_t>(n - 1)];
-        ext = First6(ini.ReadString(kSystem, ChannelKey(n, "ext."), ext));
+        ext = First6(ini.ReadString(ik::kSystem, ik::ChannelExtension(n), ext));
     }
-    s.AdcExtension = First6(ini.ReadString(kSystem, "ADC extension", s.AdcExtension));
-    s.EcgExtension = First6(ini.ReadString(kSystem, "ECG extension", s.EcgExtension));
-    s.AdcEcgChannel = ReadI(ini, kSystem, "ECG index", s.AdcEcgChannel);
-    s.AdcInvert = ini.ReadBool(kSystem, "invert", s.AdcInvert);
-    s.SystemEcgGain = ReadReal(ini, kSystem, "ECG gain", s.SystemEcgGain);
-    s.TxtExtension = First6(ini.ReadString("Text Format", "TXT extension", s.TxtExtension));
+    s.AdcExtension = First6(ini.ReadString(ik::kSystem, ik::kAdcExtension, s.AdcExtension));
+    s.EcgExtension = First6(ini.ReadString(ik::kSystem, ik::kEcgExtension, s.EcgExtension));
+    s.AdcEcgChannel = ReadI(ini, ik::kSystem, ik::kEcgIndex, s.AdcEcgChannel);
+    s.AdcInvert = ini.ReadBool(ik::kSystem, ik::kInvert, s.AdcInvert);
+    s.SystemEcgGain = ReadReal(ini, ik::kSystem, ik::kEcgGain, s.SystemEcgGain);
+    s.TxtExtension = First6(ini.ReadString(ik::kTextFormat, ik::kTxtExtension, s.TxtExtension));
 
     if (small_animal) s.detector.StdDetectorParams = DefaultStdDetectorParams(true);
-    ReadDetector(ini, kDetector, s.detector.StdDetectorParams, false);
-    s.EcgFilterActive = ini.ReadBool(kFilter, "active", s.EcgFilterActive);
-    s.detector.StdDetectorParams.LowFreq = ReadReal(ini, kFilter, "low freq.", s.detector.StdDetectorParams.LowFreq);
-    s.detector.StdDetectorParams.HighFreq = ReadReal(ini, kFilter, "high freq.", s.detector.StdDetectorParams.HighFreq);
-    ReadDetector(ini, kMedNatic, s.detector.MedNaticDetectorParams, true);
+    ReadDetector(ini, ik::kDetector, s.detector.StdDetectorParams, false);
+    s.EcgFilterActive = ini.ReadBool(ik::kEcgFilter, ik::kActive, s.EcgFilterActive);
+    s.detector.StdDetectorParams.LowFreq =
+        ReadReal(ini, ik::kEcgFilter, ik::kLowFreq, s.detector.StdDetectorParams.LowFreq);
+    s.detector.StdDetectorParams.HighFreq =
+        ReadReal(ini, ik::kEcgFilter, ik::kHighFreq, s.detector.StdDetectorParams.HighFreq);
+    ReadDetector(ini, ik::kMedNatic, s.detector.MedNaticDetectorParams, true);
     s.detector.SelectActive(s.FormatCode);
 
-    s.ConverterDeleteSource = ReadI(ini, "Converter", "delete source", s.ConverterDeleteSource);
-    s.ScaleRRMin = ReadI(ini, "Y scale", "minimum", static_cast<int>(s.ScaleRRMin));
-    s.ScaleRRMax = ReadI(ini, "Y scale", "maximum", static_cast<int>(s.ScaleRRMax));
-    s.AutoScale = ini.ReadBool("Y scale", "autoscale", s.AutoScale);
-    s.ShowMarkers = ini.ReadBool("Markers", "show", s.ShowMarkers);
+    s.ConverterDeleteSource = ReadI(ini, ik::kConverter, ik::kDeleteSource, s.ConverterDeleteSource);
+    s.ScaleRRMin = ReadI(ini, ik::kYScale, ik::kMinimum, static_cast<int>(s.ScaleRRMin));
+    s.ScaleRRMax = ReadI(ini, ik::kYScale, ik::kMaximum, static_cast<int>(s.ScaleRRMax));
+    s.AutoScale = ini.ReadBool(ik::kYScale, ik::kAutoscale, s.AutoScale);
+    s.ShowMarkers = ini.ReadBool(ik::kMarkers, ik::kShow, s.ShowMarkers);
 }
 
 namespace {
 
 void WriteSystemKeys(common::IniFile& ini, const PrepSettings& s) {
-    ini.WriteString(kSystem, "ADC directory", s.AdcDir);
-    ini.WriteString(kSystem, "ECG directory", s.EcgDir);
-    ini.WriteString(kSystem, "RR directory", s.RrDir);
+    ini.WriteString(ik::kSystem, ik::kAdcDirectory, s.AdcDir);
+    ini.WriteString(ik::kSystem, ik::kEcgDirectory, s.EcgDir);
+    ini.WriteString(ik::kSystem, ik::kRrDirectory, s.RrDir);
     for (int n = 1; n <= 8; ++n)
-        ini.WriteString(kSystem, ChannelKey(n, "dir."), s.AdcChannelDirs[static_cast<std::size_t>(n - 1)]);
-    ini.WriteString(kSystem, "ADC extension", s.AdcExtension);
+        ini.WriteString(ik::kSystem, ik::ChannelDirectory(n), s.AdcChannelDirs[static_cast<std::size_t>(n - 1)]);
+    ini.WriteString(ik::kSystem, ik::kAdcExtension, s.AdcExtension);
     for (int n = 1; n <= 8; ++n)
-        ini.WriteString(kSystem, ChannelKey(n, "ext."), s.AdcChannelExts[static_cast<std::size_t>(n - 1)]);
-    ini.WriteString(kSystem, "ECG extension", s.EcgExtension);
-    ini.WriteInt(kSystem, "ECG index", s.AdcEcgChannel);
+        ini.WriteString(ik::kSystem, ik::ChannelExtension(n), s.AdcChannelExts[static_cast<std::size_t>(n - 1)]);
+    ini.WriteString(ik::kSystem, ik::kEcgExtension, s.EcgExtension);
+    ini.WriteInt(ik::kSystem, ik::kEcgIndex, s.AdcEcgChannel);
 }
 
 }  // namespace
 
 void WritePreferenceKeys(common::IniFile& ini, const PrepSettings& s) {
-    ini.WriteStringFirst("settings", "savesett.", std::to_string(s.SettingsSavePolicy));
-    ini.WriteInt(kGeneral, "autosave RRI", s.AutosaveRri);
-    ini.WriteString(kGeneral, "screen", s.ActiveDesktopText);
-    ini.WriteInt(kGeneral, "delete ADC source", s.DeleteAdcSource);
-    ini.WriteInt(kGeneral, "sampling rate", s.AdcSamplingRate);
-    ini.WriteBool(kGeneral, "show R-Wave graph", s.ShowRWaveGraph);
-    ini.WriteBool(kGeneral, "RRIpath is ECGpath", s.RriPathIsEcgPath);
-    ini.WriteBool(kGeneral, "h:m:s leading zero", s.HmsLeadingZero);
-    for (const auto& [key, element] : kZoomKeys) ini.WriteInt(kGeneral, key, s.ZoomColor(element));
+    ini.WriteStringFirst(ik::kSettings, ik::kSaveSett, std::to_string(s.SettingsSavePolicy));
+    ini.WriteInt(ik::kGeneral, ik::kAutosaveRri, s.AutosaveRri);
+    ini.WriteString(ik::kGeneral, ik::kScreen, s.ActiveDesktopText);
+    ini.WriteInt(ik::kGeneral, ik::kDeleteAdcSource, s.DeleteAdcSource);
+    ini.WriteInt(ik::kGeneral, ik::kSamplingRate, s.AdcSamplingRate);
+    ini.WriteBool(ik::kGeneral, ik::kShowRWaveGraph, s.ShowRWaveGraph);
+    ini.WriteBool(ik::kGeneral, ik::kRriPathIsEcgPath, s.RriPathIsEcgPath);
+    ini.WriteBool(ik::kGeneral, ik::kHmsLeadingZero, s.HmsLeadingZero);
+    for (const auto& [key, element] : kZoomKeys) ini.WriteInt(ik::kGeneral, key, s.ZoomColor(element));
     WriteSystemKeys(ini, s);
-    ini.WriteString("Text Format", "TXT extension", s.TxtExtension);
-    WriteDetector(ini, kDetector, s.detector.StdDetectorParams);
-    ini.WriteBool(kFilter, "active", s.EcgFilterActive);
-    ini.WriteString(kFilter, "low freq.", common::FormatShortest(s.detector.StdDetectorParams.LowFreq));
-    ini.WriteString(kFilter, "high freq.", common::FormatShortest(s.detector.StdDetectorParams.HighFreq));
-    WriteDetector(ini, kMedNatic, s.detector.MedNaticDetectorParams);
-    ini.WriteString(kMedNatic, "low freq.", common::FormatShortest(s.detector.MedNaticDetectorParams.LowFreq));
-    ini.WriteString(kMedNatic, "high freq.", common::FormatShortest(s.detector.MedNaticDetectorParams.HighFreq));
+    ini.WriteString(ik::kTextFormat, ik::kTxtExtension, s.TxtExtension);
+    WriteDetector(ini, ik::kDetector, s.detector.StdDetectorParams);
+    ini.WriteBool(ik::kEcgFilter, ik::kActive, s.EcgFilterActive);
+    ini.WriteString(ik::kEcgFilter, ik::kLowFreq, common::FormatShortest(s.detector.StdDetectorParams.LowFreq));
+    ini.WriteString(ik::kEcgFilter, ik::kHighFreq, common::FormatShortest(s.detector.StdDetectorParams.HighFreq));
+    WriteDetector(ini, ik::kMedNatic, s.detector.MedNaticDetectorParams);
+    ini.WriteString(ik::kMedNatic, ik::kLowFreq, common::FormatShortest(s.detector.MedNaticDetectorParams.LowFreq));
+    ini.WriteString(ik::kMedNatic, ik::kHighFreq, common::FormatShortest(s.detector.MedNaticDetectorParams.HighFreq));
 }
 
 void WriteShutdownKeys(common::IniFile& ini, const PrepSettings& s) {
     WriteSystemKeys(ini, s);
-    ini.WriteString("Text Format", "TXT extension", s.TxtExtension);
-    ini.WriteBool(kGeneral, "RRI first line", s.WriteRriFirstLine);
+    ini.WriteString(ik::kTextFormat, ik::kTxtExtension, s.TxtExtension);
+    ini.WriteBool(ik::kGeneral, ik::kRriFirstLine, s.WriteRriFirstLine);
 }
 
 void WriteYScaleKeys(common::IniFile& ini, const PrepSettings& s) {
-    ini.WriteInt("Y scale", "minimum", common::Round(s.ScaleRRMin));
-    ini.WriteInt("Y scale", "maximum", common::Round(s.ScaleRRMax));
-    ini.WriteBool("Y scale", "autoscale", s.AutoScale);
+    ini.WriteInt(ik::kYScale, ik::kMinimum, common::Round(s.ScaleRRMin));
+    ini.WriteInt(ik::kYScale, ik::kMaximum, common::Round(s.ScaleRRMax));
+    ini.WriteBool(ik::kYScale, ik::kAutoscale, s.AutoScale);
 }
 
 void ApplyDirectoryDefaults(PrepSettings& s, const std::filesystem::path& program_dir) {
@@ -325,15 +323,15 @@ void WriteDefaultPrepSettingsFiles(const std::filesystem::path& dir, const Editi
     s.ZoomColor(1) = s.ZoomColor(3) = 0x808080;  // grey frame
     s.ZoomColor(4) = s.ZoomColor(6) = 0xF0E0D0;  // pale blue area
     WritePreferenceKeys(ini, s);
-    ini.WriteBool(kGeneral, "time axis format", s.TimeAxisHMS);
-    ini.WriteBool(kGeneral, "time", s.TimeFormatActual);
-    ini.WriteInt(kGeneral, "default format", s.FormatCode);
-    ini.WriteBool(kGeneral, "RRI first line", s.WriteRriFirstLine);
-    ini.WriteBool(kSystem, "invert", s.AdcInvert);
-    ini.WriteString(kSystem, "ECG gain", common::FormatShortest(s.SystemEcgGain));
-    ini.WriteInt("Converter", "delete source", s.ConverterDeleteSource);
+    ini.WriteBool(ik::kGeneral, ik::kTimeAxisFormat, s.TimeAxisHMS);
+    ini.WriteBool(ik::kGeneral, ik::kTime, s.TimeFormatActual);
+    ini.WriteInt(ik::kGeneral, ik::kDefaultFormat, s.FormatCode);
+    ini.WriteBool(ik::kGeneral, ik::kRriFirstLine, s.WriteRriFirstLine);
+    ini.WriteBool(ik::kSystem, ik::kInvert, s.AdcInvert);
+    ini.WriteString(ik::kSystem, ik::kEcgGain, common::FormatShortest(s.SystemEcgGain));
+    ini.WriteInt(ik::kConverter, ik::kDeleteSource, s.ConverterDeleteSource);
     WriteYScaleKeys(ini, s);
-    ini.WriteBool("Markers", "show", s.ShowMarkers);
+    ini.WriteBool(ik::kMarkers, ik::kShow, s.ShowMarkers);
     ini.Save(dir / edition.SystemFileName());
     const Desktop d = DefaultDesktop();
     SaveDesktop(dir / edition.StandardDesktopFileName(), d);

@@ -1,14 +1,14 @@
 #pragma once
-// The state of the preparation program: settings and desktops, the work folder and the paths of the recording in
-// hand, the beat list with its markers and rate, and the view values the windows share. The windows hold a
-// reference to it; state changes go through its few operations, which bump `revision`.
+// The state of the preparation program: typed settings and desktops, the work folder and the paths of the recording
+// in hand, the beat list with its markers and rate, and the view values the windows share. The windows hold a
+// reference to it; state changes go through its few operations, which bump `revision`. The system settings file
+// itself is owned by prep::SettingsBinding (settings_binding.h).
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 
-#include "common/ini_file.h"
 #include "prep/shell/beat_editing.h"
 #include "prep/shell/beat_list.h"
 #include "prep/shell/prep_settings.h"
@@ -50,8 +50,6 @@ struct PrepSession {
     Edition edition;
     PrepSettings settings;
     DesktopSets desktops;
-    common::IniFile ini;         // the system settings file in memory
-    std::string startupIniText;  // the file as read at start-up (StartupIniLines)
     std::string KorvanProgramDir, LTKorvanProgramDir, QumoProgramDir;
     PrepPaths paths;
     PrepRecording rec;

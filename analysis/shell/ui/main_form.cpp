@@ -430,8 +430,7 @@ void TMainForm::BuildMenus() {
     QAction* results = analyseMenu_->addAction(QStringLiteral("Grouped Results"));
     results->setObjectName(QStringLiteral("Results2"));
     results->setShortcut(QKeySequence(Qt::Key_F9));
-    results->setVisible(false);
-    connect(results, &QAction::triggered, this, [this] { sbHRVresClick(); });
+    results->setVisible(false);  // hidden, with no command behind it
 
     QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
     auto setItem = [&](const char* name, const QString& text, int set) {

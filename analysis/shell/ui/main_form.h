@@ -127,7 +127,6 @@ public:
     void System1Click();
     void NapisiUvod();
     void FileExit();
-    void sbHRVresClick() {}
 
     // ---- analysis windows (child pages)
     // The command of a page kind of the catalogue: its checks, then its page in place of the tachogram. Nothing

@@ -303,15 +303,7 @@ bool RunAdcSeparator(ImportDispatcher& dispatcher, prep_ui::TMainForm& form, con
 
     const std::string ecgDir = dirs[static_cast<std::size_t>(st.AdcEcgChannel)];
     st.EcgDir = ecgDir;
-    common::IniFile& ini = session.ini;
-    ini.WriteInt("General", "delete ADC source", st.DeleteAdcSource);
-    ini.WriteInt("System", "ECG index", st.AdcEcgChannel);
-    ini.WriteString("System", "ECG directory", ecgDir);
-    for (int k = 1; k <= kChannels; ++k) {
-        ini.WriteString("System", "Channel " + std::to_string(k) + " dir.", dirs[static_cast<std::size_t>(k - 1)]);
-        ini.WriteString("System", "Channel " + std::to_string(k) + " ext.", exts[static_cast<std::size_t>(k - 1)]);
-    }
-    ini.WriteBool("System", "invert", st.AdcInvert);
+    form.Settings().WriteAdcSeparatorChoices();
 
     const importer::ImportTargets targets{session.paths.EcgWorkFilePath,
                                           session.paths.WorkDir / prep::kMarkerWorkFileName};

@@ -39,15 +39,15 @@ void BuildDefaultFormatMenu(prep_ui::TMainForm& form, QMenu& file) {
                              w->Open1Click();
                          }));
     }
-    const int code = static_cast<int>(form.Session().ini.ReadInt("General", "default format", 2));
-    if (QAction* a = ItemOf(form, importer::FindFormat(code) ? code : 2)) a->setChecked(true);
+    const int code = form.Session().settings.FormatCode;
+    if (QAction* a = ItemOf(form, importer::FindFormat(code) ? code : importer::kFormatBinary)) a->setChecked(true);
 }
 
 void Vrstavhoda(prep_ui::TMainForm& form, int code) {
     if (!importer::FindFormat(code)) return;
     if (QAction* a = ItemOf(form, code)) a->setChecked(true);
     form.Session().settings.FormatCode = code;
-    form.Session().ini.WriteInt("General", "default format", code);
+    form.Settings().WriteDefaultFormat();
 }
 
 }  // namespace prep_import_ui

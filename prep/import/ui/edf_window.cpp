@@ -465,14 +465,7 @@ void TEDFFileForm::ButtonFIClick() {
 
 // ---- the handler
 
-namespace {
-
-constexpr const char* kOffsetKey = "offset";
-constexpr const char* kLittleEndianKey = "little endian";
-constexpr const char* kRriFormatKey = "RRI format";
-constexpr const char* kRriFirstLineKey = "RRI first line";
-
-}  // namespace
+namespace {}  // namespace
 
 bool RunEdfImport(prep_ui::TMainForm& form, importer::TImportSettings& rec, const importer::FormatInfo& format,
                   const fs::path& file) {
@@ -480,8 +473,10 @@ bool RunEdfImport(prep_ui::TMainForm& form, importer::TImportSettings& rec, cons
     const char* section = format.section;
     EdfChoices choices;
     choices.base = rec;
-    choices.Offset = session.ini.ReadFloat(section, kOffsetKey, 0.0);
-    choices.LittleEndian = session.ini.ReadBool(section, kLittleEndianKey, true);
+    prep::SettingsBinding& settings = form.Settings();
+    const prep::SettingsBinding::EdfOptions stored = settings.ReadEdfOptions(section);
+    choices.Offset = stored.offset;
+    choices.LittleEndian = stored.littleEndian;
     const importer::ImportTargets targets{session.paths.EcgWorkFilePath,
                                           session.paths.WorkDir / prep::kMarkerWorkFileName};
     TEDFFileForm dialog(file, choices, targets, session.settings.detector.ActiveDetectorParams.LowFreq,
@@ -489,19 +484,15 @@ bool RunEdfImport(prep_ui::TMainForm& form, importer::TImportSettings& rec, cons
     dialog.setWindowTitle(QStringLiteral("European Data Format - ") + Q(file.filename().string()));
     if (common_ui::Prompts().ExecDialog(dialog) != QDialog::Accepted) {
         // "Back": the record and the first-line flag equal the section again.
-        importer::ReadImportSettings(session.ini, section, format.continueKeys, rec);
-        session.settings.WriteRriFirstLine =
-            session.ini.ReadBool(section, kRriFirstLineKey, session.settings.WriteRriFirstLine);
+        importer::ReadImportSettings(settings.File(), section, format.continueKeys, rec);
+        settings.RestoreEdfRriFirstLine(section);
         return false;
     }
     const EdfChoices& done = dialog.Choices();
     rec = done.base;
     rec.SourceDir = file.parent_path().string();
-    importer::WriteImportSettings(session.ini, section, format.continueKeys, rec);
-    session.ini.WriteFloat(section, kOffsetKey, done.Offset);
-    session.ini.WriteBool(section, kLittleEndianKey, done.LittleEndian);
-    session.ini.WriteInt(section, kRriFormatKey, session.ini.ReadInt(section, kRriFormatKey, 0));
-    session.ini.WriteBool(section, kRriFirstLineKey, session.settings.WriteRriFirstLine);
+    importer::WriteImportSettings(settings.File(), section, format.continueKeys, rec);
+    settings.WriteEdfOptions(section, {done.Offset, done.LittleEndian});
 
     prep_ui::ConvertedEcg ecg = ImportedEcg(targets.ecgWorkFile, dialog.ConvertedRate(), file, format.code, rec.Filter);
     ecg.start.StartTimeKnown = format.startTimeKnown;

@@ -35,8 +35,6 @@ QString QtFilter(const importer::FormatInfo& f, const std::string& ecgExt, const
     return Q(description + " (" + pattern + ")");
 }
 
-const char* kGeneral = "General";
-
 }  // namespace
 
 // ---- TExForm
@@ -99,7 +97,8 @@ importer::TImportSettings& ImportDispatcher::Record(int code) {
         importer::TImportSettings s;
         const importer::FormatInfo* f = importer::FindFormat(code);
         if (f && *f->section)
-            importer::ReadImportSettings(form_.Session().ini, f->section, f->continueKeys | importer::kKeySourceDir, s);
+            importer::ReadImportSettings(form_.Settings().File(), f->section, f->continueKeys | importer::kKeySourceDir,
+                                         s);
         it = records_.emplace(code, s).first;
     }
     return it->second;
@@ -158,45 +157,46 @@ bool ImportDispatcher::RunImportDialog(const importer::FormatInfo& format, const
 
 void ImportDispatcher::Run() {
     prep::PrepSession& s = form_.Session();
+    prep::SettingsBinding& settings = form_.Settings();
     importer::DispatchState state;
-    state.formatCode = static_cast<int>(s.ini.ReadInt(kGeneral, "default format", 2));
+    state.formatCode = s.settings.FormatCode;
     for (const importer::FormatInfo& f : importer::Formats()) {
-        if (f.code == 1)
-            state.folders[1] = s.ini.ReadString("System", "ADC directory", "");
+        if (f.code == importer::kFormatMultichannelAdc)
+            state.folders[f.code] = settings.StoredAdcDirectory();
         else if (*f.section)
-            state.folders[f.code] = s.ini.ReadString(f.section, "source directory", "");
+            state.folders[f.code] = settings.SourceDirectory(f.section);
     }
     // At every Open: the chosen format becomes the default and the folder of the file is remembered for it.
-    state.storeDefaultFormat = [this, &s, &state](int code) {
+    state.storeDefaultFormat = [this, &s, &settings, &state](int code) {
         Vrstavhoda(form_, code);
         const std::string folder = state.folders[code].string().substr(0, 255);
-        if (code == 1) {
+        if (code == importer::kFormatMultichannelAdc) {
             s.settings.AdcDir = folder;
-            s.ini.WriteString("System", "ADC directory", folder);
+            settings.WriteAdcDirectory();
         } else if (const importer::FormatInfo* f = importer::FindFormat(code); f && *f->section) {
-            if (code == 2) {
+            if (code == importer::kFormatBinary) {
                 s.settings.EcgDir = folder;
-                s.ini.WriteString("System", "ECG directory", folder);
+                settings.WriteEcgDirectory();
             }
             Record(code).SourceDir = folder;
-            s.ini.WriteString(f->section, "source directory", folder);
+            settings.WriteSourceDirectory(f->section, folder);
         }
     };
     try {
         const auto file = importer::RunOpenLoop(*this, state);
         if (file) {
             const importer::FormatInfo* f = importer::FindFormat(state.formatCode);
-            if (f && *f->section) s.ini.WriteString(f->section, "source directory", file->parent_path().string());
+            if (f && *f->section) settings.WriteSourceDirectory(f->section, file->parent_path().string());
         }
     } catch (const std::exception& e) {
         common_ui::ShowError(&form_, Q(e.what()));
     }
 }
 
-void InstallImportDispatcher() {
+void InstallImportDispatcher(prep_ui::ProgramParts& parts) {
     InstallImportWindows();
-    prep_ui::SetOpenRecording([](prep_ui::TMainForm& form) { ImportDispatcher(form).Run(); });
-    prep_ui::SetFileMenuExtension(BuildDefaultFormatMenu);
+    parts.openRecording = [](prep_ui::TMainForm& form) { ImportDispatcher(form).Run(); };
+    parts.fileMenu = BuildDefaultFormatMenu;
 }
 
 }  // namespace prep_import_ui

@@ -13,7 +13,8 @@
 
 namespace prep_ui {
 class TMainForm;
-}
+struct ProgramParts;
+}  // namespace prep_ui
 
 namespace prep_import_ui {
 
@@ -45,8 +46,9 @@ private:
     std::map<int, importer::TImportSettings> records_;
 };
 
-// Installs the dispatcher as the main window's File/Open and every format's import window into its row.
-void InstallImportDispatcher();
+// Puts the dispatcher into the program's parts: File/Open and the File menu's "Default Input Format" items; and
+// every format's import window into its row of the format table.
+void InstallImportDispatcher(prep_ui::ProgramParts& parts);
 
 // The web folder of the example recordings behind the wrong-file window's link.
 inline constexpr const char* kExampleWebFolder = "https://www.example.org/ecg-samples/";

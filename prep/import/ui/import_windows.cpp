@@ -115,7 +115,7 @@ void SonFrame(FrameConfig& c, ImportWindowContext&, const fs::path& file, const 
 // Dyna-Vision: the frame takes the "baseline" of the format's section.
 bool DynaWindow(ImportWindowContext& x, const FormatInfo& format, const fs::path& file, const Recognition&) {
     FrameConfig c = FrameFor(x, file);
-    ConfigureDynaFrame(c, file, static_cast<int>(x.form.Session().ini.ReadInt(format.section, "baseline", 0)));
+    ConfigureDynaFrame(c, file, x.form.Settings().DynaBaseline(format.section));
     return RunImportFrame(x, format, file, c);
 }
 void MitFrame(FrameConfig& c, ImportWindowContext&, const fs::path& file, const Recognition&) {
@@ -176,12 +176,12 @@ bool RunImportFrame(ImportWindowContext& x, const FormatInfo& format, const fs::
     ImportFrameDialog dialog(c, rec, targets, &x.form);
     if (common_ui::Prompts().ExecDialog(dialog) != QDialog::Accepted) {
         // "Back": the record equals the section again.
-        importer::ReadImportSettings(session.ini, format.section, format.continueKeys, rec);
+        importer::ReadImportSettings(x.form.Settings().File(), format.section, format.continueKeys, rec);
         return false;
     }
     rec = dialog.Settings();
     rec.SourceDir = file.parent_path().string();
-    importer::WriteImportSettings(session.ini, format.section, format.continueKeys, rec);
+    importer::WriteImportSettings(x.form.Settings().File(), format.section, format.continueKeys, rec);
     prep_ui::ConvertedEcg ecg = ImportedEcg(targets.ecgWorkFile, dialog.ConvertedRate(), file, format.code, rec.Filter);
     std::error_code ec;
     if (c.markers && fs::exists(targets.markerWorkFile, ec)) ecg.markerFile = targets.markerWorkFile;

@@ -299,8 +299,8 @@ bool RunConverterDialog(prep_ui::TMainForm& form, const importer::FormatInfo& fo
     deleteSource = dialog.DeleteChoice();
     if (vitaport) rec.DataFormat = dialog.FormatChoice();
     rec.SourceDir = file.parent_path().string();
-    importer::WriteImportSettings(session.ini, format.section, format.continueKeys, rec);
-    session.ini.WriteInt("Converter", "delete source", deleteSource);
+    importer::WriteImportSettings(form.Settings().File(), format.section, format.continueKeys, rec);
+    form.Settings().WriteConverterDeleteSource();
     form.RunDetection(ImportedEcg(targets.ecgWorkFile, dialog.ConvertedRate(), file, format.code, rec.Filter,
                                   static_cast<int>(kind)));
     return true;

@@ -192,20 +192,21 @@ bool RunWavDialog(prep_ui::TMainForm& form, const importer::FormatInfo& format, 
     prep::PrepSession& session = form.Session();
     importer::HeartSoundOptions o;
     o.smooth = rec.Smooth == 0 ? 10 : rec.Smooth;
-    o.timeWindow1 = static_cast<int>(session.ini.ReadInt(format.section, "time window 1", 0));
-    o.timeWindow2 = static_cast<int>(session.ini.ReadInt(format.section, "time window 2", 0));
-    o.timeWindow3 = static_cast<int>(session.ini.ReadInt(format.section, "time window 3", 0));
+    const std::array<int, 3> windows = form.Settings().WavTimeWindows(format.section);
+    o.timeWindow1 = windows[0];
+    o.timeWindow2 = windows[1];
+    o.timeWindow3 = windows[2];
     const importer::ImportTargets targets{session.paths.EcgWorkFilePath,
                                           session.paths.WorkDir / prep::kMarkerWorkFileName};
     TWavFileForm dialog(file, o, rec.DeleteSource, targets, session.paths.WorkDir / prep::kRrWorkFileName, &form);
     dialog.setWindowTitle(QStringLiteral("WAV Format - ") + QString::fromStdString(file.filename().string()));
     if (common_ui::Prompts().ExecDialog(dialog) != QDialog::Accepted) {
-        importer::ReadImportSettings(session.ini, format.section, format.continueKeys, rec);
+        importer::ReadImportSettings(form.Settings().File(), format.section, format.continueKeys, rec);
         return false;
     }
     rec.DeleteSource = dialog.DeleteChoice();
     rec.Smooth = dialog.Smooth();
-    importer::WriteImportSettings(session.ini, format.section, format.continueKeys, rec);
+    importer::WriteImportSettings(form.Settings().File(), format.section, format.continueKeys, rec);
     // A heart-sound import is never band-passed.
     form.RunDetection(ImportedEcg(targets.ecgWorkFile, importer::kEnvelopeRate, file, format.code, false));
     return true;

@@ -3,7 +3,6 @@
 #include "prep/shell/ui/main_form.h"
 
 #include "common/atomic_file.h"
-#include "common/config_files.h"
 #include "common/file_util.h"
 #include "common/numbers.h"
 #include "common/platform/memory.h"
@@ -37,11 +36,6 @@
 
 namespace prep_ui {
 
-OpenRecordingFn& OpenRecordingHook() {
-    static OpenRecordingFn fn;
-    return fn;
-}
-
 namespace {
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text = QString()) {
@@ -50,30 +44,30 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text = QStri
     return l;
 }
 
-const char* const kMemo1[] = {"PROCEDURE",
-                              "",
-                              "1. In the top ",
-                              "graph move the ",
-                              "marker to the ",
-                              "part you wish to ",
-                              "edit and click",
-                              "the right-hand ",
-                              "mouse button.",
-                              "",
-                              "2. In the bottom ",
-                              "graph add or ",
-                              "remove a missing ",
-                              "or redundant R ",
-                              "wave marker by ",
-                              "clicking the ",
-                              "left-hand or ",
-                              "right-hand mouse ",
-                              "button."};
-const char* const kMemo2[] = {"PROCEDURE",         "",
-                              "In the top graph ", "move the marker ",
-                              "to the part you ",  "wish to view in ",
-                              "the bottom graph ", "and click the ",
-                              "right-hand mouse ", "button."};
+const char* const kEditorProcedure[] = {"PROCEDURE",
+                                        "",
+                                        "1. In the top ",
+                                        "graph move the ",
+                                        "marker to the ",
+                                        "part you wish to ",
+                                        "edit and click",
+                                        "the right-hand ",
+                                        "mouse button.",
+                                        "",
+                                        "2. In the bottom ",
+                                        "graph add or ",
+                                        "remove a missing ",
+                                        "or redundant R ",
+                                        "wave marker by ",
+                                        "clicking the ",
+                                        "left-hand or ",
+                                        "right-hand mouse ",
+                                        "button."};
+const char* const kViewerProcedure[] = {"PROCEDURE",         "",
+                                        "In the top graph ", "move the marker ",
+                                        "to the part you ",  "wish to view in ",
+                                        "the bottom graph ", "and click the ",
+                                        "right-hand mouse ", "button."};
 
 QString JoinLines(const char* const* lines, std::size_t n) {
     QStringList l;
@@ -81,26 +75,16 @@ QString JoinLines(const char* const* lines, std::size_t n) {
     return l.join(QLatin1Char('\n'));
 }
 
-constexpr int kPanel5Width = 120;
-constexpr int kPanel8Width = 190;
+constexpr int kReadoutPanelWidth = 120;
+constexpr int kPvcPanelWidth = 190;
 constexpr int kMarkerBarHeight = 24;
 
 }  // namespace
 
-void SetOpenRecording(OpenRecordingFn fn) { OpenRecordingHook() = std::move(fn); }
-
-namespace {
-FileMenuFn& FileMenuHook() {
-    static FileMenuFn fn;
-    return fn;
-}
-}  // namespace
-
-void SetFileMenuExtension(FileMenuFn fn) { FileMenuHook() = std::move(fn); }
-
 TMainForm::TMainForm(const StartOptions& options, QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("MainForm"));
     registry_ = options.registry;
+    if (options.parts) parts_ = *options.parts;
     FormCreate(options);
 }
 
@@ -113,34 +97,34 @@ QLabel* TMainForm::label(const QString& objectName) const { return findChild<QLa
 QCustomPlot* TMainForm::chart(int n) const {
     switch (n) {
         case 1:
-            return Chart1_;
+            return rrChart_;
         case 2:
-            return Chart2_;
+            return ecgChart_;
         case 3:
-            return Chart3_;
+            return detectorChart_;
         case 4:
-            return Chart4_;
+            return pvcChart_;
         default:
-            return Chart5_;
+            return hrtChart_;
     }
 }
 
 QCPGraph* TMainForm::rrSeries(int n) const {
     switch (n) {
         case 1:
-            return Series1_;
+            return rrLine_;
         case 3:
-            return Series3_;
+            return editedRrLine_;
         case 4:
-            return Series4_;
+            return viewerBeats_;
         case 7:
-            return Series7_;
+            return ecgWindowMark_;
         default:
-            return Series8_;
+            return pvcShownMark_;
     }
 }
 
-int TMainForm::rMarkCount() const { return Series2_->data()->size(); }
+int TMainForm::rMarkCount() const { return rMarks_->data()->size(); }
 
 // ---- start-up
 
@@ -172,9 +156,7 @@ void TMainForm::FormCreate(const StartOptions& options) {
     s_.desktops[1] = prep::LoadDesktop(dir / e.StandardDesktopFileName(), &notice);
     if (!notice.empty()) notices << QString::fromStdString(notice);
     s_.desktops[2] = s_.desktops[1];
-    s_.startupIniText = common::ReadWholeFile(s_.SystemFilePath()).value_or("[settings]\r\nsavesett.=0\r\n");
-    s_.ini = common::IniFile::Parse(s_.startupIniText);
-    prep::ReadPrepSettings(s_.ini, s_.settings, e.EditionSmallAnimal);
+    settings_.Load();
 
     // Work files of this instance.
     lock_ = std::make_unique<WorkFolderLock>(dir);
@@ -189,8 +171,8 @@ void TMainForm::FormCreate(const StartOptions& options) {
     ApplyEditionButtons();
     Opcija();
     NapisiUvod();
-    Uvod_->show();
-    Uvod1_->show();
+    introPanel_->show();
+    moduleHintPanel_->show();
     layout_ = LayoutMode::Intro;
     RestorePlacement();
     Velikost();
@@ -221,7 +203,7 @@ void TMainForm::BuildMenus() {
         QKeySequence(QStringLiteral("Ctrl+S")))
         ->setEnabled(false);
     add(file, "FileSaveAsItem", QStringLiteral("Save RR File &As..."), &TMainForm::FileSaveAs)->setEnabled(false);
-    if (FileMenuHook()) FileMenuHook()(*this, *file);
+    if (parts_.fileMenu) parts_.fileMenu(*this, *file);
     file->addSeparator();
     add(file, "Exit1", QStringLiteral("E&xit"), &TMainForm::FileExit, QKeySequence(QStringLiteral("Ctrl+X")));
 
@@ -360,28 +342,28 @@ void TMainForm::BuildCentral() {
     SpeedBarMar_->hide();
 
     // Right-hand panel: read-outs, the ECG window's buttons and the procedure notes.
-    Panel5_ = new QFrame(central_);
-    Panel5_->setObjectName(QStringLiteral("Panel5"));
-    Panel5_->setFrameShape(QFrame::StyledPanel);
-    auto* p5 = new QVBoxLayout(Panel5_);
+    readoutPanel_ = new QFrame(central_);
+    readoutPanel_->setObjectName(QStringLiteral("Panel5"));
+    readoutPanel_->setFrameShape(QFrame::StyledPanel);
+    auto* p5 = new QVBoxLayout(readoutPanel_);
     p5->setContentsMargins(6, 6, 6, 6);
-    p5->addWidget(MakeLabel(Panel5_, "LabelCursor1", QStringLiteral("Cursor 1:")));
-    p5->addWidget(MakeLabel(Panel5_, "tempT", QStringLiteral("X=")));
+    p5->addWidget(MakeLabel(readoutPanel_, "LabelCursor1", QStringLiteral("Cursor 1:")));
+    p5->addWidget(MakeLabel(readoutPanel_, "tempT", QStringLiteral("X=")));
     p5->addSpacing(6);
-    p5->addWidget(MakeLabel(Panel5_, "LabelMarker", QStringLiteral("Marker:")));
-    auto* m1 = MakeLabel(Panel5_, "Marker1Time", QStringLiteral("X1=0"));
+    p5->addWidget(MakeLabel(readoutPanel_, "LabelMarker", QStringLiteral("Marker:")));
+    auto* m1 = MakeLabel(readoutPanel_, "Marker1Time", QStringLiteral("X1=0"));
     m1->setToolTip(QStringLiteral("Marker 1 - Mouse Left Click"));
     p5->addWidget(m1);
     p5->addSpacing(6);
-    p5->addWidget(MakeLabel(Panel5_, "LabelCursor2", QStringLiteral("Cursor 2:")));
-    auto* m2 = MakeLabel(Panel5_, "Marker2Time", QStringLiteral("X2=0"));
+    p5->addWidget(MakeLabel(readoutPanel_, "LabelCursor2", QStringLiteral("Cursor 2:")));
+    auto* m2 = MakeLabel(readoutPanel_, "Marker2Time", QStringLiteral("X2=0"));
     m2->setToolTip(QStringLiteral("Marker2 - Mouse Right Click"));
     p5->addWidget(m2);
     p5->addSpacing(10);
     auto* zoomRow = new QHBoxLayout;
     auto* scrollRow = new QHBoxLayout;
     auto mkButton = [this](const char* name, const QString& text, const QString& hint, auto slot) {
-        auto* b = new QToolButton(Panel5_);
+        auto* b = new QToolButton(readoutPanel_);
         b->setObjectName(QString::fromLatin1(name));
         b->setText(text);
         b->setToolTip(hint);
@@ -398,31 +380,31 @@ void TMainForm::BuildCentral() {
     p5->addLayout(zoomRow);
     p5->addLayout(scrollRow);
     p5->addSpacing(10);
-    Memo1_ = new QPlainTextEdit(JoinLines(kMemo1, std::size(kMemo1)), Panel5_);
-    Memo1_->setObjectName(QStringLiteral("Memo1"));
-    Memo2_ = new QPlainTextEdit(JoinLines(kMemo2, std::size(kMemo2)), Panel5_);
-    Memo2_->setObjectName(QStringLiteral("Memo2"));
-    for (QPlainTextEdit* m : {Memo1_, Memo2_}) {
+    editorProcedure_ = new QPlainTextEdit(JoinLines(kEditorProcedure, std::size(kEditorProcedure)), readoutPanel_);
+    editorProcedure_->setObjectName(QStringLiteral("Memo1"));
+    viewerProcedure_ = new QPlainTextEdit(JoinLines(kViewerProcedure, std::size(kViewerProcedure)), readoutPanel_);
+    viewerProcedure_->setObjectName(QStringLiteral("Memo2"));
+    for (QPlainTextEdit* m : {editorProcedure_, viewerProcedure_}) {
         m->setReadOnly(true);
         m->setFrameShape(QFrame::NoFrame);
         m->setStyleSheet(QStringLiteral("background: transparent;"));
         p5->addWidget(m, 1);
     }
-    Memo2_->hide();
-    Panel5_->hide();
+    viewerProcedure_->hide();
+    readoutPanel_->hide();
 
     // PVC/HRT results panel.
-    Panel8_ = new QFrame(central_);
-    Panel8_->setObjectName(QStringLiteral("Panel8"));
-    Panel8_->setFrameShape(QFrame::StyledPanel);
-    auto* p8 = new QVBoxLayout(Panel8_);
+    pvcPanel_ = new QFrame(central_);
+    pvcPanel_->setObjectName(QStringLiteral("Panel8"));
+    pvcPanel_->setFrameShape(QFrame::StyledPanel);
+    auto* p8 = new QVBoxLayout(pvcPanel_);
     auto* row = new QHBoxLayout;
-    row->addWidget(MakeLabel(Panel8_, "Label2", QStringLiteral("PVC:")));
-    row->addWidget(MakeLabel(Panel8_, "Label5", QStringLiteral("0/0")), 1);
+    row->addWidget(MakeLabel(pvcPanel_, "Label2", QStringLiteral("PVC:")));
+    row->addWidget(MakeLabel(pvcPanel_, "Label5", QStringLiteral("0/0")), 1);
     p8->addLayout(row);
     auto* nav = new QHBoxLayout;
     auto navButton = [this](const char* name, const QString& text, const QString& hint, auto slot) {
-        auto* b = new QToolButton(Panel8_);
+        auto* b = new QToolButton(pvcPanel_);
         b->setObjectName(QString::fromLatin1(name));
         b->setText(text);
         b->setToolTip(hint);
@@ -438,49 +420,49 @@ void TMainForm::BuildCentral() {
     p8->addSpacing(8);
     for (auto [name, text] : {std::pair{"LabelTO", "TO"}, std::pair{"LabelTS", "TS"}, std::pair{"LabelTS1", "TS"},
                               std::pair{"LabelTOA", "TO"}, std::pair{"LabelTSa", "TS"}}) {
-        QLabel* l = MakeLabel(Panel8_, name, QString::fromLatin1(text));
+        QLabel* l = MakeLabel(pvcPanel_, name, QString::fromLatin1(text));
         l->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
         p8->addWidget(l);
         if (std::string_view(name) == "LabelTS1") p8->addSpacing(12);
     }
     p8->addStretch(1);
-    Panel8_->hide();
+    pvcPanel_->hide();
 
     // Intro panels.
-    Uvod_ = new QFrame(central_);
-    Uvod_->setObjectName(QStringLiteral("Uvod"));
-    Uvod_->setFrameShape(QFrame::Panel);
-    Uvod_->setFrameShadow(QFrame::Raised);
-    Uvod_->setAutoFillBackground(true);
-    auto* u = new QVBoxLayout(Uvod_);
+    introPanel_ = new QFrame(central_);
+    introPanel_->setObjectName(QStringLiteral("Uvod"));
+    introPanel_->setFrameShape(QFrame::Panel);
+    introPanel_->setFrameShadow(QFrame::Raised);
+    introPanel_->setAutoFillBackground(true);
+    auto* u = new QVBoxLayout(introPanel_);
     u->setContentsMargins(24, 16, 24, 16);
-    QLabel* name = MakeLabel(Uvod_, "LabelPrgName");
+    QLabel* name = MakeLabel(introPanel_, "LabelPrgName");
     QFont big = name->font();
     big.setPointSize(big.pointSize() * 3);
     big.setBold(true);
     name->setFont(big);
     name->setAlignment(Qt::AlignCenter);
     u->addWidget(name);
-    QLabel* prg = MakeLabel(Uvod_, "LabelPrg");
+    QLabel* prg = MakeLabel(introPanel_, "LabelPrg");
     QFont mid = prg->font();
     mid.setPointSize(mid.pointSize() + 4);
     prg->setFont(mid);
     prg->setAlignment(Qt::AlignCenter);
     u->addWidget(prg);
-    u->addWidget(MakeLabel(Uvod_, "LabelVer"));
-    u->addWidget(MakeLabel(Uvod_, "LabelMem"));
-    u->addWidget(MakeLabel(Uvod_, "LabelLoad"));
-    QLabel* link = MakeLabel(Uvod_, "LinkLabel",
+    u->addWidget(MakeLabel(introPanel_, "LabelVer"));
+    u->addWidget(MakeLabel(introPanel_, "LabelMem"));
+    u->addWidget(MakeLabel(introPanel_, "LabelLoad"));
+    QLabel* link = MakeLabel(introPanel_, "LinkLabel",
                              QStringLiteral("<a href=\"https://www.tarvolin.example\">www.tarvolin.example</a>"));
     link->setOpenExternalLinks(true);
     u->addWidget(link);
-    Uvod_->adjustSize();
+    introPanel_->adjustSize();
 
-    Uvod1_ = new QFrame(central_);
-    Uvod1_->setObjectName(QStringLiteral("Uvod1"));
-    auto* u1 = new QVBoxLayout(Uvod1_);
+    moduleHintPanel_ = new QFrame(central_);
+    moduleHintPanel_->setObjectName(QStringLiteral("Uvod1"));
+    auto* u1 = new QVBoxLayout(moduleHintPanel_);
     for (const char* n : {"Label31", "Label32", "Label33"}) {
-        QLabel* l = MakeLabel(Uvod1_, n);
+        QLabel* l = MakeLabel(moduleHintPanel_, n);
         l->setAlignment(Qt::AlignCenter);
         u1->addWidget(l);
     }
@@ -492,13 +474,13 @@ void TMainForm::BuildCentral() {
         ->setText(QStringLiteral("If your files are lists of R-to-R intervals, please close this module"));
     label(QStringLiteral("Label33"))
         ->setText(QString::fromStdString("and start the " + product + " Analysis (" + product + "A) module."));
-    Uvod1_->adjustSize();
+    moduleHintPanel_->adjustSize();
 
-    Panel7_ = new QLabel(central_);
-    Panel7_->setObjectName(QStringLiteral("Panel7"));
-    Panel7_->setAlignment(Qt::AlignCenter);
-    Panel7_->setMinimumSize(320, 60);
-    Panel7_->hide();
+    processingNotice_ = new QLabel(central_);
+    processingNotice_->setObjectName(QStringLiteral("Panel7"));
+    processingNotice_->setAlignment(Qt::AlignCenter);
+    processingNotice_->setMinimumSize(320, 60);
+    processingNotice_->hide();
 }
 
 void TMainForm::ApplyEditionButtons() {
@@ -558,20 +540,20 @@ void TMainForm::Opcija() {
     ApplyChartColours();
     SetRrValueAxis();
     SetTimeTickers();
-    for (QCustomPlot* c : {Chart1_, Chart2_, Chart3_}) c->replot();
+    for (QCustomPlot* c : {rrChart_, ecgChart_, detectorChart_}) c->replot();
 }
 
 void TMainForm::Standard1Click() {
     s_.settings.ActiveDesktop = 1;
     s_.settings.ActiveDesktopText = std::to_string(1);
-    s_.ini.WriteString("General", "screen", "1");
+    settings_.WriteScreen();
     Opcija();
 }
 
 void TMainForm::Custom2Click() {
     s_.settings.ActiveDesktop = 3;
     s_.settings.ActiveDesktopText = std::to_string(3);
-    s_.ini.WriteString("General", "screen", "3");
+    settings_.WriteScreen();
     Opcija();
 }
 
@@ -592,7 +574,7 @@ void TMainForm::showEvent(QShowEvent* event) {
     if (activated_) return;
     activated_ = true;
     // FormActivate: a recording named on the command line is opened once the window is up.
-    if (!commandLineFile_.isEmpty() && OpenRecordingHook())
+    if (!commandLineFile_.isEmpty() && parts_.openRecording)
         QTimer::singleShot(0, this, common_ui::GuardedSlot(this, &TMainForm::Open1Click));
 }
 
@@ -607,12 +589,13 @@ void TMainForm::Velikost() {
     const bool rrShown = layout_ != LayoutMode::Intro;
     const bool bar = s_.settings.ShowMarkers && s_.rec.markers.MarkersPresent && rrShown;
     const int M = bar ? kMarkerBarHeight : 0;
-    const int p5w = kPanel5Width, p8w = kPanel8Width;
+    const int p5w = kReadoutPanelWidth, p8w = kPvcPanelWidth;
     SpeedBarMar_->setVisible(bar);
     if (bar) SpeedBarMar_->setGeometry(0, 0, W - p5w, M);
 
     auto hideAll = [&] {
-        for (QWidget* w : std::initializer_list<QWidget*>{Chart1_, Chart2_, Chart4_, Chart5_, Panel5_, Panel8_})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{rrChart_, ecgChart_, pvcChart_, hrtChart_, readoutPanel_, pvcPanel_})
             w->hide();
     };
     const bool navEnabled = action(QStringLiteral("sbPVCAction"))->isChecked();
@@ -625,51 +608,52 @@ void TMainForm::Velikost() {
             break;
         case LayoutMode::Editor: {
             const int h = (H - M) / 2;
-            Chart1_->setGeometry(0, M, W - p5w, h);
-            Chart2_->setGeometry(0, M + h, W - p5w, H - M - h);
-            Chart1_->show();
-            Chart2_->show();
-            Chart4_->hide();
-            Chart5_->hide();
-            Chart3_->hide();
-            Panel8_->hide();
-            Panel5_->setGeometry(W - p5w, 0, p5w, H);
-            Panel5_->show();
+            rrChart_->setGeometry(0, M, W - p5w, h);
+            ecgChart_->setGeometry(0, M + h, W - p5w, H - M - h);
+            rrChart_->show();
+            ecgChart_->show();
+            pvcChart_->hide();
+            hrtChart_->hide();
+            detectorChart_->hide();
+            pvcPanel_->hide();
+            readoutPanel_->setGeometry(W - p5w, 0, p5w, H);
+            readoutPanel_->show();
             break;
         }
         case LayoutMode::Pvc: {
             const int h = (H - M) / 4;
-            Chart1_->setGeometry(0, M, W - p5w, h);
-            Chart2_->setGeometry(0, M + h, W - p5w, h);
-            Chart4_->setGeometry(0, M + 2 * h, W - p8w, H - M - 2 * h);
-            Panel8_->setGeometry(W - p8w, M + 2 * h, p8w, H - M - 2 * h);
-            Panel5_->setGeometry(W - p5w, 0, p5w, M + 2 * h);
-            for (QWidget* w : std::initializer_list<QWidget*>{Chart1_, Chart2_, Chart4_, Panel8_, Panel5_}) w->show();
-            Chart3_->hide();
-            Chart5_->hide();
+            rrChart_->setGeometry(0, M, W - p5w, h);
+            ecgChart_->setGeometry(0, M + h, W - p5w, h);
+            pvcChart_->setGeometry(0, M + 2 * h, W - p8w, H - M - 2 * h);
+            pvcPanel_->setGeometry(W - p8w, M + 2 * h, p8w, H - M - 2 * h);
+            readoutPanel_->setGeometry(W - p5w, 0, p5w, M + 2 * h);
+            for (QWidget* w : std::initializer_list<QWidget*>{rrChart_, ecgChart_, pvcChart_, pvcPanel_, readoutPanel_})
+                w->show();
+            detectorChart_->hide();
+            hrtChart_->hide();
             break;
         }
         case LayoutMode::Hrt: {
             const int h = (H - M) / 2;
-            Chart1_->setGeometry(0, M, W - p5w, h);
-            Chart5_->setGeometry(0, M + h, W - p8w, H - M - h);
-            Panel8_->setGeometry(W - p8w, M + h, p8w, H - M - h);
-            Panel5_->setGeometry(W - p5w, 0, p5w, M + h);
-            for (QWidget* w : std::initializer_list<QWidget*>{Chart1_, Chart5_, Panel8_, Panel5_}) w->show();
-            Chart2_->hide();
-            Chart3_->hide();
-            Chart4_->hide();
+            rrChart_->setGeometry(0, M, W - p5w, h);
+            hrtChart_->setGeometry(0, M + h, W - p8w, H - M - h);
+            pvcPanel_->setGeometry(W - p8w, M + h, p8w, H - M - h);
+            readoutPanel_->setGeometry(W - p5w, 0, p5w, M + h);
+            for (QWidget* w : std::initializer_list<QWidget*>{rrChart_, hrtChart_, pvcPanel_, readoutPanel_}) w->show();
+            ecgChart_->hide();
+            detectorChart_->hide();
+            pvcChart_->hide();
             break;
         }
     }
-    if (Chart3_->isVisible()) {
-        Chart3_->setGeometry(0, 0, W, H);
-        Panel7_->adjustSize();
-        Panel7_->move(W / 2 - Panel7_->width() / 2, H / 2 - Panel7_->height() / 2);
-        Panel7_->raise();
+    if (detectorChart_->isVisible()) {
+        detectorChart_->setGeometry(0, 0, W, H);
+        processingNotice_->adjustSize();
+        processingNotice_->move(W / 2 - processingNotice_->width() / 2, H / 2 - processingNotice_->height() / 2);
+        processingNotice_->raise();
     }
-    Uvod_->move(W / 2 - Uvod_->width() / 2, H / 2 - Uvod_->height() / 2);
-    Uvod1_->move(W / 2 - Uvod1_->width() / 2, Uvod_->y() - 20 - Uvod1_->height());
+    introPanel_->move(W / 2 - introPanel_->width() / 2, H / 2 - introPanel_->height() / 2);
+    moduleHintPanel_->move(W / 2 - moduleHintPanel_->width() / 2, introPanel_->y() - 20 - moduleHintPanel_->height());
 }
 
 void TMainForm::NapisiUvod() {
@@ -686,7 +670,7 @@ void TMainForm::NapisiUvod() {
                   QLocale::system().toString(static_cast<qulonglong>(m.TotalPhysicalBytes / 1024)) +
                   QStringLiteral(" kB"));
     label(QStringLiteral("LabelLoad"))->setText(QStringLiteral("Memory in Use: %1 %").arg(m.MemoryLoadPercent));
-    Uvod_->adjustSize();
+    introPanel_->adjustSize();
 }
 
 void TMainForm::About2Click() {
@@ -748,19 +732,11 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 void TMainForm::FormClose() {
-    prep::PrepSettings& st = s_.settings;
-    prep::WriteShutdownKeys(s_.ini, st);
-    int policy = st.SettingsSavePolicy;
-    if (policy == 2) policy = common_ui::AskYesNo(this, QStringLiteral("Save Setting Changes?")) ? 0 : 1;
+    const prep::PrepSettings& st = s_.settings;
     try {
-        if (policy == 0) {
-            prep::SaveDesktop(s_.paths.ProgramDir / s_.edition.CustomDesktopFileName(), s_.desktops[3]);
-            prep::SaveDesktop(s_.paths.ProgramDir / s_.edition.StandardDesktopFileName(), s_.desktops[1]);
-            s_.ini.Save(s_.SystemFilePath());
-        } else {
-            common::WriteFileAtomic(s_.SystemFilePath(),
-                                    common::RewriteSaveSettingsLine(s_.startupIniText, st.SettingsSavePolicy));
-        }
+        settings_.SaveAtExit([this](const std::string& question) {
+            return common_ui::AskYesNo(this, QString::fromStdString(question));
+        });
     } catch (const std::exception& e) {
         common_ui::ShowError(this, QString::fromUtf8(e.what()));
     }

@@ -4,16 +4,18 @@
 // RRI file, the repository and the launch of the analysis program.
 //
 // Seam for the import of recordings:
-//  - File/Open calls the function installed with SetOpenRecording (the program entry installs the import
-//    dispatcher, prep/import/ui). The function receives the window, asks for a file, converts the chosen channel into
-//    the ECG work file Session().paths.EcgWorkFilePath (or any other file) and, on success, calls RunDetection.
-//    It may read and write the import settings sections of Session().ini and use Session().paths.ProgramDir.
+//  - File/Open calls the open step of the ProgramParts the window was started with (the program entry passes the
+//    import dispatcher's). The step receives the window, asks for a file, converts the chosen channel into the ECG
+//    work file Session().paths.EcgWorkFilePath (or any other file) and, on success, calls RunDetection. It reads
+//    and writes the import sections of the system settings file through Settings() and uses
+//    Session().paths.ProgramDir.
 //  - RunDetection(ConvertedEcg) is the one entry into the detection run: it takes the converted ECG work file with
 //    its sampling rate and the source it came from, loads the markers, filters (when asked), detects the R waves,
 //    and shows the RR graph and the ECG editor. It returns false (after its message) when the run failed or found
 //    no beat; the work folder then holds no RR work file of an earlier recording.
 
 #include "prep/shell/session.h"
+#include "prep/shell/settings_binding.h"
 #include "prep/shell/ui/work_folder.h"
 
 #include <QFrame>
@@ -49,12 +51,27 @@ namespace prep_ui {
 class TMainForm;
 class TDesktopForm;
 
+// File/Open: the "open recording" step.
+using OpenRecordingFn = std::function<void(TMainForm&)>;
+
+// Adds the File menu's "Default Input Format" items (the import layer knows the formats); called while the
+// menus are built, after "Save RR File As...".
+using FileMenuFn = std::function<void(TMainForm&, QMenu& file)>;
+
+// The parts of the program the main window is given: the program entry fills one ProgramParts and passes it in
+// StartOptions::parts; the tests build their own. Without an open step File/Open says that no import is installed.
+struct ProgramParts {
+    OpenRecordingFn openRecording;
+    FileMenuFn fileMenu;
+};
+
 struct StartOptions {
     common::Registry* registry = nullptr;  // the per-user registry (required)
     QStringList arguments;                 // command-line arguments after the program name
     char edition = 'k';                    // EditionSelector
     QString currentDir;                    // ProgramDir when the maker key is missing
     QString qumoDirFallback;               // folder of the analysis program when the registry names none
+    const ProgramParts* parts = nullptr;   // open step and File-menu extension (copied; none when null)
 };
 
 // A recording converted by an import: what the detection run needs.
@@ -69,16 +86,6 @@ struct ConvertedEcg {
     prep::RecordingStartInfo start;     // date and time texts when the source carries them
 };
 
-// File/Open: the replaceable "open recording" step.
-using OpenRecordingFn = std::function<void(TMainForm&)>;
-void SetOpenRecording(OpenRecordingFn fn);
-OpenRecordingFn& OpenRecordingHook();
-
-// Adds the File menu's "Default Input Format" items (the import layer knows the formats); called while the
-// menus are built, after "Save RR File As...".
-using FileMenuFn = std::function<void(TMainForm&, QMenu& file)>;
-void SetFileMenuExtension(FileMenuFn fn);
-
 enum class LayoutMode { Intro = 0, Editor = 1, Pvc = 2, Hrt = 3 };
 
 class TMainForm : public QMainWindow {
@@ -89,6 +96,8 @@ public:
 
     prep::PrepSession& Session() { return s_; }
     const prep::PrepSession& Session() const { return s_; }
+    // The system settings file: the typed settings live in Session().settings, the file behind them here.
+    prep::SettingsBinding& Settings() { return settings_; }
 
     // ---- start-up, desktops, layout
     void Opcija();
@@ -179,12 +188,12 @@ public:
     QLabel* label(const QString& objectName) const;
     QCustomPlot* chart(int n) const;  // 1 RR graph, 2 ECG window, 3 detector graph, 4 PVC chart, 5 HRT chart
     QCPGraph* rrSeries(int n) const;  // Series1, Series3, Series4, Series7, Series8
-    QCPGraph* ecgTrace() const { return FastLineSeries1_; }
+    QCPGraph* ecgTrace() const { return ecgTrace_; }
     int rMarkCount() const;  // R marks drawn in the ECG window
-    QWidget* IntroPanel() const { return Uvod_; }
+    QWidget* IntroPanel() const { return introPanel_; }
     QWidget* MarkerBar() const { return SpeedBarMar_; }
-    QWidget* ReadoutPanel() const { return Panel5_; }
-    QWidget* PvcPanel() const { return Panel8_; }
+    QWidget* ReadoutPanel() const { return readoutPanel_; }
+    QWidget* PvcPanel() const { return pvcPanel_; }
     LayoutMode Layout() const { return layout_; }
     int ViewMode() const { return viewMode_; }
     bool EcgZoomed() const { return ecgZoomed_; }
@@ -202,7 +211,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void SwitchTimeAxis(bool& setting, const char* key, bool on);
+    void SwitchTimeAxis(bool& setting, void (prep::SettingsBinding::*store)(), bool on);
     void FormCreate(const StartOptions& options);
     void BuildMenus();
     void BuildToolBar();
@@ -251,6 +260,8 @@ private:
     void LaunchSibling(const std::string& folder, const std::string& exe, bool qumo);
 
     prep::PrepSession s_;
+    prep::SettingsBinding settings_{s_};
+    ProgramParts parts_;
     common::Registry* registry_ = nullptr;
     std::unique_ptr<WorkFolderLock> lock_;
     LayoutMode layout_ = LayoutMode::Intro;
@@ -272,41 +283,46 @@ private:
     QString commandLineFile_;
     bool activated_ = false;
 
-    // widgets
+    // Widgets, named by their role; each keeps its traced object name (in parentheses) for the tests.
     QWidget* central_ = nullptr;
     QWidget* SpeedBarMar_ = nullptr;
-    QFrame* Uvod_ = nullptr;
-    QFrame* Uvod1_ = nullptr;
-    QFrame* Panel5_ = nullptr;
-    QFrame* Panel8_ = nullptr;
-    QLabel* Panel7_ = nullptr;
-    QPlainTextEdit* Memo1_ = nullptr;
-    QPlainTextEdit* Memo2_ = nullptr;
-    QCustomPlot* Chart1_ = nullptr;
-    QCustomPlot* Chart2_ = nullptr;
-    QCustomPlot* Chart3_ = nullptr;
-    QCustomPlot* Chart4_ = nullptr;
-    QCustomPlot* Chart5_ = nullptr;
-    QCPGraph* Series1_ = nullptr;  // RR
-    QCPGraph* Series3_ = nullptr;  // RR after editing
-    QCPGraph* Series4_ = nullptr;  // beats of the viewer window
-    QCPGraph* Series5_ = nullptr;  // detector graph
-    QCPGraph* Series7_ = nullptr;  // ECG window position
-    QCPGraph* Series8_ = nullptr;  // PVC shown
-    QCPGraph* Series9_ = nullptr;  // PVC marks of the HRT view (impulses)
-    QCPGraph* FastLineSeries1_ = nullptr;
-    QCPGraph* Series2_ = nullptr;  // R marks (impulses)
-    QCPGraph* Series6_ = nullptr;  // centre line
-    QCPGraph* detectorDone_ = nullptr;
-    QCPGraph* LineSeries1_ = nullptr;
-    QCPGraph* LineSeries2_ = nullptr;
-    QCPGraph* Series10_ = nullptr;
-    QCPGraph* Series11_ = nullptr;
-    QCPGraph* Series12_ = nullptr;
-    QCPGraph* Series13_ = nullptr;
-    QCPGraph* Series15_ = nullptr;
-    QCPGraph* Series16_ = nullptr;
-    QCPGraph* Series17_ = nullptr;
+    QFrame* introPanel_ = nullptr;               // program name, version, memory ("Uvod")
+    QFrame* moduleHintPanel_ = nullptr;          // which module to use for which files ("Uvod1")
+    QFrame* readoutPanel_ = nullptr;             // cursor read-out, ECG window buttons, procedure ("Panel5")
+    QFrame* pvcPanel_ = nullptr;                 // PVC navigation and values ("Panel8")
+    QLabel* processingNotice_ = nullptr;         // "Processing Data ..." over the detector graph ("Panel7")
+    QPlainTextEdit* editorProcedure_ = nullptr;  // "Memo1"
+    QPlainTextEdit* viewerProcedure_ = nullptr;  // "Memo2"
+    QCustomPlot* rrChart_ = nullptr;             // RR graph ("Chart1")
+    QCustomPlot* ecgChart_ = nullptr;            // ECG window ("Chart2")
+    QCustomPlot* detectorChart_ = nullptr;       // detector progress graph ("Chart3")
+    QCustomPlot* pvcChart_ = nullptr;            // zoom chart of the PVC view ("Chart4")
+    QCustomPlot* hrtChart_ = nullptr;            // heart-rate-turbulence chart ("Chart5")
+    // RR graph
+    QCPGraph* rrLine_ = nullptr;         // RR ("Series1")
+    QCPGraph* editedRrLine_ = nullptr;   // RR after editing ("Series3")
+    QCPGraph* viewerBeats_ = nullptr;    // beats of the viewer window ("Series4")
+    QCPGraph* ecgWindowMark_ = nullptr;  // ECG window position ("Series7")
+    QCPGraph* pvcShownMark_ = nullptr;   // PVC shown ("Series8")
+    QCPGraph* pvcMarks_ = nullptr;       // PVC marks of the HRT view, impulses ("Series9")
+    // ECG window
+    QCPGraph* ecgTrace_ = nullptr;    // ECG samples ("FastLineSeries1")
+    QCPGraph* rMarks_ = nullptr;      // R marks, impulses ("Series2")
+    QCPGraph* centreLine_ = nullptr;  // centre line ("Series6")
+    // detector graph
+    QCPGraph* detectorLine_ = nullptr;  // RR as detected ("Series5")
+    QCPGraph* detectorDone_ = nullptr;  // the part done ("Progress")
+    // PVC zoom chart
+    QCPGraph* pvcBar_ = nullptr;          // bar over coupling interval and pause ("LineSeries1")
+    QCPGraph* pvcIntervals_ = nullptr;    // the 20 intervals around the PVC ("LineSeries2")
+    QCPGraph* pvcLevelBefore_ = nullptr;  // level before the PVC ("Series10")
+    QCPGraph* pvcLevelAfter_ = nullptr;   // level after the PVC ("Series11")
+    QCPGraph* pvcTsLine_ = nullptr;       // TS regression line ("Series12")
+    // HRT chart
+    QCPGraph* hrtAverage_ = nullptr;      // averaged tachogram ("Series13")
+    QCPGraph* hrtLevelBefore_ = nullptr;  // level before ("Series15")
+    QCPGraph* hrtLevelAfter_ = nullptr;   // level after ("Series16")
+    QCPGraph* hrtTsLine_ = nullptr;       // TS regression line ("Series17")
     std::vector<QCPItemStraightLine*> markerLines_;
     std::unique_ptr<common_ui::CrossHair> rrCursor_;
     std::unique_ptr<common_ui::CrossHair> ecgCursor_;

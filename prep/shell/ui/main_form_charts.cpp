@@ -53,26 +53,26 @@ QCPGraph* AddGraph(QCustomPlot* c, const QPen& pen, const char* name) {
 }  // namespace
 
 void TMainForm::BuildCharts() {
-    Chart1_ = MakeChart(central_, "Chart1");
-    Chart2_ = MakeChart(central_, "Chart2");
-    Chart3_ = MakeChart(central_, "Chart3");
-    Chart4_ = MakeChart(central_, "Chart4");
-    Chart5_ = MakeChart(central_, "Chart5");
-    Panel7_->setParent(central_);
-    Panel7_->raise();
+    rrChart_ = MakeChart(central_, "Chart1");
+    ecgChart_ = MakeChart(central_, "Chart2");
+    detectorChart_ = MakeChart(central_, "Chart3");
+    pvcChart_ = MakeChart(central_, "Chart4");
+    hrtChart_ = MakeChart(central_, "Chart5");
+    processingNotice_->setParent(central_);
+    processingNotice_->raise();
 
-    Series1_ = AddGraph(Chart1_, QPen(Qt::blue), "Series1");
-    Series3_ = AddGraph(Chart1_, QPen(Qt::red), "Series3");
-    Series4_ = AddGraph(Chart1_, QPen(Qt::red), "Series4");
-    Series4_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, Qt::red, Qt::red, 4));
-    Series7_ = AddGraph(Chart1_, QPen(Qt::darkGreen, 2), "Series7");
-    Series8_ = AddGraph(Chart1_, QPen(Qt::black, 2), "Series8");
-    Series9_ = AddGraph(Chart1_, QPen(QColor(0, 160, 0), 1), "Series9");
-    Chart1_->setSelectionRectMode(QCP::srmZoom);
-    Chart1_->yAxis->setLabel(QStringLiteral("RR Interval (ms)"));
-    rrCursor_ = std::make_unique<common_ui::CrossHair>(Chart1_);
-    connect(Chart1_, &QCustomPlot::mouseMove, this, [this](QMouseEvent* e) { Chart1MouseMove(e->pos()); });
-    connect(Chart1_, &QCustomPlot::mousePress, this, [this](QMouseEvent* e) {
+    rrLine_ = AddGraph(rrChart_, QPen(Qt::blue), "Series1");
+    editedRrLine_ = AddGraph(rrChart_, QPen(Qt::red), "Series3");
+    viewerBeats_ = AddGraph(rrChart_, QPen(Qt::red), "Series4");
+    viewerBeats_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, Qt::red, Qt::red, 4));
+    ecgWindowMark_ = AddGraph(rrChart_, QPen(Qt::darkGreen, 2), "Series7");
+    pvcShownMark_ = AddGraph(rrChart_, QPen(Qt::black, 2), "Series8");
+    pvcMarks_ = AddGraph(rrChart_, QPen(QColor(0, 160, 0), 1), "Series9");
+    rrChart_->setSelectionRectMode(QCP::srmZoom);
+    rrChart_->yAxis->setLabel(QStringLiteral("RR Interval (ms)"));
+    rrCursor_ = std::make_unique<common_ui::CrossHair>(rrChart_);
+    connect(rrChart_, &QCustomPlot::mouseMove, this, [this](QMouseEvent* e) { Chart1MouseMove(e->pos()); });
+    connect(rrChart_, &QCustomPlot::mousePress, this, [this](QMouseEvent* e) {
         if (e->button() == Qt::RightButton) {
             try {
                 Chart1MouseDown(e->pos(), e->button());
@@ -81,21 +81,21 @@ void TMainForm::BuildCharts() {
             }
         }
     });
-    connect(Chart1_->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this] {
+    connect(rrChart_->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this] {
         // A zoom rectangle shows the RR graph's cursor line anew.
         rrCursor_->hide();
     });
 
-    FastLineSeries1_ = AddGraph(Chart2_, QPen(Qt::black), "FastLineSeries1");
-    Series2_ = AddGraph(Chart2_, QPen(Qt::red), "Series2");
-    Series2_->setAdaptiveSampling(false);
-    Series6_ = AddGraph(Chart2_, QPen(QColor(255, 230, 150), 6), "Series6");
-    Series6_->setLayer(QStringLiteral("background"));
-    Chart2_->yAxis->setVisible(false);
-    Chart2_->yAxis->setRange(-2048, 2048);
-    ecgCursor_ = std::make_unique<common_ui::CrossHair>(Chart2_);
-    connect(Chart2_, &QCustomPlot::mouseMove, this, [this](QMouseEvent* e) { Chart2MouseMove(e->pos()); });
-    connect(Chart2_, &QCustomPlot::mousePress, this, [this](QMouseEvent* e) {
+    ecgTrace_ = AddGraph(ecgChart_, QPen(Qt::black), "FastLineSeries1");
+    rMarks_ = AddGraph(ecgChart_, QPen(Qt::red), "Series2");
+    rMarks_->setAdaptiveSampling(false);
+    centreLine_ = AddGraph(ecgChart_, QPen(QColor(255, 230, 150), 6), "Series6");
+    centreLine_->setLayer(QStringLiteral("background"));
+    ecgChart_->yAxis->setVisible(false);
+    ecgChart_->yAxis->setRange(-2048, 2048);
+    ecgCursor_ = std::make_unique<common_ui::CrossHair>(ecgChart_);
+    connect(ecgChart_, &QCustomPlot::mouseMove, this, [this](QMouseEvent* e) { Chart2MouseMove(e->pos()); });
+    connect(ecgChart_, &QCustomPlot::mousePress, this, [this](QMouseEvent* e) {
         try {
             Chart2MouseDown(e->pos(), e->button());
         } catch (const std::exception& ex) {
@@ -103,30 +103,30 @@ void TMainForm::BuildCharts() {
         }
     });
 
-    Series5_ = AddGraph(Chart3_, QPen(Qt::blue), "Series5");
-    detectorDone_ = AddGraph(Chart3_, QPen(Qt::NoPen), "Progress");
+    detectorLine_ = AddGraph(detectorChart_, QPen(Qt::blue), "Series5");
+    detectorDone_ = AddGraph(detectorChart_, QPen(Qt::NoPen), "Progress");
     detectorDone_->setBrush(QColor(120, 160, 230, 120));
-    Chart3_->yAxis->setLabel(QStringLiteral("RR Interval (ms)"));
+    detectorChart_->yAxis->setLabel(QStringLiteral("RR Interval (ms)"));
 
-    LineSeries1_ = AddGraph(Chart4_, QPen(QColor::fromRgb(0xDA, 0xDA, 0xDA), 4), "LineSeries1");
-    LineSeries2_ = AddGraph(Chart4_, QPen(Qt::blue), "LineSeries2");
-    LineSeries2_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, 6));
-    Series10_ = AddGraph(Chart4_, QPen(QColor(255, 128, 0)), "Series10");
-    Series11_ = AddGraph(Chart4_, QPen(Qt::red), "Series11");
-    Series12_ = AddGraph(Chart4_, QPen(QColor(0, 200, 0), 2), "Series12");
-    Chart4_->xAxis->grid()->setVisible(false);
-    Chart4_->yAxis->grid()->setVisible(false);
-    Chart4_->yAxis->setLabel(QStringLiteral("RR Interval (ms)"));
+    pvcBar_ = AddGraph(pvcChart_, QPen(QColor::fromRgb(0xDA, 0xDA, 0xDA), 4), "LineSeries1");
+    pvcIntervals_ = AddGraph(pvcChart_, QPen(Qt::blue), "LineSeries2");
+    pvcIntervals_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, 6));
+    pvcLevelBefore_ = AddGraph(pvcChart_, QPen(QColor(255, 128, 0)), "Series10");
+    pvcLevelAfter_ = AddGraph(pvcChart_, QPen(Qt::red), "Series11");
+    pvcTsLine_ = AddGraph(pvcChart_, QPen(QColor(0, 200, 0), 2), "Series12");
+    pvcChart_->xAxis->grid()->setVisible(false);
+    pvcChart_->yAxis->grid()->setVisible(false);
+    pvcChart_->yAxis->setLabel(QStringLiteral("RR Interval (ms)"));
 
-    Series13_ = AddGraph(Chart5_, QPen(Qt::red), "Series13");
-    Series13_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, 6));
-    Series15_ = AddGraph(Chart5_, QPen(QColor(0, 160, 0)), "Series15");
-    Series16_ = AddGraph(Chart5_, QPen(QColor(220, 200, 0)), "Series16");
-    Series17_ = AddGraph(Chart5_, QPen(Qt::blue, 2), "Series17");
-    Chart5_->xAxis->setLabel(QStringLiteral("Beat number relative to the PVC"));
-    Chart5_->yAxis->setLabel(QStringLiteral("RR Interval (ms)"));
+    hrtAverage_ = AddGraph(hrtChart_, QPen(Qt::red), "Series13");
+    hrtAverage_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, 6));
+    hrtLevelBefore_ = AddGraph(hrtChart_, QPen(QColor(0, 160, 0)), "Series15");
+    hrtLevelAfter_ = AddGraph(hrtChart_, QPen(QColor(220, 200, 0)), "Series16");
+    hrtTsLine_ = AddGraph(hrtChart_, QPen(Qt::blue, 2), "Series17");
+    hrtChart_->xAxis->setLabel(QStringLiteral("Beat number relative to the PVC"));
+    hrtChart_->yAxis->setLabel(QStringLiteral("RR Interval (ms)"));
 
-    for (QCustomPlot* c : {Chart1_, Chart2_, Chart3_, Chart4_}) {
+    for (QCustomPlot* c : {rrChart_, ecgChart_, detectorChart_, pvcChart_}) {
         auto t = QSharedPointer<PrepTimeTicker>(new PrepTimeTicker);
         c->xAxis->setTicker(t);
     }
@@ -136,7 +136,7 @@ void TMainForm::ApplyChartColours() { ApplyChartColours(s_.ActiveDesktopValues()
 
 void TMainForm::PreviewColours(const prep::Desktop& desktop) {
     ApplyChartColours(desktop);
-    for (QCustomPlot* c : {Chart1_, Chart2_}) c->replot();
+    for (QCustomPlot* c : {rrChart_, ecgChart_}) c->replot();
 }
 
 void TMainForm::ApplyChartColours(const prep::Desktop& d) {
@@ -181,25 +181,25 @@ void TMainForm::ApplyChartColours(const prep::Desktop& d) {
         }
         c->axisRect()->setBackground(wall);
     };
-    for (QCustomPlot* c : {Chart1_, Chart3_}) {
+    for (QCustomPlot* c : {rrChart_, detectorChart_}) {
         background(c, prep::kRrPanel, prep::kRrBack, prep::kRrNoBack, prep::kRrGradient, prep::kRrGradientStart,
                    prep::kRrGradientDirection);
         styleAxes(c, col(prep::kRrAxis), col(prep::kRrGrid), rrGridVisible_);
     }
-    Series1_->setPen(QPen(col(prep::kRrPlot)));
-    Series5_->setPen(QPen(col(prep::kRrPlot)));
-    Series3_->setPen(QPen(col(prep::kRrPlot2)));
-    Series4_->setPen(QPen(col(prep::kViewerColour)));
-    Series7_->setPen(QPen(col(prep::kMarkerColour), 2));
-    Series8_->setPen(QPen(col(prep::kMarkerColour), 2));
+    rrLine_->setPen(QPen(col(prep::kRrPlot)));
+    detectorLine_->setPen(QPen(col(prep::kRrPlot)));
+    editedRrLine_->setPen(QPen(col(prep::kRrPlot2)));
+    viewerBeats_->setPen(QPen(col(prep::kViewerColour)));
+    ecgWindowMark_->setPen(QPen(col(prep::kMarkerColour), 2));
+    pvcShownMark_->setPen(QPen(col(prep::kMarkerColour), 2));
     QColor cursor = col(prep::kCursorColour);
     rrCursor_->setPen(QPen(cursor));
-    background(Chart2_, prep::kEcgPanel, prep::kEcgBack, prep::kEcgNoBack, prep::kEcgGradient, prep::kEcgGradientStart,
-               prep::kEcgGradientDirection);
-    styleAxes(Chart2_, col(prep::kEcgAxis), col(prep::kEcgGrid), ecgGridVisible_);
-    FastLineSeries1_->setPen(QPen(col(prep::kEcgPlot)));
-    Series2_->setPen(QPen(col(prep::kEcgRMarker)));
-    Series6_->setPen(QPen(col(prep::kEcgCentre), 6));
+    background(ecgChart_, prep::kEcgPanel, prep::kEcgBack, prep::kEcgNoBack, prep::kEcgGradient,
+               prep::kEcgGradientStart, prep::kEcgGradientDirection);
+    styleAxes(ecgChart_, col(prep::kEcgAxis), col(prep::kEcgGrid), ecgGridVisible_);
+    ecgTrace_->setPen(QPen(col(prep::kEcgPlot)));
+    rMarks_->setPen(QPen(col(prep::kEcgRMarker)));
+    centreLine_->setPen(QPen(col(prep::kEcgCentre), 6));
     ecgCursor_->setPen(QPen(col(prep::kEcgCursor)));
     for (QCPItemStraightLine* l : markerLines_) l->setPen(QPen(col(prep::kEventMarkerColour)));
     label(QStringLiteral("LabelMarker"))
@@ -208,17 +208,17 @@ void TMainForm::ApplyChartColours(const prep::Desktop& d) {
     label(QStringLiteral("LabelCursor2"))
         ->setStyleSheet(QStringLiteral("color: %1;").arg(col(prep::kEcgCursor).name()));
     const int pen = 2;
-    Chart1_->selectionRect()->setPen(
+    rrChart_->selectionRect()->setPen(
         QPen(common_ui::ColourFromStored(s_.settings.ZoomColor(s_.settings.ActiveDesktop), pal), pen));
     QColor area = common_ui::ColourFromStored(s_.settings.ZoomColor(s_.settings.ActiveDesktop + 3), pal);
     area.setAlpha(110);
-    Chart1_->selectionRect()->setBrush(area);
+    rrChart_->selectionRect()->setBrush(area);
 }
 
 void TMainForm::SetTimeTickers() {
     const bool hms = s_.settings.TimeAxisHMS;
     const QString title = hms ? QStringLiteral("Time (h:m:s)") : QStringLiteral("Time (s)");
-    for (QCustomPlot* c : {Chart1_, Chart2_, Chart3_, Chart4_}) {
+    for (QCustomPlot* c : {rrChart_, ecgChart_, detectorChart_, pvcChart_}) {
         auto t = qSharedPointerDynamicCast<PrepTimeTicker>(c->xAxis->ticker());
         if (t) {
             t->setDayFractions(hms);
@@ -230,12 +230,12 @@ void TMainForm::SetTimeTickers() {
 
 void TMainForm::SetRrValueAxis() {
     const prep::PrepSettings& st = s_.settings;
-    for (QCustomPlot* c : {Chart1_, Chart3_}) {
+    for (QCustomPlot* c : {rrChart_, detectorChart_}) {
         if (!st.AutoScale && st.ScaleRRMin < st.ScaleRRMax) {
             c->yAxis->setRange(st.ScaleRRMin, st.ScaleRRMax);
-        } else if (c == Chart1_ && !Series1_->data()->isEmpty()) {
+        } else if (c == rrChart_ && !rrLine_->data()->isEmpty()) {
             bool found = false;
-            QCPRange r = Series1_->getValueRange(found);
+            QCPRange r = rrLine_->getValueRange(found);
             if (found) {
                 const double pad = std::max(10.0, (r.upper - r.lower) / 10.0);
                 c->yAxis->setRange(r.lower - pad, r.upper + pad);

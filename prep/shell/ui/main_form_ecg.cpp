@@ -45,11 +45,11 @@ void TMainForm::NaloziSource() {
         const double v = words[static_cast<std::size_t>(i)];
         y[i] = gain == 1.0 ? v : static_cast<double>(std::clamp<std::int64_t>(common::Round(v * gain), -32768, 32767));
     }
-    FastLineSeries1_->setData(x, y, true);
+    ecgTrace_->setData(x, y, true);
     ecgXMin_ = x.isEmpty() ? axis.X(0) : x.front();
     ecgXMax_ = x.isEmpty() ? axis.X(0) : x.back();
-    Chart2_->xAxis->setRange(ecgXMin_, ecgXMax_);
-    Chart2_->yAxis->setRange(-2048, 2048);
+    ecgChart_->xAxis->setRange(ecgXMin_, ecgXMax_);
+    ecgChart_->yAxis->setRange(-2048, 2048);
     if (ecgZoomed_) {
         // The whole window is shown again: the zoom is over, and so is the lock of the moves.
         ecgZoomed_ = false;
@@ -61,13 +61,13 @@ void TMainForm::NaloziSource() {
     if (editorMode_) {
         NarisiCrtice();
     } else {
-        Series2_->data()->clear();
+        rMarks_->data()->clear();
         if (viewerMode_) NarisiDelRR();
     }
     const double cx = axis.X(static_cast<double>(ecgSpan_.first + ecgSpan_.width / 2) / rate);
-    Series6_->setData({cx, cx}, {-3000, 3000}, true);
+    centreLine_->setData({cx, cx}, {-3000, 3000}, true);
     ecgCursor_->hide();
-    Chart2_->replot();
+    ecgChart_->replot();
 }
 
 void TMainForm::NarisiCrtice() {
@@ -82,23 +82,23 @@ void TMainForm::NarisiCrtice() {
         x << bx << bx << bx;
         y << -2048 << 2048 << qQNaN();
     }
-    Series2_->setData(x, y, true);
-    Chart2_->replot();
+    rMarks_->setData(x, y, true);
+    ecgChart_->replot();
 }
 
 void TMainForm::Chart2MouseMove(const QPoint& pixel) {
-    if (!InPlot(Chart2_, pixel)) {
+    if (!InPlot(ecgChart_, pixel)) {
         ecgCursor_->hide();
         return;
     }
-    const double x = Chart2_->xAxis->pixelToCoord(pixel.x());
+    const double x = ecgChart_->xAxis->pixelToCoord(pixel.x());
     ecgCursor_->showAt(x, 0);
     label(QStringLiteral("Marker2Time"))->setText(QStringLiteral("X2=") + XText(x));
 }
 
 void TMainForm::Chart2MouseDown(const QPoint& pixel, Qt::MouseButton button) {
-    if (!editorMode_ || !InPlot(Chart2_, pixel) || !s_.rec.Loaded()) return;
-    const double t = s_.Axis().T(Chart2_->xAxis->pixelToCoord(pixel.x()));
+    if (!editorMode_ || !InPlot(ecgChart_, pixel) || !s_.rec.Loaded()) return;
+    const double t = s_.Axis().T(ecgChart_->xAxis->pixelToCoord(pixel.x()));
     std::optional<std::int64_t> changed;
     if (button == Qt::LeftButton)
         changed = s_.InsertBeatAt(t);
@@ -106,15 +106,15 @@ void TMainForm::Chart2MouseDown(const QPoint& pixel, Qt::MouseButton button) {
         changed = s_.DeleteBeat(t);
     if (!changed) return;
     FillRrSeries();
-    Chart1_->replot();
+    rrChart_->replot();
     NarisiCrtice();
 }
 
 void TMainForm::BitBtn1Click() {
     const int p = editorMode_ ? EditorZoomFactor_ : ViewerZoomFactor_;
     const auto [lo, hi] = prep::EcgZoomRange(ecgXMin_, ecgXMax_, p);
-    Chart2_->xAxis->setRange(lo, hi);
-    Chart2_->replot();
+    ecgChart_->xAxis->setRange(lo, hi);
+    ecgChart_->replot();
     ecgZoomed_ = true;
     button(QStringLiteral("BitBtn1"))->setEnabled(false);
     button(QStringLiteral("BitBtn2"))->setEnabled(true);
@@ -123,8 +123,8 @@ void TMainForm::BitBtn1Click() {
 }
 
 void TMainForm::BitBtn2Click() {
-    Chart2_->xAxis->setRange(ecgXMin_, ecgXMax_);
-    Chart2_->replot();
+    ecgChart_->xAxis->setRange(ecgXMin_, ecgXMax_);
+    ecgChart_->replot();
     ecgZoomed_ = false;
     button(QStringLiteral("BitBtn1"))->setEnabled(true);
     button(QStringLiteral("BitBtn2"))->setEnabled(false);
@@ -139,7 +139,7 @@ void TMainForm::ScrollEcgWindow(int direction) {
     const auto& T = s_.rec.beats.BeatTime;
     if (T.empty()) return;
     const prep::PrepTimeAxis axis = s_.Axis();
-    const QCPRange r = Chart2_->xAxis->range();
+    const QCPRange r = ecgChart_->xAxis->range();
     if (direction > 0) {
         const double last = axis.X(T.back());
         button(QStringLiteral("BitBtn4"))->setEnabled(true);
@@ -181,17 +181,17 @@ void TMainForm::EDIClick() {
     if (!s_.rec.Loaded()) return;
     layout_ = LayoutMode::Editor;
     Velikost();
-    Memo1_->show();
-    Memo2_->hide();
+    editorProcedure_->show();
+    viewerProcedure_->hide();
     button(QStringLiteral("BitBtn1"))->show();
     button(QStringLiteral("BitBtn2"))->show();
     button(QStringLiteral("BitBtn3"))->setEnabled(true);
     button(QStringLiteral("BitBtn4"))->setEnabled(true);
     editorMode_ = true;
     viewerMode_ = false;
-    Series4_->data()->clear();
-    Series8_->data()->clear();
-    Series9_->data()->clear();
+    viewerBeats_->data()->clear();
+    pvcShownMark_->data()->clear();
+    pvcMarks_->data()->clear();
     maliEDI();
     RedrawEcgMarker();
 }
@@ -207,15 +207,15 @@ void TMainForm::DediClick() {
     for (const char* n : {"sbShowMarAction", "ShowEventMarkers1", "SbZoomAction", "SbUnzoomAction"})
         action(QString::fromLatin1(n))->setEnabled(true);
     action(QStringLiteral("ShowEventMarkers1"))->setChecked(s_.settings.ShowMarkers);
-    Memo1_->hide();
-    Memo2_->show();
+    editorProcedure_->hide();
+    viewerProcedure_->show();
     editorMode_ = false;
     viewerMode_ = true;
     action(QStringLiteral("sbDediAction"))->setChecked(true);
     action(QStringLiteral("ECGWindow1"))->setEnabled(false);
     action(QStringLiteral("ECGWindow2"))->setEnabled(true);
-    Series8_->data()->clear();
-    Series9_->data()->clear();
+    pvcShownMark_->data()->clear();
+    pvcMarks_->data()->clear();
     viewMode_ = 4;
     SetWindowCaption(QStringLiteral("ECG Viewer - "));
     FileNarisi();
@@ -250,10 +250,10 @@ void TMainForm::ECGWindow2Click() {
 void TMainForm::Grid2Click() {
     ecgGridVisible_ = !ecgGridVisible_;
     s_.ActiveDesktopValues()[prep::kEcgGridShown] = ecgGridVisible_ ? 1 : 0;
-    Chart2_->xAxis->grid()->setVisible(ecgGridVisible_);
-    Chart2_->yAxis->grid()->setVisible(ecgGridVisible_);
+    ecgChart_->xAxis->grid()->setVisible(ecgGridVisible_);
+    ecgChart_->yAxis->grid()->setVisible(ecgGridVisible_);
     action(QStringLiteral("Grid2"))->setChecked(ecgGridVisible_);
-    Chart2_->replot();
+    ecgChart_->replot();
 }
 
 }  // namespace prep_ui

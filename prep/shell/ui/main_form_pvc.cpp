@@ -28,9 +28,9 @@ void TMainForm::sbPVCClick() {
     }
     action(QStringLiteral("sbPVCAction"))->setChecked(true);
     editorMode_ = viewerMode_ = false;
-    Series9_->data()->clear();
-    Series4_->data()->clear();
-    Series2_->data()->clear();
+    pvcMarks_->data()->clear();
+    viewerBeats_->data()->clear();
+    rMarks_->data()->clear();
     layout_ = LayoutMode::Pvc;
     Velikost();
     currentPvc_ = 1;
@@ -50,7 +50,7 @@ void TMainForm::NarisiPVC() {
     button(QStringLiteral("Lastbt"))->setEnabled(c != n);
 
     const double xp = X(T[static_cast<std::size_t>(i)]);
-    Series8_->setData({xp, xp}, {0, 10000}, true);
+    pvcShownMark_->setData({xp, xp}, {0, 10000}, true);
     s_.EcgWindowCentre = T[static_cast<std::size_t>(i)];
     NaloziSource();
     RedrawEcgMarker();
@@ -66,30 +66,30 @@ void TMainForm::NarisiPVC() {
     const std::int64_t hi = std::min<std::int64_t>(s_.rec.beats.LastBeatIndex(), i + prep::kHrtLastOffset);
     QVector<double> x, y;
     for (std::int64_t k = lo; k <= hi; ++k) x << zx(k), y << RR[static_cast<std::size_t>(k)];
-    LineSeries2_->setData(x, y, true);
+    pvcIntervals_->setData(x, y, true);
     const double d = 0.1 * std::abs(RR[static_cast<std::size_t>(i + 1)] - RR[static_cast<std::size_t>(i)]);
-    LineSeries1_->setData({zx(i), zx(i)},
-                          {RR[static_cast<std::size_t>(i)] - d / 2, RR[static_cast<std::size_t>(i + 1)] + d / 2}, true);
-    Series10_->data()->clear();
-    Series11_->data()->clear();
-    Series12_->data()->clear();
+    pvcBar_->setData({zx(i), zx(i)},
+                     {RR[static_cast<std::size_t>(i)] - d / 2, RR[static_cast<std::size_t>(i + 1)] + d / 2}, true);
+    pvcLevelBefore_->data()->clear();
+    pvcLevelAfter_->data()->clear();
+    pvcTsLine_->data()->clear();
     if (tu.windowComplete) {
-        Series10_->setData({zx(i - 2), zx(i + 3)}, {*tu.levelBefore, *tu.levelBefore}, true);
-        Series11_->setData({zx(i + 2), zx(i + 3)}, {*tu.levelAfter, *tu.levelAfter}, true);
+        pvcLevelBefore_->setData({zx(i - 2), zx(i + 3)}, {*tu.levelBefore, *tu.levelBefore}, true);
+        pvcLevelAfter_->setData({zx(i + 2), zx(i + 3)}, {*tu.levelAfter, *tu.levelAfter}, true);
         const prep::RegressionWindow& w = *tu.tsTime;
         const std::int64_t a = i + w.start, b = i + w.start + 4;
         const double ta = T[static_cast<std::size_t>(a)], tb = T[static_cast<std::size_t>(b)];
-        Series12_->setData({zx(a), zx(b)}, {w.slope * ta + w.intercept, w.slope * tb + w.intercept}, true);
+        pvcTsLine_->setData({zx(a), zx(b)}, {w.slope * ta + w.intercept, w.slope * tb + w.intercept}, true);
     }
     label(QStringLiteral("LabelTO"))->setText(QString::fromStdString(prep::PvcToLabel(c, tu.TO)));
     label(QStringLiteral("LabelTS"))->setText(QString::fromStdString(prep::PvcTsTimeLabel(c, tu.tsTime)));
     label(QStringLiteral("LabelTS1"))->setText(QString::fromStdString(prep::PvcTsBeatLabel(c, tu.tsBeat)));
-    Chart4_->xAxis->setRange(x.front(), x.back());
-    Chart4_->rescaleAxes();
-    Chart4_->yAxis->scaleRange(1.15);
-    Chart4_->xAxis->scaleRange(1.05);
-    Chart4_->replot();
-    Chart1_->replot();
+    pvcChart_->xAxis->setRange(x.front(), x.back());
+    pvcChart_->rescaleAxes();
+    pvcChart_->yAxis->scaleRange(1.15);
+    pvcChart_->xAxis->scaleRange(1.05);
+    pvcChart_->replot();
+    rrChart_->replot();
 }
 
 void TMainForm::FirstbtClick() {
@@ -123,8 +123,8 @@ void TMainForm::sbHRTClick() {
     action(QStringLiteral("sbHRTAction"))->setChecked(true);
     editorMode_ = viewerMode_ = false;
     layout_ = LayoutMode::Hrt;
-    Series8_->data()->clear();
-    Series4_->data()->clear();
+    pvcShownMark_->data()->clear();
+    viewerBeats_->data()->clear();
     Velikost();
     // One vertical mark per PVC on the RR graph.
     QVector<double> mx, my;
@@ -133,30 +133,30 @@ void TMainForm::sbHRTClick() {
         mx << x << x << x;
         my << -40000 << 40000 << qQNaN();
     }
-    Series9_->setData(mx, my, true);
-    Chart1_->replot();
+    pvcMarks_->setData(mx, my, true);
+    rrChart_->replot();
 
     const auto hrt = prep::ComputeHrtAverage(s_.rec.beats.BeatRR, pvcBeats_);
-    Series13_->data()->clear();
-    Series15_->data()->clear();
-    Series16_->data()->clear();
-    Series17_->data()->clear();
+    hrtAverage_->data()->clear();
+    hrtLevelBefore_->data()->clear();
+    hrtLevelAfter_->data()->clear();
+    hrtTsLine_->data()->clear();
     if (hrt) {
         QVector<double> x, y;
         for (int k = prep::kHrtFirstOffset; k <= prep::kHrtLastOffset; ++k) x << k, y << hrt->AveragedAt(k);
-        Series13_->setData(x, y, true);
-        Series15_->setData({-2, 3}, {hrt->levelBefore, hrt->levelBefore}, true);
-        Series16_->setData({2, 3}, {hrt->levelAfter, hrt->levelAfter}, true);
+        hrtAverage_->setData(x, y, true);
+        hrtLevelBefore_->setData({-2, 3}, {hrt->levelBefore, hrt->levelBefore}, true);
+        hrtLevelAfter_->setData({2, 3}, {hrt->levelAfter, hrt->levelAfter}, true);
         const double s = hrt->TS.start;
-        Series17_->setData({s, s + 4},
-                           {hrt->TS.slope * s + hrt->TS.intercept, hrt->TS.slope * (s + 4) + hrt->TS.intercept}, true);
+        hrtTsLine_->setData({s, s + 4},
+                            {hrt->TS.slope * s + hrt->TS.intercept, hrt->TS.slope * (s + 4) + hrt->TS.intercept}, true);
     }
     label(QStringLiteral("LabelTOA"))->setText(QString::fromStdString(prep::HrtToLabel(hrt)));
     label(QStringLiteral("LabelTSa"))->setText(QString::fromStdString(prep::HrtTsLabel(hrt)));
-    Chart5_->rescaleAxes();
-    Chart5_->xAxis->setRange(prep::kHrtFirstOffset - 0.5, prep::kHrtLastOffset + 0.5);
-    Chart5_->yAxis->scaleRange(1.2);
-    Chart5_->replot();
+    hrtChart_->rescaleAxes();
+    hrtChart_->xAxis->setRange(prep::kHrtFirstOffset - 0.5, prep::kHrtLastOffset + 0.5);
+    hrtChart_->yAxis->scaleRange(1.2);
+    hrtChart_->replot();
 }
 
 }  // namespace prep_ui

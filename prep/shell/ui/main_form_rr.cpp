@@ -31,12 +31,12 @@ QString TMainForm::XText(double x) const {
 }
 
 void TMainForm::Chart1MouseMove(const QPoint& pixel) {
-    if (!InPlot(Chart1_, pixel)) {
+    if (!InPlot(rrChart_, pixel)) {
         rrCursor_->hide();
         return;
     }
-    const double x = Chart1_->xAxis->pixelToCoord(pixel.x());
-    rrCursor_->showAt(x, Chart1_->yAxis->pixelToCoord(pixel.y()));
+    const double x = rrChart_->xAxis->pixelToCoord(pixel.x());
+    rrCursor_->showAt(x, rrChart_->yAxis->pixelToCoord(pixel.y()));
     label(QStringLiteral("tempT"))->setText(QStringLiteral("X=") + XText(x));
     const prep::MarkerList& m = s_.rec.markers;
     if (s_.settings.ShowMarkers && m.MarkersPresent && m.MarkerCount() > 0) {
@@ -54,9 +54,9 @@ void TMainForm::Chart1MouseMove(const QPoint& pixel) {
 }
 
 void TMainForm::Chart1MouseDown(const QPoint& pixel, Qt::MouseButton button) {
-    if (!InPlot(Chart1_, pixel) || !s_.rec.Loaded()) return;
+    if (!InPlot(rrChart_, pixel) || !s_.rec.Loaded()) return;
     if (button == Qt::RightButton) {
-        const double x = Chart1_->xAxis->pixelToCoord(pixel.x());
+        const double x = rrChart_->xAxis->pixelToCoord(pixel.x());
         const double t = s_.Axis().T(x);
         const double h = s_.rec.HalfSampleRatio;
         s_.EcgWindowCentre = std::max(0.0, static_cast<double>(common::Round(t / h)) * h);
@@ -79,9 +79,9 @@ void TMainForm::SbZoomClick() {
 void TMainForm::Unzoom1Click() {
     label(QStringLiteral("Marker1Time"))->setText(QStringLiteral("X1=0"));
     label(QStringLiteral("Marker2Time"))->setText(QStringLiteral("X2=0"));
-    Chart1_->xAxis->setRange(X(0), X(s_.rec.RecordingDuration));
+    rrChart_->xAxis->setRange(X(0), X(s_.rec.RecordingDuration));
     SetRrValueAxis();
-    Chart1_->replot();
+    rrChart_->replot();
 }
 
 void TMainForm::Yscale1Click() {
@@ -109,18 +109,18 @@ void TMainForm::Yscale1Click() {
             // The fields' values are stored even when the axis follows the data, as long as they are a range.
             if (mn < mx) st.ScaleRRMax = mx, st.ScaleRRMin = mn;
         }
-        prep::WriteYScaleKeys(s_.ini, st);
+        settings_.WriteYScale();
         SetRrValueAxis();
         break;
     }
     if (s_.rec.Loaded()) RedrawEcgMarker();
-    Chart1_->replot();
+    rrChart_->replot();
 }
 
 void TMainForm::Grid1Click() {
     rrGridVisible_ = !rrGridVisible_;
     s_.ActiveDesktopValues()[prep::kRrGridShown] = rrGridVisible_ ? 1 : 0;
-    for (QCustomPlot* c : {Chart1_, Chart3_}) {
+    for (QCustomPlot* c : {rrChart_, detectorChart_}) {
         c->xAxis->grid()->setVisible(rrGridVisible_);
         c->yAxis->grid()->setVisible(rrGridVisible_);
         c->replot();
@@ -137,13 +137,13 @@ void RemapRange(QCustomPlot* c, const prep::PrepTimeAxis& from, const prep::Prep
 }  // namespace
 
 // The four time switches: store the choice, then redraw from the beat list in memory, so the edits stay.
-void TMainForm::SwitchTimeAxis(bool& setting, const char* key, bool on) {
+void TMainForm::SwitchTimeAxis(bool& setting, void (prep::SettingsBinding::*store)(), bool on) {
     const prep::PrepTimeAxis before = s_.Axis();
     setting = on;
-    s_.ini.WriteBool("General", key, on);
+    (settings_.*store)();
     Opcija();
     if (s_.rec.Loaded()) {
-        for (QCustomPlot* c : {Chart1_, Chart2_}) RemapRange(c, before, s_.Axis());
+        for (QCustomPlot* c : {rrChart_, ecgChart_}) RemapRange(c, before, s_.Axis());
         FillRrSeries();
         NaloziSource();
         RedrawEcgMarker();
@@ -151,13 +151,21 @@ void TMainForm::SwitchTimeAxis(bool& setting, const char* key, bool on) {
     }
 }
 
-void TMainForm::Seconds1Click() { SwitchTimeAxis(s_.settings.TimeAxisHMS, "time axis format", false); }
-void TMainForm::HMS1Click() { SwitchTimeAxis(s_.settings.TimeAxisHMS, "time axis format", true); }
-void TMainForm::Elapsed1Click() { SwitchTimeAxis(s_.settings.TimeFormatActual, "time", false); }
-void TMainForm::Actual1Click() { SwitchTimeAxis(s_.settings.TimeFormatActual, "time", true); }
+void TMainForm::Seconds1Click() {
+    SwitchTimeAxis(s_.settings.TimeAxisHMS, &prep::SettingsBinding::WriteTimeAxisFormat, false);
+}
+void TMainForm::HMS1Click() {
+    SwitchTimeAxis(s_.settings.TimeAxisHMS, &prep::SettingsBinding::WriteTimeAxisFormat, true);
+}
+void TMainForm::Elapsed1Click() {
+    SwitchTimeAxis(s_.settings.TimeFormatActual, &prep::SettingsBinding::WriteTimeFormat, false);
+}
+void TMainForm::Actual1Click() {
+    SwitchTimeAxis(s_.settings.TimeFormatActual, &prep::SettingsBinding::WriteTimeFormat, true);
+}
 
 void TMainForm::NarisiDelRR() {
-    Series4_->data()->clear();
+    viewerBeats_->data()->clear();
     const auto range = prep::ViewerBeats(s_.rec.beats, s_.EcgWindowCentre,
                                          s_.ActiveDesktopValues()[prep::kViewerWindowLength], s_.rec.RecordingDuration);
     if (range) {
@@ -166,15 +174,15 @@ void TMainForm::NarisiDelRR() {
             x << X(s_.rec.beats.BeatTime[static_cast<std::size_t>(k)]);
             y << s_.rec.beats.BeatRR[static_cast<std::size_t>(k)];
         }
-        Series4_->setData(x, y, true);
+        viewerBeats_->setData(x, y, true);
     }
-    Chart1_->replot();
+    rrChart_->replot();
 }
 
 // ---- event markers
 
 void TMainForm::NarisiMarkerje() {
-    for (QCPItemStraightLine* l : markerLines_) Chart1_->removeItem(l);
+    for (QCPItemStraightLine* l : markerLines_) rrChart_->removeItem(l);
     markerLines_.clear();
     const prep::MarkerList& m = s_.rec.markers;
     const bool on = s_.settings.ShowMarkers && m.MarkersPresent;
@@ -183,14 +191,14 @@ void TMainForm::NarisiMarkerje() {
         const QColor colour =
             common_ui::ColourFromStored(s_.ActiveDesktopValues()[prep::kEventMarkerColour], palette());
         for (double t : m.MarkerTimes) {
-            auto* line = new QCPItemStraightLine(Chart1_);
+            auto* line = new QCPItemStraightLine(rrChart_);
             line->setPen(QPen(colour));
             line->point1->setCoords(X(t), 0);
             line->point2->setCoords(X(t), 1);
             markerLines_.push_back(line);
         }
     }
-    Chart1_->replot();
+    rrChart_->replot();
 }
 
 void TMainForm::sbShowMarClick() {
@@ -199,7 +207,7 @@ void TMainForm::sbShowMarClick() {
         st.ShowMarkers = !st.ShowMarkers;
         action(QStringLiteral("ShowEventMarkers1"))->setChecked(st.ShowMarkers);
         Velikost();
-        s_.ini.WriteBool("Markers", "show", st.ShowMarkers);
+        settings_.WriteMarkersShown();
     } else {
         common_ui::Inform(this, QStringLiteral("No Event Markers in this file!"));
         action(QStringLiteral("ShowEventMarkers1"))->setChecked(false);
@@ -215,7 +223,7 @@ void TMainForm::SpeedButton3Click() {
         lines << QString::fromStdString(prep::MarkerListLine(s_.rec.markers, k, axis));
     dlg.Fill(QString::fromStdString(prep::MarkerListHeading(axis.hms)), lines);
     ExecDialog(dlg);
-    Chart1_->replot();
+    rrChart_->replot();
 }
 
 }  // namespace prep_ui

@@ -44,12 +44,11 @@ constexpr const char* kExeSuffix = "";
 // ---- opening
 
 void TMainForm::Open1Click() {
-    OpenRecordingFn& fn = OpenRecordingHook();
-    if (!fn) {
+    if (!parts_.openRecording) {
         common_ui::Inform(this, QStringLiteral("No import of recordings is installed."));
         return;
     }
-    fn(*this);
+    parts_.openRecording(*this);
 }
 
 void TMainForm::LoadMarkers(const fs::path& file) {
@@ -149,15 +148,15 @@ bool TMainForm::RunDetection(const ConvertedEcg& ecg) {
         try {
             r = prep::RRDClick(run);
         } catch (const std::exception& e) {
-            Chart3_->hide();
-            Panel7_->hide();
+            detectorChart_->hide();
+            processingNotice_->hide();
             fs::remove(rrWork, ec);
             common_ui::ShowError(this, QString::fromUtf8(e.what()));
             return false;
         }
     }
-    Chart3_->hide();
-    Panel7_->hide();
+    detectorChart_->hide();
+    processingNotice_->hide();
     if (r.status == prep::DetectionStatus::kNoBeatFound) {
         fs::remove(rrWork, ec);
         common_ui::Inform(this, QStringLiteral("No R waves were found in this recording.\n\nCheck the polarity, the "
@@ -182,8 +181,8 @@ bool TMainForm::RunDetection(const ConvertedEcg& ecg) {
     SetWindowCaption(QStringLiteral("R-Wave Detector - "));
     PripraviGrafe();
     s_.EcgWindowCentre = 0;
-    Memo1_->show();
-    Memo2_->hide();
+    editorProcedure_->show();
+    viewerProcedure_->hide();
     editorMode_ = true;
     viewerMode_ = false;
     maliEDI();
@@ -210,11 +209,11 @@ void TMainForm::ResetRecordingView() {
     editorMode_ = viewerMode_ = false;
     pvcBeats_.clear();
     currentPvc_ = 0;
-    for (QCPGraph* g :
-         {Series1_, Series3_, Series4_, Series7_, Series8_, Series9_, FastLineSeries1_, Series2_, Series6_, Series5_})
+    for (QCPGraph* g : {rrLine_, editedRrLine_, viewerBeats_, ecgWindowMark_, pvcShownMark_, pvcMarks_, ecgTrace_,
+                        rMarks_, centreLine_, detectorLine_})
         g->data()->clear();
-    Uvod_->hide();
-    Uvod1_->hide();
+    introPanel_->hide();
+    moduleHintPanel_->hide();
     layout_ = LayoutMode::Intro;
     Velikost();
     s_.Changed();
@@ -222,32 +221,32 @@ void TMainForm::ResetRecordingView() {
 
 void TMainForm::RisiRR(bool filtering) {
     const bool graph = s_.settings.ShowRWaveGraph;
-    Uvod_->hide();
-    Uvod1_->hide();
+    introPanel_->hide();
+    moduleHintPanel_->hide();
     layout_ = LayoutMode::Intro;
-    Chart3_->show();
+    detectorChart_->show();
     Velikost();
-    Series5_->data()->clear();
+    detectorLine_->data()->clear();
     detectorDone_->data()->clear();
     lastProgress_ = -1;
     const prep::EcgFileInfo info = prep::InspectEcgWorkFile(s_.paths.EcgWorkFilePath);
     const double rate = info.trailer_rate ? *info.trailer_rate : 500.0;
     const double seconds = static_cast<double>(info.SampleCount()) / rate;
     s_.rec.RecordingSeconds = std::llround(seconds);
-    Chart3_->xAxis->setRange(X(0), X(seconds));
+    detectorChart_->xAxis->setRange(X(0), X(seconds));
     SetRrValueAxis();
-    if (s_.settings.AutoScale) Chart3_->yAxis->setRange(0, 2000);
-    Chart3_->xAxis->setVisible(graph);
-    Chart3_->yAxis->setVisible(graph);
-    Chart3_->setBackground(graph ? QBrush(Qt::white) : palette().button());
-    Chart3_->axisRect()->setBackground(graph ? QBrush(Qt::white) : palette().button());
-    Panel7_->setText(filtering ? QStringLiteral("Wait, filtering data ...")
-                               : QStringLiteral("Wait, processing data ..."));
-    Panel7_->setStyleSheet(filtering ? QStringLiteral("color: blue; background: yellow; font-size: 14pt;")
-                                     : QStringLiteral("color: yellow; background: blue; font-size: 14pt;"));
-    Panel7_->setVisible(!graph || filtering);
+    if (s_.settings.AutoScale) detectorChart_->yAxis->setRange(0, 2000);
+    detectorChart_->xAxis->setVisible(graph);
+    detectorChart_->yAxis->setVisible(graph);
+    detectorChart_->setBackground(graph ? QBrush(Qt::white) : palette().button());
+    detectorChart_->axisRect()->setBackground(graph ? QBrush(Qt::white) : palette().button());
+    processingNotice_->setText(filtering ? QStringLiteral("Wait, filtering data ...")
+                                         : QStringLiteral("Wait, processing data ..."));
+    processingNotice_->setStyleSheet(filtering ? QStringLiteral("color: blue; background: yellow; font-size: 14pt;")
+                                               : QStringLiteral("color: yellow; background: blue; font-size: 14pt;"));
+    processingNotice_->setVisible(!graph || filtering);
     Velikost();
-    Chart3_->replot();
+    detectorChart_->replot();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
@@ -255,30 +254,31 @@ void TMainForm::DetectionProgress(const char* stage, double fraction) {
     if (fraction - lastProgress_ < 0.02 && fraction < 1.0) return;
     lastProgress_ = fraction;
     const bool filtering = std::string_view(stage) == "filter";
-    if (!filtering && Panel7_->text().contains(QStringLiteral("filtering"))) {
-        Panel7_->setText(QStringLiteral("Wait, processing data ..."));
-        Panel7_->setStyleSheet(QStringLiteral("color: yellow; background: blue; font-size: 14pt;"));
-        Panel7_->setVisible(!s_.settings.ShowRWaveGraph);
+    if (!filtering && processingNotice_->text().contains(QStringLiteral("filtering"))) {
+        processingNotice_->setText(QStringLiteral("Wait, processing data ..."));
+        processingNotice_->setStyleSheet(QStringLiteral("color: yellow; background: blue; font-size: 14pt;"));
+        processingNotice_->setVisible(!s_.settings.ShowRWaveGraph);
         lastProgress_ = fraction;
     }
     if (!filtering) {
         // The part of the recording the detector has covered.
-        const QCPRange x = Chart3_->xAxis->range();
-        const QCPRange y = Chart3_->yAxis->range();
+        const QCPRange x = detectorChart_->xAxis->range();
+        const QCPRange y = detectorChart_->yAxis->range();
         const double end = x.lower + (x.upper - x.lower) * fraction;
         detectorDone_->setData({x.lower, end}, {y.upper, y.upper}, true);
         detectorDone_->setChannelFillGraph(nullptr);
         detectorDone_->setBrush(QColor(120, 160, 230, 90));
         detectorDone_->setLineStyle(QCPGraph::lsStepLeft);
-        Panel7_->setText(QStringLiteral("Wait, processing data ... %1 %").arg(std::lround(fraction * 100)));
-        Panel7_->adjustSize();
+        processingNotice_->setText(QStringLiteral("Wait, processing data ... %1 %").arg(std::lround(fraction * 100)));
+        processingNotice_->adjustSize();
     }
-    Chart3_->replot();
+    detectorChart_->replot();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TMainForm::PripraviGrafe() {
-    for (QCPGraph* g : {Series1_, Series3_, Series7_, Series8_, Series9_, FastLineSeries1_, Series2_, Series6_})
+    for (QCPGraph* g :
+         {rrLine_, editedRrLine_, ecgWindowMark_, pvcShownMark_, pvcMarks_, ecgTrace_, rMarks_, centreLine_})
         g->data()->clear();
     SetRrValueAxis();
 }
@@ -291,33 +291,33 @@ void TMainForm::FillRrSeries() {
         x[i] = axis.X(b.BeatTime[static_cast<std::size_t>(i)]);
         y[i] = b.BeatRR[static_cast<std::size_t>(i)];
     }
-    // The detected list in Series1 until the first edit; the edited list then draws over it in Series3.
+    // The detected list in rrLine_ until the first edit; the edited list then draws over it in editedRrLine_.
     if (s_.rec.edited) {
-        Series3_->setData(x, y, true);
+        editedRrLine_->setData(x, y, true);
     } else {
-        Series1_->setData(x, y, true);
-        Series3_->data()->clear();
+        rrLine_->setData(x, y, true);
+        editedRrLine_->data()->clear();
     }
 }
 
 void TMainForm::FileNarisi() {
-    Series4_->data()->clear();
+    viewerBeats_->data()->clear();
     NerediVidneUkaze();
     FillRrSeries();
     SetRrValueAxis();
-    Chart1_->xAxis->setRange(
+    rrChart_->xAxis->setRange(
         X(0), X(static_cast<double>(s_.rec.RecordingSeconds > 0 ? s_.rec.RecordingSeconds : s_.rec.RecordingDuration)));
     NarisiMarkerje();
     EnableRecordingCommands();
-    Chart1_->replot();
+    rrChart_->replot();
 }
 
 void TMainForm::NerediVidneUkaze() {
     for (const char* n : {"Standard1", "Custom2", "YScale1", "Grid1", "Grid2"})
         action(QString::fromLatin1(n))->setEnabled(true);
     if (layout_ == LayoutMode::Intro) layout_ = LayoutMode::Editor;
-    Uvod_->hide();
-    Uvod1_->hide();
+    introPanel_->hide();
+    moduleHintPanel_->hide();
     Velikost();
 }
 
@@ -334,17 +334,17 @@ void TMainForm::EnableRecordingCommands() {
 
 void TMainForm::RedrawEcgMarker() {
     bool found = false;
-    const QCPRange r = Series1_->getValueRange(found);
+    const QCPRange r = rrLine_->getValueRange(found);
     rrSeriesMin_ = found ? r.lower : 0;
     rrSeriesMax_ = found ? r.upper : 0;
     const double x = X(s_.EcgWindowCentre);
     if (s_.settings.AutoScale) {
         const double pad = (rrSeriesMax_ - rrSeriesMin_) / 10.0;
-        Series7_->setData({x, x}, {rrSeriesMin_ - pad, rrSeriesMax_ + pad}, true);
+        ecgWindowMark_->setData({x, x}, {rrSeriesMin_ - pad, rrSeriesMax_ + pad}, true);
     } else {
-        Series7_->setData({x, x}, {0, 10000}, true);
+        ecgWindowMark_->setData({x, x}, {0, 10000}, true);
     }
-    Chart1_->replot();
+    rrChart_->replot();
 }
 
 // ---- saving

@@ -408,7 +408,7 @@ void TDesktopForm::Apply() {
     st.WriteRriFirstLine = Check("CheckBoxFirstLine")->isChecked();
     st.EcgExtension = ecgExt_->text().toStdString().substr(0, 6);
     st.TxtExtension = txtExt_->text().toStdString().substr(0, 6);
-    prep::WritePreferenceKeys(s_.ini, st);
+    form_.Settings().WritePreferences();
 }
 
 }  // namespace prep_ui

@@ -106,7 +106,7 @@ TEST_F(AcqWdqWindowTest, AcqKnowledgeRecordingPreviewsConvertsWithMarkersAndDete
     ASSERT_EQ(S().rec.markers.MarkerCount(), 10);
     EXPECT_DOUBLE_EQ(S().rec.markers.MarkerTimes[1], 4.309);
     EXPECT_EQ(S().rec.markers.MarkerLabels[1], "Breathe In");
-    EXPECT_EQ(S().ini.ReadInt("AcqKnowledge Format", "ECG channel", 0), 2);
+    EXPECT_EQ(Ini().ReadInt("AcqKnowledge Format", "ECG channel", 0), 2);
 }
 
 TEST_F(AcqWdqWindowTest, WinDaqRecordingPreviewsConvertsWithMarkersAndDetects) {

@@ -33,7 +33,7 @@ class AdcSeparatorTest : public prep_test::PrepFormTest {
 protected:
     void SetUp() override {
         PrepFormTest::SetUp();
-        prep_import_ui::InstallImportDispatcher();
+        prep_import_ui::InstallImportDispatcher(parts);
         Start();
         for (const char* d : {"ch1", "ch2"}) fs::create_directories(dataDir / d);
         S().settings.AdcChannelDirs[0] = (dataDir / "ch1").string();
@@ -100,9 +100,9 @@ TEST_F(AdcSeparatorTest, SplitsTheFileAndDetectsInTheEcgChannel) {
     auto work = c2;
     for (std::int16_t t : {500, 500, 11, 111}) work.push_back(t);
     EXPECT_EQ(prep::ReadAllWords(S().paths.EcgWorkFilePath), work);
-    EXPECT_EQ(S().ini.ReadInt("System", "ECG index", -1), 1);
-    EXPECT_TRUE(S().ini.ReadBool("System", "invert", false));
-    EXPECT_EQ(S().ini.ReadString("System", "ECG directory", ""), (dataDir / "ch2").string());
+    EXPECT_EQ(Ini().ReadInt("System", "ECG index", -1), 1);
+    EXPECT_TRUE(Ini().ReadBool("System", "invert", false));
+    EXPECT_EQ(Ini().ReadString("System", "ECG directory", ""), (dataDir / "ch2").string());
     EXPECT_EQ(S().rec.FormatCode, 1);
     const auto rr = form->rrSeries(1)->data();
     ASSERT_GE(rr->size(), 30);
@@ -160,7 +160,7 @@ TEST_F(AdcSeparatorTest, FoldersDialogAndBack) {
     EXPECT_EQ(error, QStringLiteral("File extensions must be different!"));
     EXPECT_TRUE(line2.endsWith(QStringLiteral("REC01.ecg"))) << line2.toStdString();
     EXPECT_EQ(S().settings.AdcChannelExts[1], "ecg");  // kept in memory
-    EXPECT_EQ(S().ini.ReadString("System", "Channel 2 ext.", ""), "ch2");
+    EXPECT_EQ(Ini().ReadString("System", "Channel 2 ext.", ""), "ch2");
     EXPECT_FALSE(fs::exists(dataDir / "ch1" / "REC01.ch1"));
     EXPECT_EQ(prompts.openFilterShown.size(), 2u);
 }

@@ -17,7 +17,7 @@ class DefaultFormatMenuTest : public prep_test::PrepFormTest {
 protected:
     void SetUp() override {
         PrepFormTest::SetUp();
-        prep_import_ui::InstallImportDispatcher();
+        prep_import_ui::InstallImportDispatcher(parts);
         Start();
     }
     QMenu* Menu() { return form->findChild<QAction*>(QStringLiteral("DefaultInputFormat1"))->menu(); }
@@ -69,9 +69,9 @@ TEST_F(DefaultFormatMenuTest, ItemOpensTheOpenDialogAndEveryOpenRemembersFormatA
     EXPECT_EQ(prompts.openFilterShown[2], kEmblaFilter);
     EXPECT_EQ(prompts.openFoldersShown[2], QString::fromStdString((dataDir / "vitaport").string()));
     EXPECT_EQ(Checked(), QStringLiteral("w4"));
-    EXPECT_EQ(S().ini.ReadInt("General", "default format", 0), 6);
-    EXPECT_EQ(S().ini.ReadString("Vitaport", "source directory", ""), (dataDir / "vitaport").string());
-    EXPECT_EQ(S().ini.ReadString("Embla", "source directory", ""), (dataDir / "vitaport").string());
+    EXPECT_EQ(Ini().ReadInt("General", "default format", 0), 6);
+    EXPECT_EQ(Ini().ReadString("Vitaport", "source directory", ""), (dataDir / "vitaport").string());
+    EXPECT_EQ(Ini().ReadString("Embla", "source directory", ""), (dataDir / "vitaport").string());
     EXPECT_FALSE(fs::exists(S().paths.EcgWorkFilePath));
 }
 

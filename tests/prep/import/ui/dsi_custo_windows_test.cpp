@@ -107,9 +107,9 @@ TEST_F(DsiCustoWindows, DsiRawConvertsTheChosenActiveChannelAndShowsItsFileInfo)
                                {"Duration:", "00:00:30.000"}};
     EXPECT_EQ(info, expectedInfo);
     ExpectDetectedAt(250, static_cast<std::int64_t>(ecg.size()));
-    EXPECT_EQ(S().ini.ReadInt("DSI Ponemah Format", "ECG channel", 0), 2);
-    EXPECT_TRUE(S().ini.ReadBool("DSI Ponemah Format", "invert", false));  // read back from the window
-    EXPECT_EQ(S().ini.ReadInt("General", "default format", 0), 19);
+    EXPECT_EQ(Ini().ReadInt("DSI Ponemah Format", "ECG channel", 0), 2);
+    EXPECT_TRUE(Ini().ReadBool("DSI Ponemah Format", "invert", false));  // read back from the window
+    EXPECT_EQ(Ini().ReadInt("General", "default format", 0), 19);
     // The recording's start goes with the work file to the detection run (and the RRI file's first line).
     EXPECT_TRUE(S().rec.start.StartTimeKnown);
     EXPECT_EQ(S().rec.start.RecordingDateText, "09.03.2024");
@@ -148,8 +148,8 @@ TEST_F(DsiCustoWindows, DsiAsciiConvertsTheChosenColumnAtTheHeaderRate) {
               (Rows{{"Num. of channels:", "2"}, {"Sampling Rate:", "500 Hz"}, {"Duration:", "00:00:30.000"}}));
     EXPECT_EQ(seen.previewPoints, 4000);
     ExpectDetectedAt(500, static_cast<std::int64_t>(ecg.size()));
-    EXPECT_EQ(S().ini.ReadInt("DSIA Ponemah Format", "ECG channel", 0), 2);
-    EXPECT_FALSE(S().ini.ReadBool("DSIA Ponemah Format", "invert", true));
+    EXPECT_EQ(Ini().ReadInt("DSIA Ponemah Format", "ECG channel", 0), 2);
+    EXPECT_FALSE(Ini().ReadBool("DSIA Ponemah Format", "invert", true));
 }
 
 // Sees the wait panel while the file is read.
@@ -183,7 +183,7 @@ TEST_F(DsiCustoWindows, CustoMedConvertsTheChosenLeadAt1000Hz) {
     EXPECT_EQ(watch.titles, QStringList{QString::fromLatin1(prep_import_ui::kWaitCaption)});  // once, not per lead
     EXPECT_EQ(watch.texts, QStringList{QStringLiteral("Wait, processing data ...")});
     ExpectDetectedAt(1000, static_cast<std::int64_t>(ecg.size()));
-    EXPECT_EQ(S().ini.ReadInt("Custo med Format", "ECG channel", 0), 2);
+    EXPECT_EQ(Ini().ReadInt("Custo med Format", "ECG channel", 0), 2);
 }
 
 }  // namespace

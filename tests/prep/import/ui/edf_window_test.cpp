@@ -37,7 +37,7 @@ class EdfWindowTest : public prep_test::PrepFormTest {
 protected:
     void SetUp() override {
         PrepFormTest::SetUp();
-        prep_import_ui::InstallImportDispatcher();
+        prep_import_ui::InstallImportDispatcher(parts);
         Start(edition);
     }
     // Annotations first, respiration at 50 Hz, then the synthetic ECG at `rate` Hz in half-second records.
@@ -66,7 +66,7 @@ protected:
 };
 
 TEST_F(EdfWindowTest, PreviewConversionOffsetAndDetectionAtTheChannelRate) {
-    S().ini.WriteFloat("Europe", "offset", 2.0);  // seconds, set only in the settings file
+    Ini().WriteFloat("Europe", "offset", 2.0);  // seconds, set only in the settings file
     const fs::path src = Night();
     Choose(src);
     QString caption, labels;
@@ -115,11 +115,11 @@ TEST_F(EdfWindowTest, PreviewConversionOffsetAndDetectionAtTheChannelRate) {
     EXPECT_EQ(S().rec.start.RecordingDateText, "01/02/03");
     EXPECT_EQ(S().rec.start.RecordingTimeText, "22:30:02");
     EXPECT_TRUE(S().rec.start.StartTimeKnown);
-    EXPECT_EQ(S().ini.ReadInt("Europe", "ECG channel", 0), 2);
-    EXPECT_TRUE(S().ini.ReadBool("Europe", "little endian", false));
-    EXPECT_FALSE(S().ini.ReadBool("Europe", "filter", true));
-    EXPECT_DOUBLE_EQ(S().ini.ReadFloat("Europe", "offset", 0), 2.0);
-    EXPECT_EQ(S().ini.ReadBool("Europe", "RRI first line", !S().settings.WriteRriFirstLine),
+    EXPECT_EQ(Ini().ReadInt("Europe", "ECG channel", 0), 2);
+    EXPECT_TRUE(Ini().ReadBool("Europe", "little endian", false));
+    EXPECT_FALSE(Ini().ReadBool("Europe", "filter", true));
+    EXPECT_DOUBLE_EQ(Ini().ReadFloat("Europe", "offset", 0), 2.0);
+    EXPECT_EQ(Ini().ReadBool("Europe", "RRI first line", !S().settings.WriteRriFirstLine),
               S().settings.WriteRriFirstLine);
     EXPECT_EQ(S().rec.FormatCode, 4);
     EXPECT_DOUBLE_EQ(S().rec.SampleRatio, 0.5);
@@ -163,7 +163,7 @@ TEST_F(EdfWindowTest, FileInfoShowsTheHeaderFactsOfTheChannel) {
 }
 
 TEST_F(EdfWindowTest, BigEndianChoiceReadsTheSamplesAgainOnTheChannelShown) {
-    S().ini.WriteInt("Europe", "ECG channel", 2);
+    Ini().WriteInt("Europe", "ECG channel", 2);
     Choose(Night());
     prompts.openFiles.push_back(QString());
     int opened = 0, kept = 0;
@@ -193,7 +193,7 @@ TEST_F(EdfWindowTest, BigEndianChoiceReadsTheSamplesAgainOnTheChannelShown) {
     // Sample 3 of the ECG is 0: little-endian bytes 00 00 read big-endian give 0 - 2048 digital units.
     EXPECT_NEAR(before, -5 + 2048 * 10.0 / 4095, 1e-9);
     EXPECT_NEAR(after, -5, 1e-9);
-    EXPECT_EQ(S().ini.ReadBool("Europe", "little endian", true), true);  // "Back" stored nothing
+    EXPECT_EQ(Ini().ReadBool("Europe", "little endian", true), true);  // "Back" stored nothing
 }
 
 TEST_F(EdfWindowTest, LowRateWarnsAndConvertsAllTheSame) {
@@ -267,12 +267,13 @@ class EdfCommandLineTest : public EdfWindowTest {
 protected:
     void SetUp() override { PrepFormTest::SetUp(); }
     void StartWith(const fs::path& file) {
-        prep_import_ui::InstallImportDispatcher();
+        prep_import_ui::InstallImportDispatcher(parts);
         prep_ui::StartOptions o;
         o.registry = &registry;
         o.edition = edition;
         o.currentDir = QString::fromStdString(dir.Dir());
         o.arguments = {QString::fromStdString(file.string())};
+        o.parts = &parts;
         form = std::make_unique<prep_ui::TMainForm>(o);
     }
 };

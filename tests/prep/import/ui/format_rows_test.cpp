@@ -22,7 +22,8 @@ using prep_import_ui::ImportFrameDialog;
 using prep_import_ui::TExForm;
 
 TEST(ImportWindows, EveryRowHasWhatTheProgramNeeds) {
-    prep_import_ui::InstallImportDispatcher();
+    prep_ui::ProgramParts parts;
+    prep_import_ui::InstallImportDispatcher(parts);
     for (const importer::FormatInfo& f : importer::Formats()) {
         const auto missing = importer::MissingFacts(f);
         EXPECT_TRUE(missing.empty()) << f.code << " lacks " << (missing.empty() ? "" : missing.front());
@@ -71,7 +72,7 @@ class StandInFormatTest : public prep_test::PrepFormTest {
 protected:
     void SetUp() override {
         PrepFormTest::SetUp();
-        prep_import_ui::InstallImportDispatcher();
+        prep_import_ui::InstallImportDispatcher(parts);
         importer::AddFormat(kStandIn);
         Start();
     }
@@ -128,12 +129,12 @@ TEST_F(StandInFormatTest, OneRowGivesFilterEntryMenuItemWrongFileTextsWindowAndS
     const auto rr = form->rrSeries(1)->data();
     ASSERT_GE(rr->size(), 30);
     EXPECT_DOUBLE_EQ(rr->at(rr->size() / 2)->value, 800.0);  // converted and detected at the reader's 250 Hz
-    EXPECT_EQ(S().ini.ReadInt("General", "default format", 0), code);
+    EXPECT_EQ(Ini().ReadInt("General", "default format", 0), code);
     EXPECT_TRUE(items[filter - 1]->isChecked());
     // Its section holds the row's keys and the folder, nothing else.
-    EXPECT_EQ(S().ini.ReadInt("Stand-in Format", "ECG channel", 0), 1);
-    EXPECT_EQ(S().ini.ReadString("Stand-in Format", "source directory", ""), dataDir.string());
-    EXPECT_FALSE(S().ini.HasKey("Stand-in Format", "sampling rate"));
+    EXPECT_EQ(Ini().ReadInt("Stand-in Format", "ECG channel", 0), 1);
+    EXPECT_EQ(Ini().ReadString("Stand-in Format", "source directory", ""), dataDir.string());
+    EXPECT_FALSE(Ini().HasKey("Stand-in Format", "sampling rate"));
 }
 
 }  // namespace

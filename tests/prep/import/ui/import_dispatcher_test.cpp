@@ -32,7 +32,7 @@ class ImportDispatcherTest : public prep_test::PrepFormTest {
 protected:
     void SetUp() override {
         PrepFormTest::SetUp();
-        prep_import_ui::InstallImportDispatcher();
+        prep_import_ui::InstallImportDispatcher(parts);
         Start(edition);
     }
     // The synthetic ECG (30 s of 800 ms beats) at `rate` as a one-channel binary file, inverted and halved.
@@ -78,10 +78,10 @@ TEST_F(ImportDispatcherTest, BinaryFileThroughTheDialogWritesTheWorkFileAndSetti
     const auto info = prep::InspectEcgWorkFile(S().paths.EcgWorkFilePath);
     EXPECT_EQ(info.trailer_rate, 250);
     EXPECT_EQ(info.SampleCount(), 250 * 30);
-    EXPECT_EQ(S().ini.ReadInt("BIN Format", "sampling rate", 0), 250);
-    EXPECT_DOUBLE_EQ(S().ini.ReadFloat("BIN Format", "ECG gain", 0), 2.0);
-    EXPECT_TRUE(S().ini.ReadBool("BIN Format", "invert", false));
-    EXPECT_EQ(S().ini.ReadInt("General", "default format", 0), 2);
+    EXPECT_EQ(Ini().ReadInt("BIN Format", "sampling rate", 0), 250);
+    EXPECT_DOUBLE_EQ(Ini().ReadFloat("BIN Format", "ECG gain", 0), 2.0);
+    EXPECT_TRUE(Ini().ReadBool("BIN Format", "invert", false));
+    EXPECT_EQ(Ini().ReadInt("General", "default format", 0), 2);
     EXPECT_EQ(S().rec.FormatCode, 2);
     // The detection ran at 250 Hz: the beats are 800 ms apart (at any other rate they would not be).
     const auto rr = form->rrSeries(1)->data();
@@ -93,14 +93,14 @@ TEST_F(ImportDispatcherTest, BinaryFileThroughTheDialogWritesTheWorkFileAndSetti
 
 TEST_F(ImportDispatcherTest, BackRestoresTheSectionAndReturnsToTheOpenDialog) {
     const fs::path src = BinarySource(500);
-    const auto rateBefore = S().ini.ReadInt("BIN Format", "sampling rate", -1);
+    const auto rateBefore = Ini().ReadInt("BIN Format", "sampling rate", -1);
     prompts.openFiles = {QString::fromStdString(src.string()), QString()};
     prompts.openFilterIndexes = {kBinaryFilter};
     prompts.dialogs = {Frame(321, false)};
     form->Open1Click();
     EXPECT_EQ(prompts.openFilterShown.size(), 2u);  // the Open dialog again, with the format preselected
     EXPECT_EQ(prompts.openFilterShown.back(), kBinaryFilter);
-    EXPECT_EQ(S().ini.ReadInt("BIN Format", "sampling rate", -1), rateBefore);
+    EXPECT_EQ(Ini().ReadInt("BIN Format", "sampling rate", -1), rateBefore);
     EXPECT_FALSE(fs::exists(S().paths.EcgWorkFilePath));
 }
 

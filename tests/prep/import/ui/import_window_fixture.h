@@ -36,7 +36,7 @@ class ImportWindowTest : public prep_test::PrepFormTest {
 protected:
     void SetUp() override {
         PrepFormTest::SetUp();
-        prep_import_ui::InstallImportDispatcher();
+        prep_import_ui::InstallImportDispatcher(parts);
         Start(edition);
     }
     // Presses "File Info" of `frame` and notes the File Info window's title and rows.

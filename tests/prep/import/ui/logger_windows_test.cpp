@@ -150,7 +150,7 @@ class LoggerWindowsTest : public prep_test::PrepFormTest {
 protected:
     void SetUp() override {
         PrepFormTest::SetUp();
-        prep_import_ui::InstallImportDispatcher();
+        prep_import_ui::InstallImportDispatcher(parts);
         Start();
     }
 };
@@ -224,7 +224,7 @@ TEST_F(LoggerWindowsTest, OpenPreviewContinueAndDetectAtTheFilesRate) {
         EXPECT_TRUE(S().rec.start.StartTimeKnown);
         EXPECT_EQ(S().rec.start.RecordingDateText, c.dateText);
         EXPECT_EQ(S().rec.start.RecordingTimeText, c.timeText);
-        EXPECT_DOUBLE_EQ(S().ini.ReadFloat(c.section, "ECG gain", 0), c.gain);
+        EXPECT_DOUBLE_EQ(Ini().ReadFloat(c.section, "ECG gain", 0), c.gain);
         // The detection ran at the file's rate: the beats are 800 ms apart.
         const auto rr = form->rrSeries(1)->data();
         ASSERT_GE(rr->size(), 30);

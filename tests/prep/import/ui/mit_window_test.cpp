@@ -121,7 +121,7 @@ TEST_F(MitWindowTest, RecordPreviewsConvertsDeletesItsDataFileAndDetects) {
     EXPECT_EQ(S().paths.RriFilePath.filename(), fs::path("night.rri"));
     EXPECT_FALSE(fs::exists(dataDir / "night.dat"));
     EXPECT_TRUE(fs::exists(header));
-    EXPECT_EQ(S().ini.ReadInt("MIT Format", "ECG channel", 0), 2);
+    EXPECT_EQ(Ini().ReadInt("MIT Format", "ECG channel", 0), 2);
     const auto rr = form->rrSeries(1)->data();
     ASSERT_GE(rr->size(), 30);
     EXPECT_DOUBLE_EQ(rr->at(rr->size() / 2)->value, 800.0);

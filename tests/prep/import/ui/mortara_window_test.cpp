@@ -50,7 +50,7 @@ class MortaraWindowTest : public prep_test::PrepFormTest {
 protected:
     void SetUp() override {
         PrepFormTest::SetUp();
-        prep_import_ui::InstallImportDispatcher();
+        prep_import_ui::InstallImportDispatcher(parts);
         Start();
     }
 };
@@ -91,7 +91,7 @@ TEST_F(MortaraWindowTest, ShowsTheRecordingsFactsAndConvertsTheChosenLead) {
     const auto info = prep::InspectEcgWorkFile(S().paths.EcgWorkFilePath);
     EXPECT_EQ(info.trailer_rate, 500);
     EXPECT_EQ(info.SampleCount(), 500 * 30);
-    EXPECT_EQ(S().ini.ReadInt("Mortara Format", "ECG channel", 0), 2);
+    EXPECT_EQ(Ini().ReadInt("Mortara Format", "ECG channel", 0), 2);
     EXPECT_EQ(S().rec.FormatCode, 22);
     const auto rr = form->rrSeries(1)->data();
     ASSERT_GE(rr->size(), 30);

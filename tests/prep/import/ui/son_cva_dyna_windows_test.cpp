@@ -129,7 +129,7 @@ TEST_F(SonCvaDynaWindowsTest, VagusFileConvertsWithItsTestMarkers) {
     EXPECT_EQ(work[0], 205);
     EXPECT_EQ(work[51], std::lround(ecg[51] + 204.8));
     EXPECT_EQ(prep::InspectEcgWorkFile(S().paths.EcgWorkFilePath).trailer_rate, 256);
-    EXPECT_EQ(S().ini.ReadInt("VAGUS Format", "ECG channel", 0), 2);
+    EXPECT_EQ(Ini().ReadInt("VAGUS Format", "ECG channel", 0), 2);
     ExpectBeatsEvery800Ms();
     // One marker per test at its start.
     ASSERT_EQ(S().rec.markers.MarkerCount(), 2);
@@ -202,7 +202,7 @@ TEST_F(SonCvaDynaWindowsTest, DynaVisionFileConvertsTheChosenSignal) {
     f.samples = static_cast<std::int64_t>(ecg.size());
     f.value = [&ecg](int k, std::int64_t t) { return k == 1 ? ecg[static_cast<std::size_t>(t)] + 100 : k; };
     const fs::path src = import_fixtures::Write(dataDir / "night.xml", f.Build());
-    S().ini.WriteInt("DynaVision Format", "baseline", 100);
+    Ini().WriteInt("DynaVision Format", "baseline", 100);
 
     const SonCvaDynaSeen seen = Open(src, kDynaFilter, 2, 0, true, QStringLiteral("import_dyna_dialog.png"));
     EXPECT_EQ(seen.caption, QStringLiteral("Dyna-Vision Format - night.xml"));

@@ -29,7 +29,7 @@ class ConverterWindowTest : public prep_test::PrepFormTest {
 protected:
     void SetUp() override {
         PrepFormTest::SetUp();
-        prep_import_ui::InstallImportDispatcher();
+        prep_import_ui::InstallImportDispatcher(parts);
         Start();
     }
     // The synthetic ECG (30 s of 800 ms beats) as "12 bit" Vitaport words after a 16-byte header.
@@ -54,9 +54,9 @@ protected:
 
 TEST_F(ConverterWindowTest, VitaportAt256HzConvertsTo512HzAndRunsTheDetection) {
     const fs::path src = Vitaport(256);
-    S().ini.WriteInt("Vitaport", "offset", 16);
-    S().ini.WriteInt("Vitaport", "sampling rate", 256);
-    S().ini.WriteInt("Vitaport", "format", 0);
+    Ini().WriteInt("Vitaport", "offset", 16);
+    Ini().WriteInt("Vitaport", "sampling rate", 256);
+    Ini().WriteInt("Vitaport", "format", 0);
     ChooseFile(src, kVitaportFilter);
     struct Seen {
         QString caption;
@@ -96,9 +96,9 @@ TEST_F(ConverterWindowTest, VitaportAt256HzConvertsTo512HzAndRunsTheDetection) {
     EXPECT_EQ(info.SampleCount(), 2 * 256 * 30 - 1);
     EXPECT_EQ(S().rec.SourceKind, 1);
     EXPECT_FALSE(S().settings.EcgFilterActive);
-    EXPECT_EQ(S().ini.ReadInt("Vitaport", "format", -1), 1);  // the choice as it was left
-    EXPECT_FALSE(S().ini.ReadBool("Vitaport", "filter", true));
-    EXPECT_EQ(S().ini.ReadString("Vitaport", "source directory", ""), dataDir.string());
+    EXPECT_EQ(Ini().ReadInt("Vitaport", "format", -1), 1);  // the choice as it was left
+    EXPECT_FALSE(Ini().ReadBool("Vitaport", "filter", true));
+    EXPECT_EQ(Ini().ReadString("Vitaport", "source directory", ""), dataDir.string());
     // Detected at 512 Hz: the beats are 800 ms apart (12-bit values read as 16-bit would give no beats).
     const auto rr = form->rrSeries(1)->data();
     ASSERT_GE(rr->size(), 30);
@@ -107,9 +107,9 @@ TEST_F(ConverterWindowTest, VitaportAt256HzConvertsTo512HzAndRunsTheDetection) {
 
 TEST_F(ConverterWindowTest, EmblaTakesTheAppliedFieldsAndKeepsThemAfterBack) {
     const fs::path src = Embla(250);
-    S().ini.WriteInt("Embla", "offset", 4);
-    S().ini.WriteInt("Embla", "sampling rate", 500);
-    S().ini.WriteFloat("Embla", "ECG gain", 1.0);
+    Ini().WriteInt("Embla", "offset", 4);
+    Ini().WriteInt("Embla", "sampling rate", 500);
+    Ini().WriteFloat("Embla", "ECG gain", 1.0);
     // First showing: the rate and gain are applied, then "Back". Second showing (the same file chosen again):
     // the applied values are preset; "Continue".
     prompts.openFiles = {QString::fromStdString(src.string()), QString::fromStdString(src.string())};
@@ -154,8 +154,8 @@ TEST_F(ConverterWindowTest, EmblaTakesTheAppliedFieldsAndKeepsThemAfterBack) {
     EXPECT_EQ(info.trailer_rate, 250);
     EXPECT_EQ(info.SampleCount(), 250 * 60);
     EXPECT_EQ(S().rec.SourceKind, 4);
-    EXPECT_EQ(S().ini.ReadInt("Embla", "sampling rate", 0), 250);
-    EXPECT_EQ(S().ini.ReadInt("Converter", "delete source", -1), 1);
+    EXPECT_EQ(Ini().ReadInt("Embla", "sampling rate", 0), 250);
+    EXPECT_EQ(Ini().ReadInt("Converter", "delete source", -1), 1);
     EXPECT_TRUE(fs::exists(src));
     const auto rr = form->rrSeries(1)->data();
     ASSERT_GE(rr->size(), 30);
@@ -166,7 +166,7 @@ TEST_F(ConverterWindowTest, ShortRemainderLeavesOnlyBackAndApply) {
     import_fixtures::Bytes b;
     for (int i = 0; i < 6000; ++i) b.U8(0x08).U8(0);
     const fs::path src = import_fixtures::Write(dataDir / "short.vpd", b.str());
-    S().ini.WriteInt("Vitaport", "offset", 4000);  // 8000 bytes remain of the 10000 the preview needs
+    Ini().WriteInt("Vitaport", "offset", 4000);  // 8000 bytes remain of the 10000 the preview needs
     ChooseFile(src, kVitaportFilter);
     bool okEnabled = true, applyEnabled = false;
     QString error;

@@ -19,7 +19,7 @@ class WavWindowTest : public prep_test::PrepFormTest {
 protected:
     void SetUp() override {
         PrepFormTest::SetUp();
-        prep_import_ui::InstallImportDispatcher();
+        prep_import_ui::InstallImportDispatcher(parts);
         Start();
     }
     QString Label(QDialog& d, const char* name) { return d.findChild<QLabel*>(QString::fromLatin1(name))->text(); }
@@ -31,7 +31,7 @@ TEST_F(WavWindowTest, ContinueHandsTheHeartSoundBeatsToTheRrGraph) {
     const auto phono = heart_sound_fixture::MakePhono(4000, 40);
     const fs::path src =
         import_fixtures::Write(dataDir / "heart.wav", heart_sound_fixture::Wav(phono.samples, 4000, false));
-    S().ini.WriteInt("WAV Format", "smooth", 0);  // 0 counts as 10
+    Ini().WriteInt("WAV Format", "smooth", 0);  // 0 counts as 10
     prompts.openFiles = {QString::fromStdString(src.string())};
     prompts.openFilterIndexes = {kWavFilter};
     struct Seen {
@@ -72,7 +72,7 @@ TEST_F(WavWindowTest, ContinueHandsTheHeartSoundBeatsToTheRrGraph) {
     EXPECT_EQ(seen.beatsShown, inFirst10s);
     EXPECT_GE(seen.beatsAfterModify, inFirst10s - 1);
     EXPECT_LE(seen.beatsAfterModify, inFirst10s);
-    EXPECT_EQ(S().ini.ReadInt("WAV Format", "smooth", 0), 12);
+    EXPECT_EQ(Ini().ReadInt("WAV Format", "smooth", 0), 12);
     EXPECT_FALSE(S().settings.EcgFilterActive);
     EXPECT_EQ(S().rec.FormatCode, 21);
     const auto info = prep::InspectEcgWorkFile(S().paths.EcgWorkFilePath);
@@ -92,7 +92,7 @@ TEST_F(WavWindowTest, BackRestoresTheSectionAndReturnsToTheOpenDialog) {
     const auto phono = heart_sound_fixture::MakePhono(2000, 20);
     const fs::path src =
         import_fixtures::Write(dataDir / "heart.wav", heart_sound_fixture::Wav(phono.samples, 2000, false));
-    S().ini.WriteInt("WAV Format", "smooth", 30);
+    Ini().WriteInt("WAV Format", "smooth", 30);
     prompts.openFiles = {QString::fromStdString(src.string()), QString()};
     prompts.openFilterIndexes = {kWavFilter};
     prompts.dialogs = {[&](QDialog& d) {
@@ -105,7 +105,7 @@ TEST_F(WavWindowTest, BackRestoresTheSectionAndReturnsToTheOpenDialog) {
     form->Open1Click();
     ASSERT_EQ(prompts.openFilterShown.size(), 2u);
     EXPECT_EQ(prompts.openFilterShown.back(), kWavFilter);
-    EXPECT_EQ(S().ini.ReadInt("WAV Format", "smooth", 0), 30);
+    EXPECT_EQ(Ini().ReadInt("WAV Format", "smooth", 0), 30);
     EXPECT_FALSE(fs::exists(S().paths.EcgWorkFilePath));
     EXPECT_FALSE(fs::exists(S().paths.WorkDir / prep::kRrWorkFileName));
 }

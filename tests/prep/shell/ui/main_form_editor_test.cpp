@@ -58,9 +58,9 @@ TEST_F(PrepFormTest, YScaleRefusesMinimumNotBelowMaximumWithRetry) {
     EXPECT_EQ(prompts.messages[0].buttons, common_ui::Retry);
     EXPECT_EQ(Chart(1)->yAxis->range(), QCPRange(400, 1200));
     EXPECT_FALSE(S().settings.AutoScale);
-    EXPECT_EQ(S().ini.Get("Y scale", "minimum"), "400");
-    EXPECT_EQ(S().ini.Get("Y scale", "maximum"), "1200");
-    EXPECT_EQ(S().ini.Get("Y scale", "autoscale"), "0");
+    EXPECT_EQ(Ini().Get("Y scale", "minimum"), "400");
+    EXPECT_EQ(Ini().Get("Y scale", "maximum"), "1200");
+    EXPECT_EQ(Ini().Get("Y scale", "autoscale"), "0");
     // The ECG window's position line spans the fixed range.
     EXPECT_DOUBLE_EQ(form->rrSeries(7)->data()->at(1)->value, 10000);
 }
@@ -120,7 +120,7 @@ TEST_F(PrepFormTest, TimeAxisAndTimeFormatSwitchesKeepTheEdits) {
     form->HMS1Click();
     EXPECT_NEAR(form->rrSeries(3)->data()->at(0)->key, S().rec.beats.BeatTime[0] / 86400.0, 1e-12);
     EXPECT_EQ(Chart(1)->xAxis->label(), QStringLiteral("Time (h:m:s)"));
-    EXPECT_EQ(S().ini.Get("General", "time axis format"), "1");
+    EXPECT_EQ(Ini().Get("General", "time axis format"), "1");
 }
 
 TEST_F(PrepFormTest, EcgZoomAndTheHalfWindowMoves) {

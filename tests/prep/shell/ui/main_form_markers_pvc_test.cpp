@@ -69,7 +69,7 @@ TEST_F(MarkerFormTest, TheSwitchHidesTheBarAndIsStoredAndWithoutMarkersItSaysSo)
     EXPECT_FALSE(S().settings.ShowMarkers);
     EXPECT_FALSE(form->MarkerBar()->isVisible());
     EXPECT_EQ(Chart(1)->y(), 0);
-    EXPECT_EQ(S().ini.Get("Markers", "show"), "0");
+    EXPECT_EQ(Ini().Get("Markers", "show"), "0");
     form->sbShowMarClick();
     EXPECT_TRUE(form->MarkerBar()->isVisible());
 

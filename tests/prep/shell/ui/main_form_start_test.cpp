@@ -119,8 +119,8 @@ TEST_P(ExitTest, SettingsAndRriFileFollowThePolicies) {
     const std::string startup = ReadText(programDir / "RRsystem.cfg");
     S().settings.AutosaveRri = c.autosave;
     ASSERT_TRUE(form->RunDetection(Synthetic()));
-    form->Grid1Click();                           // a desktop change
-    S().ini.WriteBool("Markers", "show", false);  // a settings change
+    form->Grid1Click();                         // a desktop change
+    Ini().WriteBool("Markers", "show", false);  // a settings change
     for (common_ui::Button b : c.answers) prompts.answers.push_back(b);
     form->close();
     const std::string after = ReadText(programDir / "RRsystem.cfg");

@@ -32,7 +32,7 @@ TEST_F(PrepFormTest, OkWritesTheDesktopAndTheKeysInTheirOrder) {
     EXPECT_EQ(S().desktops[1][prep::kRrPlot], 10 + 256 * 20 + 65536 * 30);
     EXPECT_EQ(S().settings.detector.StdDetectorParams.ConstEvNN, 12);
     EXPECT_EQ(S().settings.detector.ActiveDetectorParams.HighFreq, 35);
-    const common::IniFile& ini = S().ini;
+    const common::IniFile& ini = Ini();
     EXPECT_EQ(ini.Sections(), (std::vector<std::string>{"settings", "General", "System", "Text Format",
                                                         "R-wave Detector", "ECG Filter", "medNATIC Format"}));
     EXPECT_EQ(ini.Keys("General"),
@@ -80,7 +80,7 @@ TEST_F(PrepFormTest, DefaultForMedNaticChangesOnlyItsDetectorSet) {
     form->Preferences1Click();
     EXPECT_EQ(S().settings.detector.MedNaticDetectorParams.ConValR, -800);
     EXPECT_EQ(S().settings.detector.ActiveDetectorParams.ConValR, active.ConValR);
-    EXPECT_EQ(S().ini.Get("medNATIC Format", "convalr"), "-800");
+    EXPECT_EQ(Ini().Get("medNATIC Format", "convalr"), "-800");
 }
 
 TEST_F(PrepFormTest, OutOfRangeCutOffsAreRefusedAndTheRriPathSwitchGreysTheFolder) {

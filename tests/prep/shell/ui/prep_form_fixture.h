@@ -59,6 +59,7 @@ protected:
         o.registry = &registry;
         o.edition = letter;
         o.currentDir = QString::fromStdString(dir.Dir());
+        o.parts = &parts;
         form = std::make_unique<prep_ui::TMainForm>(o);
         form->show();
         QApplication::processEvents();
@@ -83,6 +84,7 @@ protected:
     }
 
     prep::PrepSession& S() { return form->Session(); }
+    common::IniFile& Ini() { return form->Settings().File(); }
     QString Label(const char* name) const { return form->label(QString::fromLatin1(name))->text(); }
     QAction* Action(const char* name) const { return form->action(QString::fromLatin1(name)); }
     QCustomPlot* Chart(int n) const { return form->chart(n); }
@@ -104,6 +106,7 @@ protected:
     test_support::TempDir dir{"rrqumo_ui"};
     fs::path programDir, dataDir;
     common::MemoryRegistry registry;
+    prep_ui::ProgramParts parts;  // empty unless a test installs the import windows
     common_ui::ScriptedPrompter prompts;
     std::unique_ptr<common_ui::ScopedPrompter> scoped;
     std::unique_ptr<prep_ui::TMainForm> form;
