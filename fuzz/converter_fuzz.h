@@ -20,7 +20,8 @@ inline int FuzzConverter(int code, const std::uint8_t* data, std::size_t size) {
     const shell::InputFormatInfo format = shell::InputFormats("txt")[static_cast<std::size_t>(code - 1)];
     const std::string_view text = AsText(data, size);
     const shell::AnalysisSession session;
-    const cv::Recognition r = format.recognize(text, "fuzz.src", cv::StoredOptions(session, code, "fuzz.src"));
+    const cv::Recognition r =
+        format.recognize(text, "fuzz.src", cv::StoredOptions(session, format.settings, "fuzz.src"));
     if (r.refusal) return 0;
     cv::Options options = r.options;
     if (size > 0) {

@@ -8,7 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text = fuzz_support::AsText(data, size);
     const auto values = common::ParseIntTable(text, shell::kPreferenceSize);
-    shell::PreferenceSet table{};
+    shell::CommonTable table{};
     auto it = table.begin();  // the whole table in file order, as the settings reader fills it
     for (std::size_t i = 0; it != table.end() && i < values.size(); ++i, ++it) *it = values[i].value_or(0);
     (void)shell::CheckCommonSettingsRanges(table, std::nullopt);

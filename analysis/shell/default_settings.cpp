@@ -158,8 +158,8 @@ PreferenceSet DefaultPreferenceSet(int set) {
     return s;
 }
 
-PreferenceSet DefaultCommonSettings() {
-    PreferenceSet c{};
+CommonTable DefaultCommonSettings() {
+    CommonTable c{};
     CheckCommonSettingsRanges(c, std::nullopt);  // every ranged entry to its default
     pk::Set(c, pk::common::ShowTimeSegments, false);
     pk::Set(c, pk::common::CrossHairHorizontal, false);
@@ -170,10 +170,10 @@ PreferenceSet DefaultCommonSettings() {
     // The spectrum windows open with bars, line, band areas, band tables and grids shown, every axis automatic,
     // and a total-power limit of 0.04 Hz (stored x 100000).
     for (int index : {3, 19, 20, 21, 22, 23, 24, 25, 37, 45, 67, 68, 69, 71, 74, 77, 81})
-        pk::Set(c, pk::FlagKey{index}, true);
-    pk::Set(c, pk::IntKey{70}, 4000);
+        pk::Set(c, pk::CommonFlagKey{index}, true);
+    pk::Set(c, pk::CommonIntKey{70}, 4000);
     // Statistics windows: what they show the first time.
-    for (pk::FlagKey k :
+    for (pk::CommonFlagKey k :
          {pk::scatter_window::ShowPoints, pk::scatter_window::ShowSlope, pk::scatter_window::ShowSD,
           pk::scatter_window::ShowEllipse, pk::histogram_window::ShowGauss, pk::histogram_window::ShowStatistics,
           pk::segstats_window::ShowMeanSD, pk::segstats_window::ShowSD})
@@ -209,9 +209,14 @@ void WriteDefaultSettingsFiles(const std::filesystem::path& folder, int savePoli
                   {kCustomSetFile, "Qumocust.tqc", 3},
                   {kCommonSettingsFile, "Qumocomm.tqc", 0}};
     for (const auto& t : tables) {
-        const PreferenceSet v = t.set == 0 ? DefaultCommonSettings() : DefaultPreferenceSet(t.set);
-        common::WriteIntTable(folder / t.file, v.StoredValues());
-        common::WriteIntTable(folder / t.templ, v.StoredValues());
+        const auto write = [&](std::span<const std::int32_t> v) {
+            common::WriteIntTable(folder / t.file, v);
+            common::WriteIntTable(folder / t.templ, v);
+        };
+        if (t.set == 0)
+            write(DefaultCommonSettings().StoredValues());
+        else
+            write(DefaultPreferenceSet(t.set).StoredValues());
     }
     const std::string system = DefaultSystemSettingsText(savePolicy);
     common::WriteFileAtomic(folder / kSystemSettingsFile, system);

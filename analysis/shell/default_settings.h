@@ -14,7 +14,7 @@ namespace shell {
 PreferenceSet DefaultPreferenceSet(int set);
 
 // Common settings: time segments of 300 s, grid on, seconds axis, and every ranged entry at its default.
-PreferenceSet DefaultCommonSettings();
+CommonTable DefaultCommonSettings();
 
 // The system settings file: [settings] with "savesett.=<policy>" first, then every key with its default.
 std::string DefaultSystemSettingsText(int savePolicy = 0);

@@ -11,29 +11,38 @@
 #include "analysis/shell/session.h"
 
 #include <cstdint>
+#include <span>
 
 namespace shell::pref {
 
-struct ColourKey {
+// How an entry is stored (see the top of this file).
+enum class Encoding { kColour, kFlag, kSwitch, kDirection, kPattern, kScaled, kInt };
+
+// An entry of a table of kind `T`, stored as `E`. A key compiles only against a table of its own kind.
+template <Encoding E, Table T>
+struct Key {
     int index;
 };
-struct FlagKey {
+
+// Keys of a preference set.
+using ColourKey = Key<Encoding::kColour, Table::kPreferenceSet>;
+using FlagKey = Key<Encoding::kFlag, Table::kPreferenceSet>;
+using SwitchKey = Key<Encoding::kSwitch, Table::kPreferenceSet>;
+using DirectionKey = Key<Encoding::kDirection, Table::kPreferenceSet>;
+using PatternKey = Key<Encoding::kPattern, Table::kPreferenceSet>;
+using ScaledKey = Key<Encoding::kScaled, Table::kPreferenceSet>;
+using IntKey = Key<Encoding::kInt, Table::kPreferenceSet>;
+
+// Keys of the common settings.
+using CommonFlagKey = Key<Encoding::kFlag, Table::kCommon>;
+using CommonSwitchKey = Key<Encoding::kSwitch, Table::kCommon>;
+using CommonScaledKey = Key<Encoding::kScaled, Table::kCommon>;
+using CommonIntKey = Key<Encoding::kInt, Table::kCommon>;
+// A common-settings entry holding Round(value x factor); the spectrum windows read and write it
+// (spectral_settings.h).
+struct CommonFactorKey {
     int index;
-};
-struct SwitchKey {
-    int index;
-};
-struct DirectionKey {
-    int index;
-};
-struct PatternKey {
-    int index;
-};
-struct ScaledKey {
-    int index;
-};
-struct IntKey {
-    int index;
+    double factor;
 };
 
 // A colour as stored: either an RGB value or a system colour that the window layer resolves through its palette.
@@ -54,23 +63,38 @@ inline constexpr int kDirectionCount = 7;  // Top Bottom, Bottom Top, Left Right
 inline constexpr int kPatternCount = 8;    // Solid, None, Horizontal, Vertical, Diagonal, Back. Diagonal, Cross,
                                            // Diagonal Cross
 
-Colour Get(const PreferenceSet& table, ColourKey key);
-bool Get(const PreferenceSet& table, FlagKey key);
-bool Get(const PreferenceSet& table, SwitchKey key);
-int Get(const PreferenceSet& table, DirectionKey key);
-int Get(const PreferenceSet& table, PatternKey key);
-double Get(const PreferenceSet& table, ScaledKey key);
-std::int32_t Get(const PreferenceSet& table, IntKey key);
+template <Table T>
+Colour Get(const IntTable<T>& table, Key<Encoding::kColour, T> key);
+template <Table T>
+bool Get(const IntTable<T>& table, Key<Encoding::kFlag, T> key);
+template <Table T>
+bool Get(const IntTable<T>& table, Key<Encoding::kSwitch, T> key);
+template <Table T>
+int Get(const IntTable<T>& table, Key<Encoding::kDirection, T> key);
+template <Table T>
+int Get(const IntTable<T>& table, Key<Encoding::kPattern, T> key);
+template <Table T>
+double Get(const IntTable<T>& table, Key<Encoding::kScaled, T> key);
+template <Table T>
+std::int32_t Get(const IntTable<T>& table, Key<Encoding::kInt, T> key);
 
-void Set(PreferenceSet& table, ColourKey key, Colour value);
-void Set(PreferenceSet& table, FlagKey key, bool value);
-void Set(PreferenceSet& table, SwitchKey key, bool value);
-void Set(PreferenceSet& table, DirectionKey key, int value);
-void Set(PreferenceSet& table, PatternKey key, int value);
-void Set(PreferenceSet& table, ScaledKey key, double value);
-void Set(PreferenceSet& table, IntKey key, std::int32_t value);
+template <Table T>
+void Set(IntTable<T>& table, Key<Encoding::kColour, T> key, Colour value);
+template <Table T>
+void Set(IntTable<T>& table, Key<Encoding::kFlag, T> key, bool value);
+template <Table T>
+void Set(IntTable<T>& table, Key<Encoding::kSwitch, T> key, bool value);
+template <Table T>
+void Set(IntTable<T>& table, Key<Encoding::kDirection, T> key, int value);
+template <Table T>
+void Set(IntTable<T>& table, Key<Encoding::kPattern, T> key, int value);
+template <Table T>
+void Set(IntTable<T>& table, Key<Encoding::kScaled, T> key, double value);
+template <Table T>
+void Set(IntTable<T>& table, Key<Encoding::kInt, T> key, std::int32_t value);
 
-// Preference-set indices, by the page of the preferences dialog that edits them.
+// ---- A preference set. Every index of this table is allocated here, by the page of the preferences dialog that
+// edits it.
 namespace tacho {
 inline constexpr ColourKey Plot{0};
 inline constexpr ColourKey Panel{1};
@@ -230,55 +254,130 @@ inline constexpr FlagKey NoBack{223};           // 1 = transparent back wall
 inline constexpr FlagKey GradientVisible{224};  // 1 = panel gradient on
 }  // namespace editor
 
-// Common-settings indices.
-namespace common {
-inline constexpr SwitchKey ShowTimeSegments{0};   // non-zero = on
-inline constexpr FlagKey CrossHairHorizontal{1};  // 1 = the cross-hair also has a horizontal line
-inline constexpr ScaledKey ClassIntervalHR{2};    // histogram class interval, bpm
-inline constexpr ScaledKey ClassIntervalRR{58};   // histogram class interval, ms
-inline constexpr IntKey SegmentLength{4};         // s
-inline constexpr FlagKey ShowGrid{84};            // 1 = on
-inline constexpr FlagKey EditorGrid{105};         // the data editor's grid, 1 = on
-inline constexpr IntKey PolarDataFormat{100};     // 0 RR in ms, 1 heart rate in bpm
-inline constexpr SwitchKey TimeAxisHMS{101};      // non-zero = h:m:s
-inline constexpr IntKey SegmentDivisor{203};      // used only by the no-navigation edition
-}  // namespace common
-
-// Switches and values of the statistics windows (CS = common settings, PS = preference set); each window stores
-// its switches 1 or 0 the moment they change and the next window of its kind starts from them.
-namespace scatter_window {  // CS
-inline constexpr FlagKey ResultsShown{5};
-inline constexpr IntKey PointSize{90};
-inline constexpr FlagKey ShowPoints{91};
-inline constexpr FlagKey ShowSlope{92};
-inline constexpr FlagKey ShowGrid{93};
-inline constexpr FlagKey ShowSD{96};
-inline constexpr FlagKey ShowEllipse{97};
-inline constexpr IntKey ExportForm{98};  // 1 results, 2 pairs, 3 pairs without header
-// Where the result table was dragged to (never read back); the FFT window keeps its legend's place in the same cells.
-inline constexpr IntKey TableLeft{88}, TableTop{89};
-}  // namespace scatter_window
+// The statistics windows' switches kept in the preference sets; each window stores its switches 1 or 0 the moment
+// they change and the next window of its kind starts from them (their common-settings switches are below).
 namespace histogram_window {
-inline constexpr FlagKey ShowBar{169};  // PS
-inline constexpr ScaledKey ClassIntervalHR{2};
-inline constexpr FlagKey ShowLine{53};
-inline constexpr FlagKey ShowGauss{54};
-inline constexpr FlagKey ShowStatistics{55};
-inline constexpr FlagKey ShowGrid{56};
-inline constexpr FlagKey CrossHairHorizontal{57};  // cleared by the histogram's redraw
-inline constexpr ScaledKey ClassIntervalRR{58};
-inline constexpr IntKey BarWidth{59};  // percent
+inline constexpr FlagKey ShowBar{169};
 }  // namespace histogram_window
 namespace segstats_window {
-inline constexpr FlagKey ShowMeanSD{8};       // CS
-inline constexpr FlagKey ShowSD{44};          // CS
-inline constexpr FlagKey ShowMeanPlusSD{33};  // PS
-inline constexpr FlagKey ShowMean{34};        // PS
-inline constexpr FlagKey ShowTachogram{35};   // PS
-inline constexpr FlagKey ShowSegments{36};    // PS
-inline constexpr FlagKey ShowGrid{37};        // PS
-inline constexpr FlagKey ShowPeriods{11};     // PS
-inline constexpr ColourKey Title{113};        // PS
+inline constexpr FlagKey ShowMeanPlusSD{33};
+inline constexpr FlagKey ShowMean{34};
+inline constexpr FlagKey ShowTachogram{35};
+inline constexpr FlagKey ShowSegments{36};
+inline constexpr FlagKey ShowGrid{37};
+inline constexpr FlagKey ShowPeriods{11};
+inline constexpr ColourKey Title{113};
 }  // namespace segstats_window
+
+// ---- The common settings. Every index of this table is allocated here.
+
+namespace common {
+inline constexpr CommonSwitchKey ShowTimeSegments{0};   // non-zero = on
+inline constexpr CommonFlagKey CrossHairHorizontal{1};  // 1 = the cross-hair also has a horizontal line
+inline constexpr CommonScaledKey ClassIntervalHR{2};    // histogram class interval, bpm
+inline constexpr CommonScaledKey ClassIntervalRR{58};   // histogram class interval, ms
+inline constexpr CommonIntKey SegmentLength{4};         // s
+inline constexpr CommonFlagKey ShowGrid{84};            // 1 = on
+inline constexpr CommonFlagKey EditorGrid{105};         // the data editor's grid, 1 = on
+inline constexpr CommonIntKey PolarDataFormat{100};     // 0 RR in ms, 1 heart rate in bpm
+inline constexpr CommonSwitchKey TimeAxisHMS{101};      // non-zero = h:m:s
+inline constexpr CommonIntKey SegmentDivisor{203};      // used only by the no-navigation edition
+}  // namespace common
+
+// Switches and values of the statistics windows, stored as their preference-set switches are.
+namespace scatter_window {
+inline constexpr CommonFlagKey ResultsShown{5};
+inline constexpr CommonIntKey PointSize{90};
+inline constexpr CommonFlagKey ShowPoints{91};
+inline constexpr CommonFlagKey ShowSlope{92};
+inline constexpr CommonFlagKey ShowGrid{93};
+inline constexpr CommonFlagKey ShowSD{96};
+inline constexpr CommonFlagKey ShowEllipse{97};
+inline constexpr CommonIntKey ExportForm{98};  // 1 results, 2 pairs, 3 pairs without header
+// Where the result table was dragged to (never read back); the FFT window keeps its legend's place in the same cells.
+inline constexpr CommonIntKey TableLeft{88}, TableTop{89};
+}  // namespace scatter_window
+namespace histogram_window {
+inline constexpr CommonScaledKey ClassIntervalHR{2};  // the histogram's own name for common::ClassIntervalHR
+inline constexpr CommonFlagKey ShowLine{53};
+inline constexpr CommonFlagKey ShowGauss{54};
+inline constexpr CommonFlagKey ShowStatistics{55};
+inline constexpr CommonFlagKey ShowGrid{56};
+inline constexpr CommonFlagKey CrossHairHorizontal{57};  // cleared by the histogram's redraw
+inline constexpr CommonScaledKey ClassIntervalRR{58};    // the histogram's own name for common::ClassIntervalRR
+inline constexpr CommonIntKey BarWidth{59};              // percent
+}  // namespace histogram_window
+namespace segstats_window {
+inline constexpr CommonFlagKey ShowMeanSD{8};
+inline constexpr CommonFlagKey ShowSD{44};
+inline constexpr CommonFlagKey CrossHairHorizontal{57};  // the cross-hair also has a horizontal line
+}  // namespace segstats_window
+
+// The two spectrum windows (spectral_settings.h reads them as spectral::key). Frequencies are stored x 100 and
+// spectral values x 100000.
+namespace spectrum_window {
+// Shared by both windows.
+inline constexpr CommonFlagKey ShowAreas{21};
+inline constexpr CommonFlagKey CrossHairHorizontal{38};
+inline constexpr CommonFactorKey TotalPowerLimit{70, 100000.0};  // Hz
+
+// FFT window.
+inline constexpr CommonFactorKey FFTFreqMin{9, 100.0}, FFTFreqMax{10, 100.0};
+inline constexpr CommonFactorKey FFTAmplMin{11, 100000.0}, FFTAmplMax{12, 100000.0};
+inline constexpr CommonIntKey FFTSpectrumType{13};  // 1 amplitude, 2 RMS, 3 power
+inline constexpr CommonIntKey FFTWindowIndex{14};   // 0..11, the window list's order
+inline constexpr CommonIntKey FFTLogScale{15};
+inline constexpr CommonIntKey FFTLogType{16};
+inline constexpr CommonIntKey FFTLogSpan{18};
+inline constexpr CommonSwitchKey FFTShowBars{19};
+inline constexpr CommonSwitchKey FFTShowLine{20};
+inline constexpr CommonFlagKey FFTFreqAuto{22};
+inline constexpr CommonFlagKey FFTAmplAuto{23}, FFTRmsAuto{24}, FFTPowerAuto{25};
+inline constexpr CommonFactorKey FFTRmsMin{26, 100000.0}, FFTRmsMax{27, 100000.0};
+inline constexpr CommonFactorKey FFTPowerMin{28, 100000.0}, FFTPowerMax{29, 100000.0};
+inline constexpr CommonFlagKey FFTShowGrid{37};
+inline constexpr CommonFlagKey FFTShowSmooth{41};
+inline constexpr CommonIntKey FFTSmoothIndex{42};
+inline constexpr CommonIntKey FFTAreaSource{43};  // 0 original, 1 smoothed
+inline constexpr CommonFlagKey FFTShowResults{45};
+inline constexpr CommonFactorKey FFTAmplMinNU{61, 100000.0}, FFTAmplMaxNU{62, 100000.0};
+inline constexpr CommonFactorKey FFTRmsMinNU{63, 100000.0}, FFTRmsMaxNU{64, 100000.0};
+inline constexpr CommonFactorKey FFTPowerMinNU{65, 100000.0}, FFTPowerMaxNU{66, 100000.0};
+inline constexpr CommonFlagKey FFTAmplAutoNU{67}, FFTRmsAutoNU{68}, FFTPowerAutoNU{69};
+inline constexpr CommonIntKey FFTExportForm{86};
+inline constexpr CommonSwitchKey FFTNormalized{87};
+inline constexpr CommonIntKey FFTGridLeft{88}, FFTGridTop{89};  // the scatter window's table place (see there)
+
+// Autoregressive window.
+inline constexpr CommonFlagKey ARShowGrid{3};
+inline constexpr CommonSwitchKey ARNormalized{60};
+inline constexpr CommonFlagKey ARPSDAuto{71};
+inline constexpr CommonFactorKey ARPSDAxisMin{72, 100000.0}, ARPSDAxisMax{73, 100000.0};
+inline constexpr CommonSwitchKey ARPSDAutoNU{74};
+inline constexpr CommonFactorKey ARPSDAxisMinNU{75, 100000.0}, ARPSDAxisMaxNU{76, 100000.0};
+inline constexpr CommonFlagKey ARFreqAuto{77};
+inline constexpr CommonFactorKey ARFreqAxisMin{78, 100.0}, ARFreqAxisMax{79, 100.0};
+inline constexpr CommonIntKey ARModelOrder{80};
+inline constexpr CommonFlagKey ARShowResults{81};
+inline constexpr CommonIntKey ARTableLeft{82}, ARTableTop{83};
+inline constexpr CommonIntKey ARExportForm{85};
+}  // namespace spectrum_window
+
+// ---- The index maps: every key above, by table, with its name. A test checks that the maps hold every key
+// declared here and that no two keys of a table share a cell unless the pair is listed in `kSharedCells`.
+struct MappedKey {
+    const char* name;
+    int index;
+};
+
+// Two names of one cell, on purpose.
+struct SharedCell {
+    const char* first;
+    const char* second;
+};
+
+std::span<const MappedKey> PreferenceSetMap();
+std::span<const MappedKey> CommonMap();
+std::span<const SharedCell> SharedCells();
 
 }  // namespace shell::pref

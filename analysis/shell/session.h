@@ -43,7 +43,7 @@ struct RecordingFacts {
     std::string RriDateText, RriTimeText;
     std::string FileDateText, FileTimeText;
     std::string CurrentFileName;
-    int InputFormat = 1;  // 1..14, the Open dialog's file type
+    int InputFormat = 1;  // the Open dialog's file type, 1..InputFormatCount()
     bool DataEdited = false;
 };
 
@@ -187,14 +187,18 @@ struct Identity {
 
 namespace pref {
 struct TableAccess;
-}
+// The two kinds of 300-integer table. Keys carry the kind of the table they index (preference_keys.h), so a key
+// of one kind does not compile against a table of the other.
+enum class Table { kPreferenceSet, kCommon };
+}  // namespace pref
 
 // A table of 300 integers: a preference set or the common settings. Its entries are read and written only through
 // the typed keys of preference_keys.h (pref::Get / pref::Set), so every read knows the entry's encoding; an index
 // into the table does not compile elsewhere. The settings files see the whole table (StoredValues, iteration).
-class PreferenceSet {
+template <pref::Table Kind>
+class IntTable {
 public:
-    PreferenceSet() = default;
+    IntTable() = default;
 
     static constexpr std::size_t size() { return kPreferenceSize; }
     auto begin() { return values_.begin(); }
@@ -203,17 +207,22 @@ public:
     auto end() const { return values_.end(); }
     // The whole table in file order, for the readers and writers of the settings files.
     std::span<const std::int32_t> StoredValues() const { return values_; }
-    bool operator==(const PreferenceSet&) const = default;
+    bool operator==(const IntTable&) const = default;
 
 private:
     friend struct pref::TableAccess;
     std::array<std::int32_t, kPreferenceSize> values_{};
 };
 
+// A preference set (Standard, Presentation, Custom): the colours and looks of every window.
+using PreferenceSet = IntTable<pref::Table::kPreferenceSet>;
+// The common settings: what the windows show and their values, whichever preference set is active.
+using CommonTable = IntTable<pref::Table::kCommon>;
+
 struct Settings {
     OneBased<PreferenceSet, 3> PreferenceSets{};  // 1 Standard, 2 Presentation, 3 Custom
     int ActivePreferenceSet = 1;
-    PreferenceSet CommonSettings{};
+    CommonTable CommonSettings{};
 
     PreferenceSet& Active() { return PreferenceSets[ActivePreferenceSet]; }
     const PreferenceSet& Active() const { return PreferenceSets[ActivePreferenceSet]; }

@@ -68,7 +68,8 @@ std::optional<fs::path> TemplateFor(const SettingsLocation& where, std::string_v
 }
 
 // Reads a 300-integer table with its template as the fallback for damaged lines.
-common::IntTableLoad LoadTable(const SettingsLocation& where, std::string_view fileName, PreferenceSet& out) {
+template <class IntTableType>
+common::IntTableLoad LoadTable(const SettingsLocation& where, std::string_view fileName, IntTableType& out) {
     auto load = common::LoadIntTable(where.ForReading(fileName), kPreferenceSize, TemplateFor(where, fileName));
     std::copy_n(load.values.begin(), std::min(load.values.size(), out.size()), out.begin());
     return load;
@@ -87,17 +88,17 @@ std::string LoadPreferenceSet(const SettingsLocation& where, std::string_view fi
     return LoadTable(where, fileName, settings.PreferenceSets[set]).Message(fileName);
 }
 
-std::vector<int> CheckCommonSettingsRanges(PreferenceSet& common, const std::optional<PreferenceSet>& templ) {
+std::vector<int> CheckCommonSettingsRanges(CommonTable& common, const std::optional<CommonTable>& templ) {
     std::vector<int> repaired;
     for (const RangeRule& r : kRanges) {
-        const pref::IntKey key{r.index};
+        const pref::CommonIntKey key{r.index};
         if (InRange(pref::Get(common, key), r.min, r.max)) continue;
         const std::int32_t t = templ ? pref::Get(*templ, key) : r.def;
         pref::Set(common, key, InRange(t, r.min, r.max) ? t : r.def);
         repaired.push_back(r.index);
     }
     for (const PairRule& p : kPairs) {
-        const pref::IntKey loKey{p.minIndex}, hiKey{p.maxIndex};
+        const pref::CommonIntKey loKey{p.minIndex}, hiKey{p.maxIndex};
         const std::int32_t lo = pref::Get(common, loKey), hi = pref::Get(common, hiKey);
         if (InRange(lo, p.min, p.max) && InRange(hi, p.min, p.max) && lo < hi) continue;
         std::int32_t tlo = p.defMin, thi = p.defMax;
@@ -119,7 +120,7 @@ std::vector<int> CheckCommonSettingsRanges(PreferenceSet& common, const std::opt
 
 std::string LoadCommonSettings(const SettingsLocation& where, Settings& settings) {
     const auto load = LoadTable(where, kCommonSettingsFile, settings.CommonSettings);
-    std::optional<PreferenceSet> templ;
+    std::optional<CommonTable> templ;
     if (const auto t = TemplateFor(where, kCommonSettingsFile)) {
         const auto tl = common::LoadIntTable(*t, kPreferenceSize);
         templ.emplace();

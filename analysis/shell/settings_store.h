@@ -56,7 +56,7 @@ std::string LoadCommonSettings(const SettingsLocation& where, Settings& settings
 
 // Replaces out-of-range common settings (segment length, model order, spectrum type, window, smoothing, class
 // intervals, axis limits, ...) by their template value, else a fixed default. Returns the repaired indices.
-std::vector<int> CheckCommonSettingsRanges(PreferenceSet& common, const std::optional<PreferenceSet>& templ);
+std::vector<int> CheckCommonSettingsRanges(CommonTable& common, const std::optional<CommonTable>& templ);
 
 // `SaveAllPreferenceSets`: set 3, set 1, set 2, then the common settings, each atomically.
 void SaveAllPreferenceSets(const SettingsLocation& where, const Settings& settings);

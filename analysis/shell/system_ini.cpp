@@ -1,5 +1,6 @@
 #include "analysis/shell/system_ini.h"
 
+#include "analysis/shell/input_formats.h"
 #include "common/numbers.h"
 
 #include <cmath>
@@ -118,7 +119,7 @@ std::vector<std::string> ReadSystemSettings(common::IniFile& ini, AnalysisSessio
         SectionReader r(ini, k::kSystem, repaired);
         r.Text(k::kDataDirectory, s.folders.DataDir);
         r.Text(k::kResultsDirectory, s.folders.ResultsDir);
-        r.Int(k::kDefaultFormat, s.facts.InputFormat, 1, 14, 1);
+        r.Int(k::kDefaultFormat, s.facts.InputFormat, 1, InputFormatCount(), 1);
         r.Int(k::kScreen, s.settings.ActivePreferenceSet, 1, 3, 1);
         r.Int(k::kReportFormat, sys.ReportFormat, 0, 1, 0);
         r.Bool(k::kTimeFormat, s.display.TimeFormatActual);

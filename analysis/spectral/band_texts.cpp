@@ -53,20 +53,19 @@ std::vector<GridRow> BandGridRows(const BandTable& table, const PeriodBands* per
     return rows;
 }
 
-std::vector<std::string> ReportBandLines(const BandTable& table, const PeriodBands& period) {
-    std::vector<std::string> lines;
-    if (!period.bands) return lines;
+std::vector<GridRow> ReportBandRows(const BandTable& table, const PeriodBands& period) {
+    std::vector<GridRow> rows;
+    if (!period.bands) return rows;
     for (int b = 0; b < kBandCount; ++b) {
         if (!table.BandEnabled[static_cast<std::size_t>(b)]) continue;
         const BandResult& r = (*period.bands)[static_cast<std::size_t>(b)];
-        lines.push_back(BandNames[static_cast<std::size_t>(b)] + "    " + RangeText(table, b, " - ") +
-                        PaddedFixed(r.peakFrequency, 13, 3) + PaddedFixed(r.BandArea, 13, 3) +
-                        PaddedFixed(r.BandAreaNU, 13, 3) +
-                        PaddedFixed(PercentOfTotal(r.BandArea, period.totals.TotalArea), 13, 2));
+        rows.push_back({BandNames[static_cast<std::size_t>(b)], RangeText(table, b, " - "),
+                        FixedOrDash(r.peakFrequency, 3), FixedOrDash(r.BandArea, 3), FixedOrDash(r.BandAreaNU, 3),
+                        FixedOrDash(PercentOfTotal(r.BandArea, period.totals.TotalArea), 2)});
     }
-    lines.push_back(PaddedFixed(period.totals.TotalArea, 13, 3) + PaddedFixed(period.totals.TotalAreaNU, 13, 3) +
-                    std::string(10, ' ') + "100");
-    return lines;
+    rows.push_back(
+        {"", "", "", FixedOrDash(period.totals.TotalArea, 3), FixedOrDash(period.totals.TotalAreaNU, 3), "100"});
+    return rows;
 }
 
 std::string ExportBandRow(const BandTable& table, int band, const BandResult& result, double totalArea,

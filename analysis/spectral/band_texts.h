@@ -27,9 +27,10 @@ struct PeriodBands {
 using GridRow = std::array<std::string, 6>;
 std::vector<GridRow> BandGridRows(const BandTable& table, const PeriodBands* period, const std::string& powerHeader);
 
-// The report's band table lines: per enabled band BandNames + 4 blanks + min " - " max, then peak, power, n.u.
-// and per cent right-aligned in 13 characters; then the total line.
-std::vector<std::string> ReportBandLines(const BandTable& table, const PeriodBands& period);
+// The report's band table in cells under its five column titles: per enabled band BandNames, min " - " max, peak
+// and power with three decimals, n.u. with three and per cent with two; then the total row with the total power,
+// the total n.u. and "100" under their columns (its first three cells empty).
+std::vector<GridRow> ReportBandRows(const BandTable& table, const PeriodBands& period);
 
 // Export band row: fixed 5.3 min, "  ", fixed 3 max, then peak 15.3, power 15.`powerDecimals`, n.u. 15.3 and per
 // cent 15.2.

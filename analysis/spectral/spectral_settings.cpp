@@ -12,17 +12,17 @@ namespace {
 constexpr double kInt32Min = std::numeric_limits<std::int32_t>::min();
 constexpr double kInt32Max = std::numeric_limits<std::int32_t>::max();
 
-std::int32_t Raw(const shell::PreferenceSet& table, int index) {
-    return shell::pref::Get(table, shell::pref::IntKey{index});
+std::int32_t Raw(const shell::CommonTable& table, int index) {
+    return shell::pref::Get(table, shell::pref::CommonIntKey{index});
 }
 
-int Clamped(const shell::PreferenceSet& table, shell::pref::IntKey key, int lo, int hi) {
+int Clamped(const shell::CommonTable& table, shell::pref::CommonIntKey key, int lo, int hi) {
     return std::clamp<std::int32_t>(shell::pref::Get(table, key), lo, hi);
 }
 
 }  // namespace
 
-double Get(const shell::PreferenceSet& table, ScaledEntry key) { return Raw(table, key.index) / key.factor; }
+double Get(const shell::CommonTable& table, ScaledEntry key) { return Raw(table, key.index) / key.factor; }
 
 bool FitsScaled(double value, ScaledEntry key) {
     if (!std::isfinite(value)) return false;
@@ -30,12 +30,12 @@ bool FitsScaled(double value, ScaledEntry key) {
     return scaled >= kInt32Min && scaled <= kInt32Max;
 }
 
-void Set(shell::PreferenceSet& table, ScaledEntry key, double value) {
+void Set(shell::CommonTable& table, ScaledEntry key, double value) {
     const double scaled = std::isfinite(value) ? std::clamp(value * key.factor, kInt32Min, kInt32Max) : 0.0;
-    shell::pref::Set(table, shell::pref::IntKey{key.index}, static_cast<std::int32_t>(common::Round(scaled)));
+    shell::pref::Set(table, shell::pref::CommonIntKey{key.index}, static_cast<std::int32_t>(common::Round(scaled)));
 }
 
-FftOptions ReadFftOptions(const shell::PreferenceSet& common) {
+FftOptions ReadFftOptions(const shell::CommonTable& common) {
     FftOptions o;
     o.FFTSpectrumType = Clamped(common, key::FFTSpectrumType, 1, 3) & 0xFF;
     o.FFTWindowIndex = Clamped(common, key::FFTWindowIndex, 0, 11);
@@ -48,7 +48,7 @@ FftOptions ReadFftOptions(const shell::PreferenceSet& common) {
     return o;
 }
 
-AROptions ReadAROptions(const shell::PreferenceSet& common, int pointsPerHz) {
+AROptions ReadAROptions(const shell::CommonTable& common, int pointsPerHz) {
     AROptions o;
     o.ARModelOrder = Clamped(common, key::ARModelOrder, kMinModelOrder, kMaxModelOrder);
     o.ARNormalized = shell::pref::Get(common, key::ARNormalized);
@@ -61,7 +61,7 @@ AROptions ReadAROptions(const shell::PreferenceSet& common, int pointsPerHz) {
 
 namespace spectral {
 
-FftAxisScales ReadFftAxisScales(const shell::PreferenceSet& c) {
+FftAxisScales ReadFftAxisScales(const shell::CommonTable& c) {
     FftAxisScales s;
     s.FFTFreqMin = Get(c, key::FFTFreqMin);
     s.FFTFreqMax = Get(c, key::FFTFreqMax);
@@ -80,7 +80,7 @@ FftAxisScales ReadFftAxisScales(const shell::PreferenceSet& c) {
     return s;
 }
 
-ARAxisScales ReadARAxisScales(const shell::PreferenceSet& c) {
+ARAxisScales ReadARAxisScales(const shell::CommonTable& c) {
     ARAxisScales s;
     s.ARFreqAxisMin = Get(c, key::ARFreqAxisMin);
     s.ARFreqAxisMax = Get(c, key::ARFreqAxisMax);

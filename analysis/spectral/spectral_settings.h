@@ -12,67 +12,16 @@
 namespace spectral {
 
 // An entry holding Round(value x factor).
-struct ScaledEntry {
-    int index;
-    double factor;
-};
+using ScaledEntry = shell::pref::CommonFactorKey;
 
-double Get(const shell::PreferenceSet& table, ScaledEntry key);
+double Get(const shell::CommonTable& table, ScaledEntry key);
 // True when Round(value x factor) fits a 32-bit entry (and value is finite).
 bool FitsScaled(double value, ScaledEntry key);
 // Stores Round(value x factor); a value that does not fit is clamped into the 32-bit range.
-void Set(shell::PreferenceSet& table, ScaledEntry key, double value);
+void Set(shell::CommonTable& table, ScaledEntry key, double value);
 
-namespace key {
-using shell::pref::FlagKey;
-using shell::pref::IntKey;
-using shell::pref::SwitchKey;
-// Shared by both windows.
-inline constexpr FlagKey ShowAreas{21};
-inline constexpr FlagKey CrossHairHorizontal{38};
-inline constexpr ScaledEntry TotalPowerLimit{70, 100000.0};  // Hz
-
-// FFT window.
-inline constexpr ScaledEntry FFTFreqMin{9, 100.0}, FFTFreqMax{10, 100.0};
-inline constexpr ScaledEntry FFTAmplMin{11, 100000.0}, FFTAmplMax{12, 100000.0};
-inline constexpr IntKey FFTSpectrumType{13};  // 1 amplitude, 2 RMS, 3 power
-inline constexpr IntKey FFTWindowIndex{14};   // 0..11, the window list's order
-inline constexpr IntKey FFTLogScale{15};
-inline constexpr IntKey FFTLogType{16};
-inline constexpr IntKey FFTLogSpan{18};
-inline constexpr SwitchKey FFTShowBars{19};
-inline constexpr SwitchKey FFTShowLine{20};
-inline constexpr FlagKey FFTFreqAuto{22};
-inline constexpr FlagKey FFTAmplAuto{23}, FFTRmsAuto{24}, FFTPowerAuto{25};
-inline constexpr ScaledEntry FFTRmsMin{26, 100000.0}, FFTRmsMax{27, 100000.0};
-inline constexpr ScaledEntry FFTPowerMin{28, 100000.0}, FFTPowerMax{29, 100000.0};
-inline constexpr FlagKey FFTShowGrid{37};
-inline constexpr FlagKey FFTShowSmooth{41};
-inline constexpr IntKey FFTSmoothIndex{42};
-inline constexpr IntKey FFTAreaSource{43};  // 0 original, 1 smoothed
-inline constexpr FlagKey FFTShowResults{45};
-inline constexpr ScaledEntry FFTAmplMinNU{61, 100000.0}, FFTAmplMaxNU{62, 100000.0};
-inline constexpr ScaledEntry FFTRmsMinNU{63, 100000.0}, FFTRmsMaxNU{64, 100000.0};
-inline constexpr ScaledEntry FFTPowerMinNU{65, 100000.0}, FFTPowerMaxNU{66, 100000.0};
-inline constexpr FlagKey FFTAmplAutoNU{67}, FFTRmsAutoNU{68}, FFTPowerAutoNU{69};
-inline constexpr IntKey FFTExportForm{86};
-inline constexpr SwitchKey FFTNormalized{87};
-inline constexpr IntKey FFTGridLeft{88}, FFTGridTop{89};
-
-// Autoregressive window.
-inline constexpr FlagKey ARShowGrid{3};
-inline constexpr SwitchKey ARNormalized{60};
-inline constexpr FlagKey ARPSDAuto{71};
-inline constexpr ScaledEntry ARPSDAxisMin{72, 100000.0}, ARPSDAxisMax{73, 100000.0};
-inline constexpr SwitchKey ARPSDAutoNU{74};
-inline constexpr ScaledEntry ARPSDAxisMinNU{75, 100000.0}, ARPSDAxisMaxNU{76, 100000.0};
-inline constexpr FlagKey ARFreqAuto{77};
-inline constexpr ScaledEntry ARFreqAxisMin{78, 100.0}, ARFreqAxisMax{79, 100.0};
-inline constexpr IntKey ARModelOrder{80};
-inline constexpr FlagKey ARShowResults{81};
-inline constexpr IntKey ARTableLeft{82}, ARTableTop{83};
-inline constexpr IntKey ARExportForm{85};
-}  // namespace key
+// The entries of both windows; their indices are allocated with the rest of the common settings.
+namespace key = shell::pref::spectrum_window;
 
 // Valid ranges of the stored choices.
 inline constexpr int kMinModelOrder = 1, kMaxModelOrder = 100;
@@ -100,9 +49,9 @@ struct AROptions {
 
 // Reads and clamps (spectrum type 1..3, window 0..11, log type 1..2, log span 0..6, area source 0..1, smoothing
 // index 1..100000, total-power limit 0..1 Hz).
-FftOptions ReadFftOptions(const shell::PreferenceSet& common);
+FftOptions ReadFftOptions(const shell::CommonTable& common);
 // Reads and clamps (model order 1..100, total-power limit 0..1 Hz); R is clamped to 1..10000.
-AROptions ReadAROptions(const shell::PreferenceSet& common, int pointsPerHz);
+AROptions ReadAROptions(const shell::CommonTable& common, int pointsPerHz);
 
 }  // namespace spectral
 
@@ -115,7 +64,7 @@ struct FftAxisScales {
     double FFTAmplMinNU = 0, FFTAmplMaxNU = 100, FFTRmsMinNU = 0, FFTRmsMaxNU = 100, FFTPowerMinNU = 0,
            FFTPowerMaxNU = 100;
 };
-FftAxisScales ReadFftAxisScales(const shell::PreferenceSet& common);
+FftAxisScales ReadFftAxisScales(const shell::CommonTable& common);
 
 // The autoregressive window's fixed axis ranges.
 struct ARAxisScales {
@@ -123,7 +72,7 @@ struct ARAxisScales {
     double ARPSDAxisMin = 0, ARPSDAxisMax = 1;
     double ARPSDAxisMinNU = 0, ARPSDAxisMaxNU = 100;
 };
-ARAxisScales ReadARAxisScales(const shell::PreferenceSet& common);
+ARAxisScales ReadARAxisScales(const shell::CommonTable& common);
 
 // The largest spectral value the axis dialogs accept: Round(value x 100000) must fit 32 bits.
 inline constexpr double kMaxScaledSpectralValue = 21474.836;

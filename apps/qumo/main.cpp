@@ -24,7 +24,7 @@ int main(int argc, char* argv[]) {
     spectral_ui::InstallARPage(parts.pages);
     stats_ui::InstallStatisticsPages(parts);
 
-    platform::QSettingsRegistry registry("Qumo");
+    platform::QSettingsRegistry registry;
     shell_ui::StartOptions options;
     options.registry = &registry;
     options.parts = &parts;

@@ -1,8 +1,8 @@
 // Program entry of the preparation program: the application, the main window, the message loop.
 
+#include "apps/rrqumo/application.h"
 #include "common/platform/qsettings_registry.h"
 #include "common/ui/prompt.h"
-#include "prep/shell/prep_settings.h"
 #include "prep/import/ui/import_dispatcher.h"
 #include "prep/shell/ui/main_form.h"
 
@@ -11,11 +11,9 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("RRQumo"));
-    QApplication::setOrganizationName(QStringLiteral("Tarvolin"));
+    rrqumo::SetUpApplication();
 
-    const prep::Edition edition = prep::MakeEdition(QUMO_EDITION_LETTER);
-    platform::QSettingsRegistry registry(edition.RegistryProduct());
+    platform::QSettingsRegistry registry;
     // File/Open and the File menu's default-format items come from the import windows.
     prep_ui::ProgramParts parts;
     prep_import_ui::InstallImportDispatcher(parts);
@@ -32,7 +30,6 @@ int main(int argc, char* argv[]) {
 
     try {
         prep_ui::TMainForm form(options);
-        QApplication::setApplicationDisplayName(QStringLiteral("REZ Ivaz Ever."));
         form.show();
         return app.exec();
     } catch (const std::exception& e) {

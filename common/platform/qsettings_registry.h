@@ -1,15 +1,17 @@
 #pragma once
-// The per-user registry through QSettings, organisation "Tarvolin" and the product's name: the real registry
-// (HKEY_CURRENT_USER\Software\Tarvolin\<product>) on Windows, a per-user INI file elsewhere
+// The per-user registry through QSettings, organisation "Tarvolin": the real registry
+// (HKEY_CURRENT_USER\Software\Tarvolin\<product>) on Windows, one per-user INI file per product elsewhere
 // (<config folder>/Tarvolin/<product>.ini, the folder Tarvolin standing for the maker key).
 //
-// Key paths are those of common::Registry: "Tarvolin" is the maker key, "Tarvolin/<product>" the product key,
-// deeper paths are groups inside it ("Tarvolin/Qumo/YebList"). Other paths name nothing: they do not exist,
-// read nothing, and writing to them throws std::invalid_argument.
+// Key paths are those of common::Registry: "Tarvolin" is the maker key, "Tarvolin/<product>" a product key (any
+// product of the maker: a program reads its siblings' keys and may keep its window placement under another
+// product's name), deeper paths are groups inside it ("Tarvolin/Qumo/YebList"). Paths outside the maker key name
+// nothing: they do not exist, read nothing, and writing to them throws std::invalid_argument.
 
 #include "common/registry.h"
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,9 +23,9 @@ namespace platform {
 class QSettingsRegistry : public common::Registry {
 public:
     // The user's own store.
-    explicit QSettingsRegistry(std::string product);
+    QSettingsRegistry();
     // The same layout below `folder` instead of the user's configuration folder (tests, portable runs).
-    QSettingsRegistry(std::string product, const std::filesystem::path& folder);
+    explicit QSettingsRegistry(const std::filesystem::path& folder);
     ~QSettingsRegistry() override;
 
     bool KeyExists(std::string_view keyPath) const override;
@@ -34,12 +36,16 @@ public:
 
 private:
     enum class Target { None, Maker, Product };
-    // Which store the path names, and the group path inside the product store ("" for the product key).
-    Target Resolve(std::string_view keyPath, std::string& group) const;
+    // Which store the path names, the product it names (for Target::Product) and the group path inside the
+    // product store ("" for the product key).
+    Target Resolve(std::string_view keyPath, std::string& product, std::string& group) const;
+    // The store of a product (opened once); the INI file's name keeps the spelling of an existing file.
+    QSettings& Store(const std::string& product) const;
+    std::filesystem::path ProductFile(const std::string& product) const;
+    bool ProductExists(const std::string& product) const;
 
-    std::string product_;
-    std::optional<std::filesystem::path> folder_;  // set: INI files below it
-    std::unique_ptr<QSettings> settings_;          // the product key
+    std::optional<std::filesystem::path> folder_;                       // set: INI files below it
+    mutable std::map<std::string, std::unique_ptr<QSettings>> stores_;  // by product name in lower case
 };
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
+#include <QAbstractButton>
 #include <QMessageBox>
 
 namespace common_ui {
@@ -69,6 +70,12 @@ Button DefaultPrompter::Message(QWidget* parent, Icon icon, const QString& title
     if (buttons & Retry) std |= QMessageBox::Retry;
     if (buttons & Cancel) std |= QMessageBox::Cancel;
     box.setStandardButtons(std);
+    // A box whose only button is Retry can still be closed (its close button, Escape); that answer is not Retry.
+    if (buttons == Retry) {
+        QAbstractButton* closed = box.addButton(QMessageBox::Cancel);
+        closed->hide();
+        box.setEscapeButton(closed);
+    }
     const int r = box.exec();
     switch (r) {
         case QMessageBox::Ok:

@@ -20,8 +20,8 @@ class Prompter {
 public:
     virtual ~Prompter() = default;
 
-    // A message box; returns the button chosen (Cancel when closed otherwise and Cancel is offered, else the
-    // last button of the mask's order Ok, Retry, No).
+    // A message box; returns the button chosen (Cancel when closed otherwise and Cancel is offered, else No when
+    // offered, else Ok: a box offering only Retry answers Ok when it is closed without it).
     virtual Button Message(QWidget* parent, Icon icon, const QString& title, const QString& text, int buttons) = 0;
 
     // Runs a modal dialog of our own and returns its result (QDialog::Accepted or Rejected).

@@ -5,6 +5,7 @@
 #include "common/ui/prompt.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
@@ -21,6 +22,15 @@ Paper PaperOfReportFormat(int reportFormat) { return reportFormat == 0 ? Paper::
 QPageSize PageSizeOf(Paper paper) { return QPageSize(paper == Paper::A4 ? QPageSize::A4 : QPageSize::Letter); }
 
 double MmToLayout(double mm) { return mm * kLayoutDpi / 25.4; }
+
+double TextWidthMm(const ReportFont& font, const QString& text) {
+    // Measured at sixteen times the size, where the whole-pixel size of the font rounds away almost nothing.
+    constexpr double kScale = 16;
+    ReportFont large = font;
+    large.pixels = font.pixels * kScale;
+    const QFontMetricsF metrics(large.ToQFont());
+    return metrics.horizontalAdvance(text) / kScale * 25.4 / kLayoutDpi;
+}
 
 QFont ReportFont::ToQFont() const {
     QFont f(family);

@@ -44,6 +44,9 @@ struct ReportFont {
     QFont ToQFont() const;
 };
 
+// The width of `text` in `font` on the page, in millimetres (the advance of the unhinted font the page draws).
+double TextWidthMm(const ReportFont& font, const QString& text);
+
 // Sets every text font of a chart (tick labels, axis titles, legend, title elements) to pixel sizes in the given
 // family, so that the chart prints at the intended size whatever the device resolution.
 void SetChartPrintFonts(QCustomPlot& chart, const QString& family, double tickPixels, double labelPixels);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <deque>
+#include <limits>
+#include <numbers>
 
 #include "prep/import/byte_reader.h"
 #include "prep/import/diagnostic.h"
@@ -39,34 +41,80 @@ std::vector<double> SlidingMax(const std::vector<double>& v, std::int64_t half) 
 
 namespace {
 
-void CheckHeartSoundRate(int rate) {
-    if (rate < kEnvelopeRate || rate % kEnvelopeRate != 0 || rate > 1'000'000)
+void CheckRate(int rate, bool wholeBlocks) {
+    if (rate < kEnvelopeRate || rate > 1'000'000 || (wholeBlocks && rate % kEnvelopeRate != 0))
         throw ImportError(DiagnosticKind::kBadRate,
                           "The sampling rate of a heart-sound recording must be a multiple "
                           "of 500 Hz, not " +
                               std::to_string(rate) + " Hz.");
 }
 
-void AppendEnvelope(std::span<const std::int16_t> samples, int rate, std::vector<double>& env) {
-    const std::size_t block = static_cast<std::size_t>(rate / kEnvelopeRate);
-    for (std::size_t k = 0; k + block <= samples.size(); k += block) {
-        int m = 0;
-        for (std::size_t j = 0; j < block; ++j) m = std::max(m, std::abs(static_cast<int>(samples[k + j])));
-        env.push_back(m);
-    }
-}
+void CheckHeartSoundRate(int rate) { CheckRate(rate, true); }
 
 }  // namespace
 
+double HeartSoundEnveloper::Biquad::Step(double x) {
+    const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+    x2 = x1;
+    x1 = x;
+    y2 = y1;
+    y1 = y;
+    return y;
+}
+
+HeartSoundEnveloper::HeartSoundEnveloper(int rate) : rate_(rate) {
+    CheckRate(rate, false);
+    // Butterworth sections by the bilinear transform: a second-order high-pass at 25 Hz and a fourth-order
+    // low-pass at 150 Hz (two sections).
+    const auto design = [rate](double hz, double q, bool high) {
+        const double w = 2 * std::numbers::pi * hz / rate, cw = std::cos(w), alpha = std::sin(w) / (2 * q);
+        const double a0 = 1 + alpha;
+        Biquad f;
+        f.b0 = (high ? (1 + cw) : (1 - cw)) / 2 / a0;
+        f.b1 = (high ? -(1 + cw) : (1 - cw)) / a0;
+        f.b2 = f.b0;
+        f.a1 = -2 * cw / a0;
+        f.a2 = (1 - alpha) / a0;
+        return f;
+    };
+    filters_[0] = design(25, std::numbers::sqrt2 / 2, true);
+    filters_[1] = design(150, 0.5412, false);
+    filters_[2] = design(150, 1.3066, false);
+    blockEnd_ = BlockStart(1);
+}
+
+std::int64_t HeartSoundEnveloper::BlockStart(std::int64_t k) const { return k * rate_ / kEnvelopeRate; }
+
+void HeartSoundEnveloper::Append(std::span<const std::int16_t> samples) {
+    for (const std::int16_t v : samples) {
+        peak_ = std::max(peak_, std::abs(static_cast<int>(v)));
+        double y = v;
+        for (Biquad& f : filters_) y = f.Step(y);
+        energy_ += y * y;
+        ++count_;
+        if (++sample_ == blockEnd_) {
+            env_.peak.push_back(peak_);
+            env_.sound.push_back(std::sqrt(energy_ / static_cast<double>(count_)));
+            peak_ = 0;
+            energy_ = 0;
+            count_ = 0;
+            blockEnd_ = BlockStart(static_cast<std::int64_t>(env_.peak.size()) + 1);
+        }
+    }
+}
+
+HeartSoundEnvelopes EnvelopesOfSamples(std::span<const std::int16_t> samples, int rate) {
+    HeartSoundEnveloper e(rate);
+    e.Append(samples);
+    return e.Envelopes();
+}
+
 std::vector<double> EnvelopeOfSamples(std::span<const std::int16_t> samples, int rate) {
-    CheckHeartSoundRate(rate);
-    std::vector<double> env;
-    AppendEnvelope(samples, rate, env);
-    return env;
+    return EnvelopesOfSamples(samples, rate).peak;
 }
 
 std::vector<prep::RrLine> HeartSoundBeats(std::span<const std::int16_t> samples, int rate, const HeartSoundOptions& o) {
-    return BeatsFromEnvelope(EnvelopeOfSamples(samples, rate), o);
+    return BeatsFromSoundEnvelope(EnvelopesOfSamples(samples, rate).sound, o);
 }
 
 std::vector<double> SmoothEnvelope(const std::vector<double>& env, int smoothWidth) {
@@ -89,26 +137,319 @@ std::vector<double> SmoothEnvelope(const std::vector<double>& env, int smoothWid
     return smooth;
 }
 
-std::vector<prep::RrLine> BeatsFromEnvelope(const std::vector<double>& env, const HeartSoundOptions& o) {
-    // 2. Triangular smoothing.
-    const std::vector<double> smooth = SmoothEnvelope(env, o.smooth);
-    // 3. Beats.
+// Helpers of the beat finder, in a namespace of their own so that their short names meet no other file's.
+namespace heart_sound_detail {
+
+// Envelope samples (500 Hz) of a time in seconds.
+std::int64_t Samples(double seconds) { return std::llround(seconds * kEnvelopeRate); }
+
+struct Sound {
+    std::int64_t at;  // envelope sample
+    double strength;  // 0..1
+};
+
+// The sound envelope (RMS in sample units) below which nothing is a sound: the noise of the lowest bits.
+constexpr double kQuietest = 2;
+
+// Step 2: the beat period and the systole in envelope samples, from autocorrelations of the normalised envelope
+// at 50 Hz. The systole is the highest peak within 0.2..0.44 s, when it is marked (0 otherwise). The period is the
+// highest peak within 0.375..1.6 s of the envelope averaged over a systole, where S1, S2 and what lies between
+// them make one hump a cycle, unless half of it is a peak almost as high; 0 when the recording is too short.
+struct Rhythm {
+    double period = 0;
+    double systole = 0;
+};
+
+std::vector<double> Autocorrelation(std::vector<double> x, std::int64_t maxLag) {
+    const auto n = static_cast<std::int64_t>(x.size());
+    double mean = 0;
+    for (double v : x) mean += v;
+    mean /= static_cast<double>(std::max<std::int64_t>(1, n));
+    for (double& v : x) v -= mean;
+    std::vector<double> r(static_cast<std::size_t>(maxLag + 2), 0.0);
+    for (std::int64_t lag = 0; lag <= maxLag + 1; ++lag) {
+        double acc = 0;
+        for (std::int64_t i = 0; i + lag < n; ++i)
+            acc += x[static_cast<std::size_t>(i)] * x[static_cast<std::size_t>(i + lag)];
+        r[static_cast<std::size_t>(lag)] = acc / static_cast<double>(n);
+    }
+    return r;
+}
+
+Rhythm RhythmOf(const std::vector<double>& normalised) {
+    constexpr int kDown = 10;  // 500 Hz -> 50 Hz
+    std::vector<double> x;
+    for (std::size_t k = 0; k + kDown <= normalised.size(); k += kDown) {
+        double acc = 0;
+        for (int i = 0; i < kDown; ++i) acc += normalised[k + static_cast<std::size_t>(i)];
+        x.push_back(acc / kDown);
+    }
+    const std::int64_t maxLag = 100;  // 2 s
+    Rhythm rhythm;
+    if (static_cast<std::int64_t>(x.size()) < 2 * maxLag) return rhythm;
+    const auto highestPeak = [](const std::vector<double>& r, std::int64_t from, std::int64_t to) {
+        std::int64_t best = 0;
+        for (std::int64_t lag = from; lag <= to; ++lag) {
+            const auto at = [&](std::int64_t l) { return r[static_cast<std::size_t>(l)]; };
+            if (at(lag) > at(lag - 1) && at(lag) >= at(lag + 1) && at(lag) > 0 && (best == 0 || at(lag) > at(best)))
+                best = lag;
+        }
+        return best;
+    };
+    // Lags at 50 Hz: the period 0.375..1.6 s (19..80), the systole 0.2..0.44 s (10..22).
+    const std::vector<double> fine = Autocorrelation(x, maxLag);
+    std::int64_t systole = highestPeak(fine, 10, 22);
+    const std::int64_t any = highestPeak(fine, 10, 80);
+    if (systole > 0 && fine[static_cast<std::size_t>(systole)] < 0.3 * fine[static_cast<std::size_t>(any)]) systole = 0;
+    rhythm.systole = static_cast<double>(systole * kDown);
+    // One hump a cycle: the envelope averaged over the systole (0.3 s when it is not marked).
+    const std::int64_t width = systole > 0 ? systole : 15;
+    std::vector<double> humps(x.size());
+    double acc = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        acc += x[i];
+        if (i >= static_cast<std::size_t>(width)) acc -= x[i - static_cast<std::size_t>(width)];
+        humps[i] = acc;
+    }
+    const std::vector<double> r = Autocorrelation(humps, maxLag);
+    std::int64_t best = highestPeak(r, 19, 80);
+    if (best == 0) return rhythm;
+    for (std::int64_t lag = std::max<std::int64_t>(19, best / 2 - 2); lag <= best / 2 + 2; ++lag)
+        if (r[static_cast<std::size_t>(lag)] > r[static_cast<std::size_t>(lag - 1)] &&
+            r[static_cast<std::size_t>(lag)] >= r[static_cast<std::size_t>(lag + 1)] &&
+            r[static_cast<std::size_t>(lag)] >= 0.7 * r[static_cast<std::size_t>(best)]) {
+            best = lag;
+            break;
+        }
+    rhythm.period = static_cast<double>(best * kDown);
+    return rhythm;
+}
+
+// Step 3: the strongest train of sounds, one a cycle, from the sounds not yet `taken`.
+// `period` and `shortest` hold each sound's period and shortest interval to its predecessor.
+std::vector<std::size_t> StrongestTrain(const std::vector<Sound>& sounds, const std::vector<bool>& taken,
+                                        const std::vector<double>& period, const std::vector<std::int64_t>& shortest) {
+    constexpr double kWeight = 3;
+    const double cap = kWeight * std::pow(std::log(2.5), 2);
+    const auto longest = static_cast<std::int64_t>(2.5 * *std::max_element(period.begin(), period.end()));
+    std::vector<std::size_t> index;
+    for (std::size_t i = 0; i < sounds.size(); ++i)
+        if (!taken[i]) index.push_back(i);
+    const std::size_t n = index.size();
+    std::vector<double> best(n);
+    std::vector<std::ptrdiff_t> from(n, -1);
+    double prefixBest = 0;  // best chain that ended more than `longest` ago
+    std::ptrdiff_t prefixAt = -1;
+    std::size_t prefixNext = 0;
+    std::size_t first = 0;  // first sound that may precede the current one within `longest`
+    for (std::size_t i = 0; i < n; ++i) {
+        const Sound& s = sounds[index[i]];
+        while (prefixNext < i && s.at - sounds[index[prefixNext]].at > longest) {
+            if (best[prefixNext] > prefixBest) {
+                prefixBest = best[prefixNext];
+                prefixAt = static_cast<std::ptrdiff_t>(prefixNext);
+            }
+            ++prefixNext;
+        }
+        first = std::max(first, prefixNext);
+        double value = prefixAt >= 0 ? prefixBest - cap : 0;
+        std::ptrdiff_t via = prefixAt >= 0 ? prefixAt : -1;
+        if (prefixAt >= 0 && value < 0) {
+            value = 0;
+            via = -1;
+        }
+        for (std::size_t j = first; j < i; ++j) {
+            const auto gap = s.at - sounds[index[j]].at;
+            if (gap < shortest[index[i]]) break;
+            const double cost = kWeight * std::pow(std::log(static_cast<double>(gap) / period[index[i]]), 2);
+            if (best[j] - std::min(cost, cap) > value) {
+                value = best[j] - std::min(cost, cap);
+                via = static_cast<std::ptrdiff_t>(j);
+            }
+        }
+        best[i] = value + s.strength;
+        from[i] = via;
+    }
+    std::vector<std::size_t> train;
+    if (n == 0) return train;
+    std::ptrdiff_t at = std::max_element(best.begin(), best.end()) - best.begin();
+    for (; at >= 0; at = from[static_cast<std::size_t>(at)]) train.push_back(index[static_cast<std::size_t>(at)]);
+    std::reverse(train.begin(), train.end());
+    return train;
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    const auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
+    std::nth_element(v.begin(), mid, v.end());
+    return *mid;
+}
+
+double MedianAbsoluteDeviation(const std::vector<double>& v) {
+    const double m = Median(v);
+    std::vector<double> d;
+    for (double x : v) d.push_back(std::abs(x - m));
+    return Median(d);
+}
+
+// Step 4: how much the offsets from train `a` to the next sound of train `b` look like systoles (lower is more
+// like them); infinity when the trains do not interleave.
+double SystoleCost(const std::vector<Sound>& sounds, const std::vector<std::size_t>& a,
+                   const std::vector<std::size_t>& b, double period) {
+    std::vector<double> forward, backward;
+    std::size_t j = 0;
+    for (std::size_t i = 0; i + 1 < a.size(); ++i) {
+        const std::int64_t from = sounds[a[i]].at, to = sounds[a[i + 1]].at;
+        if (static_cast<double>(to - from) > 1.5 * period) continue;
+        while (j < b.size() && sounds[b[j]].at <= from) ++j;
+        if (j < b.size() && sounds[b[j]].at < to) {
+            forward.push_back(static_cast<double>(sounds[b[j]].at - from));
+            backward.push_back(static_cast<double>(to - sounds[b[j]].at));
+        }
+    }
+    if (forward.size() < 4 || 2 * forward.size() < a.size()) return std::numeric_limits<double>::infinity();
+    // Regularity (in envelope samples, with a floor of 10 ms) counts fully, the length ratio half.
+    const double floor = Samples(0.010);
+    return std::log(MedianAbsoluteDeviation(forward) + floor) +
+           0.5 * std::log(std::max(1.0, Median(forward)) / std::max(1.0, Median(backward)));
+}
+
+// Half the strength of the sound a systole later is added to a sound's strength, and half the strength of the
+// sound a systole earlier taken away (within 15 % of the systole and 10 ms, weighted down towards the edges).
+void AddSystolePartners(std::vector<Sound>& sounds, double systole) {
+    const double tolerance = 0.15 * systole + static_cast<double>(Samples(0.010));
+    std::vector<double> after(sounds.size(), 0.0), before(sounds.size(), 0.0);
+    for (std::size_t i = 0; i < sounds.size(); ++i)
+        for (std::size_t j = i + 1; j < sounds.size(); ++j) {
+            const double off = static_cast<double>(sounds[j].at - sounds[i].at) - systole;
+            if (off > tolerance) break;
+            if (off < -tolerance) continue;
+            const double w = 1 - std::abs(off) / tolerance;
+            after[i] = std::max(after[i], w * sounds[j].strength);
+            before[j] = std::max(before[j], w * sounds[i].strength);
+        }
+    for (std::size_t i = 0; i < sounds.size(); ++i)
+        sounds[i].strength = std::max(0.01, sounds[i].strength + 0.5 * (after[i] - before[i]));
+}
+
+}  // namespace heart_sound_detail
+
+std::vector<prep::RrLine> BeatsFromSoundEnvelope(const std::vector<double>& env, const HeartSoundOptions& o) {
+    using namespace heart_sound_detail;
+    const std::vector<double> smooth = SmoothEnvelope(env, 31);  // 62 ms
     const auto ms = [](int v) { return static_cast<std::int64_t>(v) * kEnvelopeRate / 1000; };
     const std::int64_t search = std::max<std::int64_t>(1, ms(OrDefault(o.timeWindow1, 100)) / 2);
     const std::int64_t refractory = ms(OrDefault(o.timeWindow2, 400));
     const std::int64_t threshold = std::max<std::int64_t>(1, ms(OrDefault(o.timeWindow3, 3000)) / 2);
+    // 1. Sounds, with their strength against the level around them.
     const std::vector<double> localMax = SlidingMax(smooth, search);
-    const std::vector<double> levelMax = SlidingMax(smooth, threshold);
-    std::vector<prep::RrLine> beats;
-    std::int64_t last = -refractory - 1;
+    const std::vector<double> level = SlidingMax(smooth, threshold);
+    std::vector<double> normalised(smooth.size());
+    std::vector<Sound> sounds;
     for (std::size_t k = 0; k < smooth.size(); ++k) {
-        const auto i = static_cast<std::int64_t>(k);
-        if (smooth[k] <= 0 || smooth[k] != localMax[k] || smooth[k] <= 0.5 * levelMax[k] || i - last < refractory)
-            continue;
-        // 4. Centre time of the envelope sample, RR to the previous beat.
-        const double t = (static_cast<double>(k) + 0.5) * 1000.0 / kEnvelopeRate;
+        normalised[k] = level[k] > 0 ? smooth[k] / level[k] : 0;
+        if (smooth[k] >= kQuietest && smooth[k] == localMax[k] && normalised[k] >= 0.08 &&
+            (sounds.empty() || static_cast<std::int64_t>(k) - sounds.back().at > search))
+            sounds.push_back({static_cast<std::int64_t>(k), normalised[k]});
+    }
+    // A sound that rises out of quiet (S1 after the diastole) keeps its strength; one that rises out of other sound
+    // (a murmur's peak, a sound that a murmur runs into) keeps only its rise over the lowest value within the
+    // 100 ms before it.
+    {
+        const std::int64_t reach = Samples(0.1);
+        for (Sound& snd : sounds) {
+            double low = smooth[static_cast<std::size_t>(snd.at)];
+            for (std::int64_t k = std::max<std::int64_t>(0, snd.at - reach); k < snd.at; ++k)
+                low = std::min(low, smooth[static_cast<std::size_t>(k)]);
+            snd.strength *= 1 - low / smooth[static_cast<std::size_t>(snd.at)];
+        }
+    }
+    // 2. Period and systole. Without a period (an irregular rhythm can leave no peak) it starts at 2.5 systoles, the
+    // middle of what hearts do (1.85 at 120 beats a minute, 3.2 at 45), without either at 75 beats a minute.
+    const Rhythm rhythm = RhythmOf(normalised);
+    double period = rhythm.period > 0    ? rhythm.period
+                    : rhythm.systole > 0 ? 2.5 * rhythm.systole
+                                         : static_cast<double>(Samples(0.8));
+    // No beat follows the previous one within 1.2 systoles, so a train never holds both sounds of a cycle.
+    const auto shortestFor = [&](double p) {
+        return std::max(std::min(refractory, static_cast<std::int64_t>(0.5 * p)),
+                        static_cast<std::int64_t>(1.2 * rhythm.systole));
+    };
+    // A first sound has its second one a systole later and none a systole earlier.
+    if (rhythm.systole > 0) AddSystolePartners(sounds, rhythm.systole);
+    const std::vector<bool> none(sounds.size(), false);
+    std::vector<double> periods(sounds.size());
+    std::vector<std::int64_t> shortest(sounds.size());
+    const auto strongest = [&](const std::vector<bool>& taken) {
+        for (std::size_t i = 0; i < sounds.size(); ++i) shortest[i] = shortestFor(periods[i]);
+        return sounds.empty() ? std::vector<std::size_t>{} : StrongestTrain(sounds, taken, periods, shortest);
+    };
+    // The period of the autocorrelation is refined to the median interval of the strongest train (the
+    // autocorrelation of an irregular rhythm is flat), then to the running median of 17 intervals of the train
+    // that period gives (the rate changes).
+    std::fill(periods.begin(), periods.end(), period);
+    {
+        const std::vector<std::size_t> train = strongest(none);
+        std::vector<double> intervals;
+        for (std::size_t i = 1; i < train.size(); ++i)
+            intervals.push_back(static_cast<double>(sounds[train[i]].at - sounds[train[i - 1]].at));
+        if (intervals.size() >= 4) period = Median(intervals);
+    }
+    std::fill(periods.begin(), periods.end(), period);
+    {
+        const std::vector<std::size_t> train = strongest(none);
+        if (train.size() >= 5) {
+            std::vector<double> local(train.size());
+            for (std::size_t k = 0; k < train.size(); ++k) {
+                std::vector<double> around;
+                for (std::size_t i = std::max<std::size_t>(1, k >= 8 ? k - 8 : 0); i <= k + 8 && i < train.size(); ++i)
+                    around.push_back(static_cast<double>(sounds[train[i]].at - sounds[train[i - 1]].at));
+                local[k] = Median(around);
+            }
+            // Each sound takes the running median at the nearest beat of the train.
+            std::size_t k = 0;
+            for (std::size_t i = 0; i < sounds.size(); ++i) {
+                while (k + 1 < train.size() &&
+                       sounds[train[k + 1]].at - sounds[i].at <= sounds[i].at - sounds[train[k]].at)
+                    ++k;
+                periods[i] = local[k];
+            }
+        }
+    }
+    // 3. Trains of one sound a cycle.
+    std::vector<bool> taken(sounds.size(), false);
+    std::vector<std::vector<std::size_t>> trains;
+    double firstStrength = 0;
+    for (int t = 0; t < 3; ++t) {
+        std::vector<std::size_t> train = strongest(taken);
+        if (train.empty()) break;
+        double strength = 0;
+        for (std::size_t i : train) strength += sounds[i].strength;
+        if (t == 0)
+            firstStrength = strength;
+        else if (strength < 0.35 * firstStrength || 2 * train.size() < trains[0].size())
+            break;
+        for (std::size_t i : train) taken[i] = true;
+        trains.push_back(std::move(train));
+    }
+    // 4. The train that starts the systoles.
+    std::size_t chosen = 0;
+    double bestCost = std::numeric_limits<double>::infinity();
+    for (std::size_t a = 0; a < trains.size(); ++a)
+        for (std::size_t b = 0; b < trains.size(); ++b)
+            if (a != b) {
+                const double cost = SystoleCost(sounds, trains[a], trains[b], period);
+                if (cost < bestCost) {
+                    bestCost = cost;
+                    chosen = a;
+                }
+            }
+    // 5. Beat times and RR.
+    std::vector<prep::RrLine> beats;
+    if (trains.empty()) return beats;
+    for (std::size_t i : trains[chosen]) {
+        const double t = (static_cast<double>(sounds[i].at) + 0.5) * 1000.0 / kEnvelopeRate;
         beats.push_back({t, beats.empty() ? 0.0 : t - beats.back().time_ms});
-        last = i;
     }
     return beats;
 }
@@ -163,13 +504,12 @@ std::vector<std::int16_t> ReadHeartSoundSamples(const std::filesystem::path& wav
     return samples;
 }
 
-std::vector<double> HeartSoundEnvelope(const std::filesystem::path& wav, const HeartSoundWav& info) {
+HeartSoundEnvelopes HeartSoundEnvelope(const std::filesystem::path& wav, const HeartSoundWav& info) {
     CheckHeartSoundRate(info.rate);
+    HeartSoundEnveloper enveloper(info.rate);
     BinaryFile in(wav);
     in.Seek(std::min(in.Size(), info.dataOffset));
-    // The samples are read in blocks of whole envelope blocks; only the 500 Hz envelope is kept.
-    const std::int64_t blockSamples = static_cast<std::int64_t>(info.rate / kEnvelopeRate) * 4096;
-    std::vector<double> env;
+    const std::int64_t blockSamples = std::int64_t{1} << 16;
     std::vector<std::uint8_t> bytes;
     std::vector<std::int16_t> samples;
     for (std::int64_t left = info.sampleCount; left > 0;) {
@@ -179,10 +519,10 @@ std::vector<double> HeartSoundEnvelope(const std::filesystem::path& wav, const H
         samples.resize(static_cast<std::size_t>(n));
         ByteCursor cur(bytes);
         for (auto& v : samples) v = cur.I16LE();
-        AppendEnvelope(samples, info.rate, env);
+        enveloper.Append(samples);
         left -= n;
     }
-    return env;
+    return enveloper.Envelopes();
 }
 
 std::vector<std::int16_t> ProcessedHeartSound(const std::vector<double>& smoothed) {
@@ -200,13 +540,13 @@ HeartSoundImport ImportHeartSoundWav(const std::filesystem::path& wav, const Hea
                                      const std::filesystem::path& ecgWorkFile,
                                      const std::filesystem::path& rrWorkFile) {
     const HeartSoundWav info = ReadHeartSoundWav(wav);
-    const std::vector<double> env = HeartSoundEnvelope(wav, info);
+    const HeartSoundEnvelopes env = HeartSoundEnvelope(wav, info);
     HeartSoundImport result;
     result.rate = info.rate;
-    result.beats = BeatsFromEnvelope(env, options);
+    result.beats = BeatsFromSoundEnvelope(env.sound, options);
     if (result.beats.size() < 2)
         throw ImportError(DiagnosticKind::kNoSamples, "No heart beats found in the recording.");
-    const std::vector<std::int16_t> processed = ProcessedHeartSound(SmoothEnvelope(env, options.smooth));
+    const std::vector<std::int16_t> processed = ProcessedHeartSound(SmoothEnvelope(env.peak, options.smooth));
     CheckFreeSpace(ecgWorkFile, static_cast<std::int64_t>(processed.size()));
     // Both files are written to temporaries; the large ECG work file is committed first, then the RR work file.
     prep::EcgWorkFileWriter ecg(ecgWorkFile);

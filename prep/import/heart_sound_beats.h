@@ -1,20 +1,38 @@
 #pragma once
-// Beats of a heart-sound recording (Stethographics WAV, 16-bit mono PCM at a multiple of 500 Hz). There is no ECG
-// to detect R waves in, so the import finds the beats itself and writes the RR work file directly.
+// Beats of a heart-sound recording (Stethographics WAV, 16-bit mono PCM). There is no ECG to detect R waves in,
+// so the import finds the beats itself and writes the RR work file directly. A beat is a first heart sound (S1).
 //
-// Method:
-//  1. Envelope. The recording is cut into blocks of rate / 500 samples; each block's largest absolute value is
-//     one envelope value, so the envelope runs at 500 Hz whatever the recording's rate ("Resampling rate").
-//  2. Smoothing. The envelope is smoothed with a triangular window of `smooth` envelope samples (0 counts as 10):
-//     weights 1, 2, ..., peak, ..., 2, 1, normalised to sum 1.
-//  3. Beats. A beat is the first heart sound (S1) of a cycle: an envelope value that is the largest within the
-//     search window (time window 1, centred on it), that exceeds half of the largest envelope value within the
-//     threshold window (time window 3, centred on it), and that lies at least the refractory window (time window
-//     2) after the previous beat. The refractory window is longer than the S1-S2 gap, so the second heart sound
-//     of the same cycle is not taken for a beat. Windows of 0 ms take 100, 400 and 3000 ms.
-//  4. The beat time is the envelope sample's centre time; each beat's RR is its distance to the previous beat
+// Two envelopes run at 500 Hz ("Resampling rate"), whatever the recording's rate; envelope sample k covers the
+// recording's samples from k * rate / 500 on:
+//  - the peak envelope, each block's largest absolute value, smoothed with the triangular window of `smooth`
+//    samples (0 counts as 10), is the processed recording that stands in for the ECG;
+//  - the sound envelope, the RMS of each block after a 25-150 Hz band-pass (where S1 and S2 lie; most murmur energy
+//    lies above), smoothed over 62 ms, is where the beats are found. The smoothing width does not change the beats.
+// Finding the beats:
+//  1. Sounds. Every maximum of the sound envelope that is the largest within the search window (time window 1,
+//     centred on it), at least 8 % of the largest value within the threshold window (time window 3, centred on
+//     it) and above the noise of the lowest bits (an RMS of 2) is a sound. Its strength is its value over that largest
+//     value, times the share of its value by which it rises over the lowest value within the 100 ms before it: S1 rises
+//     out of the quiet diastole, a murmur's peak out of sound.
+//  2. Rhythm. Autocorrelations of the normalised envelope give the systole (its highest peak within 0.2..0.44 s,
+//     when marked) and the beat period (the highest peak within 0.375..1.6 s of the envelope averaged over a
+//     systole, where S1, S2 and what lies between them make one hump a cycle, unless half of it is a peak almost
+//     as high; without a peak 2.5 systoles, or 0.8 s). Where the systole is marked, a sound gains half the
+//     strength of a sound one systole later and loses half the strength of one a systole earlier: an S1 has its
+//     S2 after it, an S2 its S1 before it.
+//  3. Trains. A dynamic programme picks the sequence of sounds with the most strength in which every interval
+//     costs 3 * ln(interval / period)^2 (capped at the cost of 2.5 periods, so that pauses are bridged) and no
+//     interval is shorter than 1.2 systoles nor than the refractory window (time window 2) or half the period,
+//     whichever is shorter. It keeps to one sound a cycle. The period is refined to the median interval of such a
+//     train (the autocorrelation of an irregular rhythm is flat), then, sound by sound, to the running median of
+//     17 intervals of the train that gives (the rate changes). Then up to three trains are taken, each from the
+//     sounds the earlier ones left: S1, S2, a murmur.
+//  4. S1. The systole is shorter and more regular than the diastole, so of every ordered pair of trains (A, B)
+//     the one whose offsets from A to the next B are the most regular (and shorter than the rest of the cycle)
+//     starts the systoles: A are the beats.
+//  5. The beat time is the envelope sample's centre time; each beat's RR is its distance to the previous beat
 //     (the first beat has RR 0), as the R-wave detector writes them.
-// The recording is read in blocks and only the envelope is kept (500 values a second).
+// The recording is read in blocks and only the two envelopes are kept.
 
 #include <cstdint>
 #include <filesystem>
@@ -27,7 +45,7 @@
 namespace importer {
 
 struct HeartSoundOptions {
-    int smooth = 10;         // Smooth, envelope samples
+    int smooth = 10;         // Smooth, envelope samples (the processed recording only)
     int timeWindow1 = 100;   // ms, search window
     int timeWindow2 = 400;   // ms, refractory window
     int timeWindow3 = 3000;  // ms, threshold window
@@ -35,16 +53,47 @@ struct HeartSoundOptions {
 
 inline constexpr int kEnvelopeRate = 500;
 
-// Step 1 over samples at `rate` Hz (a multiple of 500; else ImportError kBadRate).
+// Both envelopes at 500 Hz (unsmoothed).
+struct HeartSoundEnvelopes {
+    std::vector<double> peak;   // largest absolute value of each block
+    std::vector<double> sound;  // RMS of each block after the band-pass
+};
+
+// Builds both envelopes from samples handed over in pieces of any length.
+class HeartSoundEnveloper {
+public:
+    explicit HeartSoundEnveloper(int rate);  // 500..1000000 Hz; else ImportError kBadRate
+    void Append(std::span<const std::int16_t> samples);
+    const HeartSoundEnvelopes& Envelopes() const { return env_; }
+
+private:
+    std::int64_t BlockStart(std::int64_t k) const;
+    struct Biquad {
+        double b0 = 0, b1 = 0, b2 = 0, a1 = 0, a2 = 0, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        double Step(double x);
+    };
+    int rate_;
+    Biquad filters_[3];
+    std::int64_t sample_ = 0;    // samples appended so far
+    std::int64_t blockEnd_ = 0;  // first sample of the next block
+    int peak_ = 0;
+    double energy_ = 0;
+    std::int64_t count_ = 0;
+    HeartSoundEnvelopes env_;
+};
+
+HeartSoundEnvelopes EnvelopesOfSamples(std::span<const std::int16_t> samples, int rate);
+// The peak envelope alone.
 std::vector<double> EnvelopeOfSamples(std::span<const std::int16_t> samples, int rate);
 
-// Step 2: the envelope smoothed with the triangular window of `smooth` samples (0 counts as 10).
+// The envelope smoothed with the triangular window of `smooth` samples (0 counts as 10): weights 1, 2, ..., peak,
+// ..., 2, 1, normalised to sum 1.
 std::vector<double> SmoothEnvelope(const std::vector<double>& envelope, int smooth);
 
-// Steps 2 to 4 over an envelope at 500 Hz.
-std::vector<prep::RrLine> BeatsFromEnvelope(const std::vector<double>& envelope, const HeartSoundOptions& options);
+// Steps 1 to 5 over a sound envelope at 500 Hz.
+std::vector<prep::RrLine> BeatsFromSoundEnvelope(const std::vector<double>& sound, const HeartSoundOptions& options);
 
-// Steps 1 to 4 over samples at `rate` Hz (a multiple of 500; else ImportError kBadRate).
+// Both envelopes and the beats over samples at `rate` Hz.
 std::vector<prep::RrLine> HeartSoundBeats(std::span<const std::int16_t> samples, int rate,
                                           const HeartSoundOptions& options);
 
@@ -60,10 +109,10 @@ HeartSoundWav ReadHeartSoundWav(const std::filesystem::path& wav);
 // `count` samples from sample `first` on (fewer at the end).
 std::vector<std::int16_t> ReadHeartSoundSamples(const std::filesystem::path& wav, const HeartSoundWav& info,
                                                 std::int64_t first, std::int64_t count);
-// Step 1 over the whole data chunk, read in blocks: the envelope at 500 Hz.
-std::vector<double> HeartSoundEnvelope(const std::filesystem::path& wav, const HeartSoundWav& info);
+// Both envelopes over the whole data chunk, read in blocks.
+HeartSoundEnvelopes HeartSoundEnvelope(const std::filesystem::path& wav, const HeartSoundWav& info);
 
-// The processed recording that stands in for the ECG: the smoothed envelope scaled so that its largest value is
+// The processed recording that stands in for the ECG: the smoothed peak envelope scaled so that its largest value is
 // 2000 (the ECG window's scale), rounded half to even.
 std::vector<std::int16_t> ProcessedHeartSound(const std::vector<double>& smoothed);
 

@@ -38,6 +38,7 @@ Data2RRResult Data2RR(const std::filesystem::path& ecg_path, const std::filesyst
         for (const RrLine& l : lines)
             if (l.rr_ms != 0.0) ++result.intervals_written;
         writer.Write(lines);
+        if (options.lines && !lines.empty()) options.lines(lines);
         done += static_cast<std::int64_t>(got);
         if (options.progress) options.progress(static_cast<double>(done) / static_cast<double>(analysed));
     }
@@ -46,6 +47,7 @@ Data2RRResult Data2RR(const std::filesystem::path& ecg_path, const std::filesyst
     for (const RrLine& l : last)
         if (l.rr_ms != 0.0) ++result.intervals_written;
     writer.Write(last);
+    if (options.lines && !last.empty()) options.lines(last);
     result.lines_written = writer.LinesWritten();
     result.samples_analysed = analysed;
     result.rr_file = writer.Commit();
@@ -100,8 +102,9 @@ DetectionRunResult RR(const DetectionRunSettings& s) {
         o.input.raw_source = s.SourceKind == 0;
         o.input.raw_gain = s.FormatCode == kFormatBinary ? s.SystemEcgGain : 1.0;
         o.first_line = FirstLineText(s.start);
-        o.raw_header_fix = !s.EcgFromImport;
+        o.raw_header_fix = s.EcgHoldsSourceBytes;
         if (s.progress) o.progress = [&](double f) { s.progress("detect", f); };
+        o.lines = s.lines;
         const Data2RRResult d = Data2RR(ecg, rr_path, o);
         r.rr_file = d.rr_file;
         r.lines_written = d.lines_written;
@@ -111,9 +114,15 @@ DetectionRunResult RR(const DetectionRunSettings& s) {
     return r;
 }
 
-DetectionRunResult RRDClick(const DetectionRunSettings& s) {
+DetectionRunResult RRDClick(const DetectionRunSettings& settings) {
     std::error_code ec;
-    std::filesystem::remove(s.ProgramDir / kUnfilteredWorkFileName, ec);  // a leftover of an interrupted run
+    std::filesystem::remove(settings.ProgramDir / kUnfilteredWorkFileName, ec);  // a leftover of an interrupted run
+    // The headers go before the filter sees the samples, and only once.
+    DetectionRunSettings s = settings;
+    if (s.EcgHoldsSourceBytes) {
+        FixRawHeader(EcgPathOf(s));
+        s.EcgHoldsSourceBytes = false;
+    }
     bool filtered = false;
     if (s.EcgFilterActive) {
         // The filtered samples replace the work file atomically, so no unfiltered copy is needed. Without a

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "prep/shell/beat_list.h"
@@ -33,8 +34,9 @@ struct Data2RROptions {
     TDetectorParams params;
     DetectorInput input;                    // SampleRatio, raw-sample gain
     std::optional<std::string> first_line;  // the date/time line, when one is to be written
-    bool raw_header_fix = false;            // the file may be a raw recording (never for import work files)
+    bool raw_header_fix = false;            // the file holds a source's bytes unchanged: it may be a raw recording
     std::function<void(double)> progress;   // 0..1 per chunk
+    std::function<void(std::span<const RrLine>)> lines;  // the lines of each chunk as they are written
 };
 struct Data2RRResult {
     RrWorkFile rr_file;
@@ -54,14 +56,17 @@ struct DetectionRunSettings {
     bool EcgFilterActive = false;
     TDetectorParams ActiveDetectorParams;
     int FormatCode = kFormatBinary;
-    double SampleRatio = 1.0;                 // as the handler set it (rate / 500), used without a trailer
-    int AdcSamplingRate = 500;                // [General] "sampling rate", for files without a trailer
-    int SourceKind = 1;                       // 0: raw channel samples
-    double SystemEcgGain = 1.0;               // [System] "ECG gain"
-    bool EcgFromImport = true;                // the ECG work file was written by an import dialog
+    double SampleRatio = 1.0;    // as the handler set it (rate / 500), used without a trailer
+    int AdcSamplingRate = 500;   // [General] "sampling rate", for files without a trailer
+    int SourceKind = 1;          // 0: raw channel samples
+    double SystemEcgGain = 1.0;  // [System] "ECG gain"
+    // The ECG work file holds the source file's bytes unchanged (the one-channel binary import without offset,
+    // rescale, zero line or inversion): a raw recording among such files loses its headers before anything else.
+    bool EcgHoldsSourceBytes = false;
     bool ExistingRrFileHasFirstLine = false;  // format code 21 only: how its RR work file was written
     RecordingStartInfo start;
     std::function<void(const char* stage, double fraction)> progress;  // "filter" / "detect"
+    std::function<void(std::span<const RrLine>)> lines;                // the detector's lines as they are found
 };
 
 struct DetectionRunResult {
@@ -80,8 +85,8 @@ struct DetectionRunResult {
 double RunSampleRatio(const std::optional<int>& trailer_rate, int format_code, double handler_sample_ratio,
                       int adc_sampling_rate);
 
-// RRDClick: removes a stale Temp4.tmp, band-passes the ECG work file when EcgFilterActive (with the cut-offs of
-// ActiveDetectorParams), then RR.
+// RRDClick: removes a stale Temp4.tmp, removes the headers of a raw recording (EcgHoldsSourceBytes), band-passes
+// the ECG work file when EcgFilterActive (with the cut-offs of ActiveDetectorParams), then RR.
 DetectionRunResult RRDClick(const DetectionRunSettings& settings);
 // RR: rate from the trailer, Data2RR into the work folder's RR work file (skipped for format code 21), FileNalozi.
 DetectionRunResult RR(const DetectionRunSettings& settings);

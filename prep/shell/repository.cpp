@@ -70,14 +70,16 @@ void SaveRepositoryEntry(const RepositoryEntry& entry, const BeatList& beats, co
     if (!Exists(ecg_work_file)) throw common::UserError("File " + ecg_work_file.string() + " is missing.");
     common::WriteFileAtomic(entry.rpr, FormatEntryBeats(beats));
     CopyEcg(ecg_work_file, entry.rpd, rate_hz);
+    // A recording without markers has no marker file in its entry; one left by an earlier recording of the same
+    // name would give this one its markers.
     if (Exists(marker_work_file))
         CopyFileTXT(marker_work_file, entry.rpe);
     else
-        common::WriteFileAtomic(entry.rpe, "");
+        Remove(entry.rpe);
 }
 
 RestoredWorkFiles RestoreRepositoryEntry(const RepositoryEntry& entry, const fs::path& work_dir) {
-    for (const fs::path& p : {entry.rpr, entry.rpd, entry.rpe})
+    for (const fs::path& p : {entry.rpr, entry.rpd})
         if (!Exists(p))
             throw common::UserError("The Repository entry " + entry.rpr.stem().string() + " is incomplete: file " +
                                     p.string() + " is missing.");
@@ -93,7 +95,7 @@ RestoredWorkFiles RestoreRepositoryEntry(const RepositoryEntry& entry, const fs:
     r.ecg_work_file = work_dir / kEcgWorkFileName;
     r.marker_work_file = work_dir / kMarkerWorkFileName;
     std::error_code ec;
-    r.has_markers = fs::file_size(entry.rpe, ec) > 0 && !ec;
+    r.has_markers = Exists(entry.rpe) && fs::file_size(entry.rpe, ec) > 0 && !ec;
 
     // Copies first, beside the work files; the work files are replaced only when all copies are complete.
     const fs::path rr_tmp = work_dir / "Temp.tmp.restore";

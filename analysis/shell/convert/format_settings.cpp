@@ -11,24 +11,6 @@ namespace {
 
 namespace k = ini_key;
 
-// The column-format sections: 12 PowerLab Chart, 13 Text, 9 CSV, 4 Finometer, 2 Burdick.
-ColumnFormatSettings* ColumnSection(SystemSettings& s, int code) {
-    switch (code) {
-        case 2:
-            return &s.Burdick;
-        case 4:
-            return &s.Finometer;
-        case 9:
-            return &s.Csv;
-        case 12:
-            return &s.Chart;
-        case 13:
-            return &s.Text;
-        default:
-            return nullptr;
-    }
-}
-
 void WriteColumns(common::IniFile& ini, const char* section, const ColumnFormatSettings& f) {
     ini.WriteInt(section, k::kRriColumn, f.RriColumn);
     ini.WriteInt(section, k::kOffset, f.Offset);
@@ -43,99 +25,98 @@ void WriteEctopic(common::IniFile& ini, const char* section, const EctopicSettin
 
 }  // namespace
 
-Options StoredOptions(const AnalysisSession& session, int code, const std::string& sourcePath) {
-    SystemSettings sys = session.system;
+Options StoredOptions(const AnalysisSession& session, const FormatSettings& format, const std::string& sourcePath) {
+    const SystemSettings& sys = session.system;
     Options o;
     o.sourceName = std::filesystem::path(sourcePath).filename().string();
-    if (const ColumnFormatSettings* f = ColumnSection(sys, code)) {
-        o.column = f->RriColumn;
-        o.offset = f->Offset;
-        o.gain = f->Gain;
-        o.dataFormat = f->EcgFormat;
+    if (format.columns) {
+        const ColumnFormatSettings& f = sys.*format.columns;
+        o.column = f.RriColumn;
+        o.offset = f.Offset;
+        o.gain = f.Gain;
+        o.dataFormat = f.EcgFormat;
     }
-    switch (code) {
-        case 2:
-            o.removeEct = sys.BurdickEct.RemoveEct;
-            o.maxDRRI = sys.BurdickEct.MaxDRRI;
-            break;
-        case 7:
-            o.column = sys.MiniLogger.RriColumn;
-            o.offset = sys.MiniLogger.Offset;
-            break;
-        case 8:
-            o.removeEct = sys.MortaraEct.RemoveEct;
-            o.maxDRRI = sys.MortaraEct.MaxDRRI;
-            o.samplingRate = sys.MortaraSamplingRate;
-            o.nrRRI = sys.MortaraNrRRI;
-            break;
-        case 11:
-            o.dataFormat = pref::Get(session.settings.CommonSettings, pref::common::PolarDataFormat) == 1;
-            break;
-        case 14:
-            o.dataFormat = sys.Zymed.EcgFormat;
-            o.scale = sys.TextScale;
-            break;
-        default:
-            break;
+    if (format.ectopic) {
+        o.removeEct = (sys.*format.ectopic).RemoveEct;
+        o.maxDRRI = (sys.*format.ectopic).MaxDRRI;
     }
+    if (format.loadMore) format.loadMore(session, o);
     return o;
 }
 
-void StoreOptions(AnalysisSession& session, int code, const Options& o) {
+void StoreOptions(AnalysisSession& session, const FormatSettings& format, const Options& o) {
     SystemSettings& sys = session.system;
-    if (ColumnFormatSettings* f = ColumnSection(sys, code)) {
-        f->RriColumn = o.column;
-        f->Offset = o.offset;
-        f->Gain = o.gain;
-        f->EcgFormat = o.dataFormat;
+    if (format.columns) {
+        ColumnFormatSettings& f = sys.*format.columns;
+        f.RriColumn = o.column;
+        f.Offset = o.offset;
+        f.Gain = o.gain;
+        f.EcgFormat = o.dataFormat;
     }
-    switch (code) {
-        case 2:
-            sys.BurdickEct.RemoveEct = o.removeEct;
-            sys.BurdickEct.MaxDRRI = o.maxDRRI;
-            break;
-        case 7:
-            sys.MiniLogger.RriColumn = o.column;
-            sys.MiniLogger.Offset = o.offset;
-            break;
-        case 8:
-            sys.MortaraEct.RemoveEct = o.removeEct;
-            sys.MortaraEct.MaxDRRI = o.maxDRRI;
-            break;
-        case 11:
-            pref::Set(session.settings.CommonSettings, pref::common::PolarDataFormat, o.dataFormat);
-            break;
-        default:
-            break;
+    if (format.ectopic) {
+        (sys.*format.ectopic).RemoveEct = o.removeEct;
+        (sys.*format.ectopic).MaxDRRI = o.maxDRRI;
     }
+    if (format.storeMore) format.storeMore(session, o);
 }
 
-void WriteFormatSettings(common::IniFile& ini, const AnalysisSession& session, int code) {
-    const SystemSettings& sys = session.system;
-    switch (code) {
-        case 2:
-            WriteColumns(ini, k::kBurdickFormat, sys.Burdick);
-            WriteEctopic(ini, k::kBurdickFormat, sys.BurdickEct);
-            break;
-        case 7:
-            ini.WriteInt(k::kMiniLoggerFormat, k::kOffset, sys.MiniLogger.Offset);
-            ini.WriteInt(k::kMiniLoggerFormat, k::kRriColumn, sys.MiniLogger.RriColumn);
-            break;
-        case 8:
-            WriteEctopic(ini, k::kMortaraFormat, sys.MortaraEct);
-            ini.WriteInt(k::kMortaraFormat, k::kNrRRI, sys.MortaraNrRRI);
-            break;
-        case 9:
-            WriteColumns(ini, k::kCsvFormat, sys.Csv);
-            break;
-        case 12:
-        case 13:
-            WriteColumns(ini, k::kChartFormat, sys.Chart);
-            WriteColumns(ini, k::kTextFormat, sys.Text);
-            break;
-        default:
-            break;
+void WriteFormatSettings(common::IniFile& ini, const AnalysisSession& session, const FormatSettings& format) {
+    if (format.write) {
+        format.write(ini, session);
+        return;
     }
+    if (!format.section) return;
+    if (format.columns) WriteColumns(ini, format.section, session.system.*format.columns);
+    if (format.ectopic) WriteEctopic(ini, format.section, session.system.*format.ectopic);
 }
+
+namespace format_parts {
+
+void LoadMiniLogger(const AnalysisSession& session, Options& o) {
+    o.column = session.system.MiniLogger.RriColumn;
+    o.offset = session.system.MiniLogger.Offset;
+}
+
+void StoreMiniLogger(AnalysisSession& session, const Options& o) {
+    session.system.MiniLogger.RriColumn = o.column;
+    session.system.MiniLogger.Offset = o.offset;
+}
+
+void WriteMiniLogger(common::IniFile& ini, const AnalysisSession& session) {
+    ini.WriteInt(k::kMiniLoggerFormat, k::kOffset, session.system.MiniLogger.Offset);
+    ini.WriteInt(k::kMiniLoggerFormat, k::kRriColumn, session.system.MiniLogger.RriColumn);
+}
+
+void LoadMortara(const AnalysisSession& session, Options& o) {
+    o.samplingRate = session.system.MortaraSamplingRate;
+    o.nrRRI = session.system.MortaraNrRRI;
+}
+
+void WriteMortara(common::IniFile& ini, const AnalysisSession& session) {
+    WriteEctopic(ini, k::kMortaraFormat, session.system.MortaraEct);
+    ini.WriteInt(k::kMortaraFormat, k::kNrRRI, session.system.MortaraNrRRI);
+}
+
+void LoadPolar(const AnalysisSession& session, Options& o) {
+    o.dataFormat = pref::Get(session.settings.CommonSettings, pref::common::PolarDataFormat) == 1;
+}
+
+void StorePolar(AnalysisSession& session, const Options& o) {
+    pref::Set(session.settings.CommonSettings, pref::common::PolarDataFormat, o.dataFormat);
+}
+
+void LoadZymed(const AnalysisSession& session, Options& o) {
+    o.dataFormat = session.system.Zymed.EcgFormat;
+    o.scale = session.system.TextScale;
+}
+
+void WriteChartAndText(common::IniFile& ini, const AnalysisSession& session) {
+    WriteColumns(ini, k::kChartFormat, session.system.Chart);
+    WriteColumns(ini, k::kTextFormat, session.system.Text);
+}
+
+void WriteNothing(common::IniFile&, const AnalysisSession&) {}
+
+}  // namespace format_parts
 
 }  // namespace shell::convert

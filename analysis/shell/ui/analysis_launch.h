@@ -47,7 +47,8 @@ public:
     virtual bool Preferences(int page) = 0;        // the preferences dialog on `page`; true when accepted
     virtual void ApplyPreferenceSet(int set) = 0;  // ActivePreferenceSet := set, and the tachogram follows
     virtual void About() = 0;
-    virtual void HelpContents() = 0;
+    // Starts the help program; when it is missing, an information box says `missingMessage`.
+    virtual void HelpContents(const QString& missingMessage) = 0;
     virtual void ExitProgram() = 0;        // FileExit (asks)
     virtual int ReportFormat() const = 0;  // 0 A4, 1 Letter
 };

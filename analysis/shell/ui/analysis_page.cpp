@@ -254,7 +254,8 @@ void AnalysisPageBase::FinishFrame() {
     if (parts_ & PagePart::Navigation)
         AddItem(
             f, "Close1", QStringLiteral("Clo&se"), [this] { TachogramClick(); }, QKeySequence::fromString("Ctrl+Q"));
-    AddItem(f, "Exit1", QStringLiteral("Exit"), [this] { ExitClick(); });
+    AddItem(
+        f, "Exit1", QStringLiteral("E&xit"), [this] { ExitClick(); }, QKeySequence::fromString("Ctrl+X"));
     // The chart editor works on the page's picture chart; a page with a menu of its own for it keeps that one.
     if ((parts_ & PagePart::Picture) && !action(QStringLiteral("ChartEditor2"))) {
         if (auto* options = menuBar_->findChild<QMenu*>(QStringLiteral("Options1")))
@@ -295,7 +296,9 @@ void AnalysisPageBase::Preferences1Click() {
 
 void AnalysisPageBase::About1Click() { host_.About(); }
 
-void AnalysisPageBase::HelpContents1Click() { host_.HelpContents(); }
+void AnalysisPageBase::HelpContents1Click() {
+    host_.HelpContents(QStringLiteral("Tarvolin Qumo Help file is NOT installed on this computer!"));
+}
 
 // ------------------------------------------------------------------------------------ print, save, picture
 

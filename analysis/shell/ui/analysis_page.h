@@ -26,12 +26,12 @@
 //            const common_ui::ReportDocument* PrepareReport(int reportFormat) override;   // Print, Preview
 //            void SaveResults() override;                                         // File > Save As
 //            QCustomPlot* PictureChart() override { return chart_; }             // Copy, Save as BMP
-//            int PreferencesPage() const override { return 3; }                  // its preferences page
+//            int PreferencesPage() const override { return desktop::kHistogramPage; }  // its preferences page
 //            void MarkersChanged() override;                                     // redraw marker lines
 //        };
 //
 //    Only Opcija is needed by every page; the others have defaults (no report, no Save As, no picture,
-//    preferences page 1, nothing to redraw). Call the base's commands (SetPreferenceSet, PrintClick,
+//    the Tachogram preferences page, nothing to redraw). Call the base's commands (SetPreferenceSet, PrintClick,
 //    PreviewClick, ...) from tests as a user's click would.
 // 2. Register it: one row in StandardAnalysisPages() (analysis_pages.cpp) says its command, shortcut, tool-bar
 //    button, caption, checks and editions; the window's library sets the factory into the program's catalogue,
@@ -53,6 +53,7 @@
 #include "analysis/shell/time_axis.h"
 #include "analysis/shell/ui/analysis_launch.h"
 #include "analysis/shell/ui/analysis_pages.h"
+#include "analysis/shell/ui/desktop_pages.h"
 
 #include <QFlags>
 #include <QWidget>
@@ -157,8 +158,8 @@ protected:
     // A page of an AWAKE and a SLEEP chart returns the SLEEP one: its picture commands then name the chart they
     // take, and each SLEEP command follows its AWAKE one.
     virtual QCustomPlot* SleepPictureChart() { return nullptr; }
-    virtual int PreferencesPage() const { return 1; }  // page of the preferences dialog for this page
-    virtual void MarkersChanged() {}                   // the markers were shown or hidden: redraw their lines
+    virtual int PreferencesPage() const { return desktop::kTachogramPage; }  // its page of the preferences dialog
+    virtual void MarkersChanged() {}  // the markers were shown or hidden: redraw their lines
     // Leaving for the tachogram: the host's return by default (the data editor cancels its edits instead).
     virtual void ReturnToHost();
     // Just before Open hands over to the main window's Open.

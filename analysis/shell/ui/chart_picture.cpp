@@ -15,7 +15,32 @@
 
 namespace shell_ui {
 
+namespace {
+
+// The cursor line follows the mouse on the screen only: while a picture is made its layer is hidden.
+class CursorLayerHidden {
+public:
+    explicit CursorLayerHidden(QCustomPlot& chart) : layer_(chart.layer(QStringLiteral("cursor"))) {
+        if (layer_) {
+            wasVisible_ = layer_->visible();
+            layer_->setVisible(false);
+        }
+    }
+    ~CursorLayerHidden() {
+        if (layer_) layer_->setVisible(wasVisible_);
+    }
+    CursorLayerHidden(const CursorLayerHidden&) = delete;
+    CursorLayerHidden& operator=(const CursorLayerHidden&) = delete;
+
+private:
+    QCPLayer* layer_;
+    bool wasVisible_ = true;
+};
+
+}  // namespace
+
 void CopyChartToClipboard(QCustomPlot& chart, const QString& title) {
+    const CursorLayerHidden noCursor(chart);
     const int w = chart.width(), h = chart.height();
     QByteArray svg;
     {
@@ -57,7 +82,11 @@ void SaveChartAsBmp(QCustomPlot& chart, const QString& resultsFolder, QWidget* p
     // file of that name as it was.
     QBuffer bmp;
     bmp.open(QIODevice::WriteOnly);
-    bool written = chart.toPixmap(chart.width(), chart.height()).save(&bmp, "BMP");
+    bool written = false;
+    {
+        const CursorLayerHidden noCursor(chart);
+        written = chart.toPixmap(chart.width(), chart.height()).save(&bmp, "BMP");
+    }
     if (written) {
         try {
             common::WriteFileAtomic(path.toStdString(),

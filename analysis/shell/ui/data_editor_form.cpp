@@ -2,6 +2,7 @@
 
 #include "analysis/shell/preference_keys.h"
 #include "analysis/shell/tachogram_view.h"
+#include "analysis/shell/ui/desktop_pages.h"
 #include "analysis/shell/ui/main_window_state.h"
 #include "analysis/shell/ui/marker_bar.h"
 #include "analysis/shell/ui/record_dialogs.h"
@@ -34,8 +35,6 @@ namespace {
 constexpr double kPointsSpan = 60.0;  // s: points of the modified series shown at or below this visible span
 constexpr double kValuesSpan = 30.0;  // s: and their values
 constexpr int kMaxValueMarks = 400;   // a guard for very short intervals
-
-constexpr int kPreferencesPage = 10;  // the editor's page of the preferences dialog
 
 }  // namespace
 
@@ -491,7 +490,7 @@ void TDataEditorForm::OnMouseMoved(double key) {
     Markers()->ShowMarkerNear(m, axis_, key);
 }
 
-int TDataEditorForm::PreferencesPage() const { return kPreferencesPage; }
+int TDataEditorForm::PreferencesPage() const { return desktop::kDataEditorPage; }
 
 void TDataEditorForm::ReturnToHost() { Host().TimedomainOldplot(); }
 

@@ -7,13 +7,20 @@
 #include "analysis/shell/ui/preferences_dialog.h"
 #include "analysis/shell/ui/tachogram_chart.h"
 #include "common/ui/chart_editor_dialog.h"
+#include "common/numbers.h"
 #include "common/ui/colours.h"
+#include "common/ui/numeric_edit.h"
+
+#include <algorithm>
+#include <cstdint>
 
 namespace shell_ui {
 
 namespace pk = shell::pref;
 
 namespace {
+
+constexpr int kARSpectrumPage = 8;
 
 TMainForm* MainFormOf(QObject* object) {
     for (QObject* o = object; o; o = o->parent()) {
@@ -42,9 +49,19 @@ TDesktopForm& DesktopForm(TMainForm& form) {
 bool RunPreferences(TMainForm& form, int page) {
     TDesktopForm& dialog = DesktopForm(form);
     if (page == 4) return dialog.ExecuteSystemPage(form.Session());
-    return dialog.ExecuteChartPage(
+    // The AR Spectrum page also shows the grid resolution of the AR spectra, 1 / ARPointsPerHz, and sets it on OK.
+    shell::SystemSettings& sys = form.Session().system;
+    const bool arPage = page == kARSpectrumPage;
+    if (arPage) dialog.resEdit()->setValue(1.0 / std::max(1, sys.ARPointsPerHz));
+    const bool accepted = dialog.ExecuteChartPage(
         page, form.Session().settings, [&form](const shell::PreferenceSet& p) { PreviewOnTachogram(form, p); },
         [&form] { form.Opcija(); });
+    if (accepted && arPage) {
+        const double resolution = dialog.resEdit()->value();
+        if (resolution > 0)
+            sys.ARPointsPerHz = static_cast<int>(std::clamp<std::int64_t>(common::Round(1.0 / resolution), 1, 10000));
+    }
+    return accepted;
 }
 
 void InstallDesktopHooks(MainFormHooks& hooks) {

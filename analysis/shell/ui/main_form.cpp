@@ -377,13 +377,14 @@ void TMainForm::BuildMenus() {
     formats->setObjectName(QStringLiteral("DefaultInputFormat1"));
     auto* group = new QActionGroup(this);
     group->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
-    for (int n = 0; n < 14; ++n) {
+    const int formatCount = static_cast<int>(Formats().size());
+    for (int n = 0; n < formatCount; ++n) {
         QAction* a = formats->addAction(QString());
         a->setObjectName(QStringLiteral("w%1").arg(n));
         a->setCheckable(true);
         group->addAction(a);
         connect(a, &QAction::triggered, this, [this, n] { SetInputFormat(n + 1); });
-        formatItems_[static_cast<std::size_t>(n)] = a;
+        formatItems_.push_back(a);
     }
     file->addSeparator();
     add(file, "FileExitItem", QStringLiteral("E&xit"), &F::FileExit, QKeySequence(QStringLiteral("Ctrl+X")));

@@ -14,7 +14,6 @@
 #include <QMainWindow>
 #include <QStringList>
 
-#include <array>
 #include <memory>
 #include <vector>
 
@@ -65,6 +64,8 @@ public:
     SettingsBinding& Settings() { return *settings_; }
     MainFormHooks& Hooks() { return parts_->hooks; }
     const AnalysisCatalogue& Pages() const { return parts_->pages; }
+    // The rows of the Open dialog's file types, with the text format's extension in force.
+    std::vector<shell::InputFormatInfo> Formats() const;
 
     // ---- opening and loading
     void FileOpen();
@@ -119,6 +120,8 @@ public:
     void CopytoClipboard1Click();
     void ChartEditor2Click();
     void HelpContents1Click();
+    // The help program, or an information box with `missingMessage` when it is not installed.
+    void StartHelp(const QString& missingMessage);
     void About2Click();
     void SetInputFormat(int format);  // w0Click .. w13Click
     void VrstaVhoda();
@@ -218,7 +221,7 @@ private:
     QMenu* recentMenu_ = nullptr;
     QMenu* analyseMenu_ = nullptr;
     QStringList recent_;
-    std::array<QAction*, 14> formatItems_{};
+    std::vector<QAction*> formatItems_;  // one per row of the input-format table
 
     PeriodDialog* periodDlg_ = nullptr;
     YScaleDialog* yscaleDlg_ = nullptr;

@@ -4,6 +4,7 @@
 #include "analysis/shell/input_formats.h"
 #include "analysis/shell/rri_file.h"
 #include "analysis/shell/ui/chart_picture.h"
+#include "analysis/shell/ui/desktop_pages.h"
 #include "analysis/shell/ui/main_form.h"
 #include "analysis/shell/ui/settings_binding.h"
 #include "common/file_util.h"
@@ -61,10 +62,14 @@ void TMainForm::ChartEditor2Click() {
 }
 
 void TMainForm::HelpContents1Click() {
+    StartHelp(QStringLiteral("Tarvolin Qumo help file is NOT installed on this computer!"));
+}
+
+void TMainForm::StartHelp(const QString& missingMessage) {
     const QString help =
         QDir(QString::fromStdString(session_.folders.ProgramDir)).filePath(QStringLiteral("Darerazo_Zeve.exe"));
     if (common::FileCanOpen(help.toStdString()) && platform::StartDetached(help.toStdString())) return;
-    common_ui::Inform(this, QStringLiteral("Tarvolin Qumo help file is NOT installed on this computer!"));
+    common_ui::Inform(this, missingMessage);
 }
 
 void TMainForm::About2Click() {
@@ -84,8 +89,8 @@ void TMainForm::SetInputFormat(int format) {
 }
 
 void TMainForm::VrstaVhoda() {
-    const std::vector<shell::InputFormatInfo> formats = shell::InputFormats(session_.system.TextFileExtension);
-    for (std::size_t i = 0; i < formatItems_.size(); ++i) {
+    const std::vector<shell::InputFormatInfo> formats = Formats();
+    for (std::size_t i = 0; i < formatItems_.size() && i < formats.size(); ++i) {
         QAction* a = formatItems_[i];
         a->setText(QString::fromStdString(formats[i].title));
         a->setChecked(formats[i].code == session_.facts.InputFormat);
@@ -104,24 +109,24 @@ void TMainForm::SetPreferenceSet(int set) {
 
 void TMainForm::Preferences1Click() {
     if (session_.settings.ActivePreferenceSet != 3) return;
-    state_.DesktopPage = 1;
+    state_.DesktopPage = desktop::kTachogramPage;
     if (!Hooks().preferences) {
         ShowCommandPlaceholder(QStringLiteral("Preferences"));
         return;
     }
-    Hooks().preferences(*this, 1);
+    Hooks().preferences(*this, desktop::kTachogramPage);
     // Accepted or not, the stored set is applied again (Cancel undoes what the dialog showed live).
     Opcija();
     chart_->Redraw();
 }
 
 void TMainForm::System1Click() {
-    state_.DesktopPage = 4;
+    state_.DesktopPage = desktop::kSystemPage;
     if (!Hooks().preferences) {
         ShowCommandPlaceholder(QStringLiteral("System settings"));
         return;
     }
-    if (Hooks().preferences(*this, 4)) {
+    if (Hooks().preferences(*this, desktop::kSystemPage)) {
         settings_->WriteSystemPage();
         VrstaVhoda();
     }

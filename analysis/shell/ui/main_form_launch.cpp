@@ -82,7 +82,7 @@ void MainFormLaunch::ApplyPreferenceSet(int set) { form_.SetPreferenceSet(set); 
 
 void MainFormLaunch::About() { form_.About2Click(); }
 
-void MainFormLaunch::HelpContents() { form_.HelpContents1Click(); }
+void MainFormLaunch::HelpContents(const QString& missingMessage) { form_.StartHelp(missingMessage); }
 
 void MainFormLaunch::FileOpen() { form_.FileOpen(); }
 
@@ -90,15 +90,15 @@ void MainFormLaunch::ExitProgram() { form_.FileExit(); }
 
 int MainFormLaunch::ReportFormat() const { return form_.Session().system.ReportFormat; }
 
-QCustomPlot* MainFormLaunch::Chart3() {
-    if (!chart3_) {
-        chart3_ = new QCustomPlot(&form_);
-        chart3_->setObjectName(QStringLiteral("Chart3"));
-        chart3_->setVisible(false);
-        chart3_->resize(0, 0);
-        NarisiLogo(*chart3_);
+QCustomPlot* MainFormLaunch::LogoChart() {
+    if (!logoChart_) {
+        logoChart_ = new QCustomPlot(&form_);
+        logoChart_->setObjectName(QStringLiteral("Chart3"));
+        logoChart_->setVisible(false);
+        logoChart_->resize(0, 0);
+        NarisiLogo(*logoChart_);
     }
-    return chart3_;
+    return logoChart_;
 }
 
 void MainFormLaunch::PrintTachogram(bool preview) {
@@ -106,7 +106,7 @@ void MainFormLaunch::PrintTachogram(bool preview) {
     if (preview && previewBusy_) return;
     QCustomPlot* chart2 = form_.NarisiTimeDiagram();
     const TachogramReportFields fields = TachogramReportFieldsOf(form_.Session(), QDateTime::currentDateTime());
-    const std::unique_ptr<TachogramReportLayout> layout = PrintForm2Click(ReportFormat(), fields, chart2, Chart3());
+    const std::unique_ptr<TachogramReportLayout> layout = PrintForm2Click(ReportFormat(), fields, chart2, LogoChart());
     if (preview) {
         common_ui::PreviewDocument(layout->QuickRep1(), &form_, &previewBusy_);
         return;

@@ -38,7 +38,7 @@ public:
     bool Preferences(int page) override;
     void ApplyPreferenceSet(int set) override;
     void About() override;
-    void HelpContents() override;
+    void HelpContents(const QString& missingMessage) override;
     void ExitProgram() override;
     int ReportFormat() const override;
 
@@ -46,13 +46,13 @@ public:
     void PrintTachogram(bool preview);
     // FilePrintSetup: the printer dialog, then a repaint of the tachogram.
     void FilePrintSetup();
-    // The logo chart (Chart3), drawn once by NarisiLogo.
-    QCustomPlot* Chart3();
+    // The logo chart (traced as "Chart3"), drawn once by NarisiLogo.
+    QCustomPlot* LogoChart();
 
 private:
     TMainForm& form_;
     shell::PeriodCheckCache cache_;
-    QCustomPlot* chart3_ = nullptr;
+    QCustomPlot* logoChart_ = nullptr;
     bool previewBusy_ = false;
 };
 

@@ -28,23 +28,25 @@ constexpr int kRecentMax = 10;
 }  // namespace
 
 void TMainForm::FileOpen() {
-    const std::vector<std::string> filters = shell::OpenDialogFilters(session_.system.TextFileExtension);
+    const std::vector<shell::InputFormatInfo> formats = Formats();
     QStringList qfilters;
-    for (const std::string& f : filters) qfilters << QString::fromStdString(f);
-    const std::vector<shell::InputFormatInfo> formats = shell::InputFormats(session_.system.TextFileExtension);
+    for (const std::string& f : shell::OpenDialogFilters(formats)) qfilters << QString::fromStdString(f);
+    const int formatCount = static_cast<int>(formats.size());
     int filterIndex = session_.facts.InputFormat;
     QString folder = QString::fromStdString(session_.folders.DataDir);
     for (;;) {
         QString chosen =
             common_ui::Prompts().OpenFileName(this, QStringLiteral("Open"), folder, qfilters, &filterIndex);
         if (chosen.isEmpty()) return;  // cancelled: everything stays as it was
-        if (filterIndex < 1 || filterIndex > 14) filterIndex = 1;
+        if (filterIndex < 1 || filterIndex > formatCount) filterIndex = 1;
         folder = QFileInfo(chosen).absolutePath();
         QString rri = chosen;
         std::vector<shell::convert::Diagnostic> notices;
         if (filterIndex != 1) {
             ConversionHooks hooks;
-            hooks.writeSettings = [this](int code) { settings_->WriteConverterSettings(code); };
+            hooks.writeSettings = [this](const shell::convert::FormatSettings& settings) {
+                settings_->WriteConverterSettings(settings);
+            };
             auto converted =
                 ConvertForOpen(this, session_, formats[static_cast<std::size_t>(filterIndex - 1)], chosen, hooks);
             if (!converted) continue;  // refused or cancelled: the Open dialog again, nothing written
@@ -58,6 +60,10 @@ void TMainForm::FileOpen() {
         }
         return;
     }
+}
+
+std::vector<shell::InputFormatInfo> TMainForm::Formats() const {
+    return parts_->formats(session_.system.TextFileExtension);
 }
 
 bool TMainForm::FileNalozi(const QString& fileName, int inputFormat) {

@@ -85,7 +85,7 @@ void TMainForm::Opcija() {
         session_.folders.ResultsDir = session_.folders.ProgramDir + "/RRIsamples";
     }
 
-    const shell::PreferenceSet& common = set.CommonSettings;
+    const shell::CommonTable& common = set.CommonSettings;
     state_.ShowGrid = pk::Get(common, pk::common::ShowGrid);
     action(QStringLiteral("Grid1"))->setChecked(state_.ShowGrid);
     state_.ShowTimeSegments = pk::Get(common, pk::common::ShowTimeSegments);
@@ -113,7 +113,7 @@ void TMainForm::Opcija() {
 }
 
 void TMainForm::ApplySegmentSettings() {
-    const shell::PreferenceSet& common = session_.settings.CommonSettings;
+    const shell::CommonTable& common = session_.settings.CommonSettings;
     session_.periods.SegmentLength = pk::Get(common, pk::common::SegmentLength);
     session_.periods.SegmentDivisor =
         session_.identity.EditionNoNavigation ? pk::Get(common, pk::common::SegmentDivisor) : 1;

@@ -184,7 +184,7 @@ void TDesktopForm::BuildChartPage(int page) {
         auto* box = new QCheckBox(QString::fromLatin1(f.caption), group);
         box->setObjectName(QString::fromLatin1(f.name));
         options->addWidget(box);
-        if (page == 1) connect(box, &QCheckBox::toggled, this, [this] { NotifyLive(); });
+        if (page == desktop::kTachogramPage) connect(box, &QCheckBox::toggled, this, [this] { NotifyLive(); });
     }
     auto* choices = new QGridLayout;
     choices->setHorizontalSpacing(6);
@@ -198,7 +198,7 @@ void TDesktopForm::BuildChartPage(int page) {
         connect(combo, &QComboBox::currentIndexChanged, this, [this, page](int index) {
             if (loading_) return;
             recordedDirection_[page] = index;
-            if (page == 1) NotifyLive();
+            if (page == desktop::kTachogramPage) NotifyLive();
         });
     }
     if (layout.patternName) {
@@ -212,7 +212,7 @@ void TDesktopForm::BuildChartPage(int page) {
             if (!loading_) recordedPattern_ = index;
         });
     }
-    if (page == 8) {
+    if (page == desktop::kArPage) {
         auto* label = new QLabel(QStringLiteral("Resolution (Hz):"), group);
         resEdit_ = new common_ui::NumericEdit(group);
         resEdit_->setObjectName(QStringLiteral("resEdit"));
@@ -231,7 +231,7 @@ void TDesktopForm::BuildChartPage(int page) {
         if (!layout.flags.empty()) options->addSpacing(6);
         options->addLayout(choices);
     }
-    if (page == 3) {
+    if (page == desktop::kSegmentedStatisticsPage) {
         auto* note = new QLabel(QStringLiteral("Note: Legend Back Color is identical with PlotBack"), group);
         note->setWordWrap(true);
         note->setMaximumWidth(200);
@@ -239,9 +239,9 @@ void TDesktopForm::BuildChartPage(int page) {
         options->addWidget(note);
     }
     options->addStretch();
-    if (!layout.flags.empty() || choiceRow > 0 || page == 3) row->addLayout(options);
+    if (!layout.flags.empty() || choiceRow > 0 || page == desktop::kSegmentedStatisticsPage) row->addLayout(options);
 
-    if (page == 5) {
+    if (page == desktop::kHistogramPage) {
         // "Pattern:" applies to the flat fill only; a rectangular gradient replaces it.
         auto* rect = findChild<QCheckBox*>(QStringLiteral("CheckRG"));
         connect(rect, &QCheckBox::toggled, this, [this](bool on) {
@@ -386,7 +386,7 @@ void TDesktopForm::LoadPage(int page, const shell::PreferenceSet& set) {
     if (layout->patternName) {
         findChild<QComboBox*>(QString::fromLatin1(layout->patternName))->setCurrentIndex(pk::Get(set, layout->pattern));
     }
-    if (page == 5) {
+    if (page == desktop::kHistogramPage) {
         const bool rect = findChild<QCheckBox*>(QStringLiteral("CheckRG"))->isChecked();
         findChild<QLabel*>(QStringLiteral("PatternLabel"))->setEnabled(!rect);
         findChild<QComboBox*>(QStringLiteral("ComboPattern"))->setEnabled(!rect);
@@ -418,9 +418,9 @@ void TDesktopForm::StorePage(int page, shell::PreferenceSet& set) const {
 }
 
 void TDesktopForm::NotifyLive() {
-    if (loading_ || !live_ || page_ != 1 || !livePreview_ || !liveBase_) return;
+    if (loading_ || !live_ || page_ != desktop::kTachogramPage || !livePreview_ || !liveBase_) return;
     shell::PreferenceSet preview = *liveBase_;
-    StorePage(1, preview);
+    StorePage(desktop::kTachogramPage, preview);
     livePreview_(preview);
 }
 
@@ -435,7 +435,7 @@ bool TDesktopForm::ExecuteChartPage(int page, shell::Settings& settings, const L
     setWindowTitle(QString::fromLatin1(captions[active - 1]));
     LoadPage(page, settings.PreferenceSets[active]);
 
-    livePreview_ = page == 1 ? live : LivePreview{};
+    livePreview_ = page == desktop::kTachogramPage ? live : LivePreview{};
     liveBase_ = &settings.PreferenceSets[active];
     NotifyLive();  // the tachogram takes the page's gradient at once
 
@@ -487,7 +487,7 @@ bool TDesktopForm::ExecuteSystemPage(shell::AnalysisSession& session) {
 
 void TDesktopForm::ButtonOKClick() {
     if (page_ == desktop::kSystemPage && !SystemPageValid()) return;
-    if (page_ == 8 && !resEdit_->Validate()) return;
+    if (page_ == desktop::kArPage && !resEdit_->Validate()) return;
     accept();
 }
 

@@ -17,7 +17,7 @@ std::vector<PageLayout> MakePages() {
 
     {
         namespace k = pk::tacho;
-        PageLayout p{1, "Tachogram", {}, {}, {}};
+        PageLayout p{kTachogramPage, "Tachogram", {}, {}, {}};
         p.colours = {{"Edit1", "&Plot", k::Plot},           {"Edit2", "Pa&nel", k::Panel},
                      {"Edit48", "End Color", k::EndColour}, {"Edit3", "Plot&Back", k::PlotBack},
                      {"Edit4", "&Grid", k::Grid},           {"Edit5", "&Axis", k::Axis},
@@ -32,7 +32,7 @@ std::vector<PageLayout> MakePages() {
     }
     {
         namespace k = pk::stats;
-        PageLayout p{2, "Statistics", {}, {}, {}};
+        PageLayout p{kStatisticsPage, "Statistics", {}, {}, {}};
         p.colours = {{"SPanelEdit", "Panel", k::Panel},
                      {"SGridEdit", "Subtitles Back", k::SubtitlesBack},
                      {"STitleEdit", "Title", k::Title},
@@ -41,7 +41,7 @@ std::vector<PageLayout> MakePages() {
     }
     {
         namespace k = pk::segstats;
-        PageLayout p{3, "Segmented Statistics", {}, {}, {}};
+        PageLayout p{kSegmentedStatisticsPage, "Segmented Statistics", {}, {}, {}};
         p.colours = {{"Edit103", "Pa&nel", k::Panel},
                      {"Edit104", "End Color", k::EndColour},
                      {"Edit102", "Plot&Back", k::PlotBack},
@@ -63,7 +63,7 @@ std::vector<PageLayout> MakePages() {
     }
     {
         namespace k = pk::histogram;
-        PageLayout p{5, "Histogram", {}, {}, {}};
+        PageLayout p{kHistogramPage, "Histogram", {}, {}, {}};
         p.colours = {{"Edit148", "Pa&nel", k::Panel},
                      {"Edit149", "End Color", k::EndColour},
                      {"Edit147", "Plot&1 Back", k::Plot1Back},
@@ -89,7 +89,7 @@ std::vector<PageLayout> MakePages() {
     }
     {
         namespace k = pk::fft;
-        PageLayout p{6, "FFT", {}, {}, {}};
+        PageLayout p{kFftPage, "FFT", {}, {}, {}};
         p.colours = {{"Edit79", "Pa&nel", k::Panel},
                      {"Edit86", "End Color", k::EndColour},
                      {"Edit80", "Plot&1 Back", k::Plot1Back},
@@ -115,7 +115,7 @@ std::vector<PageLayout> MakePages() {
     }
     {
         namespace k = pk::ar;
-        PageLayout p{8, "AR Spectrum", {}, {}, {}};
+        PageLayout p{kArPage, "AR Spectrum", {}, {}, {}};
         p.colours = {{"Edit14", "Pa&nel", k::Panel},
                      {"Edit21", "End Color", k::EndColour},
                      {"Edit17", "Plot&1 Back", k::Plot1Back},
@@ -138,7 +138,7 @@ std::vector<PageLayout> MakePages() {
     }
     {
         namespace k = pk::scatter;
-        PageLayout p{9, "Scatterogram", {}, {}, {}};
+        PageLayout p{kScatterPage, "Scatterogram", {}, {}, {}};
         p.colours = {{"Edit25", "Pa&nel", k::Panel},
                      {"Edit30", "End Color", k::EndColour},
                      {"Edit28", "Plot&1 Back", k::Plot1Back},
@@ -163,7 +163,7 @@ std::vector<PageLayout> MakePages() {
     }
     {
         namespace k = pk::editor;
-        PageLayout p{10, "Data Editor", {}, {}, {}};
+        PageLayout p{kDataEditorPage, "Data Editor", {}, {}, {}};
         p.colours = {{"Edit43", "Panel", k::Panel},
                      {"Edit40", "Plot&Back", k::PlotBack},
                      {"Edit39", "Original Data", k::OriginalData},

@@ -4,6 +4,7 @@
 // controls from this table and copies values in and out by it, so a control and its key cannot drift apart.
 
 #include "analysis/shell/preference_keys.h"
+#include "analysis/shell/ui/desktop_pages.h"
 
 #include <vector>
 
@@ -29,7 +30,7 @@ struct BandControl {
 };
 
 struct PageLayout {
-    int page;           // DesktopPage number
+    Page page;          // DesktopPage number
     const char* title;  // tab caption
     std::vector<ColourControl> colours;
     std::vector<BandControl> bands;
@@ -40,10 +41,10 @@ struct PageLayout {
     shell::pref::PatternKey pattern{0};
 };
 
-inline constexpr int kSystemPage = 4;
-
-// Page numbers in tab order (7 is not used).
-inline constexpr int kPageNumbers[] = {1, 2, 3, 4, 5, 6, 8, 9, 10};
+// The pages in tab order.
+inline constexpr Page kPageNumbers[] = {kTachogramPage, kStatisticsPage, kSegmentedStatisticsPage,
+                                        kSystemPage,    kHistogramPage,  kFftPage,
+                                        kArPage,        kScatterPage,    kDataEditorPage};
 
 // The chart pages (all but the System page), in tab order.
 const std::vector<PageLayout>& ChartPages();

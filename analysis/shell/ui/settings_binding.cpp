@@ -72,8 +72,8 @@ void SettingsBinding::WriteMarkersShown() {
 
 void SettingsBinding::WriteSystemPage() { shell::WriteSystemCommandSettings(impl_->run.SystemIni, session_); }
 
-void SettingsBinding::WriteConverterSettings(int inputFormat) {
-    shell::convert::WriteFormatSettings(impl_->run.SystemIni, session_, inputFormat);
+void SettingsBinding::WriteConverterSettings(const shell::convert::FormatSettings& format) {
+    shell::convert::WriteFormatSettings(impl_->run.SystemIni, session_, format);
 }
 
 void SettingsBinding::SaveAtExit(const std::function<bool(const std::string& question)>& ask) {

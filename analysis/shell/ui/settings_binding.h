@@ -3,6 +3,7 @@
 // settings file (read at start-up, single keys written at once by some commands, everything written at exit by
 // the save policy).
 
+#include "analysis/shell/convert/format_settings.h"
 #include "analysis/shell/session.h"
 #include "analysis/shell/ui/main_window_state.h"
 
@@ -33,13 +34,13 @@ public:
     std::string ProductVersion() const { return productVersion_; }
 
     // Keys written at once by commands.
-    void WriteDataDirAndFormat();                  // every open: System/Data directory and System/default format
-    void WriteInputFormat();                       // default-input-format menu
-    void WriteScreen();                            // preference-set commands: System/screen
-    void WriteTimeFormat();                        // Elapsed/Actual: System/time format
-    void WriteMarkersShown();                      // Markers/show
-    void WriteSystemPage();                        // the System dialog's keys
-    void WriteConverterSettings(int inputFormat);  // the options a converter's dialog confirmed
+    void WriteDataDirAndFormat();  // every open: System/Data directory and System/default format
+    void WriteInputFormat();       // default-input-format menu
+    void WriteScreen();            // preference-set commands: System/screen
+    void WriteTimeFormat();        // Elapsed/Actual: System/time format
+    void WriteMarkersShown();      // Markers/show
+    void WriteSystemPage();        // the System dialog's keys
+    void WriteConverterSettings(const shell::convert::FormatSettings& format);  // what a converter's dialog confirmed
 
     // Exit: writes the values of the run into the system settings, then applies the save policy. `ask` answers
     // the question it is given ("Save Setting Changes?") under policy 2. Throws common::UserError when a file

@@ -31,18 +31,18 @@ public:
 
 protected:
     void Opcija(const shell::PreferenceSet& set) override;
-    int PreferencesPage() const override { return 8; }
+    int PreferencesPage() const override { return shell_ui::desktop::kArPage; }
     void Recompute() override;
     bool Normalized() const override { return options_.ARNormalized; }
     void SetNormalized(bool on) override;
     double ReadoutValue(int period, double frequency) const override { return results_[period].ReadoutAt(frequency); }
     bool ComposedBandMessages() const override { return true; }
-    shell::pref::FlagKey GridKey() const override { return spectral::key::ARShowGrid; }
-    shell::pref::IntKey TableLeftKey() const override { return spectral::key::ARTableLeft; }
-    shell::pref::IntKey TableTopKey() const override { return spectral::key::ARTableTop; }
-    shell::pref::FlagKey ResultsKey() const override { return spectral::key::ARShowResults; }
+    shell::pref::CommonFlagKey GridKey() const override { return spectral::key::ARShowGrid; }
+    shell::pref::CommonIntKey TableLeftKey() const override { return spectral::key::ARTableLeft; }
+    shell::pref::CommonIntKey TableTopKey() const override { return spectral::key::ARTableTop; }
+    shell::pref::CommonFlagKey ResultsKey() const override { return spectral::key::ARShowResults; }
     std::string ExportText(spectral::ExportForm form) override;
-    shell::pref::IntKey ExportFormKey() const override { return spectral::key::ARExportForm; }
+    shell::pref::CommonIntKey ExportFormKey() const override { return spectral::key::ARExportForm; }
     SpectrumReportFields ReportFields() const override;
     SpectrumReportGeometry ReportGeometry(common_ui::Paper paper) const override { return ARReportGeometry(paper); }
 

@@ -23,8 +23,8 @@ namespace key = spectral::key;
 
 namespace {
 
-const pk::FlagKey kAutoKeys[3] = {key::FFTAmplAuto, key::FFTRmsAuto, key::FFTPowerAuto};
-const pk::FlagKey kAutoKeysNU[3] = {key::FFTAmplAutoNU, key::FFTRmsAutoNU, key::FFTPowerAutoNU};
+const pk::CommonFlagKey kAutoKeys[3] = {key::FFTAmplAuto, key::FFTRmsAuto, key::FFTPowerAuto};
+const pk::CommonFlagKey kAutoKeysNU[3] = {key::FFTAmplAutoNU, key::FFTRmsAutoNU, key::FFTPowerAutoNU};
 
 }  // namespace
 
@@ -421,8 +421,10 @@ SpectrumReportFields TFFTAnForm::ReportFields() const {
         for (int i = 0; i < 5; ++i)
             f.ratios[static_cast<std::size_t>(p - 1)][static_cast<std::size_t>(i)] =
                 QString::fromStdString(texts[static_cast<std::size_t>(i)]);
-        for (const std::string& line : spectral::ReportBandLines(bands, {&r.bands, r.totals}))
-            f.bandLines[static_cast<std::size_t>(p - 1)] << QString::fromStdString(line);
+        for (const spectral::GridRow& row : spectral::ReportBandRows(bands, {&r.bands, r.totals})) {
+            auto& cells = f.bandRows[static_cast<std::size_t>(p - 1)].emplace_back();
+            for (std::size_t c = 0; c < cells.size(); ++c) cells[c] = QString::fromStdString(row[c]);
+        }
     }
     return f;
 }

@@ -45,19 +45,19 @@ public:
 
 protected:
     void Opcija(const shell::PreferenceSet& set) override;
-    int PreferencesPage() const override { return 6; }
+    int PreferencesPage() const override { return shell_ui::desktop::kFftPage; }
     void Recompute() override;
     bool Normalized() const override { return options_.FFTNormalized; }
     void SetNormalized(bool on) override;
     double ReadoutValue(int period, double frequency) const override;
     double SmoothReadoutValue(int period, double frequency) const override;
     bool ComposedBandMessages() const override { return false; }
-    shell::pref::FlagKey GridKey() const override { return spectral::key::FFTShowGrid; }
-    shell::pref::IntKey TableLeftKey() const override { return spectral::key::FFTGridLeft; }
-    shell::pref::IntKey TableTopKey() const override { return spectral::key::FFTGridTop; }
-    shell::pref::FlagKey ResultsKey() const override { return spectral::key::FFTShowResults; }
+    shell::pref::CommonFlagKey GridKey() const override { return spectral::key::FFTShowGrid; }
+    shell::pref::CommonIntKey TableLeftKey() const override { return spectral::key::FFTGridLeft; }
+    shell::pref::CommonIntKey TableTopKey() const override { return spectral::key::FFTGridTop; }
+    shell::pref::CommonFlagKey ResultsKey() const override { return spectral::key::FFTShowResults; }
     std::string ExportText(spectral::ExportForm form) override;
-    shell::pref::IntKey ExportFormKey() const override { return spectral::key::FFTExportForm; }
+    shell::pref::CommonIntKey ExportFormKey() const override { return spectral::key::FFTExportForm; }
     SpectrumReportFields ReportFields() const override;
     SpectrumReportGeometry ReportGeometry(common_ui::Paper paper) const override { return FftReportGeometry(paper); }
 
@@ -65,8 +65,8 @@ private:
     void SyncControls();
     void Redraw();
     void GrafAxe();
-    bool Flag(shell::pref::SwitchKey key) const { return shell::pref::Get(Common(), key); }
-    bool Flag(shell::pref::FlagKey key) const { return shell::pref::Get(Common(), key); }
+    bool Flag(shell::pref::CommonSwitchKey key) const { return shell::pref::Get(Common(), key); }
+    bool Flag(shell::pref::CommonFlagKey key) const { return shell::pref::Get(Common(), key); }
 
     spectral::FftSpectra spectra_;
     spectral::FftOptions options_;

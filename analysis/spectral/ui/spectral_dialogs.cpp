@@ -132,7 +132,7 @@ void TAreaDlgForm::accept() {
     QDialog::accept();
 }
 
-bool RunBandLimits(QWidget* parent, spectral::BandTable& bands, double& totalPowerLimit, shell::PreferenceSet& common,
+bool RunBandLimits(QWidget* parent, spectral::BandTable& bands, double& totalPowerLimit, shell::CommonTable& common,
                    bool composedMessages) {
     TAreaDlgForm dialog(parent);
     for (;;) {
@@ -241,7 +241,7 @@ void TYScARForm::CheckClick() {
     for (NumericEdit* e : {minEdit, maxEdit}) e->setEnabled(!CheckXauto->isChecked());
 }
 
-void TYScARForm::Fill(const spectral::ARAxisScales& s, const shell::PreferenceSet& common) {
+void TYScARForm::Fill(const spectral::ARAxisScales& s, const shell::CommonTable& common) {
     AmaxEdit->setValue(s.ARPSDAxisMax);
     AminEdit->setValue(s.ARPSDAxisMin);
     CheckAYauto->setChecked(shell::pref::Get(common, key::ARPSDAuto));
@@ -258,7 +258,7 @@ void TYScARForm::accept() {
     if (ValidateEnabled({AminEdit, AmaxEdit, NUAminEdit, NUAmaxEdit, minEdit, maxEdit})) QDialog::accept();
 }
 
-bool RunARAxisScale(QWidget* parent, spectral::ARAxisScales& s, shell::PreferenceSet& common) {
+bool RunARAxisScale(QWidget* parent, spectral::ARAxisScales& s, shell::CommonTable& common) {
     TYScARForm dialog(parent);
     dialog.setWindowTitle(QStringLiteral(" Axis Scale"));
     const QString scaleText = QStringLiteral("Invalid Spectrum SCALE entry!   (max<min)");
@@ -379,7 +379,7 @@ void TYscSpectForm::CheckClick() {
     enable(CheckXauto, {minEdit, maxEdit});
 }
 
-void TYscSpectForm::Fill(const spectral::FftAxisScales& s, const shell::PreferenceSet& common) {
+void TYscSpectForm::Fill(const spectral::FftAxisScales& s, const shell::CommonTable& common) {
     AmaxEdit->setValue(s.FFTAmplMax);
     AminEdit->setValue(s.FFTAmplMin);
     RmaxEdit->setValue(s.FFTRmsMax);
@@ -413,7 +413,7 @@ namespace {
 struct TypeRows {
     QCheckBox* box;
     NumericEdit *mn, *mx, *numn, *numx;
-    shell::pref::FlagKey autoKey, autoKeyNU;
+    shell::pref::CommonFlagKey autoKey, autoKeyNU;
     spectral::ScaledEntry minKey, maxKey, minKeyNU, maxKeyNU;
     double *minValue, *maxValue, *minValueNU, *maxValueNU;
     const char* message;
@@ -421,7 +421,7 @@ struct TypeRows {
 
 }  // namespace
 
-bool RunFftAxisScale(QWidget* parent, spectral::FftAxisScales& s, shell::PreferenceSet& common) {
+bool RunFftAxisScale(QWidget* parent, spectral::FftAxisScales& s, shell::CommonTable& common) {
     TYscSpectForm dialog(parent);
     dialog.setWindowTitle(QStringLiteral(" Axis Scale"));
     const TypeRows types[3] = {

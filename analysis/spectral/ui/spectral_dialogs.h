@@ -50,7 +50,7 @@ class TYScARForm : public QDialog {
     Q_OBJECT
 public:
     explicit TYScARForm(QWidget* parent = nullptr);
-    void Fill(const spectral::ARAxisScales& s, const shell::PreferenceSet& common);
+    void Fill(const spectral::ARAxisScales& s, const shell::CommonTable& common);
 
     QCheckBox *CheckAYauto = nullptr, *CheckXauto = nullptr;
     common_ui::NumericEdit *AminEdit = nullptr, *AmaxEdit = nullptr, *NUAminEdit = nullptr, *NUAmaxEdit = nullptr;
@@ -66,7 +66,7 @@ class TYscSpectForm : public QDialog {
     Q_OBJECT
 public:
     explicit TYscSpectForm(QWidget* parent = nullptr);
-    void Fill(const spectral::FftAxisScales& s, const shell::PreferenceSet& common);
+    void Fill(const spectral::FftAxisScales& s, const shell::CommonTable& common);
 
     QCheckBox *CheckAYAuto = nullptr, *CheckRYauto = nullptr, *CheckPYAuto = nullptr, *CheckXauto = nullptr;
     common_ui::NumericEdit *AminEdit = nullptr, *AmaxEdit = nullptr, *RminEdit = nullptr, *RmaxEdit = nullptr;
@@ -82,14 +82,14 @@ private:
 
 // The band-limits command: changes `bands`, `totalPowerLimit` and CommonSettings[70]. `composedMessages`: the
 // autoregressive window's message texts. Returns false when cancelled.
-bool RunBandLimits(QWidget* parent, spectral::BandTable& bands, double& totalPowerLimit, shell::PreferenceSet& common,
+bool RunBandLimits(QWidget* parent, spectral::BandTable& bands, double& totalPowerLimit, shell::CommonTable& common,
                    bool composedMessages);
 
 // The model-order / smooth-index command: on OK `value` := the entry. Returns false when cancelled.
 bool RunIndexDialog(QWidget* parent, int& value, const QString& caption, const QString& label);
 
 // The axis-scale commands. Return false when cancelled (nothing more was stored).
-bool RunARAxisScale(QWidget* parent, spectral::ARAxisScales& scales, shell::PreferenceSet& common);
-bool RunFftAxisScale(QWidget* parent, spectral::FftAxisScales& scales, shell::PreferenceSet& common);
+bool RunARAxisScale(QWidget* parent, spectral::ARAxisScales& scales, shell::CommonTable& common);
+bool RunFftAxisScale(QWidget* parent, spectral::FftAxisScales& scales, shell::CommonTable& common);
 
 }  // namespace spectral_ui

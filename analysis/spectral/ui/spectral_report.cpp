@@ -4,6 +4,9 @@
 
 #include <qcustomplot.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace spectral_ui {
 
 namespace {
@@ -16,6 +19,38 @@ QRectF Px(double left, double top, double width, double height) {
 
 common_ui::ReportFont Sans(double px, bool bold = false, bool underline = false, bool italic = false) {
     return common_ui::ReportFont{shell_ui::kReportSans, px, bold, underline, italic};
+}
+
+// Width of a text on the page in layout pixels.
+double WidthPx(const common_ui::ReportFont& font, const QString& text) {
+    return common_ui::TextWidthMm(font, text) / kPx;
+}
+
+// Spreads pieces of the given widths over [x0, x1] left to right: each piece keeps its width plus an equal share of
+// the room left, `gap` pixels apart. Returns the left edges and the widths; when the widths do not fit, `scale`
+// says by how much the fonts must shrink first (1 when they fit).
+struct Spread {
+    std::vector<double> lefts, widths;
+};
+Spread SpreadOver(const std::vector<double>& needed, double x0, double x1, double gap) {
+    double total = 0;
+    for (double w : needed) total += w;
+    const double room = x1 - x0 - gap * static_cast<double>(needed.size() - 1);
+    const double extra = std::max(0.0, room - total) / static_cast<double>(needed.size());
+    Spread s;
+    double x = x0;
+    for (double w : needed) {
+        s.lefts.push_back(x);
+        s.widths.push_back(w + extra);
+        x += w + extra + gap;
+    }
+    return s;
+}
+double ShrinkToFit(const std::vector<double>& needed, double x0, double x1, double gap) {
+    double total = 0;
+    for (double w : needed) total += w;
+    const double room = x1 - x0 - gap * static_cast<double>(needed.size() - 1);
+    return total > room ? room / total * 0.98 : 1.0;
 }
 
 }  // namespace
@@ -54,43 +89,95 @@ SpectrumReportLayout::SpectrumReportLayout(const SpectrumReportGeometry& g, cons
                       Px(83 + x, tops[p], 638, g.chartHeight), charts[p]);
     }
 
-    // The two table blocks: AWAKE at 767 (A4), SLEEP 136 pixels lower.
+    // The two table blocks: AWAKE at 767 (A4), SLEEP 136 pixels lower. The ratios, the column titles and the
+    // band cells are placed from the widths of their texts, so that every value stands under its title and nothing
+    // runs past the table's frame (82 .. 720).
     static const char* const kRatioNames[2][5] = {{"QRLabel23", "QRLabel11", "QRLabel21", "QRLabel5", "QRLabel7"},
                                                   {"QRLabel12", "QRLabel24", "QRLabel25", "QRLabel13", "QRLabel16"}};
     static const char* const kHeaderNames[2][5] = {{"QRLabel30", "QRLabel15", "QRLabel17", "QRLabel19", "QRLabel14"},
                                                    {"QRLabel10", "QRLabel9", "QRLabel8", "QRLabel6", "QRLabel4"}};
     const double ratioLefts[5] = {150, 270, 390, 510, 630};
-    const double headerLefts[5] = {172, 292, 400, 518, 652};
     const QString headers[5] = {QStringLiteral("Range (Hz)"), QStringLiteral("max. Freq. (Hz)"), f.powerHeader,
                                 f.nuHeader, QStringLiteral("%")};
+    const double frameLeft = 82 + x, frameRight = 720 + x;
     for (int p = 0; p < 2; ++p) {
         const double top = 767 + g.tableShift + 136 * p;
         page.AddText(p == 0 ? QStringLiteral("QRLabelA") : QStringLiteral("QRLabelB"), Px(83 + x, top, 70, 18),
                      f.periodNames[static_cast<std::size_t>(p)], Sans(13, true, true, true));
+
+        // Ratios: at their usual places when they fit there, else spread over the row up to the frame.
+        std::vector<int> shown;
+        std::vector<double> ratioWidths;
+        common_ui::ReportFont ratioFont = Sans(11, true);
+        const auto& ratios = f.ratios[static_cast<std::size_t>(p)];
         for (int i = 0; i < 5; ++i) {
-            const QString& text = f.ratios[static_cast<std::size_t>(p)][static_cast<std::size_t>(i)];
-            if (text.isEmpty()) continue;  // hidden
-            page.AddText(QString::fromLatin1(kRatioNames[p][i]), Px(ratioLefts[i] + x, top + 4, 118, 15), text,
-                         Sans(11, true));
+            if (ratios[static_cast<std::size_t>(i)].isEmpty()) continue;  // hidden
+            shown.push_back(i);
+            ratioWidths.push_back(WidthPx(ratioFont, ratios[static_cast<std::size_t>(i)]));
         }
+        bool atPlaces = true;
+        for (std::size_t k = 0; k < shown.size(); ++k) {
+            const double end = ratioLefts[shown[k]] + x + ratioWidths[k];
+            const double limit = k + 1 < shown.size() ? ratioLefts[shown[k + 1]] + x - 8 : frameRight - 2;
+            atPlaces = atPlaces && end <= limit;
+        }
+        std::vector<double> ratioLeftsUsed;
+        if (atPlaces) {
+            for (int i : shown) ratioLeftsUsed.push_back(ratioLefts[i] + x);
+        } else if (!shown.empty()) {
+            const double scale = ShrinkToFit(ratioWidths, 150 + x, frameRight - 2, 8);
+            if (scale < 1) {
+                ratioFont.pixels *= scale;
+                for (double& w : ratioWidths) w *= scale;
+            }
+            ratioLeftsUsed = SpreadOver(ratioWidths, 150 + x, frameRight - 2, 8).lefts;
+        }
+        for (std::size_t k = 0; k < shown.size(); ++k)
+            page.AddText(QString::fromLatin1(kRatioNames[p][shown[k]]),
+                         Px(ratioLeftsUsed[k], top + 4, ratioWidths[k] + 2, 15),
+                         ratios[static_cast<std::size_t>(shown[k])], ratioFont);
+
         const double box = top + 21;
-        page.AddPainting(p == 0 ? QStringLiteral("QRShape4") : QStringLiteral("QRShape2"), Px(82 + x, box, 638, 21),
-                         [](QPainter& painter, const QRectF& r) {
+        page.AddPainting(p == 0 ? QStringLiteral("QRShape4") : QStringLiteral("QRShape2"),
+                         Px(frameLeft, box, frameRight - frameLeft, 21), [](QPainter& painter, const QRectF& r) {
                              painter.setPen(QPen(Qt::black, 1));
                              painter.setBrush(Qt::NoBrush);
                              painter.drawRect(r);
                          });
-        for (int i = 0; i < 5; ++i)
-            page.AddText(QString::fromLatin1(kHeaderNames[p][i]), Px(headerLefts[i] + x, box + 3, 120, 15), headers[i],
-                         Sans(11, true));
-        const QStringList& lines = f.bandLines[static_cast<std::size_t>(p)];
-        for (int i = 0; i < lines.size(); ++i)
-            page.AddText(QStringLiteral("%1Line%2")
-                             .arg(p == 0 ? QStringLiteral("QRMemo1") : QStringLiteral("QRMemo2"))
-                             .arg(i + 1),
-                         Px(84 + x, box + 24 + 14 * i, 597, 14), lines[i],
-                         common_ui::ReportFont{QStringLiteral("Liberation Mono"), 11, false, false, false},
-                         Qt::AlignRight | Qt::AlignTop);
+
+        // Columns: the band names, then one column per title; each as wide as its widest text, right-aligned.
+        const auto& rows = f.bandRows[static_cast<std::size_t>(p)];
+        common_ui::ReportFont cellFont{QStringLiteral("Liberation Mono"), 11, false, false, false};
+        common_ui::ReportFont headFont = Sans(11, true);
+        const auto needed = [&] {
+            std::vector<double> w(6, 0.0);
+            for (int c = 1; c < 6; ++c) w[static_cast<std::size_t>(c)] = WidthPx(headFont, headers[c - 1]);
+            for (const auto& row : rows)
+                for (std::size_t c = 0; c < 6; ++c) w[c] = std::max(w[c], WidthPx(cellFont, row[c]));
+            return w;
+        };
+        constexpr double kColumnGap = 14;
+        std::vector<double> widths = needed();
+        const double scale = ShrinkToFit(widths, frameLeft + 4, frameRight - 4, kColumnGap);
+        if (scale < 1) {
+            cellFont.pixels *= scale;
+            headFont.pixels *= scale;
+            widths = needed();
+        }
+        const Spread columns = SpreadOver(widths, frameLeft + 4, frameRight - 4, kColumnGap);
+        for (int i = 0; i < 5; ++i) {
+            const auto c = static_cast<std::size_t>(i + 1);
+            page.AddText(QString::fromLatin1(kHeaderNames[p][i]), Px(columns.lefts[c], box + 3, columns.widths[c], 15),
+                         headers[i], headFont, Qt::AlignRight | Qt::AlignTop);
+        }
+        const QString memo = p == 0 ? QStringLiteral("QRMemo1") : QStringLiteral("QRMemo2");
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            for (std::size_t c = 0; c < 6; ++c) {
+                if (rows[r][c].isEmpty()) continue;
+                page.AddText(QStringLiteral("%1Line%2Cell%3").arg(memo).arg(r + 1).arg(c),
+                             Px(columns.lefts[c], box + 24 + 14 * static_cast<double>(r), columns.widths[c], 14),
+                             rows[r][c], cellFont, (c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignTop);
+            }
     }
     const double foot = 1035 + g.tableShift;
     page.AddRule(QStringLiteral("QRShape1"), foot * kPx, (82 + x) * kPx, (720 + x) * kPx, QPen(Qt::black, 4));

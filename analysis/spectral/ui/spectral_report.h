@@ -10,6 +10,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class QCustomPlot;
 
@@ -21,7 +22,8 @@ struct SpectrumReportFields {
     QString title;                                   // "FFT SPECTRUM" or "Autoregressive Spectrum"
     std::array<QString, 2> periodNames{};            // "AWAKE", "SLEEP"
     std::array<std::array<QString, 5>, 2> ratios{};  // LF/HF, LF/(LF+HF), HF/(LF+HF) (empty: hidden), CCV LF, HF
-    std::array<QStringList, 2> bandLines{};          // the band tables (QRMemo1, QRMemo2)
+    // The band tables (QRMemo1, QRMemo2): per row the band name and the cells under the five column titles.
+    std::array<std::vector<std::array<QString, 6>>, 2> bandRows{};
     QString powerHeader = QStringLiteral("Power (ms x ms)");
     QString nuHeader = QStringLiteral("Power (n.u.)");
     QString printed;  // date and time of printing

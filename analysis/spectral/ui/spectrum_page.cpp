@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace spectral_ui {
@@ -66,16 +67,16 @@ SpectrumPage::SpectrumPage(shell_ui::AnalysisHost& host, shell_ui::AnalysisKind 
         connect(chart, &QCustomPlot::mouseMove, this, [this, chart](QMouseEvent* e) {
             const QPointF pos = e->position();
             if (!chart->axisRect()->rect().contains(pos.toPoint())) {
-                for (SpectrumChart* c : charts_) c->Cross().hide();
-                freqLabel_->clear();
-                for (QLabel* l : spectrumLabels_) l->clear();
-                for (QLabel* l : smoothLabels_) l->clear();
+                HideCursor();
                 return;
             }
             const double x = chart->xAxis->pixelToCoord(pos.x());
             for (SpectrumChart* c : charts_) c->Cross().showAt(x, c->yAxis->pixelToCoord(pos.y()));
             ShowReadout(x);
         });
+        // A fast move out of the chart (over the side panel, say) sends no move outside the plot: leaving it
+        // takes the cursor away as well.
+        chart->installEventFilter(this);
         chart->tableDropped = [this](int left, int top) {
             pk::Set(Common(), TableLeftKey(), left);
             pk::Set(Common(), TableTopKey(), top);
@@ -130,6 +131,19 @@ SpectrumPage::SpectrumPage(shell_ui::AnalysisHost& host, shell_ui::AnalysisKind 
 }
 
 SpectrumPage::~SpectrumPage() = default;
+
+void SpectrumPage::HideCursor() {
+    for (SpectrumChart* c : charts_) c->Cross().hide();
+    freqLabel_->clear();
+    for (QLabel* l : spectrumLabels_) l->clear();
+    for (QLabel* l : smoothLabels_) l->clear();
+}
+
+bool SpectrumPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Leave && std::find(charts_.begin(), charts_.end(), watched) != charts_.end())
+        HideCursor();
+    return AnalysisPageBase::eventFilter(watched, event);
+}
 
 QToolButton* SpectrumPage::ToggleButton(const char* name, const QString& text, const QString& hint, QBoxLayout* into) {
     auto* b = new QToolButton(into ? this : ToolBar());

@@ -52,6 +52,8 @@ public:
     QLabel* SmoothLabel(int period) const { return smoothLabels_[static_cast<std::size_t>(period - 1)]; }
     // The cursor readout at a frequency (what a mouse move over either chart shows).
     void ShowReadout(double frequency);
+    // The cursor lines of both charts taken away and the readout cleared (the mouse left the plots).
+    void HideCursor();
 
     // The report of the page on a paper (0 A4, 1 Letter), as Print and Preview build it.
     const common_ui::ReportDocument* BuildReport(int reportFormat) { return PrepareReport(reportFormat); }
@@ -73,13 +75,13 @@ protected:
     virtual double ReadoutValue(int period, double frequency) const = 0;
     virtual double SmoothReadoutValue(int, double) const { return spectral::kUndefined; }
     virtual bool ComposedBandMessages() const = 0;
-    virtual shell::pref::FlagKey GridKey() const = 0;
-    virtual shell::pref::IntKey TableLeftKey() const = 0;
-    virtual shell::pref::IntKey TableTopKey() const = 0;
-    virtual shell::pref::FlagKey ResultsKey() const = 0;
+    virtual shell::pref::CommonFlagKey GridKey() const = 0;
+    virtual shell::pref::CommonIntKey TableLeftKey() const = 0;
+    virtual shell::pref::CommonIntKey TableTopKey() const = 0;
+    virtual shell::pref::CommonFlagKey ResultsKey() const = 0;
     // The export text of a form; the report's fields.
     virtual std::string ExportText(spectral::ExportForm form) = 0;
-    virtual shell::pref::IntKey ExportFormKey() const = 0;
+    virtual shell::pref::CommonIntKey ExportFormKey() const = 0;
     virtual SpectrumReportFields ReportFields() const = 0;
     virtual SpectrumReportGeometry ReportGeometry(common_ui::Paper paper) const = 0;
 
@@ -93,7 +95,7 @@ protected:
     QToolButton* ToggleButton(const char* name, const QString& text, const QString& hint, QBoxLayout* into = nullptr);
     // Runs a command; a failure is shown and the page carries on.
     void Guard(const std::function<void()>& command);
-    shell::PreferenceSet& Common() const { return Session().settings.CommonSettings; }
+    shell::CommonTable& Common() const { return Session().settings.CommonSettings; }
     spectral::BandTable Bands() const { return spectral::BandTableOf(Session().system); }
     double TotalPowerLimit() const;
     spectral::ExportHeader Header() const;
@@ -117,6 +119,7 @@ protected:
 
     const common_ui::ReportDocument* PrepareReport(int reportFormat) override;
     void SaveResults() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     QCustomPlot* PictureChart() override { return Chart(1); }
     QCustomPlot* SleepPictureChart() override { return Chart(2); }
 

@@ -92,7 +92,7 @@ THistForm::THistForm(shell_ui::AnalysisHost& host, QWidget* parent)
                        parent) {
     setObjectName(QStringLiteral("HistForm"));
     const shell::AnalysisSession& s = Session();
-    const shell::PreferenceSet& cs = s.settings.CommonSettings;
+    const shell::CommonTable& cs = s.settings.CommonSettings;
 
     sbBarPlot = AddToolButton<THistForm>("sbBarPlot", QStringLiteral("Bar"), QStringLiteral("Bar Plot"),
                                          &THistForm::ShowToggleClick);
@@ -248,12 +248,16 @@ std::pair<double, double> THistForm::RangeOf(int q) const {
         return q == 1 ? std::pair<double, double>(st.ScaleRRMin, st.ScaleRRMax)
                       : std::pair<double, double>(st.ScaleHRMin, st.ScaleHRMax);
     }
-    // The data range of the quantity itself, over every beat of the recording, so that no beat falls outside.
+    // The data range of the quantity itself, over every beat of the recording, so that no beat falls outside;
+    // one class more at the top, so that the largest value is counted in the class whose edges hold it (the last
+    // class of the bare range may end below it).
     const std::vector<float>& rr = Session().beats.BeatRR;
     if (rr.empty()) return {0, 1};
     const auto [lo, hi] = std::minmax_element(rr.begin(), rr.end());
-    if (q == 1) return {*lo, *hi};
-    return {stats::QuantityValue(*hi, 2), stats::QuantityValue(*lo, 2)};
+    const double w = Session().statistics.ClassInterval[q];
+    const double extra = w > 0 && std::isfinite(w) ? w : 0;
+    if (q == 1) return {*lo, *hi + extra};
+    return {stats::QuantityValue(*hi, 2), stats::QuantityValue(*lo, 2) + extra};
 }
 
 void THistForm::sbRRClick() {
@@ -361,7 +365,7 @@ void THistForm::FillTables() {
 
 void THistForm::NarisiHist() {
     shell::AnalysisSession& s = Session();
-    shell::PreferenceSet& cs = s.settings.CommonSettings;
+    shell::CommonTable& cs = s.settings.CommonSettings;
     gHistShowTable = sbTable->isChecked();
     Set(s.settings.Active(), histKey::ShowBar, sbBarPlot->isChecked());
     Set(cs, histKey::ShowLine, sbLinePlot->isChecked());
@@ -407,7 +411,7 @@ void THistForm::NarisiHist() {
 void THistForm::ShowToggleClick() { NarisiHist(); }
 
 void THistForm::Grid1Click() {
-    shell::PreferenceSet& cs = Session().settings.CommonSettings;
+    shell::CommonTable& cs = Session().settings.CommonSettings;
     Set(cs, histKey::ShowGrid, !Get(cs, histKey::ShowGrid));
     NarisiHist();
 }
@@ -420,8 +424,18 @@ void THistForm::SetBarWidth1Click() {
     TBarDlgForm dialog(q, s.identity.EditionFineSampling, this);
     dialog.BarEdit->setValue(s.statistics.ClassInterval[q]);
     if (common_ui::Prompts().ExecDialog(dialog) == QDialog::Accepted) {
+        const double previous = s.statistics.ClassInterval[q];
         const double w = dialog.BarEdit->value();
         s.statistics.ClassInterval[q] = w;
+        try {
+            // A class interval the range cannot take is refused and the previous one stays in force.
+            const auto [lo, hi] = RangeOf(q);
+            stats::MakeHistogramBins(w, lo, hi);
+        } catch (const common::UserError& e) {
+            s.statistics.ClassInterval[q] = previous;
+            common_ui::ShowError(this, QString::fromUtf8(e.what()));
+            return;
+        }
         Set(s.settings.CommonSettings, q == 1 ? histKey::ClassIntervalRR : histKey::ClassIntervalHR, w);
         Recompute();
     }
@@ -491,7 +505,8 @@ void THistForm::Opcija(const shell::PreferenceSet& set) {
         cursorLines_[p]->setPen(QPen(ColourOf(set, histPref::Cursor, pal), 1));
     }
     sbBarPlot->setChecked(Get(set, histKey::ShowBar));
-    if (ready_) NarisiHist();
+    // The set also says how the line is drawn (stairs or not), which the bars' fill takes: recompute.
+    if (ready_) Recompute();
 }
 
 const common_ui::ReportDocument* THistForm::PrepareReport(int reportFormat) {

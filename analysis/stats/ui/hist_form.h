@@ -80,7 +80,7 @@ protected:
     void Opcija(const shell::PreferenceSet& set) override;
     QCustomPlot* PictureChart() override;
     QCustomPlot* SleepPictureChart() override;
-    int PreferencesPage() const override { return 5; }
+    int PreferencesPage() const override { return shell_ui::desktop::kHistogramPage; }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

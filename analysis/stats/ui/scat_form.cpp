@@ -52,7 +52,7 @@ TScatForm::TScatForm(shell_ui::AnalysisHost& host, QWidget* parent)
                            shell_ui::PagePart::Picture | shell_ui::PagePart::ExitButton | shell_ui::PagePart::Open,
                        parent) {
     setObjectName(QStringLiteral("ScatForm"));
-    const shell::PreferenceSet& cs = Session().settings.CommonSettings;
+    const shell::CommonTable& cs = Session().settings.CommonSettings;
 
     sbPikaPlot = AddToolButton<TScatForm>("sbPikaPlot", QStringLiteral("Points"), QStringLiteral("Show Points"),
                                           &TScatForm::sbPikaPlotClick);
@@ -103,10 +103,10 @@ TScatForm::TScatForm(shell_ui::AnalysisHost& host, QWidget* parent)
     // Charts side by side with the result table over them; value panels and the read-out below.
     chartPanel_ = new QWidget(this);
     chartPanel_->setObjectName(QStringLiteral("Panel4"));
-    Chart3 = new PoincareChart(1, chartPanel_);
-    Chart2 = new PoincareChart(2, chartPanel_);
-    Chart3->SetTitle(QString::fromStdString(shell::PeriodNames[1]));
-    Chart2->SetTitle(QString::fromStdString(shell::PeriodNames[2]));
+    AwakeChart = new PoincareChart(1, chartPanel_);
+    SleepChart = new PoincareChart(2, chartPanel_);
+    AwakeChart->SetTitle(QString::fromStdString(shell::PeriodNames[1]));
+    SleepChart->SetTitle(QString::fromStdString(shell::PeriodNames[2]));
     ScatSGrid = new QTableWidget(17, 3, chartPanel_);
     ScatSGrid->setObjectName(QStringLiteral("ScatSGrid"));
     ScatSGrid->horizontalHeader()->setVisible(false);
@@ -162,12 +162,12 @@ TScatForm::TScatForm(shell_ui::AnalysisHost& host, QWidget* parent)
     Content()->addWidget(bottom);
 
     logo_ = MakeLogoChart(this);
-    awakeCross_ = std::make_unique<common_ui::CrossHair>(Chart3);
-    sleepCross_ = std::make_unique<common_ui::CrossHair>(Chart2);
+    awakeCross_ = std::make_unique<common_ui::CrossHair>(AwakeChart);
+    sleepCross_ = std::make_unique<common_ui::CrossHair>(SleepChart);
     awakeCross_->setHorizontal(true);
     sleepCross_->setHorizontal(true);
     ScatSGrid->viewport()->installEventFilter(this);
-    for (PoincareChart* c : {Chart3, Chart2}) {
+    for (PoincareChart* c : {AwakeChart, SleepChart}) {
         c->setMouseTracking(true);
         c->installEventFilter(this);
     }
@@ -188,7 +188,7 @@ void TScatForm::NafilajSerije() {
     results_ = stats::PoincareOfPeriods(s);
     for (int p = 1; p <= 2; ++p) {
         const stats::PoincareResult& r = results_[p];
-        (p == 1 ? Chart3 : Chart2)
+        (p == 1 ? AwakeChart : SleepChart)
             ->Fill(stats::ScatterPoints(stats::PeriodRR(s, p)),
                    stats::ComputePoincareGeometry(r.Centroid, r.SD1, r.SD2));
         const int d = s.system.DecimalsExtended;
@@ -226,11 +226,12 @@ void TScatForm::NarisiTabelo() {
                 p == 1 ? kAwakeColour : kSleepColour);
         ++r;
     }
+    FitGridColumns(ScatSGrid, {90, 80, 80}, 2);
 }
 
 void TScatForm::NarisiGraf() {
     if (!ready_) return;
-    shell::PreferenceSet& cs = Session().settings.CommonSettings;
+    shell::CommonTable& cs = Session().settings.CommonSettings;
     Set(cs, scatKey::ShowPoints, sbPikaPlot->isChecked());
     Set(cs, scatKey::ShowSlope, sbLinePlot->isChecked());
     Set(cs, scatKey::ShowSD, sbSDA->isChecked());
@@ -257,7 +258,7 @@ void TScatForm::NarisiGraf() {
         hi = scaleHi_ + (scaleHi_ - lo) / 20;
     }
     if (!(hi > lo)) hi = lo + 1;
-    for (PoincareChart* c : {Chart3, Chart2}) {
+    for (PoincareChart* c : {AwakeChart, SleepChart}) {
         c->ApplyOptions(o);
         c->SetRange(lo, hi);
         c->replot();
@@ -274,7 +275,7 @@ void TScatForm::sbEllClick() { NarisiGraf(); }
 void TScatForm::sbResultsClick() { NarisiGraf(); }
 
 void TScatForm::Grid1Click() {
-    shell::PreferenceSet& cs = Session().settings.CommonSettings;
+    shell::CommonTable& cs = Session().settings.CommonSettings;
     Set(cs, scatKey::ShowGrid, !Get(cs, scatKey::ShowGrid));
     NarisiGraf();
 }
@@ -286,9 +287,9 @@ void TScatForm::CheckSGAutoClick() {
     NarisiGraf();
 }
 
-QCustomPlot* TScatForm::SleepPictureChart() { return Chart2; }
+QCustomPlot* TScatForm::SleepPictureChart() { return SleepChart; }
 
-QCustomPlot* TScatForm::PictureChart() { return Chart3; }
+QCustomPlot* TScatForm::PictureChart() { return AwakeChart; }
 
 void TScatForm::ShowCursor(bool inside, double x, double y) {
     awakeCross_->hide();
@@ -322,7 +323,7 @@ void TScatForm::DragTable(QEvent::Type type, QPoint globalPos) {
             dragFrom_ = globalPos;
             if (type == QEvent::MouseButtonRelease) {
                 dragging_ = false;
-                shell::PreferenceSet& cs = Session().settings.CommonSettings;
+                shell::CommonTable& cs = Session().settings.CommonSettings;
                 Set(cs, scatKey::TableLeft, ScatSGrid->x());
                 Set(cs, scatKey::TableTop, ScatSGrid->y());
                 ScatSGrid->viewport()->unsetCursor();
@@ -369,8 +370,8 @@ void TScatForm::LayoutCharts() {
     const int w = chartPanel_->width(), h = chartPanel_->height();
     const int side = std::max(100, std::min(w / 2 - 8, h - 2));
     const int left = std::max(1, (w - 2 * side - 2) / 2);
-    Chart3->setGeometry(left, 1, side, side);
-    Chart2->setGeometry(left + side + 2, 1, side, side);
+    AwakeChart->setGeometry(left, 1, side, side);
+    SleepChart->setGeometry(left + side + 2, 1, side, side);
     ScatSGrid->move((w - ScatSGrid->width()) / 2, std::max(0, h / 40));
 }
 
@@ -388,7 +389,7 @@ void TScatForm::Opcija(const shell::PreferenceSet& set) {
     c.widerEllipse = Get(set, scatPref::WiderEllipseLine);
     StatChartStyle style = ChartStyleOf(set, ScatChartKeys(), pal);
     for (int p = 1; p <= 2; ++p) {
-        PoincareChart* chart = p == 1 ? Chart3 : Chart2;
+        PoincareChart* chart = p == 1 ? AwakeChart : SleepChart;
         style.back = ColourOf(set, p == 1 ? scatPref::Plot1Back : scatPref::Plot2Back, pal);
         chart->ApplyStyle(style);
         chart->ApplyColours(c);
@@ -402,8 +403,8 @@ const common_ui::ReportDocument* TScatForm::PrepareReport(int reportFormat) {
     const shell::AnalysisSession& s = Session();
     printAwake_ = std::make_unique<PoincareChart>(1);
     printSleep_ = std::make_unique<PoincareChart>(2);
-    CopyChartLook(*Chart3, *printAwake_);
-    CopyChartLook(*Chart2, *printSleep_);
+    CopyChartLook(*AwakeChart, *printAwake_);
+    CopyChartLook(*SleepChart, *printSleep_);
     PoincareReportInput in;
     const stats::ExportContext ctx = ContextOf(s, Axis().hms, '.');
     for (int p = 1; p <= 2; ++p) {

@@ -54,8 +54,8 @@ public:
 
     const shell::OneBased<stats::PoincareResult, 2>& Results() const { return results_; }
 
-    PoincareChart* Chart3 = nullptr;  // AWAKE
-    PoincareChart* Chart2 = nullptr;  // SLEEP
+    PoincareChart* AwakeChart = nullptr;  // traced as "Chart3"
+    PoincareChart* SleepChart = nullptr;  // traced as "Chart2"
     QTableWidget* ScatSGrid = nullptr;
     QToolButton *sbPikaPlot = nullptr, *sbLinePlot = nullptr, *sbSDA = nullptr, *sbEll = nullptr, *sbResults = nullptr;
     QSpinBox* SpinEdit1 = nullptr;
@@ -68,7 +68,7 @@ protected:
     void Opcija(const shell::PreferenceSet& set) override;
     QCustomPlot* PictureChart() override;
     QCustomPlot* SleepPictureChart() override;
-    int PreferencesPage() const override { return 9; }
+    int PreferencesPage() const override { return shell_ui::desktop::kScatterPage; }
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

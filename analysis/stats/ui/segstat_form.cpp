@@ -9,6 +9,7 @@
 #include "analysis/stats/ui/stats_reports.h"
 #include "common/strings.h"
 #include "common/ui/busy_cursor.h"
+#include "common/ui/chart_tools.h"
 #include "common/ui/colours.h"
 
 #include <QAction>
@@ -54,7 +55,7 @@ TSegStatForm::TSegStatForm(shell_ui::AnalysisHost& host, QWidget* parent)
     setObjectName(QStringLiteral("SegStatForm"));
     const shell::AnalysisSession& s = Session();
     const shell::PreferenceSet& ps = s.settings.Active();
-    const shell::PreferenceSet& cs = s.settings.CommonSettings;
+    const shell::CommonTable& cs = s.settings.CommonSettings;
 
     struct Switch {
         const char* button;
@@ -165,6 +166,7 @@ TSegStatForm::TSegStatForm(shell_ui::AnalysisHost& host, QWidget* parent)
     Content()->addLayout(body, 1);
     ChartEBars->setMouseTracking(true);
     ChartEBars->installEventFilter(this);
+    cross_ = std::make_unique<common_ui::CrossHair>(ChartEBars);
     connect(CheckSGAuto, &QCheckBox::clicked, this, [this] { CheckSGAutoClick(); });
     logo_ = MakeLogoChart(this);
 
@@ -222,7 +224,7 @@ void TSegStatForm::NarisiGraf() {
     common_ui::BusyCursor busy;
     shell::AnalysisSession& s = Session();
     shell::PreferenceSet& ps = s.settings.Active();
-    shell::PreferenceSet& cs = s.settings.CommonSettings;
+    shell::CommonTable& cs = s.settings.CommonSettings;
     Set(cs, segKey::ShowMeanSD, sbError->isChecked());
     Set(ps, segKey::ShowMeanPlusSD, sbErrorBar->isChecked());
     Set(ps, segKey::ShowMean, sbLine->isChecked());
@@ -249,6 +251,7 @@ void TSegStatForm::NarisiGraf() {
     ChartEBars->SetTimeAxis(Axis().hms, Axis().ToAxis(s.view.ZoomStart), Axis().ToAxis(s.view.ZoomEnd));
     ChartEBars->SetValueRange(st.AutoScale, q == 1 ? st.ScaleRRMin : st.ScaleHRMin,
                               q == 1 ? st.ScaleRRMax : st.ScaleHRMax);
+    cross_->hide();  // a redraw takes the cross-hair away; the next mouse move brings it back
     ChartEBars->replot();
 }
 
@@ -267,7 +270,13 @@ void TSegStatForm::CheckSGAutoClick() {
 
 QCustomPlot* TSegStatForm::PictureChart() { return ChartEBars; }
 
-void TSegStatForm::ShowCursor(bool inside, double x) {
+void TSegStatForm::ShowCursor(bool inside, double x, double y) {
+    if (inside) {
+        cross_->setHorizontal(Get(Session().settings.CommonSettings, segKey::CrossHairHorizontal));
+        cross_->showAt(x, y);
+    } else {
+        cross_->hide();
+    }
     if (!inside) {
         tempT->setText(QStringLiteral("0"));
         TempY->setText(QStringLiteral("0"));
@@ -292,13 +301,14 @@ void TSegStatForm::ShowCursor(bool inside, double x) {
 bool TSegStatForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ChartEBars && (event->type() == QEvent::MouseMove || event->type() == QEvent::Leave)) {
         bool inside = false;
-        double x = 0;
+        double x = 0, y = 0;
         if (event->type() == QEvent::MouseMove) {
             const QPointF pos = static_cast<QMouseEvent*>(event)->position();
             inside = ChartEBars->axisRect()->rect().contains(pos.toPoint());
             x = ChartEBars->xAxis->pixelToCoord(pos.x());
+            y = ChartEBars->yAxis->pixelToCoord(pos.y());
         }
-        ShowCursor(inside, x);
+        ShowCursor(inside, x, y);
     }
     return AnalysisPageBase::eventFilter(watched, event);
 }
@@ -318,6 +328,7 @@ void TSegStatForm::Opcija(const shell::PreferenceSet& set) {
     c.sd = ColourOf(set, segPref::Sd, pal);
     c.lineWidth = Get(set, segPref::WiderLines) ? 2 : 1;
     ChartEBars->ApplyColours(c);
+    cross_->setPen(QPen(ColourOf(set, segPref::Cursor, pal), 1));
     // The switches of the new set show at once; the chart follows them at its next redraw.
     const std::pair<QToolButton*, bool> states[] = {{sbErrorBar, Get(set, segKey::ShowMeanPlusSD)},
                                                     {sbLine, Get(set, segKey::ShowMean)},

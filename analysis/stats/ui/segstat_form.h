@@ -14,6 +14,10 @@ class QCheckBox;
 class QLabel;
 class QToolButton;
 
+namespace common_ui {
+class CrossHair;
+}
+
 namespace stats_ui {
 
 class SegmentedChart;
@@ -31,8 +35,10 @@ public:
     void CheckSGAutoClick();  // automatic or fixed value axis
     void SwitchClick();       // a switch button or Show item changed
     void Grid1Click();
-    // The read-out at axis position (x, y), as the mouse shows it; outside the plot both read "0".
-    void ShowCursor(bool inside, double x);
+    // The cross-hair and the read-out at axis position (x, y), as the mouse shows them; outside the plot there is
+    // no cross-hair and both read-outs read "0".
+    void ShowCursor(bool inside, double x, double y = 0);
+    const common_ui::CrossHair& CursorLine() const { return *cross_; }
 
     int Quantity() const;
 
@@ -51,7 +57,7 @@ public:
 protected:
     void Opcija(const shell::PreferenceSet& set) override;
     QCustomPlot* PictureChart() override;
-    int PreferencesPage() const override { return 3; }
+    int PreferencesPage() const override { return shell_ui::desktop::kSegmentedStatisticsPage; }
     // Open starts the next recording's sequential FFT on its default screen.
     void BeforeOpen() override { Session().system.SeqFftDefaultScreen = 0; }
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -62,6 +68,7 @@ private:
     stats::SegmentedInput Input() const;
 
     bool ready_ = false;
+    std::unique_ptr<common_ui::CrossHair> cross_;
     std::unique_ptr<SegmentedChart> print_;
     QCustomPlot* logo_ = nullptr;
     std::unique_ptr<common_ui::ReportDocument> report_;

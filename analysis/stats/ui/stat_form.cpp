@@ -12,6 +12,7 @@
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -107,7 +108,13 @@ TStatForm::TStatForm(shell_ui::AnalysisHost& host, QWidget* parent)
     panels_ = new QWidget(this);
     auto* top = new QHBoxLayout(panels_);
     top->setContentsMargins(6, 6, 6, 0);
-    auto* nn = new QGroupBox(QStringLiteral("NN threshold"), panels_);
+    // "Segmented Data" holds the NN threshold of the segment counts, "File Info" the periods of the file.
+    auto* segmented = new QGroupBox(QStringLiteral("Segmented Data"), panels_);
+    segmented->setObjectName(QStringLiteral("Panel2"));
+    auto* segmentedLayout = new QVBoxLayout(segmented);
+    auto* nn = new QGroupBox(QStringLiteral("NN threshold"), segmented);
+    segmentedLayout->addWidget(nn);
+    segmentedLayout->addStretch(1);
     auto* nnLayout = new QHBoxLayout(nn);
     RadioGroup1 = new QButtonGroup(this);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
@@ -125,9 +132,10 @@ TStatForm::TStatForm(shell_ui::AnalysisHost& host, QWidget* parent)
     NEdit1->setMaxLength(4);
     NEdit1->setFixedWidth(50);
     nnLayout->addWidget(NEdit1);
-    top->addWidget(nn);
+    top->addWidget(segmented);
 
     auto* info = new QGroupBox(QStringLiteral("File Info"), panels_);
+    info->setObjectName(QStringLiteral("Panel3"));
     auto* infoLayout = new QVBoxLayout(info);
     SSgrid1 = MakeGrid(info, QStringLiteral("SSgrid1"), 3, 3);
     SSgrid1->setColumnWidth(0, 130);
@@ -138,6 +146,27 @@ TStatForm::TStatForm(shell_ui::AnalysisHost& host, QWidget* parent)
     top->addWidget(info);
     top->addStretch(1);
     Content()->addWidget(panels_);
+
+    // The strip under the panels names the two quantities of the columns.
+    auto* strip = new QFrame(this);
+    strip->setObjectName(QStringLiteral("Panel1"));
+    strip->setFrameShape(QFrame::StyledPanel);
+    auto* stripLayout = new QHBoxLayout(strip);
+    stripLayout->setContentsMargins(8, 2, 8, 2);
+    stripLayout->setSpacing(24);
+    for (const char* text : {"RRI", "HR"}) {
+        auto* label = new QLabel(QString::fromLatin1(text), strip);
+        label->setObjectName(QStringLiteral("Label") + QString::fromLatin1(text));
+        QFont f(QStringLiteral("Liberation Sans"), 9);
+        f.setBold(true);
+        label->setFont(f);
+        stripLayout->addWidget(label);
+    }
+    stripLayout->addStretch(1);
+    auto* stripRow = new QHBoxLayout;
+    stripRow->setContentsMargins(6, 6, 6, 0);
+    stripRow->addWidget(strip, 1);
+    Content()->addLayout(stripRow);
 
     SSGrid2 = MakeGrid(this, QStringLiteral("SSGrid2"), 7, 22);
     SSGrid2->setColumnWidth(0, 170);
@@ -214,6 +243,8 @@ void TStatForm::FillGrids() {
             SetCell(SSgrid1, c, r, tables_.info[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)],
                     c == 0 ? Qt::AlignLeft | Qt::AlignVCenter : centre, back, c == 0);
         }
+    FitGridColumns(SSGrid2, {170, 118, 118, 118, 118, 118, 118}, 4);
+    FitGridColumns(SSgrid1, {130, 221, 221}, 4);
 }
 
 void TStatForm::RadioGroup1Click(int item) {

@@ -55,7 +55,7 @@ public:
 
 protected:
     void Opcija(const shell::PreferenceSet& set) override;
-    int PreferencesPage() const override { return 2; }
+    int PreferencesPage() const override { return shell_ui::desktop::kStatisticsPage; }
 
 private:
     stats::SummaryInput Input() const;

@@ -22,6 +22,17 @@ void SetLine(QCPGraph* g, const stats::Polyline& line) { g->setData(Vec(line.x),
 
 QPen Pen(const QColor& c, bool wider) { return QPen(c, wider ? 2 : 1); }
 
+// An axis of counts: ticks on whole numbers only, so that every label is the count at its tick.
+class CountTicker : public QCPAxisTicker {
+protected:
+    double getTickStep(const QCPRange& range) override {
+        return std::max(1.0, std::floor(QCPAxisTicker::getTickStep(range)));
+    }
+    int getSubTickCount(double tickStep) override {
+        return tickStep <= 5 ? static_cast<int>(tickStep) - 1 : QCPAxisTicker::getSubTickCount(tickStep);
+    }
+};
+
 }  // namespace
 
 StatChart::StatChart(QWidget* parent) : QCustomPlot(parent) {
@@ -343,6 +354,8 @@ HistogramChart::HistogramChart(int period, QWidget* parent) : StatChart(parent) 
     marks = AddLine(awake ? QStringLiteral("Series4") : QStringLiteral("BarSeries2"));
     marks->setLineStyle(QCPGraph::lsImpulse);
     yAxis->setLabel(QStringLiteral("Quantity of Samples"));
+    yAxis->setTicker(QSharedPointer<QCPAxisTicker>(new CountTicker));
+    yAxis->ticker()->setTickCount(8);
     yAxis->setNumberFormat(QStringLiteral("f"));
     yAxis->setNumberPrecision(0);
     xAxis->setNumberFormat(QStringLiteral("f"));
@@ -502,12 +515,18 @@ SegmentedChart::SegmentedChart(QWidget* parent) : StatChart(parent) {
     segments->setLineStyle(QCPGraph::lsImpulse);
     segments->removeFromLegend();
 
-    // Legend in a row of its own under the plot.
+    // Legend in a row of its own under the plot, in a frame of its own a few pixels inside the chart's edges (the
+    // legend's border is its outer rectangle, which would otherwise lie on the edges and be cut).
     legend->setVisible(true);
     axisRect()->insetLayout()->take(legend);
-    plotLayout()->addElement(2, 0, legend);
+    auto* legendRow = new QCPLayoutGrid;
+    plotLayout()->addElement(2, 0, legendRow);
+    legendRow->setMargins(QMargins(4, 2, 4, 4));
+    legendRow->addElement(0, 0, legend);
     plotLayout()->setRowStretchFactor(2, 0.001);
-    legend->setFillOrder(QCPLegend::foColumnsFirst);
+    // Four entries a row: the seven entries fit the width of the window's chart and of the report's alike.
+    legend->setWrap(4);
+    legend->setFillOrder(QCPLegend::foColumnsFirst, true);
     legend->setFont(QFont(QStringLiteral("Liberation Sans"), 8, QFont::Bold));
     legend->setBorderPen(QPen(Qt::gray));
     ApplyColours(Colours{});

@@ -9,10 +9,14 @@
 #include "common/ui/prompt.h"
 #include "common/user_error.h"
 
+#include <QHeaderView>
 #include <QLabel>
+#include <QTableWidget>
 #include <QLocale>
 #include <QVBoxLayout>
 #include <qcustomplot.h>
+
+#include <algorithm>
 
 namespace stats_ui {
 
@@ -54,6 +58,17 @@ QCustomPlot* MakeLogoChart(QWidget* owner) {
     return chart;
 }
 
+void FitGridColumns(QTableWidget* grid, std::initializer_list<int> usualWidths, int frame) {
+    int total = 0, c = 0;
+    for (const int usual : usualWidths) {
+        grid->resizeColumnToContents(c);
+        const int w = std::max(usual, grid->columnWidth(c) + 6);
+        grid->setColumnWidth(c++, w);
+        total += w;
+    }
+    grid->setFixedSize(total + frame, grid->rowCount() * grid->verticalHeader()->defaultSectionSize() + frame);
+}
+
 QLabel* ValueBox(QWidget* parent, const QString& name, const QColor& colour) {
     auto* l = new QLabel(QStringLiteral("0"), parent);
     l->setObjectName(name);
@@ -84,7 +99,9 @@ QLabel* Caption(QWidget* parent, const QString& text, const QColor& colour, bool
 QWidget* PeriodPanel(QWidget* parent, int p, const QString& name, const QString& headingName) {
     auto* panel = new QWidget(parent);
     panel->setObjectName(name);
-    panel->setFixedWidth(112);
+    // At least 112 pixels, and as wide as its widest value: a number is never shown cut.
+    panel->setMinimumWidth(112);
+    panel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto* v = new QVBoxLayout(panel);
     v->setContentsMargins(4, 4, 4, 4);
     v->setSpacing(1);

@@ -12,10 +12,12 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 class QCustomPlot;
 class QLabel;
+class QTableWidget;
 class QWidget;
 
 namespace stats_ui {
@@ -49,13 +51,17 @@ struct ChartStyleKeys {
 // The look those keys give, with the title in the axis colour; the back wall is the caller's (the pages differ).
 StatChartStyle ChartStyleOf(const shell::PreferenceSet& set, const ChartStyleKeys& keys, const QPalette& palette);
 
+// Each column of a results grid as wide as its widest text (at least its usual width), and the grid as large as
+// its columns and rows plus `frame` pixels, so that no value is cut at any number of decimals.
+void FitGridColumns(QTableWidget* grid, std::initializer_list<int> usualWidths, int frame);
+
 // A read-only value box of a result panel: right-aligned, sunken, on `colour`.
 QLabel* ValueBox(QWidget* parent, const QString& name, const QColor& colour);
 // A caption over a value box.
 QLabel* Caption(QWidget* parent, const QString& text, const QColor& colour = Qt::black, bool bold = false);
 
 // The result panel of period p beside a chart: a narrow column headed by the period's first word in bold, its
-// layout a QVBoxLayout for the caller's captions and boxes.
+// layout a QVBoxLayout for the caller's captions and boxes. It widens to its widest value box.
 QWidget* PeriodPanel(QWidget* parent, int p, const QString& name, const QString& headingName);
 
 // Colours of the period panels.

@@ -7,6 +7,9 @@
 #include <QPainter>
 #include <qcustomplot.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace stats_ui {
 
 namespace {
@@ -39,6 +42,47 @@ std::vector<QString> Texts(const std::vector<std::string>& lines, bool trim = fa
     std::vector<QString> out;
     for (const std::string& s : lines) out.push_back(trim ? Q(s).trimmed() : Q(s));
     return out;
+}
+
+// A column of a report table: its texts (the title, if any, first), where it stands and how it is aligned.
+struct Column {
+    QString title;  // empty: none
+    std::vector<QString> texts;
+    double left, width;  // mm
+};
+
+// The column layout of a table between x0 and x1 (mm) from what its texts need. Where every text fits its column
+// the columns stay where they are. Otherwise they are set side by side, each as wide as its widest text and the
+// room left shared out, and when even that is too wide for the table both fonts become smaller together, so that
+// a value never runs into its neighbour or its caption.
+void FitColumns(std::vector<Column>& columns, double x0, double x1, ReportFont& font, ReportFont& titleFont) {
+    constexpr double kGap = 1.6;  // mm between two columns
+    const auto needed = [&](const Column& c) {
+        double w = c.title.isEmpty() ? 0 : common_ui::TextWidthMm(titleFont, c.title);
+        for (const QString& t : c.texts) w = std::max(w, common_ui::TextWidthMm(font, t));
+        return w;
+    };
+    bool fits = true;
+    for (std::size_t i = 0; i < columns.size() && fits; ++i) fits = needed(columns[i]) <= columns[i].width;
+    if (fits) return;
+    const double room = x1 - x0 - kGap * static_cast<double>(columns.size() - 1);
+    std::vector<double> widths;
+    double total = 0;
+    for (const Column& c : columns) total += widths.emplace_back(needed(c));
+    if (total > room) {
+        const double scale = room / total * 0.98;
+        font.pixels *= scale;
+        titleFont.pixels *= scale;
+        total = 0;
+        for (std::size_t i = 0; i < columns.size(); ++i) total += (widths[i] = needed(columns[i]));
+    }
+    const double extra = (room - total) / static_cast<double>(columns.size());
+    double x = x0;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        columns[i].left = x;
+        columns[i].width = widths[i] + extra;
+        x += columns[i].width + kGap;
+    }
 }
 
 void Frame(ReportPage& page, const QString& name, const QRectF& mm, double penPx = 1) {
@@ -132,12 +176,16 @@ common_ui::ReportDocument PoincareReport(Paper paper, const ReportHead& head, co
             units.push_back(Q(l.unit).trimmed());
         }
         const double memoTop = box + 28 * kPx;
-        Memo(page, QStringLiteral("Captions%1").arg(n), x + 4 * kPx, memoTop, 80 * kPx, captions, Sans(11),
-             Qt::AlignRight, step);
-        Memo(page, QStringLiteral("Values%1").arg(n), x + 84 * kPx, memoTop, 72 * kPx, values, Sans(11), Qt::AlignRight,
-             step);
-        Memo(page, QStringLiteral("Units%1").arg(n), x + 164 * kPx, memoTop, 43 * kPx, units, Sans(11), Qt::AlignLeft,
-             step);
+        std::vector<Column> columns{{{}, captions, x + 4 * kPx, 80 * kPx},
+                                    {{}, values, x + 84 * kPx, 72 * kPx},
+                                    {{}, units, x + 164 * kPx, 43 * kPx}};
+        ReportFont font = Sans(11), unused = Sans(11);
+        FitColumns(columns, x + 4 * kPx, x + boxWidth - 2 * kPx, font, unused);
+        const Qt::Alignment aligns[] = {Qt::AlignRight, Qt::AlignRight, Qt::AlignLeft};
+        const QString names[] = {QStringLiteral("Captions%1").arg(n), QStringLiteral("Values%1").arg(n),
+                                 QStringLiteral("Units%1").arg(n)};
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            Memo(page, names[c], columns[c].left, memoTop, columns[c].width, columns[c].texts, font, aligns[c], step);
     }
     Foot(page, head, a4 ? 1035 * kPx : 971 * kPx, a4 ? 1050 * kPx : 986 * kPx, a4 ? 191.3 : 193.1);
     return Document(QStringLiteral("Poincare"), std::move(page));
@@ -157,17 +205,22 @@ common_ui::ReportDocument HistogramReport(Paper paper, const ReportHead& head, c
     Rule(page, QStringLiteral("QRShape5"), head0, left, left + 639 * kPx);
     Rule(page, QStringLiteral("QRShape4"), head0 + 24 * kPx, left, left + 639 * kPx);
     Frame(page, QStringLiteral("QRShape3"), QRectF(left, head0, 639 * kPx, 205 * kPx));
-    const ReportFont font = Sans(8 * 96.0 / 72.0);
+    ReportFont font = Sans(8 * 96.0 / 72.0), titleFont = Sans(font.pixels, true);
     const char* titleNames[] = {"QRLabel3", "QRLabel4", "QRLabel5", "QRLabel7", "QRLabel8", "QRLabel9"};
     const double step = 172.0 / 12 * kPx;
+    std::vector<Column> columns{{{}, Texts(table.captions), left + 4 * kPx, 90 * kPx}};
+    for (int c = 1; c <= 6; ++c)
+        columns.push_back({Q(shell::StatColumnTitles[static_cast<std::size_t>(c)]), Texts(table.columns[c]),
+                           left + (96 + 90 * (c - 1)) * kPx, 90 * kPx - 1.5});
+    FitColumns(columns, left + 4 * kPx, left + 637 * kPx, font, titleFont);
     for (int c = 1; c <= 6; ++c) {
-        const double x = left + (96 + 90 * (c - 1)) * kPx;
-        page.AddText(QString::fromLatin1(titleNames[c - 1]), Line(x, head0 + 8 * kPx, 90 * kPx - 1.5, font.pixels),
-                     Q(shell::StatColumnTitles[static_cast<std::size_t>(c)]), Sans(font.pixels, true), Qt::AlignRight);
-        Memo(page, QStringLiteral("QRMemo%1").arg(c + 1), x, head0 + 32 * kPx, 90 * kPx - 1.5, Texts(table.columns[c]),
-             font, Qt::AlignRight, step);
+        const Column& col = columns[static_cast<std::size_t>(c)];
+        page.AddText(QString::fromLatin1(titleNames[c - 1]), Line(col.left, head0 + 8 * kPx, col.width, font.pixels),
+                     col.title, titleFont, Qt::AlignRight);
+        Memo(page, QStringLiteral("QRMemo%1").arg(c + 1), col.left, head0 + 32 * kPx, col.width, col.texts, font,
+             Qt::AlignRight, step);
     }
-    Memo(page, QStringLiteral("QRMemo1"), left + 4 * kPx, head0 + 32 * kPx, 90 * kPx, Texts(table.captions), font,
+    Memo(page, QStringLiteral("QRMemo1"), columns[0].left, head0 + 32 * kPx, columns[0].width, columns[0].texts, font,
          Qt::AlignLeft, step);
     Foot(page, head, a4 ? 1035 * kPx : 971 * kPx, a4 ? 1050 * kPx : 986 * kPx, a4 ? 191.3 : 193.1);
     return Document(QStringLiteral("Histogram"), std::move(page));
@@ -195,13 +248,21 @@ common_ui::ReportDocument SegmentedReport(Paper paper, const ReportHead& head, c
     const double lefts[] = {47.0, 70.8, 94.7, 118.5, 142.3, 166.1};
     const char* titleNames[] = {"QRLabel3", "QRLabel4", "QRLabel5", "QRLabel7", "QRLabel8", "QRLabel9"};
     const double memoTop = a4 ? 228.7 : 213.4, step = 37.3 / 10;
+    std::vector<Column> columns{{{}, Texts(texts.rowTitles), 23.2, 23.8}};
+    for (int c = 1; c <= 6; ++c)
+        columns.push_back(
+            {Q(shell::StatColumnTitles[static_cast<std::size_t>(c)]), Texts(texts.columns[c]), lefts[c - 1], 23.8});
+    ReportFont font = Sans(11), titleFont = Sans(11, true);
+    FitColumns(columns, 23.2, 190.9, font, titleFont);
     for (int c = 1; c <= 6; ++c) {
-        page.AddText(QString::fromLatin1(titleNames[c - 1]), Line(lefts[c - 1], ruleTop + 2.6, 23.8, 11),
-                     Q(shell::StatColumnTitles[static_cast<std::size_t>(c)]), Sans(11, true), Qt::AlignRight);
-        Memo(page, QStringLiteral("QRMemo%1").arg(c + 1), lefts[c - 1], memoTop, 23.8, Texts(texts.columns[c]),
-             Sans(11), Qt::AlignRight, step);
+        const Column& col = columns[static_cast<std::size_t>(c)];
+        page.AddText(QString::fromLatin1(titleNames[c - 1]), Line(col.left, ruleTop + 2.6, col.width, 11), col.title,
+                     titleFont, Qt::AlignRight);
+        Memo(page, QStringLiteral("QRMemo%1").arg(c + 1), col.left, memoTop, col.width, col.texts, font, Qt::AlignRight,
+             step);
     }
-    Memo(page, QStringLiteral("QRMemo1"), 23.2, memoTop, 23.8, Texts(texts.rowTitles), Sans(11), Qt::AlignRight, step);
+    Memo(page, QStringLiteral("QRMemo1"), columns[0].left, memoTop, columns[0].width, columns[0].texts, font,
+         Qt::AlignRight, step);
     Foot(page, head, a4 ? 273.8 : 256.4, a4 ? 277.8 : 260.2, a4 ? 191.9 : 193.1);
     return Document(QStringLiteral("Segmented statistics"), std::move(page));
 }
@@ -218,17 +279,20 @@ common_ui::ReportDocument SummaryReport(Paper paper, const ReportHead& head, con
     const double box = a4 ? 158.2 : 144.5;
     Frame(page, QStringLiteral("PeriodBox"), QRectF(21.7, box, 169.1, 22.0));
     Rule(page, QStringLiteral("PeriodRule"), box + 6.4, 21.7, 190.8);
-    page.AddText(QStringLiteral("QRLabel6"), Line(47.1, box + 1.3, 63.5, 11), Q(shell::PeriodNames[1]), Sans(11, true),
-                 Qt::AlignRight);
-    page.AddText(QStringLiteral("QRLabel10"), Line(112.7, box + 1.3, 63.5, 11), Q(shell::PeriodNames[2]),
-                 Sans(11, true), Qt::AlignRight);
+    std::vector<Column> info{{{}, Texts(texts.infoNames), 22.3, 24.8},
+                             {Q(shell::PeriodNames[1]), Texts(texts.infoAwake), 47.1, 63.5},
+                             {Q(shell::PeriodNames[2]), Texts(texts.infoSleep), 112.7, 63.5}};
+    ReportFont infoFont = Sans(11), infoTitleFont = Sans(11, true);
+    FitColumns(info, 22.3, 190.3, infoFont, infoTitleFont);
+    page.AddText(QStringLiteral("QRLabel6"), Line(info[1].left, box + 1.3, info[1].width, 11), info[1].title,
+                 infoTitleFont, Qt::AlignRight);
+    page.AddText(QStringLiteral("QRLabel10"), Line(info[2].left, box + 1.3, info[2].width, 11), info[2].title,
+                 infoTitleFont, Qt::AlignRight);
     const double infoTop = box + 9.0, infoStep = 11.9 / 3;
-    Memo(page, QStringLiteral("QRMemo8"), 22.3, infoTop, 24.8, Texts(texts.infoNames), Sans(11), Qt::AlignRight,
-         infoStep);
-    Memo(page, QStringLiteral("QRMemo9"), 47.1, infoTop, 63.5, Texts(texts.infoAwake), Sans(11), Qt::AlignRight,
-         infoStep);
-    Memo(page, QStringLiteral("QRMemo10"), 112.7, infoTop, 63.5, Texts(texts.infoSleep), Sans(11), Qt::AlignRight,
-         infoStep);
+    const QString infoNames[] = {QStringLiteral("QRMemo8"), QStringLiteral("QRMemo9"), QStringLiteral("QRMemo10")};
+    for (std::size_t c = 0; c < info.size(); ++c)
+        Memo(page, infoNames[c], info[c].left, infoTop, info[c].width, info[c].texts, infoFont, Qt::AlignRight,
+             infoStep);
 
     // Table.
     const double table = a4 ? 183.6 : 166.7;
@@ -237,13 +301,21 @@ common_ui::ReportDocument SummaryReport(Paper paper, const ReportHead& head, con
     const double lefts[] = {47.1, 70.9, 94.7, 118.5, 142.3, 166.2};
     const char* titleNames[] = {"QRLabel3", "QRLabel4", "QRLabel5", "QRLabel7", "QRLabel8", "QRLabel9"};
     const double memoTop = table + 9.0, step = 78.6 / 21;
+    std::vector<Column> columns{{{}, Texts(texts.rowNames), 22.3, 24.8}};
+    for (int c = 1; c <= 6; ++c)
+        columns.push_back({Q(texts.titles[static_cast<std::size_t>(c)]),
+                           Texts(texts.columns[static_cast<std::size_t>(c)]), lefts[c - 1], 23.0});
+    ReportFont font = Sans(11), titleFont = Sans(11, true);
+    FitColumns(columns, 22.3, 190.3, font, titleFont);
     for (int c = 1; c <= 6; ++c) {
-        page.AddText(QString::fromLatin1(titleNames[c - 1]), Line(lefts[c - 1], table + 1.3, 23.0, 11),
-                     Q(texts.titles[static_cast<std::size_t>(c)]), Sans(11, true), Qt::AlignRight);
-        Memo(page, QStringLiteral("QRMemo%1").arg(c + 1), lefts[c - 1], memoTop, 23.0,
-             Texts(texts.columns[static_cast<std::size_t>(c)]), Sans(11), Qt::AlignRight, step);
+        const Column& col = columns[static_cast<std::size_t>(c)];
+        page.AddText(QString::fromLatin1(titleNames[c - 1]), Line(col.left, table + 1.3, col.width, 11), col.title,
+                     titleFont, Qt::AlignRight);
+        Memo(page, QStringLiteral("QRMemo%1").arg(c + 1), col.left, memoTop, col.width, col.texts, font, Qt::AlignRight,
+             step);
     }
-    Memo(page, QStringLiteral("QRMemo1"), 22.3, memoTop, 24.8, Texts(texts.rowNames), Sans(11), Qt::AlignRight, step);
+    Memo(page, QStringLiteral("QRMemo1"), columns[0].left, memoTop, columns[0].width, columns[0].texts, font,
+         Qt::AlignRight, step);
     Foot(page, head, a4 ? 276.0 : 258.5, a4 ? 278.5 : 261.0, a4 ? 191.3 : 193.1);
     return Document(QStringLiteral("Summary Statistics"), std::move(page));
 }

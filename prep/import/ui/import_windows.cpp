@@ -49,12 +49,15 @@ bool FrameWindow(ImportWindowContext& x, const FormatInfo& format, const fs::pat
 
 QString FileName(const fs::path& file) { return Q(file.filename().string()); }
 
-void BinaryFrame(FrameConfig& c, ImportWindowContext&, const fs::path& file, const Recognition&) {
+// One-channel binary files: the only window whose work file can hold the source's bytes unchanged.
+bool BinaryWindow(ImportWindowContext& x, const FormatInfo& format, const fs::path& file, const Recognition&) {
+    FrameConfig c = FrameFor(x, file);
     c.caption = QStringLiteral("One Channel Binary Format - ") + FileName(file);
     c.rateField = c.offsetField = true;
     c.open = [file](const importer::TImportSettings& s) {
         return importer::OpenSingleChannelBinary(file, s.SamplingRate);
     };
+    return RunImportFrame(x, format, file, c, true);
 }
 
 void DataTranslationFrame(FrameConfig& c, ImportWindowContext&, const fs::path& file, const Recognition&) {
@@ -168,7 +171,8 @@ FrameConfig FrameFor(const ImportWindowContext& x, const fs::path& file) {
     return c;
 }
 
-bool RunImportFrame(ImportWindowContext& x, const FormatInfo& format, const fs::path& file, const FrameConfig& c) {
+bool RunImportFrame(ImportWindowContext& x, const FormatInfo& format, const fs::path& file, const FrameConfig& c,
+                    bool copiesSourceSamples) {
     prep::PrepSession& session = x.form.Session();
     importer::TImportSettings& rec = x.record;
     const importer::ImportTargets targets{session.paths.EcgWorkFilePath,
@@ -183,6 +187,9 @@ bool RunImportFrame(ImportWindowContext& x, const FormatInfo& format, const fs::
     rec.SourceDir = file.parent_path().string();
     importer::WriteImportSettings(x.form.Settings().File(), format.section, format.continueKeys, rec);
     prep_ui::ConvertedEcg ecg = ImportedEcg(targets.ecgWorkFile, dialog.ConvertedRate(), file, format.code, rec.Filter);
+    // Only a file copied sample for sample can be a raw recording whose headers the run removes.
+    ecg.holdsSourceBytes =
+        copiesSourceSamples && rec.Offset == 0 && rec.EcgGain == 1.0 && rec.ZeroAdj == 0 && !rec.Invert;
     std::error_code ec;
     if (c.markers && fs::exists(targets.markerWorkFile, ec)) ecg.markerFile = targets.markerWorkFile;
     if (c.startTexts && dialog.Reader()) {
@@ -197,7 +204,7 @@ void InstallImportWindows() {
     using namespace importer;
     const std::pair<FormatCode, ImportWindowFn> windows[] = {
         {kFormatMultichannelAdc, AdcSeparatorWindow},
-        {kFormatBinary, FrameWindow<BinaryFrame>},
+        {kFormatBinary, BinaryWindow},
         {kFormatVitaport, VitaportEmblaWindow},
         {kFormatEdf, EdfWindow},
         {kFormatText, TextWindow},

@@ -39,9 +39,11 @@ FrameConfig FrameFor(const importer::ImportWindowContext& context, const std::fi
 
 // Shows the import frame of `config`. "Back" reads the row's keys back into the record and returns false;
 // "Continue" writes them, hands the work file (with the markers and the start time the frame gives) to the
-// detection run and returns true.
+// detection run and returns true. `copiesSourceSamples`: the frame's reader delivers the file's 16-bit words as
+// they are (one-channel binary), so with no offset, gain, zero line or inversion the work file holds the source's
+// bytes and the run may remove a raw recording's headers.
 bool RunImportFrame(importer::ImportWindowContext& context, const importer::FormatInfo& format,
-                    const std::filesystem::path& file, const FrameConfig& config);
+                    const std::filesystem::path& file, const FrameConfig& config, bool copiesSourceSamples = false);
 
 // Puts each format's window into its row.
 void InstallImportWindows();

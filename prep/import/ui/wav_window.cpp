@@ -130,7 +130,9 @@ TWavFileForm::TWavFileForm(fs::path source, importer::HeartSoundOptions options,
         original_->xAxis->setRange(0, kPreviewSeconds);
         original_->yAxis->rescale();
         original_->replot();
-        previewEnvelope_ = importer::EnvelopeOfSamples(samples, wav_.rate);
+        const importer::HeartSoundEnvelopes envelopes = importer::EnvelopesOfSamples(samples, wav_.rate);
+        previewEnvelope_ = envelopes.peak;
+        previewBeats_ = importer::BeatsFromSoundEnvelope(envelopes.sound, options_);
         okBtn_->setEnabled(true);
     } catch (const std::exception& e) {
         readError_ = QString::fromUtf8(e.what());
@@ -151,7 +153,7 @@ void TWavFileForm::DrawProcessed() {
     }
     processed_->graph(0)->setData(x, y, true);
     QVector<double> bx, by;
-    for (const prep::RrLine& b : importer::BeatsFromEnvelope(previewEnvelope_, options_)) {
+    for (const prep::RrLine& b : previewBeats_) {
         const auto at = static_cast<std::size_t>(b.time_ms * importer::kEnvelopeRate / 1000.0);
         bx.push_back(b.time_ms / 1000.0);
         by.push_back(at < shown.size() ? shown[at] : 0);

@@ -1,9 +1,9 @@
 #pragma once
 // The window of heart-sound WAV recordings: the file's rate, the 500 Hz rate of the processed recording, its
-// duration and date, the triangular smoothing width ("Modify" redraws with a new width), the first seconds of the
-// recording as read ("Original data") and as processed with the beats found ("Processed data"). "Continue" finds
-// the beats of the whole recording and writes the RR work file and the processed recording as the ECG work file;
-// the detection run then takes the beats as they are.
+// duration and date, the triangular smoothing width ("Modify" redraws the processed data with a new width; the
+// beats do not depend on it), the first seconds of the recording as read ("Original data") and as processed with
+// the beats found ("Processed data"). "Continue" finds the beats of the whole recording and writes the RR work
+// file and the processed recording as the ECG work file; the detection run then takes the beats as they are.
 
 #include <QDialog>
 
@@ -51,7 +51,8 @@ private:
     importer::ImportTargets targets_;
     std::filesystem::path rrWorkFile_;
     importer::HeartSoundWav wav_;
-    std::vector<double> previewEnvelope_;
+    std::vector<double> previewEnvelope_;     // peak envelope of the first seconds
+    std::vector<prep::RrLine> previewBeats_;  // the beats found in them (the smoothing does not move them)
     QString readError_;
 
     QCustomPlot* original_ = nullptr;

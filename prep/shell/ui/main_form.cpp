@@ -27,12 +27,16 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <qcustomplot.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace prep_ui {
 
@@ -532,8 +536,10 @@ void TMainForm::Opcija() {
     action(QStringLiteral("HMS1"))->setChecked(st.TimeAxisHMS);
     action(QStringLiteral("Elapsed1"))->setChecked(!st.TimeFormatActual);
     action(QStringLiteral("Actual1"))->setChecked(st.TimeFormatActual);
-    action(QStringLiteral("sbShowMarAction"))->setChecked(st.ShowMarkers);
-    action(QStringLiteral("ShowEventMarkers1"))->setChecked(st.ShowMarkers);
+    // Pressed only when markers are drawn: a recording without markers has none to show.
+    const bool markersShown = st.ShowMarkers && s_.rec.markers.MarkersPresent;
+    action(QStringLiteral("sbShowMarAction"))->setChecked(markersShown);
+    action(QStringLiteral("ShowEventMarkers1"))->setChecked(markersShown);
     const bool haveRr = !s_.paths.RrWorkFilePath.empty();
     action(QStringLiteral("ECGWindow1"))->setEnabled(haveRr && editorMode_);
     action(QStringLiteral("ECGWindow2"))->setEnabled(haveRr && viewerMode_);
@@ -589,7 +595,7 @@ void TMainForm::Velikost() {
     const bool rrShown = layout_ != LayoutMode::Intro;
     const bool bar = s_.settings.ShowMarkers && s_.rec.markers.MarkersPresent && rrShown;
     const int M = bar ? kMarkerBarHeight : 0;
-    const int p5w = kReadoutPanelWidth, p8w = kPvcPanelWidth;
+    const int p5w = ReadoutPanelWidth(), p8w = PvcPanelWidth();
     SpeedBarMar_->setVisible(bar);
     if (bar) SpeedBarMar_->setGeometry(0, 0, W - p5w, M);
 
@@ -620,13 +626,15 @@ void TMainForm::Velikost() {
             readoutPanel_->show();
             break;
         }
+        // The read-out panel keeps the whole height in every layout, so its procedure note never needs a scroll
+        // bar; the results panel stands between the lower chart and it.
         case LayoutMode::Pvc: {
             const int h = (H - M) / 4;
             rrChart_->setGeometry(0, M, W - p5w, h);
             ecgChart_->setGeometry(0, M + h, W - p5w, h);
-            pvcChart_->setGeometry(0, M + 2 * h, W - p8w, H - M - 2 * h);
-            pvcPanel_->setGeometry(W - p8w, M + 2 * h, p8w, H - M - 2 * h);
-            readoutPanel_->setGeometry(W - p5w, 0, p5w, M + 2 * h);
+            pvcChart_->setGeometry(0, M + 2 * h, W - p5w - p8w, H - M - 2 * h);
+            pvcPanel_->setGeometry(W - p5w - p8w, M + 2 * h, p8w, H - M - 2 * h);
+            readoutPanel_->setGeometry(W - p5w, 0, p5w, H);
             for (QWidget* w : std::initializer_list<QWidget*>{rrChart_, ecgChart_, pvcChart_, pvcPanel_, readoutPanel_})
                 w->show();
             detectorChart_->hide();
@@ -636,9 +644,9 @@ void TMainForm::Velikost() {
         case LayoutMode::Hrt: {
             const int h = (H - M) / 2;
             rrChart_->setGeometry(0, M, W - p5w, h);
-            hrtChart_->setGeometry(0, M + h, W - p8w, H - M - h);
-            pvcPanel_->setGeometry(W - p8w, M + h, p8w, H - M - h);
-            readoutPanel_->setGeometry(W - p5w, 0, p5w, M + h);
+            hrtChart_->setGeometry(0, M + h, W - p5w - p8w, H - M - h);
+            pvcPanel_->setGeometry(W - p5w - p8w, M + h, p8w, H - M - h);
+            readoutPanel_->setGeometry(W - p5w, 0, p5w, H);
             for (QWidget* w : std::initializer_list<QWidget*>{rrChart_, hrtChart_, pvcPanel_, readoutPanel_}) w->show();
             ecgChart_->hide();
             detectorChart_->hide();
@@ -654,6 +662,33 @@ void TMainForm::Velikost() {
     }
     introPanel_->move(W / 2 - introPanel_->width() / 2, H / 2 - introPanel_->height() / 2);
     moduleHintPanel_->move(W / 2 - moduleHintPanel_->width() / 2, introPanel_->y() - 20 - moduleHintPanel_->height());
+}
+
+int TMainForm::ReadoutPanelWidth() const {
+    // The procedure notes' longest line unwrapped, and the read-outs and buttons above them.
+    int text = 0;
+    for (QPlainTextEdit* m : {editorProcedure_, viewerProcedure_}) {
+        const QFontMetrics fm(m->font());
+        int lines = 0;
+        for (const QString& line : m->toPlainText().split(QLatin1Char('\n')))
+            lines = std::max(lines, fm.horizontalAdvance(line));
+        text = std::max(
+            text, lines + 2 * static_cast<int>(std::ceil(m->document()->documentMargin())) + 2 * m->frameWidth() + 2);
+    }
+    const QMargins margins = readoutPanel_->layout()->contentsMargins();
+    const int panel = readoutPanel_->layout()->minimumSize().width();
+    return std::max(
+        {kReadoutPanelWidth, panel, text + margins.left() + margins.right() + 2 * readoutPanel_->frameWidth()});
+}
+
+int TMainForm::PvcPanelWidth() const {
+    // The widest result text a search can give (up to 10000 PVCs) in the labels' bold font.
+    QFont bold = label(QStringLiteral("LabelTS1"))->font();
+    bold.setBold(true);
+    const int text = QFontMetrics(bold).horizontalAdvance(QStringLiteral("TS [10000] = -9999.9999 ms/beat"));
+    const QMargins margins = pvcPanel_->layout()->contentsMargins();
+    return std::max({kPvcPanelWidth, pvcPanel_->layout()->minimumSize().width(),
+                     text + margins.left() + margins.right() + 2 * pvcPanel_->frameWidth() + 4});
 }
 
 void TMainForm::NapisiUvod() {
@@ -691,8 +726,13 @@ void TMainForm::RestorePlacement() {
         return i ? std::optional<int>(static_cast<int>(*i)) : std::nullopt;
     };
     const auto l = read("Left"), t = read("Top"), w = read("Width"), h = read("Height"), st = read("State");
-    resize(w && h && *w > 200 && *h > 200 ? QSize(*w, *h) : QSize(1200, 760));
-    if (l && t) move(*l, *t);
+    const QSize size = w && h && *w > 200 && *h > 200 ? QSize(*w, *h) : QSize(1200, 760);
+    // The stored placement is the normal geometry, without the window frame: it goes back the same way, or the
+    // window would move by the frame's title bar at every start.
+    if (l && t)
+        setGeometry(QRect(QPoint(*l, *t), size));
+    else
+        resize(size);
     if (st && *st == 2) setWindowState(Qt::WindowMaximized);
 }
 

@@ -14,6 +14,7 @@
 //    and shows the RR graph and the ECG editor. It returns false (after its message) when the run failed or found
 //    no beat; the work folder then holds no RR work file of an earlier recording.
 
+#include "prep/shell/r_wave_detector.h"
 #include "prep/shell/session.h"
 #include "prep/shell/settings_binding.h"
 #include "prep/shell/ui/work_folder.h"
@@ -25,6 +26,7 @@
 #include <functional>
 #include <utility>
 #include <memory>
+#include <span>
 #include <vector>
 
 class QAction;
@@ -32,6 +34,7 @@ class QActionGroup;
 class QCustomPlot;
 class QCPGraph;
 class QCPItemStraightLine;
+class QCPRange;
 class QDialog;
 class QLabel;
 class QMenu;
@@ -83,6 +86,8 @@ struct ConvertedEcg {
     int sourceKind = 1;                 // 0: raw channel samples
     bool filter = false;                // band-pass the work file before detection (the import's filter box)
     std::filesystem::path markerFile;   // marker work file written by the import (empty: none)
+    bool holdsSourceBytes = false;      // the work file's samples are the source's bytes unchanged (a raw
+                                        // recording among them loses its headers before detection)
     prep::RecordingStartInfo start;     // date and time texts when the source carries them
 };
 
@@ -218,6 +223,8 @@ private:
     void BuildCentral();
     void BuildCharts();
     void ApplyEditionButtons();
+    int ReadoutPanelWidth() const;  // wide enough for the read-outs and the procedure notes unwrapped
+    int PvcPanelWidth() const;      // wide enough for the PVC and HRT result texts
     void ReadCommandLine(const QStringList& args);
     void FormClose();
     void RestorePlacement();
@@ -229,6 +236,7 @@ private:
     // detection run helpers
     void RisiRR(bool filtering);
     void DetectionProgress(const char* stage, double fraction);
+    void DetectorLines(std::span<const prep::RrLine> lines);
     void PripraviGrafe();
     void FileNarisi();
     void NerediVidneUkaze();
@@ -236,6 +244,7 @@ private:
     void RedrawEcgMarker();
     void EnableRecordingCommands();
     void ResetRecordingView();
+    bool ShowStartState();  // after a run that shows nothing: the intro panels and the edition caption; false
     void LoadMarkers(const std::filesystem::path& file);
     void SetWindowCaption(const QString& prefix);
 
@@ -245,6 +254,7 @@ private:
     void NarisiDelRR();
     void NarisiMarkerje();
     void SetRrValueAxis();
+    QCPRange RrValueRange(bool& found) const;  // values of the RR series, the edited one included
 
     // ECG helpers
     void NarisiCrtice();
@@ -269,6 +279,7 @@ private:
     bool editorMode_ = false;
     bool viewerMode_ = false;
     bool ecgZoomed_ = false;
+    bool rrZoomed_ = false;  // a zoom rectangle was drawn on the RR graph since it last showed everything
     bool rrGridVisible_ = true;
     bool ecgGridVisible_ = true;
     int closeHolds_ = 0;          // CloseHold objects alive (a conversion or the detection run is under way)

@@ -10,6 +10,7 @@
 #include <qcustomplot.h>
 
 #include <cmath>
+#include <functional>
 
 namespace prep_ui {
 
@@ -31,6 +32,22 @@ protected:
             .arg(sec / 60 % 60, w, 10, QLatin1Char('0'))
             .arg(sec % 60, 2, 10, QLatin1Char('0'));
     }
+};
+
+// Calls `left` when the pointer leaves the watched widget: a quick move out of a chart sends no move event outside
+// its plot, so the cursor line is taken away here.
+class LeaveWatcher : public QObject {
+public:
+    LeaveWatcher(QObject* parent, std::function<void()> left) : QObject(parent), left_(std::move(left)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Leave) left_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> left_;
 };
 
 QCustomPlot* MakeChart(QWidget* parent, const char* name) {
@@ -72,6 +89,7 @@ void TMainForm::BuildCharts() {
     rrChart_->yAxis->setLabel(QStringLiteral("RR Interval (ms)"));
     rrCursor_ = std::make_unique<common_ui::CrossHair>(rrChart_);
     connect(rrChart_, &QCustomPlot::mouseMove, this, [this](QMouseEvent* e) { Chart1MouseMove(e->pos()); });
+    rrChart_->installEventFilter(new LeaveWatcher(rrChart_, [this] { rrCursor_->hide(); }));
     connect(rrChart_, &QCustomPlot::mousePress, this, [this](QMouseEvent* e) {
         if (e->button() == Qt::RightButton) {
             try {
@@ -81,6 +99,7 @@ void TMainForm::BuildCharts() {
             }
         }
     });
+    connect(rrChart_->selectionRect(), &QCPSelectionRect::accepted, this, [this] { rrZoomed_ = true; });
     connect(rrChart_->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this] {
         // A zoom rectangle shows the RR graph's cursor line anew.
         rrCursor_->hide();
@@ -95,6 +114,7 @@ void TMainForm::BuildCharts() {
     ecgChart_->yAxis->setRange(-2048, 2048);
     ecgCursor_ = std::make_unique<common_ui::CrossHair>(ecgChart_);
     connect(ecgChart_, &QCustomPlot::mouseMove, this, [this](QMouseEvent* e) { Chart2MouseMove(e->pos()); });
+    ecgChart_->installEventFilter(new LeaveWatcher(ecgChart_, [this] { ecgCursor_->hide(); }));
     connect(ecgChart_, &QCustomPlot::mousePress, this, [this](QMouseEvent* e) {
         try {
             Chart2MouseDown(e->pos(), e->button());
@@ -233,15 +253,29 @@ void TMainForm::SetRrValueAxis() {
     for (QCustomPlot* c : {rrChart_, detectorChart_}) {
         if (!st.AutoScale && st.ScaleRRMin < st.ScaleRRMax) {
             c->yAxis->setRange(st.ScaleRRMin, st.ScaleRRMax);
-        } else if (c == rrChart_ && !rrLine_->data()->isEmpty()) {
+        } else if (c == rrChart_) {
             bool found = false;
-            QCPRange r = rrLine_->getValueRange(found);
+            const QCPRange r = RrValueRange(found);
             if (found) {
                 const double pad = std::max(10.0, (r.upper - r.lower) / 10.0);
                 c->yAxis->setRange(r.lower - pad, r.upper + pad);
             }
         }
     }
+}
+
+QCPRange TMainForm::RrValueRange(bool& found) const {
+    // The detected list and, once edited, the edited one: an edit can make intervals the detection never had.
+    found = false;
+    QCPRange range;
+    for (QCPGraph* g : {rrLine_, editedRrLine_}) {
+        bool any = false;
+        const QCPRange r = g->getValueRange(any);
+        if (!any) continue;
+        range = found ? QCPRange(std::min(range.lower, r.lower), std::max(range.upper, r.upper)) : r;
+        found = true;
+    }
+    return range;
 }
 
 }  // namespace prep_ui

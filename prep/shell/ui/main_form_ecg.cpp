@@ -106,6 +106,8 @@ void TMainForm::Chart2MouseDown(const QPoint& pixel, Qt::MouseButton button) {
         changed = s_.DeleteBeat(t);
     if (!changed) return;
     FillRrSeries();
+    // An automatic value axis follows the edited intervals, unless the user zoomed into the graph.
+    if (s_.settings.AutoScale && !rrZoomed_) SetRrValueAxis();
     rrChart_->replot();
     NarisiCrtice();
 }

@@ -80,6 +80,7 @@ void TMainForm::Unzoom1Click() {
     label(QStringLiteral("Marker1Time"))->setText(QStringLiteral("X1=0"));
     label(QStringLiteral("Marker2Time"))->setText(QStringLiteral("X2=0"));
     rrChart_->xAxis->setRange(X(0), X(s_.rec.RecordingDuration));
+    rrZoomed_ = false;
     SetRrValueAxis();
     rrChart_->replot();
 }

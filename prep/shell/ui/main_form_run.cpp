@@ -87,14 +87,14 @@ bool TMainForm::RunDetection(const ConvertedEcg& ecg) {
         common_ui::ShowError(this,
                              QStringLiteral("File I/O error.\nThe work file %1 cannot be deleted: %2")
                                  .arg(QString::fromStdString(rrWork.string()), QString::fromStdString(ec.message())));
-        return false;
+        return ShowStartState();
     }
     if (!ecg.ecgWorkFile.empty() && !fs::equivalent(ecg.ecgWorkFile, ecgWork, ec)) {
         try {
             prep::CopyFileTXT(ecg.ecgWorkFile, ecgWork);
         } catch (const std::exception& e) {
             common_ui::ShowError(this, QString::fromUtf8(e.what()));
-            return false;
+            return ShowStartState();
         }
     }
     const fs::path markerWork = work / prep::kMarkerWorkFileName;
@@ -103,7 +103,7 @@ bool TMainForm::RunDetection(const ConvertedEcg& ecg) {
             prep::CopyFileTXT(ecg.markerFile, markerWork);
         } catch (const std::exception& e) {
             common_ui::ShowError(this, QString::fromUtf8(e.what()));
-            return false;
+            return ShowStartState();
         }
     } else if (ecg.markerFile.empty()) {
         fs::remove(markerWork, ec);
@@ -138,8 +138,10 @@ bool TMainForm::RunDetection(const ConvertedEcg& ecg) {
     run.AdcSamplingRate = s_.settings.AdcSamplingRate;
     run.SourceKind = ecg.sourceKind;
     run.SystemEcgGain = s_.settings.SystemEcgGain;
+    run.EcgHoldsSourceBytes = ecg.holdsSourceBytes;
     run.start = s_.rec.start;
     run.progress = [this](const char* stage, double f) { DetectionProgress(stage, f); };
+    if (s_.settings.ShowRWaveGraph) run.lines = [this](std::span<const prep::RrLine> lines) { DetectorLines(lines); };
 
     prep::DetectionRunResult r;
     {
@@ -148,9 +150,8 @@ bool TMainForm::RunDetection(const ConvertedEcg& ecg) {
         try {
             r = prep::RRDClick(run);
         } catch (const std::exception& e) {
-            detectorChart_->hide();
-            processingNotice_->hide();
             fs::remove(rrWork, ec);
+            ShowStartState();
             common_ui::ShowError(this, QString::fromUtf8(e.what()));
             return false;
         }
@@ -159,6 +160,7 @@ bool TMainForm::RunDetection(const ConvertedEcg& ecg) {
     processingNotice_->hide();
     if (r.status == prep::DetectionStatus::kNoBeatFound) {
         fs::remove(rrWork, ec);
+        ShowStartState();
         common_ui::Inform(this, QStringLiteral("No R waves were found in this recording.\n\nCheck the polarity, the "
                                                "gain and the filter settings of the import and convert it again."));
         return false;
@@ -188,6 +190,18 @@ bool TMainForm::RunDetection(const ConvertedEcg& ecg) {
     maliEDI();
     EnableRecordingCommands();
     return true;
+}
+
+bool TMainForm::ShowStartState() {
+    // Nothing of the last recording is shown any more: the window looks as it did at start, with its caption.
+    layout_ = LayoutMode::Intro;
+    detectorChart_->hide();
+    processingNotice_->hide();
+    introPanel_->show();
+    moduleHintPanel_->show();
+    Velikost();
+    setWindowTitle(QString::fromStdString(s_.edition.Caption()));
+    return false;
 }
 
 void TMainForm::ResetRecordingView() {
@@ -276,6 +290,21 @@ void TMainForm::DetectionProgress(const char* stage, double fraction) {
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+void TMainForm::DetectorLines(std::span<const prep::RrLine> lines) {
+    // The intervals join the detector graph as the detector finds them; the next progress step draws them.
+    const prep::PrepTimeAxis axis = s_.Axis();
+    for (const prep::RrLine& l : lines)
+        if (l.rr_ms != 0.0) detectorLine_->addData(axis.X(l.time_ms / 1000.0), l.rr_ms);
+    if (s_.settings.AutoScale) {
+        bool found = false;
+        const QCPRange r = detectorLine_->getValueRange(found);
+        if (found) {
+            const double pad = std::max(10.0, (r.upper - r.lower) / 10.0);
+            detectorChart_->yAxis->setRange(r.lower - pad, r.upper + pad);
+        }
+    }
+}
+
 void TMainForm::PripraviGrafe() {
     for (QCPGraph* g :
          {rrLine_, editedRrLine_, ecgWindowMark_, pvcShownMark_, pvcMarks_, ecgTrace_, rMarks_, centreLine_})
@@ -304,6 +333,7 @@ void TMainForm::FileNarisi() {
     viewerBeats_->data()->clear();
     NerediVidneUkaze();
     FillRrSeries();
+    rrZoomed_ = false;
     SetRrValueAxis();
     rrChart_->xAxis->setRange(
         X(0), X(static_cast<double>(s_.rec.RecordingSeconds > 0 ? s_.rec.RecordingSeconds : s_.rec.RecordingDuration)));
@@ -334,7 +364,7 @@ void TMainForm::EnableRecordingCommands() {
 
 void TMainForm::RedrawEcgMarker() {
     bool found = false;
-    const QCPRange r = rrLine_->getValueRange(found);
+    const QCPRange r = RrValueRange(found);
     rrSeriesMin_ = found ? r.lower : 0;
     rrSeriesMax_ = found ? r.upper : 0;
     const double x = X(s_.EcgWindowCentre);

@@ -24,6 +24,11 @@ WorkFolderLock::WorkFolderLock(const std::filesystem::path& program_dir) {
             lock_ = std::move(lock);
             return;
         }
+        // Only a lock held by another instance sends this one on to the next folder; a folder in which no lock
+        // file can be made cannot hold work files either.
+        if (n == 1 && lock->error() != QLockFile::LockFailedError)
+            throw common::UserError("The folder " + program_dir.string() +
+                                    " cannot be written: RRQumo keeps its work files there.");
     }
     throw common::UserError("No work folder is free in " + program_dir.string() + ".");
 }

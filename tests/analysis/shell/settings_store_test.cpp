@@ -289,7 +289,7 @@ TEST_F(SettingsStore, DamagedTableTakesTemplateValuesAndCommonRangesAreChecked) 
     EXPECT_NE(run.Notices[0].find("lines 5, 81, 10, 11"), std::string::npos);
 
     // Without a usable template the fixed defaults apply.
-    shell::PreferenceSet bad{};
+    shell::CommonTable bad{};
     qumo_test::Stored(bad, 4) = -1;
     qumo_test::Stored(bad, 13) = 9;
     qumo_test::Stored(bad, 80) = 0;

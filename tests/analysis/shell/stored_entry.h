@@ -8,7 +8,13 @@
 
 namespace qumo_test {
 
-inline std::int32_t& Stored(shell::PreferenceSet& table, int index) { return *(table.begin() + index); }
-inline std::int32_t Stored(const shell::PreferenceSet& table, int index) { return *(table.begin() + index); }
+template <shell::pref::Table T>
+std::int32_t& Stored(shell::IntTable<T>& table, int index) {
+    return *(table.begin() + index);
+}
+template <shell::pref::Table T>
+std::int32_t Stored(const shell::IntTable<T>& table, int index) {
+    return *(table.begin() + index);
+}
 
 }  // namespace qumo_test

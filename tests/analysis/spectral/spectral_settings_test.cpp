@@ -23,19 +23,19 @@ TEST(SpectralSettingsTest, DamagedEntriesAreClampedToValidChoices) {
                           Case{43, 5, &FftOptions::FFTAreaSource, 1}, Case{42, 0, &FftOptions::FFTSmoothIndex, 1},
                           Case{42, -9, &FftOptions::FFTSmoothIndex, 1}, Case{18, 200, &FftOptions::FFTLogSpan, 6},
                           Case{16, 0, &FftOptions::FFTLogType, 1}}) {
-        shell::PreferenceSet common{};
-        shell::pref::Set(common, shell::pref::IntKey{13}, 3);
-        shell::pref::Set(common, shell::pref::IntKey{16}, 1);
-        shell::pref::Set(common, shell::pref::IntKey{42}, 1);
-        shell::pref::Set(common, shell::pref::IntKey{c.index}, c.stored);
+        shell::CommonTable common{};
+        shell::pref::Set(common, shell::pref::CommonIntKey{13}, 3);
+        shell::pref::Set(common, shell::pref::CommonIntKey{16}, 1);
+        shell::pref::Set(common, shell::pref::CommonIntKey{42}, 1);
+        shell::pref::Set(common, shell::pref::CommonIntKey{c.index}, c.stored);
         EXPECT_EQ(ReadFftOptions(common).*c.field, c.expected) << "entry " << c.index << " = " << c.stored;
     }
-    shell::PreferenceSet common{};
-    shell::pref::Set(common, shell::pref::IntKey{80}, 0);
+    shell::CommonTable common{};
+    shell::pref::Set(common, shell::pref::CommonIntKey{80}, 0);
     EXPECT_EQ(ReadAROptions(common, 1000).ARModelOrder, 1);
-    shell::pref::Set(common, shell::pref::IntKey{80}, 1000);
+    shell::pref::Set(common, shell::pref::CommonIntKey{80}, 1000);
     EXPECT_EQ(ReadAROptions(common, 1000).ARModelOrder, 100);
-    shell::pref::Set(common, shell::pref::IntKey{70}, 4000);
+    shell::pref::Set(common, shell::pref::CommonIntKey{70}, 4000);
     EXPECT_EQ(ReadAROptions(common, 1000).ARTotalPowerLimit, 0.04);
 }
 
@@ -45,13 +45,13 @@ TEST(SpectralSettingsTest, ScaledValuesMustFitThirtyTwoBits) {
     EXPECT_FALSE(FitsScaled(100000000.0, key::ARPSDAxisMax));
     EXPECT_TRUE(FitsScaled(10000.0, key::FFTFreqMax));
     EXPECT_FALSE(FitsScaled(std::numeric_limits<double>::infinity(), key::FFTFreqMax));
-    shell::PreferenceSet common{};
+    shell::CommonTable common{};
     Set(common, key::FFTPowerMax, 1e12);  // clamped, never wrapped
-    EXPECT_EQ(shell::pref::Get(common, shell::pref::IntKey{29}), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(shell::pref::Get(common, shell::pref::CommonIntKey{29}), std::numeric_limits<std::int32_t>::max());
     Set(common, key::FFTFreqMax, 0.125);
-    EXPECT_EQ(shell::pref::Get(common, shell::pref::IntKey{10}), 12);  // half to even
+    EXPECT_EQ(shell::pref::Get(common, shell::pref::CommonIntKey{10}), 12);  // half to even
     Set(common, key::TotalPowerLimit, 0.04);
-    EXPECT_EQ(shell::pref::Get(common, shell::pref::IntKey{70}), 4000);
+    EXPECT_EQ(shell::pref::Get(common, shell::pref::CommonIntKey{70}), 4000);
     EXPECT_EQ(Get(common, key::TotalPowerLimit), 0.04);
 }
 

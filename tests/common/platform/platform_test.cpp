@@ -30,7 +30,7 @@ using QSettingsRegistryTest = PlatformFiles;
 
 TEST_F(QSettingsRegistryTest, MakerAndProductKeysAndValuesSurviveANewInstance) {
     {
-        platform::QSettingsRegistry reg("Qumo", dir_);
+        platform::QSettingsRegistry reg(dir_);
         EXPECT_FALSE(reg.KeyExists("Tarvolin"));
         EXPECT_FALSE(reg.KeyExists("Tarvolin\\Qumo"));
         reg.CreateKey("Tarvolin");
@@ -45,9 +45,9 @@ TEST_F(QSettingsRegistryTest, MakerAndProductKeysAndValuesSurviveANewInstance) {
         EXPECT_FALSE(reg.KeyExists("Tarvolin/Qumo/Other"));
         EXPECT_FALSE(reg.KeyExists("Tarvolin/RRQumo"));
         EXPECT_FALSE(reg.KeyExists("Elsewhere"));
-        EXPECT_THROW(reg.WriteString("Tarvolin/RRQumo", "x", "y"), std::invalid_argument);
+        EXPECT_THROW(reg.WriteString("Elsewhere/Qumo", "x", "y"), std::invalid_argument);
     }
-    platform::QSettingsRegistry again("Qumo", dir_);
+    platform::QSettingsRegistry again(dir_);
     EXPECT_EQ(again.ReadString("Tarvolin/Qumo", "product version"), "1.10.0");  // names ignore case
     EXPECT_EQ(again.ReadString("Tarvolin/Qumo", "ProgramDir"), "C:\\Program Files\\Qumo\\");
     EXPECT_EQ(again.ReadString("TARVOLIN/QUMO/yeblist", "File0"), "/data/a, b.rri");
@@ -55,6 +55,32 @@ TEST_F(QSettingsRegistryTest, MakerAndProductKeysAndValuesSurviveANewInstance) {
     // Rewriting with another spelling of the name keeps one value.
     again.WriteString("Tarvolin/Qumo", "PRODUCT VERSION", "1.11");
     EXPECT_EQ(again.ReadString("Tarvolin/Qumo", "Product version"), "1.11");
+}
+
+// The preparation program reads the folders of its sibling products and, in the HRT edition, keeps its window
+// placement under a product of its own: every product key of the maker is read and written.
+TEST_F(QSettingsRegistryTest, EveryProductOfTheMakerIsReadAndWritten) {
+    {
+        platform::QSettingsRegistry installer(dir_);
+        installer.WriteString("Tarvolin/Korvan", "ProgramDir", "/opt/korvan/");
+        installer.WriteString("Tarvolin/LT-Korvan", "ProgramDir", "/opt/lt-korvan/");
+    }
+    platform::QSettingsRegistry reg(dir_);
+    EXPECT_EQ(reg.ReadString("Tarvolin/Korvan", "ProgramDir"), "/opt/korvan/");
+    EXPECT_EQ(reg.ReadString("Tarvolin/lt-korvan", "programdir"), "/opt/lt-korvan/");
+    EXPECT_FALSE(reg.ReadString("Tarvolin/SA-Korvan", "ProgramDir"));
+    EXPECT_FALSE(reg.KeyExists("Tarvolin/SA-Korvan"));
+
+    reg.WriteString("Tarvolin/HRT/RRposition", "Left", "40");
+    reg.WriteString("Tarvolin/Korvan", "Binst", "0");
+    platform::QSettingsRegistry again(dir_);
+    EXPECT_TRUE(again.KeyExists("Tarvolin/HRT/RRposition"));
+    EXPECT_EQ(again.ReadString("Tarvolin/HRT/RRposition", "Left"), "40");
+    EXPECT_EQ(again.ReadString("Tarvolin/Korvan", "Binst"), "0");
+    EXPECT_EQ(again.ReadString("Tarvolin/Korvan", "ProgramDir"), "/opt/korvan/");
+    // One file per product, under the spelling first written.
+    EXPECT_TRUE(fs::is_regular_file(dir_ / "Tarvolin" / "LT-Korvan.ini"));
+    EXPECT_FALSE(fs::exists(dir_ / "Tarvolin" / "lt-korvan.ini"));
 }
 
 TEST(CdRomRedirect, JeCDRedirectsOnlyDiscPathsAndInformsWhenAsked) {

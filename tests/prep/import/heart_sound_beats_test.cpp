@@ -32,11 +32,169 @@ TEST(HeartSoundBeats, FindsEveryFirstSoundAndNoSecondSound) {
     }
 }
 
-TEST(HeartSoundBeats, ShortRefractoryWindowTakesTheSecondSoundToo) {
+// A refractory window shorter than the systole does not let the second sound in: the systole keeps the two sounds
+// of a cycle apart.
+TEST(HeartSoundBeats, ShortRefractoryWindowStillTakesNoSecondSound) {
     const Phono p = MakePhono(1000, 30);
     importer::HeartSoundOptions o;
     o.timeWindow2 = 200;  // shorter than the 300 ms S1-S2 gap
-    EXPECT_EQ(importer::HeartSoundBeats(p.samples, 1000, o).size(), 2 * p.beatsMs.size());
+    EXPECT_EQ(importer::HeartSoundBeats(p.samples, 1000, o).size(), p.beatsMs.size());
+}
+
+double MedianOf(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// What the import makes of a sequence: the median RR over the true one, the share of intervals shorter than 0.65
+// of the true median and the share of beats within 60 ms of a first sound.
+struct BeatFit {
+    double medianRatio = 0, shortShare = 0, onS1 = 0;
+};
+
+BeatFit MeasureBeats(const std::vector<prep::RrLine>& beats, const std::vector<double>& truth) {
+    std::vector<double> trueRr, rr;
+    for (std::size_t i = 1; i < truth.size(); ++i) trueRr.push_back(truth[i] - truth[i - 1]);
+    for (std::size_t i = 1; i < beats.size(); ++i) rr.push_back(beats[i].rr_ms);
+    const double period = MedianOf(trueRr);
+    BeatFit f;
+    if (rr.empty()) return f;
+    f.medianRatio = MedianOf(rr) / period;
+    f.shortShare =
+        static_cast<double>(std::count_if(rr.begin(), rr.end(), [&](double r) { return r < 0.65 * period; })) /
+        static_cast<double>(rr.size());
+    f.onS1 = static_cast<double>(std::count_if(beats.begin(), beats.end(),
+                                               [&](const prep::RrLine& b) {
+                                                   return std::any_of(truth.begin(), truth.end(), [&](double t) {
+                                                       return std::abs(t - b.time_ms) < 60;
+                                                   });
+                                               })) /
+             static_cast<double>(beats.size());
+    return f;
+}
+
+// Beats are first heart sounds, one a cycle, whatever the rate, the loudness of S2, murmurs, noise, the sampling
+// rate, the smoothing, the regularity of the rhythm and its changes: the median RR lies within 10 % of the true one and
+// fewer than 5 % of the intervals are shorter than 0.65 of it. Where S1 is the cycle's clearest sound, the beats sit on
+// it; with a loud murmur a beat may sit on the murmur (still one a cycle).
+TEST(HeartSoundBeats, SyntheticSequencesGiveOneBeatACycle) {
+    using heart_sound_fixture::Murmur;
+    using heart_sound_fixture::SoundCase;
+    struct Case {
+        int rate;
+        double bpm, s2;
+        Murmur murmur;
+        double murmurLevel, noise;
+        bool irregular;
+        int smooth;
+        double onS1;        // least share of beats on S1
+        double bpmEnd = 0;  // the rate changes evenly to this one over 3 minutes
+    };
+    const Case cases[] = {
+        {2000, 45, 0.6, Murmur::kNone, 0, 0.03, false, 10, 0.9},
+        {2000, 45, 1.5, Murmur::kNone, 0, 0.03, false, 10, 0.9},
+        {2000, 58, 1.5, Murmur::kNone, 0, 0.03, false, 10, 0.9},
+        {2000, 75, 1.5, Murmur::kNone, 0, 0.03, false, 10, 0.9},
+        {2000, 95, 0.6, Murmur::kNone, 0, 0.03, false, 10, 0.9},
+        {2000, 120, 0.6, Murmur::kNone, 0, 0.03, false, 10, 0.9},
+        {2000, 120, 1.5, Murmur::kNone, 0, 0.03, false, 10, 0},
+        {4000, 50, 1.0, Murmur::kHolosystolic, 0.8, 0.05, false, 10, 0.7},
+        {4000, 110, 1.0, Murmur::kHolosystolic, 0.8, 0.05, false, 10, 0.9},
+        {4000, 50, 1.0, Murmur::kEjection, 0.8, 0.05, false, 10, 0.8},
+        {4000, 75, 1.0, Murmur::kEjection, 0.8, 0.05, false, 10, 0},
+        {2000, 58, 0.8, Murmur::kEjection, 1.3, 0.05, false, 10, 0.8},
+        {2000, 58, 0.8, Murmur::kEjection, 1.3, 0.05, false, 100, 0.8},
+        {4000, 50, 1.0, Murmur::kEarlyDiastolic, 0.8, 0.05, false, 10, 0.9},
+        {4000, 75, 1.0, Murmur::kEarlyDiastolic, 0.8, 0.05, false, 10, 0.9},
+        {4000, 50, 1.0, Murmur::kRumble, 0.8, 0.05, false, 10, 0.8},
+        {4000, 110, 1.0, Murmur::kRumble, 0.8, 0.05, false, 10, 0},
+        {2000, 75, 1.3, Murmur::kHolosystolic, 0.6, 0.05, false, 4, 0.9},
+        {2000, 75, 1.3, Murmur::kHolosystolic, 0.6, 0.05, false, 200, 0.9},
+        {2000, 50, 1.2, Murmur::kNone, 0, 0.05, true, 10, 0.8},
+        {2000, 80, 1.2, Murmur::kNone, 0, 0.05, true, 10, 0.8},
+        {2000, 110, 1.2, Murmur::kNone, 0, 0.05, true, 10, 0.8},
+        {2000, 80, 1.2, Murmur::kHolosystolic, 0.7, 0.05, true, 10, 0.8},
+        {500, 70, 1.3, Murmur::kHolosystolic, 0.6, 0.05, false, 10, 0.9},
+        {8000, 70, 1.3, Murmur::kHolosystolic, 0.6, 0.05, false, 10, 0.9},
+        {44100, 70, 1.3, Murmur::kHolosystolic, 0.6, 0.05, false, 10, 0.9},
+        {2000, 70, 1.0, Murmur::kNone, 0, 0.3, false, 10, 0.9},
+        {2000, 50, 1.0, Murmur::kHolosystolic, 0.6, 0.05, false, 10, 0.9, 110},
+        {2000, 110, 1.2, Murmur::kEjection, 0.8, 0.05, false, 10, 0, 50},
+    };
+    for (const Case& c : cases) {
+        SoundCase sc;
+        sc.rate = c.rate;
+        sc.bpm = c.bpm;
+        sc.s2 = c.s2;
+        sc.murmur = c.murmur;
+        sc.murmurLevel = c.murmurLevel;
+        sc.noise = c.noise;
+        sc.irregular = c.irregular;
+        sc.bpmEnd = c.bpmEnd;
+        sc.seconds = c.bpmEnd > 0 ? 180 : c.rate > 8000 ? 30 : 60;
+        const Phono p = heart_sound_fixture::MakeHeartSounds(sc);
+        importer::HeartSoundOptions o;
+        o.smooth = c.smooth;
+        const BeatFit f = MeasureBeats(importer::HeartSoundBeats(p.samples, c.rate, o), p.beatsMs);
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.bpm << " (" << c.bpmEnd << ") bpm, S2 x" << c.s2
+                                        << ", murmur " << static_cast<int>(c.murmur) << " x" << c.murmurLevel
+                                        << ", noise " << c.noise << (c.irregular ? ", irregular" : "") << ", smooth "
+                                        << c.smooth);
+        EXPECT_NEAR(f.medianRatio, 1, 0.1);
+        EXPECT_LT(f.shortShare, 0.05);
+        EXPECT_GE(f.onS1, c.onS1);
+    }
+}
+
+// The smoothing width shapes the processed recording only: the beats stay where they are.
+TEST(HeartSoundBeats, SmoothingDoesNotMoveTheBeats) {
+    test_support::TempDir tmp{"heart_sound_smooth"};
+    const Phono p = MakePhono(2000, 30);
+    const fs::path wav = import_fixtures::Write(tmp.path() / "steth.wav", Wav(p.samples, 2000));
+    std::vector<double> first;
+    for (int smooth : {4, 10, 60, 200}) {
+        importer::HeartSoundOptions o;
+        o.smooth = smooth;
+        const auto r = importer::ImportHeartSoundWav(wav, o, tmp.path() / "Temp1.tmp", tmp.path() / "Temp.tmp");
+        std::vector<double> times;
+        for (const prep::RrLine& b : r.beats) times.push_back(b.time_ms);
+        if (first.empty()) first = times;
+        EXPECT_EQ(times, first) << smooth;
+    }
+    EXPECT_EQ(first.size(), p.beatsMs.size());
+}
+
+// Both envelopes run at 500 Hz, also where a block holds no whole number of samples.
+TEST(HeartSoundBeats, EnvelopesRunAt500HzWhateverTheRate) {
+    for (int rate : {500, 2000, 8000, 44100}) {
+        const auto env =
+            importer::EnvelopesOfSamples(std::vector<std::int16_t>(static_cast<std::size_t>(rate) * 3, 7), rate);
+        EXPECT_EQ(env.peak.size(), 1500u) << rate;
+        EXPECT_EQ(env.sound.size(), 1500u) << rate;
+        EXPECT_EQ(env.peak.front(), 7) << rate;
+    }
+}
+
+// A real recording (mitral regurgitation, 2000 Hz, 11.6 s, a beat about every 0.8 s with a loud systolic murmur):
+// every first sound is a beat, no second sound is, whatever the smoothing.
+TEST(HeartSoundBeats, RealMitralRegurgitationRecording) {
+    const fs::path wav = fs::path(QUMO_SHARED_DATA) / "wav" / "uit_MR.wav";
+    if (!fs::exists(wav)) GTEST_SKIP() << "public recordings not present at " << QUMO_SHARED_DATA;
+    const auto info = importer::ReadHeartSoundWav(wav);
+    const auto samples = importer::ReadHeartSoundSamples(wav, info, 0, info.sampleCount);
+    // The first sounds as read off the recording (ms).
+    const std::vector<double> s1 = {70,   880,  1670, 2470, 3240, 4050,  4840, 5540,
+                                    6360, 7150, 7990, 8820, 9570, 10400, 11190};
+    for (int smooth : {4, 10, 200}) {
+        importer::HeartSoundOptions o;
+        o.smooth = smooth;
+        const auto beats = importer::HeartSoundBeats(samples, info.rate, o);
+        const BeatFit f = MeasureBeats(beats, s1);
+        EXPECT_EQ(beats.size(), s1.size()) << smooth;
+        EXPECT_NEAR(f.medianRatio, 1, 0.1) << smooth;
+        EXPECT_EQ(f.shortShare, 0) << smooth;
+        EXPECT_EQ(f.onS1, 1) << smooth;
+    }
 }
 
 // The import writes the beats into the RR work file and the processed recording (the smoothed envelope at
@@ -67,6 +225,11 @@ TEST(HeartSoundBeats, WavImportWritesBothWorkFiles) {
     const fs::path quiet =
         import_fixtures::Write(tmp.path() / "quiet.wav", Wav(std::vector<std::int16_t>(40000), 4000));
     EXPECT_THROW(importer::ImportHeartSoundWav(quiet, {}, ecg, rr), importer::ImportError);
+    // Nor has the noise of the lowest bits.
+    std::vector<std::int16_t> lsb(40000);
+    for (std::size_t i = 0; i < lsb.size(); ++i) lsb[i] = static_cast<std::int16_t>((i * 7919 % 3) - 1);
+    const fs::path hiss = import_fixtures::Write(tmp.path() / "hiss.wav", Wav(lsb, 2000));
+    EXPECT_THROW(importer::ImportHeartSoundWav(hiss, {}, ecg, rr), importer::ImportError);
     const fs::path odd = import_fixtures::Write(tmp.path() / "odd.wav", Wav(p.samples, 4100));
     EXPECT_THROW(importer::ImportHeartSoundWav(odd, {}, ecg, rr), importer::ImportError);
     EXPECT_EQ(prep::FileNalozi({rr, false}).lines_read, rrBefore);  // untouched

@@ -1,8 +1,10 @@
 #pragma once
 // A synthetic phonocardiogram with known beats, and its WAV file.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <numbers>
 #include <random>
 #include <string>
@@ -43,6 +45,108 @@ inline Phono MakePhono(int rate, double seconds) {
         t += 850 + 150 * std::sin(k / 3);
     }
     for (std::size_t i = 0; i < signal.size(); ++i) p.samples[i] = static_cast<std::int16_t>(std::lround(signal[i]));
+    return p;
+}
+
+// A heart-sound sequence built from a description, for the beat finder's table of cases. Each cycle has a first
+// sound (S1: 90 ms, 45 and 70 Hz) at the beat and a second sound (S2: 70 ms, 90 and 140 Hz) one systole later,
+// the systole shortening with the rate (420 ms at 45 bpm, 270 ms at 120 bpm). Murmurs are band-limited noise:
+// holosystolic (mitral regurgitation) fills the systole, ejection (aortic stenosis) rises and falls within it,
+// early diastolic (aortic regurgitation) decays from S2 over half the diastole, and the rumble (mitral stenosis)
+// fills the middle of the diastole at low pitch. Amplitudes vary 20 % from beat to beat; an irregular rhythm
+// draws each cycle independently within 35 % of the mean; the rate may change evenly over the recording.
+enum class Murmur { kNone, kHolosystolic, kEjection, kEarlyDiastolic, kRumble };
+
+struct SoundCase {
+    int rate = 2000;  // Hz
+    double bpm = 70;
+    double bpmEnd = 0;  // the rate at the end (it changes evenly); 0: the same as at the start
+    double s2 = 0.6;    // S2 amplitude / S1 amplitude
+    Murmur murmur = Murmur::kNone;
+    double murmurLevel = 0;  // murmur amplitude / S1 amplitude
+    double noise = 0.03;     // white noise amplitude / S1 amplitude
+    bool irregular = false;
+    double seconds = 60;
+    unsigned seed = 1;
+};
+
+inline Phono MakeHeartSounds(const SoundCase& c) {
+    constexpr double kS1 = 9000;
+    const double rate = c.rate;
+    std::vector<double> signal(static_cast<std::size_t>(rate * c.seconds));
+    std::mt19937 rng(c.seed);
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::normal_distribution<double> gauss(0, 1);
+    for (double& v : signal) v = c.noise * kS1 * gauss(rng) / 2;
+    const auto index = [&](double ms) { return static_cast<std::int64_t>(std::floor(ms * rate / 1000)); };
+    // A sound of `ms` whose envelope is a sine arch peaking at its middle.
+    const auto sound = [&](double startMs, double ms, double amp, std::initializer_list<double> tones) {
+        const std::int64_t first = index(startMs), n = index(startMs + ms) - first;
+        std::vector<double> phase;
+        for (std::size_t k = 0; k < tones.size(); ++k) phase.push_back(2 * std::numbers::pi * unit(rng));
+        for (std::int64_t i = 0; i < n; ++i) {
+            if (first + i < 0 || first + i >= static_cast<std::int64_t>(signal.size())) continue;
+            const double t = static_cast<double>(i) / rate;
+            double v = 0;
+            std::size_t k = 0;
+            for (double hz : tones) v += std::sin(2 * std::numbers::pi * hz * t + phase[k++]);
+            const double arch = std::sin(std::numbers::pi * static_cast<double>(i) / static_cast<double>(n));
+            signal[static_cast<std::size_t>(first + i)] += amp * arch * v / static_cast<double>(tones.size());
+        }
+    };
+    // Band-limited noise from `startMs` for `ms`, its amplitude shaped by `shape` over 0..1.
+    const auto murmur = [&](double startMs, double ms, double amp, double loHz, double hiHz, auto shape) {
+        constexpr int kTones = 16;
+        double hz[kTones], ph[kTones];
+        for (int k = 0; k < kTones; ++k) {
+            hz[k] = loHz + (hiHz - loHz) * unit(rng);
+            ph[k] = 2 * std::numbers::pi * unit(rng);
+        }
+        const std::int64_t first = index(startMs), n = std::max<std::int64_t>(1, index(startMs + ms) - first);
+        for (std::int64_t i = 0; i < n; ++i) {
+            if (first + i < 0 || first + i >= static_cast<std::int64_t>(signal.size())) continue;
+            const double t = static_cast<double>(i) / rate;
+            double v = 0;
+            for (int k = 0; k < kTones; ++k) v += std::sin(2 * std::numbers::pi * hz[k] * t + ph[k]);
+            signal[static_cast<std::size_t>(first + i)] +=
+                amp * shape(static_cast<double>(i) / static_cast<double>(n)) * v / std::sqrt(kTones / 2.0);
+        }
+    };
+    Phono p;
+    for (double t = 400; t < c.seconds * 1000 - 2 * 60000 / c.bpm;) {
+        const double bpm = c.bpmEnd > 0 ? c.bpm + (c.bpmEnd - c.bpm) * t / (c.seconds * 1000) : c.bpm;
+        const double mean = 60000 / bpm;
+        const double cycle = c.irregular ? mean * (0.65 + 0.7 * unit(rng)) : mean * (1 + 0.03 * gauss(rng));
+        const double sys = std::clamp(500 - 1.9 * bpm, 250.0, 450.0) + 8 * gauss(rng);
+        const double a1 = kS1 * (1 + 0.2 * (unit(rng) - 0.5) * 2);
+        const double a2 = c.s2 * kS1 * (1 + 0.2 * (unit(rng) - 0.5) * 2);
+        const double m = c.murmurLevel * kS1 * (1 + 0.2 * (unit(rng) - 0.5) * 2);
+        p.beatsMs.push_back(t);
+        sound(t - 45, 90, a1, {45, 70});
+        sound(t + sys - 35, 70, a2, {90, 140});
+        const double dia = cycle - sys;
+        switch (c.murmur) {
+            case Murmur::kNone:
+                break;
+            case Murmur::kHolosystolic:
+                murmur(t + 30, sys - 50, m, 150, 400, [](double x) { return std::min(1.0, std::min(x, 1 - x) * 10); });
+                break;
+            case Murmur::kEjection:
+                murmur(t + 50, sys - 90, m, 80, 300, [](double x) { return std::sin(std::numbers::pi * x); });
+                break;
+            case Murmur::kEarlyDiastolic:
+                murmur(t + sys + 20, dia / 2, m, 200, 450, [](double x) { return std::min(1.0, 20 * x) * (1 - x); });
+                break;
+            case Murmur::kRumble:
+                murmur(t + sys + 0.3 * dia, 0.5 * dia, m, 30, 90,
+                       [](double x) { return std::sin(std::numbers::pi * x); });
+                break;
+        }
+        t += cycle;
+    }
+    p.samples.resize(signal.size());
+    for (std::size_t i = 0; i < signal.size(); ++i)
+        p.samples[i] = static_cast<std::int16_t>(std::clamp(std::lround(signal[i]), -32768L, 32767L));
     return p;
 }
 

@@ -172,25 +172,45 @@ TEST_F(DetectionRun, Code21LoadsTheExistingBeatListWithoutDetection) {
     EXPECT_EQ(r.lines_written, 0);
 }
 
-TEST_F(DetectionRun, RawHeaderFixUpRunsOnlyOnFilesNotWrittenByAnImport) {
-    // An import work file of 6153 samples plus trailer is 12314 = 269 + 3 x 4015 bytes, and its first samples
-    // happen to give the recognition sum: it looks exactly like a raw recording.
-    std::vector<std::int16_t> samples(6153, 0);
-    auto* bytes = reinterpret_cast<unsigned char*>(samples.data());
-    for (int i = 55; i < 59; ++i) bytes[i] = 107;
-    bytes[59] = 108;
-    WriteEcg(samples);
-    ASSERT_TRUE(IsRawRecording(dir / "Temp1.tmp"));
-    const std::string before = test_support::ReadText(dir / "Temp1.tmp");
-    RR(Settings());
-    EXPECT_EQ(test_support::ReadText(dir / "Temp1.tmp"), before);
-
-    // A channel file handed over directly (not by an import) is converted before detection.
-    DetectionRunSettings s = Settings();
-    s.EcgFromImport = false;
-    s.FormatCode = kFormatMultichannelAdc;
-    RR(s);
-    EXPECT_EQ(std::filesystem::file_size(dir / "Temp1.tmp"), 3u * 4000u);
+TEST_F(DetectionRun, RawHeaderFixUpRunsOnlyOnWorkFilesHoldingTheSourceBytes) {
+    // A raw recording of the synthetic ECG (values x 16 in blocks of 2000 behind 15-byte headers), copied unchanged
+    // into the work file by the one-channel binary import: the run removes the headers before the filter and the
+    // detector see the samples. The same bytes in a work file of any other conversion stay as they are.
+    const std::vector<std::int16_t> ecg = prep_test::SyntheticEcg(500, 30.0);
+    std::string bytes(269, '\0');
+    bytes.replace(55, 5, "kkkkl");  // 4 x 107 + 108 = 536
+    const std::size_t blocks = ecg.size() / 2000;
+    for (std::size_t b = 0; b < blocks; ++b) {
+        bytes += std::string(15, 'B');
+        for (std::size_t i = 0; i < 2000; ++i) {
+            const auto v = static_cast<std::uint16_t>(static_cast<std::int16_t>(ecg[b * 2000 + i] * 16));
+            bytes += static_cast<char>(v & 0xFF);
+            bytes += static_cast<char>(v >> 8);
+        }
+    }
+    bytes.resize(bytes.size() / 2 * 2);
+    for (int w : {500, 500, 11, 111}) {
+        bytes += static_cast<char>(w & 0xFF);
+        bytes += static_cast<char>(w >> 8);
+    }
+    for (const bool sourceBytes : {true, false}) {
+        for (const bool filter : {false, true}) {
+            test_support::WriteText(dir / "Temp1.tmp", bytes);
+            DetectionRunSettings s = Settings();
+            s.EcgHoldsSourceBytes = sourceBytes;
+            s.EcgFilterActive = filter;
+            const DetectionRunResult r = RRDClick(s);
+            const EcgFileInfo info = InspectEcgWorkFile(dir / "Temp1.tmp");
+            EXPECT_EQ(info.trailer_rate, 500);
+            if (sourceBytes) {
+                EXPECT_EQ(info.SampleCount(), static_cast<std::int64_t>(blocks * 2000)) << filter;
+                ASSERT_GE(r.load.beats.BeatCount(), 20) << filter;
+                EXPECT_NEAR(r.load.beats.BeatRR[10], 800.0, 4.0) << filter;
+            } else if (!filter) {
+                EXPECT_EQ(test_support::ReadText(dir / "Temp1.tmp"), bytes);
+            }
+        }
+    }
 }
 
 }  // namespace

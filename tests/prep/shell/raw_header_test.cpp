@@ -42,6 +42,36 @@ TEST(RawHeader, RawRecordingLosesItsHeadersAndItsValuesAreDividedBy16) {
     EXPECT_EQ(test_support::FileCount(dir.path()), 1u);
 }
 
+// The one-channel binary import's copy of a source: its samples (an odd last byte dropped) and the rate trailer.
+std::string WorkFileOf(const std::string& source, int rate) {
+    std::string bytes = source.substr(0, source.size() / 2 * 2);
+    for (int w : {rate, rate, 11, 111}) {
+        bytes += static_cast<char>(w & 0xFF);
+        bytes += static_cast<char>(w >> 8);
+    }
+    return bytes;
+}
+
+TEST(RawHeader, AWorkFileHoldingARawRecordingKeepsItsTrailer) {
+    struct Case {
+        int blocks;
+        std::size_t values;  // the last block of an odd-sized source loses its incomplete last value
+    } cases[] = {{1, 2000}, {2, 3999}, {3, 6000}};
+    for (const Case& c : cases) {
+        TempDir dir;
+        const auto p = dir / "Temp1.tmp";
+        test_support::WriteText(p, WorkFileOf(RawRecording(c.blocks, -17), 250));
+        ASSERT_TRUE(IsRawRecording(p)) << c.blocks;
+        EXPECT_TRUE(FixRawHeader(p)) << c.blocks;
+        const auto words = ReadAllWords(p);
+        ASSERT_EQ(words.size(), c.values + 4) << c.blocks;
+        EXPECT_EQ(words[0], -1) << c.blocks;
+        EXPECT_EQ(words[1999], 1999) << c.blocks;
+        EXPECT_EQ(words[c.values - 1], c.values % 2000 == 0 ? 1999 : 1998) << c.blocks;
+        EXPECT_EQ(InspectEcgWorkFile(p).trailer_rate, 250) << c.blocks;
+    }
+}
+
 TEST(RawHeader, FilesThatDoNotFitTheLayoutAreLeftAlone) {
     TempDir dir;
     // The recognition sum alone is not enough: an import work file whose sample bytes happen to match it (and

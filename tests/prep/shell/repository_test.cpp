@@ -62,6 +62,8 @@ TEST_F(RepositoryTest, SaveAndRestoreRoundTripWithExactlyOneTrailer) {
         const std::vector<std::int16_t> words = ReadAllWords(e.rpd);
         ASSERT_EQ(words.size(), samples.size() + 4) << c.what;
         EXPECT_EQ(InspectEcgWorkFile(e.rpd).trailer_rate, 360) << c.what;
+        // An entry without markers has no marker file, also when an earlier entry of the name had one.
+        EXPECT_EQ(fs::exists(e.rpe), c.markers) << c.what;
 
         const RestoredWorkFiles r = RestoreRepositoryEntry(e, work);
         EXPECT_EQ(ReadText(r.rr_work_file), ReadText(e.rpr)) << c.what;
@@ -69,6 +71,18 @@ TEST_F(RepositoryTest, SaveAndRestoreRoundTripWithExactlyOneTrailer) {
         EXPECT_EQ(r.has_markers, c.markers) << c.what;
         EXPECT_EQ(fs::exists(r.marker_work_file), c.markers) << c.what;
     }
+}
+
+TEST_F(RepositoryTest, AnEntryWithAnEmptyMarkerFileRestoresWithoutMarkers) {
+    const fs::path ecg = work / "Temp1.tmp";
+    WriteEcgWorkFile(ecg, std::vector<std::int16_t>{7, 7, 7}, 500);
+    WriteText(work / "Temp.ema", "1000\tA\r\n");  // the markers of the recording shown before
+    const RepositoryEntry e = EntryFor(repo, "/data/night.edf");
+    SaveRepositoryEntry(e, TwoBeats(), ecg, work / "none.ema", 500);
+    WriteText(e.rpe, "");
+    const RestoredWorkFiles r = RestoreRepositoryEntry(e, work);
+    EXPECT_FALSE(r.has_markers);
+    EXPECT_FALSE(fs::exists(work / "Temp.ema"));
 }
 
 TEST_F(RepositoryTest, ABrokenEntryLeavesTheWorkFilesAsTheyWere) {
@@ -91,7 +105,8 @@ TEST_F(RepositoryTest, DeleteRemovesExactlyTheEntrysThreeFiles) {
     const RepositoryEntry rec = EntryFor(repo, "/data/rec.edf");
     const RepositoryEntry rec07 = EntryFor(repo, "/data/rec07.edf");
     SaveRepositoryEntry(rec, TwoBeats(), ecg, work / "none.ema", 500);
-    SaveRepositoryEntry(rec07, TwoBeats(), ecg, work / "none.ema", 500);
+    WriteText(work / "Temp.ema", "1000\tA\r\n");
+    SaveRepositoryEntry(rec07, TwoBeats(), ecg, work / "Temp.ema", 500);
     WriteText(repo / "rec.notes", "not an entry file");
     DeleteRepositoryEntry(rec);
     for (const fs::path& p : {rec.rpr, rec.rpd, rec.rpe}) EXPECT_FALSE(fs::exists(p)) << p;

@@ -34,7 +34,8 @@ std::optional<ConvertedFile> ConvertForOpen(QWidget* parent, shell::AnalysisSess
         Refuse(parent, {cv::DiagnosticKind::kUnreadable, 0, "Cannot read file " + path + ".", 0});
         return std::nullopt;
     }
-    const cv::Recognition recognition = format.recognize(*text, path, cv::StoredOptions(session, format.code, path));
+    const cv::Recognition recognition =
+        format.recognize(*text, path, cv::StoredOptions(session, format.settings, path));
     if (recognition.refusal) {
         Refuse(parent, *recognition.refusal);
         return std::nullopt;
@@ -44,8 +45,8 @@ std::optional<ConvertedFile> ConvertForOpen(QWidget* parent, shell::AnalysisSess
         ConverterDialog dialog(format.dialog, recognition, parent);
         if (common_ui::Prompts().ExecDialog(dialog) != QDialog::Accepted) return std::nullopt;
         options = dialog.Result();
-        cv::StoreOptions(session, format.code, options);
-        if (hooks.writeSettings) hooks.writeSettings(format.code);
+        cv::StoreOptions(session, format.settings, options);
+        if (hooks.writeSettings) hooks.writeSettings(format.settings);
     }
 
     cv::Conversion conversion;

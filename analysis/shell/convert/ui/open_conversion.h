@@ -21,8 +21,8 @@ struct ConvertedFile {
 };
 
 struct ConversionHooks {
-    // Keeps the confirmed options of file type `code` in the system settings file.
-    std::function<void(int code)> writeSettings;
+    // Keeps the confirmed options of a file type (its row's settings) in the system settings file.
+    std::function<void(const shell::convert::FormatSettings& settings)> writeSettings;
     // Decides what a CD-ROM is (tests replace it).
     std::function<bool(const std::string& path)> isCdRom;
 };

@@ -70,7 +70,7 @@ TEST_P(ConverterFixture, WritesTheExpectedFilesAndTheLoaderReadsThem) {
     fs::copy_file(Fixture(c.file), path);
 
     shell::AnalysisSession session;
-    const Recognition r = format.recognize(source, path, StoredOptions(session, c.code, path));
+    const Recognition r = format.recognize(source, path, StoredOptions(session, format.settings, path));
     ASSERT_FALSE(r.refusal) << r.refusal->detail;
     Options options = r.options;
     c.dialog(options);

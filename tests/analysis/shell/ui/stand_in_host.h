@@ -47,7 +47,7 @@ public:
     }
     void ApplyPreferenceSet(int set) override { session.settings.ActivePreferenceSet = set; }
     void About() override {}
-    void HelpContents() override {}
+    void HelpContents(const QString&) override {}
     void ExitProgram() override { ++exits; }
     int ReportFormat() const override { return 0; }
 

@@ -83,8 +83,8 @@ TEST_F(TachogramReportTest, PdfOnA4AndLetter) {
     shell_ui::MainFormLaunch& launch = shell_ui::MainFormLaunch::Of(*form);
     QCustomPlot* chart2 = form->NarisiTimeDiagram();
     ASSERT_NE(chart2, nullptr);
-    const shell_ui::TTimedQR2Form a4(Fields(), chart2, launch.Chart3());
-    const shell_ui::TTimedQR2LForm letter(Fields(), chart2, launch.Chart3());
+    const shell_ui::TTimedQR2Form a4(Fields(), chart2, launch.LogoChart());
+    const shell_ui::TTimedQR2LForm letter(Fields(), chart2, launch.LogoChart());
     const QString dir = QStringLiteral(QUMO_BUILD_DIR);
     const QString a4Path = dir + QStringLiteral("/tachogram_report_a4.pdf");
     const QString letterPath = dir + QStringLiteral("/tachogram_report_letter.pdf");

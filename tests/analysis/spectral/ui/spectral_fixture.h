@@ -56,7 +56,7 @@ protected:
         return item ? item->text() : QString();
     }
     int Common(int index) const {
-        return shell::pref::Get(form->Session().settings.CommonSettings, shell::pref::IntKey{index});
+        return shell::pref::Get(form->Session().settings.CommonSettings, shell::pref::CommonIntKey{index});
     }
 };
 

@@ -4,14 +4,25 @@
 
 #include "spectral_fixture.h"
 
+#include "analysis/shell/system_ini.h"
+#include "analysis/shell/ui/desktop_hooks.h"
+#include "analysis/spectral/spectral_settings.h"
 #include "analysis/spectral/ui/spectral_dialogs.h"
+#include "common/ini_file.h"
+#include "common/ui/numeric_edit.h"
 #include "common/ui/report_page.h"
+#include "tests/support/pdf_words.h"
 
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
 
 namespace qumo_test {
 namespace {
@@ -265,6 +276,63 @@ TEST_F(SpectralPageTest, AxisScaleRetryLoopsAndTheThirtyTwoBitLimit) {
     EXPECT_EQ(Common(71), 0);
 }
 
+// The cursor lines follow the mouse over either chart and go away when the mouse leaves the chart, also when it
+// leaves fast across the side panel (no move outside the plot reaches the chart then).
+TEST_F(SpectralPageTest, CursorLinesGoWhenTheMouseLeavesTheChart) {
+    for (const bool arPage : {false, true}) {
+        SCOPED_TRACE(arPage);
+        auto* page = static_cast<spectral_ui::SpectrumPage*>(arPage ? static_cast<shell_ui::AnalysisPageBase*>(OpenAR())
+                                                                    : OpenFft());
+        ASSERT_NE(page, nullptr);
+        page->resize(1200, 800);
+        QApplication::processEvents();
+        spectral_ui::SpectrumChart* chart = page->Chart(1);
+        chart->replot();
+        const QPointF inside = chart->axisRect()->rect().center();
+        QMouseEvent move(QEvent::MouseMove, inside, chart->mapToGlobal(inside), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(chart, &move);
+        ASSERT_TRUE(page->Chart(1)->Cross().isShown());
+        ASSERT_TRUE(page->Chart(2)->Cross().isShown());
+        ASSERT_FALSE(page->FreqLabel()->text().isEmpty());
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(chart, &leave);
+        EXPECT_FALSE(page->Chart(1)->Cross().isShown());
+        EXPECT_FALSE(page->Chart(2)->Cross().isShown());
+        EXPECT_TRUE(page->FreqLabel()->text().isEmpty());
+        Leave(page);
+    }
+}
+
+// The resolution field of the AR Spectrum page of Preferences shows the grid of the AR spectra and sets it; the
+// value is written with the settings kept at exit, so it holds after a restart.
+TEST_F(SpectralPageTest, ARResolutionOfPreferencesSetsTheGridAndIsKept) {
+    shell_ui::InstallDesktopHooks(form->Hooks());
+    S().settings.ActivePreferenceSet = 3;
+    S().system.ARPointsPerHz = 500;
+    TARAnForm* ar = OpenAR();
+    ASSERT_NE(ar, nullptr);
+    EXPECT_EQ(ar->Chart(1)->Line()->data()->size(), 500);  // 0.002 .. 1 Hz
+    QString shown;
+    prompts.dialogs.push_back([&shown](QDialog& d) {
+        auto* res = d.findChild<common_ui::NumericEdit*>(QStringLiteral("resEdit"));
+        shown = res->text();
+        res->setText(QStringLiteral("0.0025"));
+        return static_cast<int>(QDialog::Accepted);
+    });
+    ar->action(QStringLiteral("Preferences1"))->trigger();
+    EXPECT_EQ(shown, QStringLiteral("0.0020"));
+    EXPECT_EQ(S().system.ARPointsPerHz, 400);
+    EXPECT_EQ(ar->Chart(1)->Line()->data()->size(), 400);
+
+    common::IniFile ini;
+    shell::WriteExitSettings(ini, S());
+    shell::AnalysisSession restarted;
+    shell::ReadSystemSettings(ini, restarted);
+    EXPECT_EQ(restarted.system.ARPointsPerHz, 400);
+    Leave(ar);
+}
+
 TEST_F(SpectralPageTest, NavigationBetweenThePagesAndBackToTheTachogram) {
     TFFTAnForm* fft = OpenFft();
     ASSERT_NE(fft, nullptr);
@@ -361,6 +429,98 @@ TEST_F(SpectralPageTest, ReportsOnA4AndLetterHoldTheChartsTablesAndRatios) {
             EXPECT_TRUE(text.contains(QStringLiteral("LF/HF=")));
             EXPECT_TRUE(text.contains(QStringLiteral("0.040 - 0.150")));
             EXPECT_TRUE(text.contains(QStringLiteral("AWAKE Period")));  // the chart title
+        }
+        Leave(page);
+    }
+}
+
+// On paper every band value stands under its own column title (closer to it than to any other), the titles keep
+// apart, and the ratio lines and tables stay inside the table frame; on both pages, both papers, and with the
+// FFT's smoothed titles.
+TEST_F(SpectralPageTest, ReportBandTablesStandUnderTheirTitles) {
+    const QString dir = QStringLiteral(QUMO_BUILD_DIR) + QStringLiteral("/pictures");
+    QDir().mkpath(dir);
+    struct Case {
+        bool ar;
+        int areaSource;  // FFT: 0 original, 1 smoothed titles
+    };
+    for (const Case& k : {Case{false, 0}, Case{false, 1}, Case{true, 0}}) {
+        shell::pref::Set(S().settings.CommonSettings, spectral::key::FFTAreaSource, k.areaSource);
+        auto* page = static_cast<spectral_ui::SpectrumPage*>(k.ar ? static_cast<shell_ui::AnalysisPageBase*>(OpenAR())
+                                                                  : OpenFft());
+        ASSERT_NE(page, nullptr);
+        for (int format : {0, 1}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(k.ar).arg(k.areaSource).arg(format).toStdString());
+            const QString pdf = dir + QStringLiteral("/bands_%1_%2_%3.pdf").arg(k.ar).arg(k.areaSource).arg(format);
+            common_ui::WritePdf(*page->BuildReport(format), pdf);
+            const std::vector<test_support::PdfWord> words = test_support::PdfWords(pdf);
+            if (words.empty()) GTEST_SKIP() << "pdftotext -bbox is not available";
+            for (const auto& [a, b] : test_support::OverlappingWords(words))
+                ADD_FAILURE() << "'" << a.text.toStdString() << "' over '" << b.text.toStdString() << "'";
+            const auto lineOf = [&words](const test_support::PdfWord& at) {
+                std::vector<test_support::PdfWord> line;
+                for (const auto& w : words)
+                    if (std::abs(w.yMin - at.yMin) < 1.0) line.push_back(w);
+                std::sort(line.begin(), line.end(), [](const auto& a, const auto& b) { return a.xMin < b.xMin; });
+                return line;
+            };
+            const double frameRight = (720 + (!k.ar && format == 1 ? 4 : 0)) * 0.75;  // layout pixels to points
+            int tables = 0;
+            for (const auto& w : words) {
+                if (w.text.startsWith(QStringLiteral("LF/HF="))) {
+                    for (const auto& r : lineOf(w)) EXPECT_LE(r.xMax, frameRight) << r.text.toStdString();
+                }
+                if (w.text != QStringLiteral("Range")) continue;
+                ++tables;
+                // The five titles from the words of their line.
+                const std::vector<test_support::PdfWord> line = lineOf(w);
+                const QString titles =
+                    QStringList{
+                        QStringLiteral("Range (Hz)"), QStringLiteral("max. Freq. (Hz)"),
+                        k.areaSource ? QStringLiteral("Smt. Power (ms x ms)") : QStringLiteral("Power (ms x ms)"),
+                        k.areaSource ? QStringLiteral("Smt. Power (n.u.)") : QStringLiteral("Power (n.u.)"),
+                        QStringLiteral("%")}
+                        .join(QLatin1Char('|'));
+                std::vector<std::pair<double, double>> spans;  // x extent of each title
+                std::size_t i = 0;
+                for (const QString& title : titles.split(QLatin1Char('|'))) {
+                    const auto n = static_cast<std::size_t>(title.split(QLatin1Char(' ')).size());
+                    ASSERT_LE(i + n, line.size());
+                    spans.emplace_back(line[i].xMin, line[i + n - 1].xMax);
+                    i += n;
+                }
+                for (std::size_t t = 1; t < spans.size(); ++t)
+                    EXPECT_GE(spans[t].first - spans[t - 1].second, 6.0) << "titles " << t << " and " << t + 1;
+                EXPECT_LE(spans.back().second, frameRight);
+                // The band rows under them: name, min, "-", max, peak, power, n.u., per cent.
+                for (const auto& r : words) {
+                    if (r.yMin <= w.yMin || r.yMin > w.yMin + 90 ||
+                        !r.text.contains(QRegularExpression(QStringLiteral("^(ULF|VLF|LF|HF|VHF)$"))))
+                        continue;
+                    const std::vector<test_support::PdfWord> row = lineOf(r);
+                    ASSERT_EQ(row.size(), 8u) << r.text.toStdString();
+                    const std::pair<double, double> cells[5] = {{row[1].xMin, row[3].xMax},
+                                                                {row[4].xMin, row[4].xMax},
+                                                                {row[5].xMin, row[5].xMax},
+                                                                {row[6].xMin, row[6].xMax},
+                                                                {row[7].xMin, row[7].xMax}};
+                    for (int c = 0; c < 5; ++c) {
+                        const double centre = (cells[c].first + cells[c].second) / 2;
+                        int nearest = 0;
+                        for (int t = 1; t < 5; ++t) {
+                            const auto d = [&](int u) {
+                                return std::abs(centre - (spans[static_cast<std::size_t>(u)].first +
+                                                          spans[static_cast<std::size_t>(u)].second) /
+                                                             2);
+                            };
+                            if (d(t) < d(nearest)) nearest = t;
+                        }
+                        EXPECT_EQ(nearest, c) << r.text.toStdString() << " column " << c + 1;
+                        EXPECT_LE(cells[c].second, frameRight);
+                    }
+                }
+            }
+            EXPECT_EQ(tables, 2);
         }
         Leave(page);
     }

@@ -4,7 +4,10 @@
 #include "stats_pages_fixture.h"
 
 #include "analysis/shell/tachogram_view.h"
+#include "analysis/shell/ui/desktop_hooks.h"
 #include "analysis/shell/ui/main_window_state.h"
+#include "analysis/stats/histogram.h"
+#include "analysis/stats/period_analysis.h"
 #include "analysis/stats/stats_keys.h"
 #include "analysis/stats/ui/stats_charts.h"
 #include "common/ui/chart_tools.h"
@@ -17,6 +20,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace stats_ui_test {
@@ -24,6 +28,7 @@ namespace {
 
 namespace histKey = stats::keys::histogram;
 using shell::pref::Get;
+using shell::pref::Set;
 
 using stats_ui::THistForm;
 
@@ -90,7 +95,8 @@ TEST_F(StatsPagesTest, HistogramHeartRateRangeFromItsOwnData) {
     EXPECT_EQ(page->ChartHist->xAxis->label(), QStringLiteral("Heart Rate (bpm)"));
     const auto [lo, hi] = std::minmax_element(S().beats.BeatRR.begin(), S().beats.BeatRR.end());
     EXPECT_DOUBLE_EQ(page->ChartHist->xAxis->range().lower, 60000.0 / *hi);
-    EXPECT_DOUBLE_EQ(page->ChartHist->xAxis->range().upper, 60000.0 / *lo);
+    // One class above the largest heart rate, so that its class is drawn whole.
+    EXPECT_DOUBLE_EQ(page->ChartHist->xAxis->range().upper, 60000.0 / *lo + S().statistics.ClassInterval[2]);
     // Every beat of both periods lies in a bar.
     for (int p = 1; p <= 2; ++p) EXPECT_EQ(page->Histograms()->periods[p].counts.Outside, 0);
     EXPECT_EQ(page->ChartHist->table->item(0, 0)->text(), QStringLiteral("   HR"));
@@ -148,10 +154,83 @@ TEST_F(StatsPagesTest, HistogramFixedScaleCountsBeatsOutside) {
         d.findChild<common_ui::NumericEdit*>(QStringLiteral("BarEdit"))->setText(QStringLiteral("0.1"));
         return static_cast<int>(QDialog::Accepted);
     });
+    const double before = S().statistics.ClassInterval[1];
+    const double storedBefore = Get(S().settings.CommonSettings, histKey::ClassIntervalRR);
+    const int barsBefore = page->ChartHist->bars->data()->size();
     page->sbTseg->click();
     ASSERT_FALSE(prompts.messages.empty());
     EXPECT_EQ(prompts.messages.back().text, QStringLiteral("Class interval too small for this range"));
-    EXPECT_EQ(page->ChartHist->bars->data()->size(), 0);
+    // The refused interval is not adopted: the previous one stays in force and stored, the bars as they were.
+    EXPECT_EQ(S().statistics.ClassInterval[1], before);
+    EXPECT_EQ(Get(S().settings.CommonSettings, histKey::ClassIntervalRR), storedBefore);
+    EXPECT_EQ(page->ChartHist->bars->data()->size(), barsBefore);
+    EXPECT_GT(barsBefore, 0);
+    EXPECT_EQ(page->LabelFreq->text().toStdString(), stats::Localised(before, 3, '.'));
+}
+
+// Under the automatic range every value is counted in the class whose edges hold it, the largest one too, for
+// class intervals that put the largest value in the upper half of a class of the bare range.
+TEST_F(StatsPagesTest, HistogramAutomaticRangeCountsTheLargestValueInItsOwnClass) {
+    S().display.Quantity = 1;
+    form->State().AutoScale = true;
+    const float largest = *std::max_element(S().beats.BeatRR.begin(), S().beats.BeatRR.end());
+    int tried = 0;
+    for (const double w : {3.0, 7.0, 10.0, 11.0, 13.0, 17.0}) {
+        const double r = std::fmod(static_cast<double>(largest), w);
+        if (r < 0.6 * w || r > 0.9 * w) continue;  // the value in the upper half of its class, clear of an edge
+        ++tried;
+        SCOPED_TRACE(w);
+        S().statistics.ClassInterval[1] = w;
+        THistForm* page = Open<THistForm>("Histogram1");
+        ASSERT_NE(page, nullptr);
+        const stats::HistogramBins& b = page->Histograms()->bins;
+        const std::int64_t last = b.HistBarCount - 1;
+        ASSERT_GE(last, 0);
+        EXPECT_GT(b.Centres[static_cast<std::size_t>(last)] + w / 2, static_cast<double>(largest));
+        for (int p = 1; p <= 2; ++p) {
+            const auto& c = page->Histograms()->periods[p].counts;
+            EXPECT_EQ(c.Counts, stats::CountBinsByEdges(b, stats::PeriodRR(S(), p), 1).Counts);
+            EXPECT_EQ(c.Outside, 0);
+        }
+        page->TachogramClick();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_GT(tried, 0);
+}
+
+// The count axis is labelled on whole counts only, however few beats a bar holds.
+TEST_F(StatsPagesTest, HistogramCountAxisHasWholeTicks) {
+    THistForm* page = Open<THistForm>("Histogram1");
+    ASSERT_NE(page, nullptr);
+    page->resize(1200, 900);
+    QApplication::processEvents();
+    for (const double top : {3.0, 15.0, 18.75, 1250.0}) {
+        page->ChartHist->yAxis->setRange(0, top);
+        page->ChartHist->replot();
+        const QVector<double> ticks = page->ChartHist->yAxis->tickVector();
+        ASSERT_FALSE(ticks.isEmpty());
+        for (double t : ticks) EXPECT_EQ(t, std::round(t)) << top;
+    }
+}
+
+// Confirming Preferences applies the Custom set and computes the histogram again, so that a change of how the
+// line is drawn (stairs) shows at once.
+TEST_F(StatsPagesTest, HistogramPreferencesRecompute) {
+    shell_ui::InstallDesktopHooks(form->Hooks());
+    S().settings.ActivePreferenceSet = 3;
+    Set(S().settings.PreferenceSets[3], shell::pref::histogram::Stairs, false);
+    THistForm* page = Open<THistForm>("Histogram1");
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->ChartHist->line->lineStyle(), QCPGraph::lsLine);
+    prompts.dialogs.push_back([](QDialog& d) {
+        d.findChild<QCheckBox*>(QStringLiteral("CheckPV"))->setChecked(true);
+        return static_cast<int>(QDialog::Accepted);
+    });
+    page->action(QStringLiteral("Preferences1"))->trigger();
+    EXPECT_TRUE(Get(S().settings.PreferenceSets[3], shell::pref::histogram::Stairs));
+    EXPECT_EQ(page->ChartHist->line->lineStyle(), QCPGraph::lsStepRight);
+    EXPECT_EQ(page->ChartHist2->line->lineStyle(), QCPGraph::lsStepRight);
 }
 
 TEST_F(StatsPagesTest, HistogramExportAndReports) {

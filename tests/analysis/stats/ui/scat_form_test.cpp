@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -37,7 +38,7 @@ TEST_F(StatsPagesTest, PoincareShowsBothPeriodsFigures) {
     for (int p = 1; p <= 2; ++p) {
         EXPECT_EQ(page->valueLabels[p][0]->text().toStdString(), stats::Fixed(results[p].SD1, d));
         EXPECT_EQ(page->valueLabels[p][3]->text().toStdString(), stats::Fixed(stats::Csi(results[p]), d));
-        const stats_ui::PoincareChart* chart = p == 1 ? page->Chart3 : page->Chart2;
+        const stats_ui::PoincareChart* chart = p == 1 ? page->AwakeChart : page->SleepChart;
         EXPECT_EQ(chart->points->data()->size(),
                   static_cast<int>(stats::ScatterPoints(stats::PeriodRR(S(), p)).x.size()));
         EXPECT_GT(chart->upperRising->data()->size(), 100);
@@ -46,8 +47,17 @@ TEST_F(StatsPagesTest, PoincareShowsBothPeriodsFigures) {
     EXPECT_EQ(page->ScatSGrid->item(1, 0)->text(), QStringLiteral("SD1 (ms)"));
     EXPECT_EQ(page->ScatSGrid->item(0, 2)->text(), QStringLiteral("SLEEP"));
     // Both charts share one square scale.
-    EXPECT_EQ(page->Chart3->xAxis->range(), page->Chart2->yAxis->range());
+    EXPECT_EQ(page->AwakeChart->xAxis->range(), page->SleepChart->yAxis->range());
     SavePicture(page, QStringLiteral("poincare.png"));
+}
+
+// At ten decimals the results table shows every figure whole.
+TEST_F(StatsPagesTest, PoincareTableShowsWholeFiguresAtTenDecimals) {
+    S().system.DecimalsExtended = 10;
+    auto* page = Open<stats_ui::TScatForm>("Scat1");
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->ScatSGrid->item(1, 1)->text().contains(QRegularExpression(QStringLiteral("\\.\\d{10}$"))));
+    ExpectWholeCells(page->ScatSGrid);
 }
 
 TEST_F(StatsPagesTest, PoincareSwitchesAreStoredAndTheNextPageStartsFromThem) {
@@ -55,15 +65,15 @@ TEST_F(StatsPagesTest, PoincareSwitchesAreStoredAndTheNextPageStartsFromThem) {
     ASSERT_NE(page, nullptr);
     const bool points = page->sbPikaPlot->isChecked(), results = page->sbResults->isChecked();
     const bool ellipse = page->sbEll->isChecked();
-    const shell::PreferenceSet& cs = S().settings.CommonSettings;
+    const shell::CommonTable& cs = S().settings.CommonSettings;
     const bool grid = Get(cs, scatKey::ShowGrid);
     page->sbPikaPlot->click();
     page->sbResults->click();
     page->SpinEdit1->setValue(4);
     page->action(QStringLiteral("Grid1"))->trigger();
-    EXPECT_EQ(page->Chart3->points->visible(), !points);
+    EXPECT_EQ(page->AwakeChart->points->visible(), !points);
     EXPECT_EQ(page->ScatSGrid->isVisible(), !results);
-    EXPECT_EQ(page->Chart2->xAxis->grid()->visible(), !grid);
+    EXPECT_EQ(page->SleepChart->xAxis->grid()->visible(), !grid);
     EXPECT_EQ(Get(cs, scatKey::ShowPoints), !points);
     EXPECT_EQ(Get(cs, scatKey::ResultsShown), !results);
     EXPECT_EQ(Get(cs, scatKey::PointSize), 4);
@@ -71,7 +81,7 @@ TEST_F(StatsPagesTest, PoincareSwitchesAreStoredAndTheNextPageStartsFromThem) {
     // The Show menu item inverts the switch and the button follows.
     page->action(QStringLiteral("Ellipse"))->trigger();
     EXPECT_EQ(page->sbEll->isChecked(), !ellipse);
-    EXPECT_EQ(page->Chart2->lowerFalling->visible(), !ellipse);
+    EXPECT_EQ(page->SleepChart->lowerFalling->visible(), !ellipse);
 }
 
 // With the results table shown the mouse shows no read-out; without it the pair under the mouse is read out.
@@ -103,7 +113,7 @@ TEST_F(StatsPagesTest, PoincareResultTableDrags) {
     const QPoint dropped = home + QPoint(70, 30);
     EXPECT_EQ(page->ScatSGrid->pos(), dropped);
     EXPECT_EQ(grip->cursor().shape(), Qt::ArrowCursor);
-    const shell::PreferenceSet& cs = S().settings.CommonSettings;
+    const shell::CommonTable& cs = S().settings.CommonSettings;
     EXPECT_EQ(Get(cs, scatKey::TableLeft), dropped.x());
     EXPECT_EQ(Get(cs, scatKey::TableTop), dropped.y());
     // The next page places the table by its layout.
@@ -152,8 +162,8 @@ TEST_F(StatsPagesTest, PreferencesOpenThePagesOwnTab) {
         EXPECT_EQ(S().settings.ActivePreferenceSet, 3);
         if (auto* scat = qobject_cast<TScatForm*>(page)) {
             EXPECT_EQ(Get(S().settings.PreferenceSets[3], shell::pref::scatter::WiderSdLine), wider);
-            EXPECT_EQ(scat->Chart3->sd1->pen().width(), wider ? 2 : 1);
-            EXPECT_EQ(scat->Chart2->sd2->pen().width(), wider ? 2 : 1);
+            EXPECT_EQ(scat->AwakeChart->sd1->pen().width(), wider ? 2 : 1);
+            EXPECT_EQ(scat->SleepChart->sd2->pen().width(), wider ? 2 : 1);
         }
     }
 }
@@ -173,7 +183,8 @@ TEST_F(StatsPagesTest, ChartEditorAndPrinterSetupOnEveryStatisticsPage) {
          [](shell_ui::AnalysisPageBase* p) -> QCustomPlot* {
              return qobject_cast<stats_ui::THistForm*>(p)->ChartHist;
          }},
-        {"Scat1", [](shell_ui::AnalysisPageBase* p) -> QCustomPlot* { return qobject_cast<TScatForm*>(p)->Chart3; }},
+        {"Scat1",
+         [](shell_ui::AnalysisPageBase* p) -> QCustomPlot* { return qobject_cast<TScatForm*>(p)->AwakeChart; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);

@@ -6,9 +6,11 @@
 #include "analysis/stats/segmented_text.h"
 #include "analysis/stats/stats_keys.h"
 #include "analysis/stats/ui/stats_charts.h"
+#include "common/ui/chart_tools.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QToolButton>
 
 namespace stats_ui_test {
@@ -50,6 +52,99 @@ TEST_F(StatsPagesTest, SegmentedShowsResultsAndChart) {
     EXPECT_EQ(page->valueLabels[1][1]->text().toStdString(), stats::Localised(res[shell::ResMean](1, 2), 2, '.'));
     EXPECT_EQ(page->ChartEBars->yAxis->label(), QStringLiteral("Heart Rate (bpm)"));
     EXPECT_EQ(page->Label2->text(), QStringLiteral("HR="));
+}
+
+// The mouse over the plot draws the cross-hair where it is and the read-outs follow it; outside the plot there is
+// no cross-hair and the read-outs show 0.
+TEST_F(StatsPagesTest, SegmentedCrossHairFollowsTheMouse) {
+    TSegStatForm* page = Open<TSegStatForm>("EBars1");
+    ASSERT_NE(page, nullptr);
+    page->resize(1200, 800);
+    QApplication::processEvents();
+    page->ChartEBars->replot();
+    EXPECT_FALSE(page->CursorLine().isShown());
+    const auto move = [page](QPointF at) {
+        QMouseEvent e(QEvent::MouseMove, at, page->ChartEBars->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(page->ChartEBars, &e);
+    };
+    const QPointF inside = page->ChartEBars->axisRect()->rect().center();
+    move(inside);
+    ASSERT_TRUE(page->CursorLine().isShown());
+    EXPECT_NEAR(page->CursorLine().key(), page->ChartEBars->xAxis->pixelToCoord(inside.x()), 1e-9);
+    EXPECT_NE(page->tempT->text(), QStringLiteral("0"));
+    move(QPointF(2, 2));
+    EXPECT_FALSE(page->CursorLine().isShown());
+    EXPECT_EQ(page->tempT->text(), QStringLiteral("0"));
+    move(inside);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(page->ChartEBars, &leave);
+    EXPECT_FALSE(page->CursorLine().isShown());
+}
+
+// With ten decimals the value boxes of the segmented and the histogram panels still show every digit: the panel
+// widens to its widest number.
+TEST_F(StatsPagesTest, ValueBoxesShowTheirWholeNumberAtTenDecimals) {
+    S().system.DecimalsBasic = 10;
+    S().system.DecimalsExtended = 10;
+    S().display.Quantity = 1;
+    // The SLEEP period over the ten minutes of the longest intervals, so that its mean has four digits before the
+    // point as in a slow night.
+    const shell::ResampledSeries& r = S().resampled;
+    const auto samples = static_cast<std::int64_t>(600 / r.ResampleInterval);
+    double best = 0, bestStart = 0;
+    for (std::int64_t i = static_cast<std::int64_t>(5000 / r.ResampleInterval); i + samples < r.ResampledCount;
+         i += samples / 4) {
+        double sum = 0;
+        for (std::int64_t k = i; k < i + samples; ++k) sum += r.ResampledRR[static_cast<std::size_t>(k)];
+        if (sum / static_cast<double>(samples) > best) {
+            best = sum / static_cast<double>(samples);
+            bestStart = static_cast<double>(i) * r.ResampleInterval;
+        }
+    }
+    ASSERT_GT(best, 1000);
+    SetPeriods(300, 4200, bestStart, bestStart + 600);
+    for (const char* command : {"EBars1", "Histogram1"}) {
+        SCOPED_TRACE(command);
+        form->action(QString::fromLatin1(command))->trigger();
+        auto* page = Shown<shell_ui::AnalysisPageBase>();
+        ASSERT_NE(page, nullptr);
+        page->resize(1280, 800);
+        page->show();
+        QApplication::processEvents();
+        int checked = 0;
+        for (QLabel* box : page->findChildren<QLabel*>()) {
+            if (box->frameShadow() != QFrame::Sunken || !box->isVisibleTo(page) || box->text().isEmpty()) continue;
+            ++checked;
+            EXPECT_GE(box->contentsRect().width() - 2 * box->margin(),
+                      box->fontMetrics().horizontalAdvance(box->text()))
+                << box->objectName().toStdString() << " " << box->text().toStdString();
+        }
+        EXPECT_GT(checked, 16);
+        page->TachogramClick();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The legend under the plot is drawn whole, its frame inside the chart, at the window's size and at the
+// report's.
+TEST_F(StatsPagesTest, SegmentedLegendIsWhole) {
+    TSegStatForm* page = Open<TSegStatForm>("EBars1");
+    ASSERT_NE(page, nullptr);
+    stats_ui::SegmentedChart* chart = page->ChartEBars;
+    for (const QSize size : {QSize(1040, 720), QSize(641, 488), QSize(641, 428)}) {
+        SCOPED_TRACE(size.width());
+        chart->resize(size);
+        chart->replot();
+        const QRect legend = chart->legend->outerRect();
+        EXPECT_GT(legend.left(), 0);
+        EXPECT_GT(legend.top(), chart->axisRect()->outerRect().bottom());
+        EXPECT_LT(legend.right(), size.width() - 1);
+        EXPECT_LT(legend.bottom(), size.height() - 1);
+        EXPECT_GE(legend.width(), chart->legend->minimumOuterSizeHint().width());
+        EXPECT_GE(legend.height(), chart->legend->minimumOuterSizeHint().height());
+    }
 }
 
 TEST_F(StatsPagesTest, SegmentedSwitchesAreStored) {

@@ -5,11 +5,18 @@
 
 #include "analysis/stats/summary_text.h"
 #include "common/ui/numeric_edit.h"
+#include "tests/support/pdf_words.h"
 
 #include <QButtonGroup>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace stats_ui_test {
 namespace {
@@ -31,6 +38,28 @@ TEST_F(StatsPagesTest, StatisticsShowsBothPeriodsAndTheirDifferences) {
     EXPECT_TRUE(Cell(page->SSGrid2, 4, 12).endsWith(QStringLiteral("bpm*bpm")));
     EXPECT_TRUE(Cell(page->SSgrid1, 1, 2).startsWith(QStringLiteral("  from ")));
     SavePicture(page, QStringLiteral("statistics.png"));
+}
+
+// The window holds the "Segmented Data" and "File Info" panels over a strip naming RRI and HR, and at ten
+// decimals every cell of both grids shows its whole text (no cell ends in an ellipsis).
+TEST_F(StatsPagesTest, StatisticsPanelsAndWholeCellsAtTenDecimals) {
+    S().system.DecimalsBasic = 10;
+    S().system.DecimalsExtended = 10;
+    TStatForm* page = Open<TStatForm>("Statistics1");
+    ASSERT_NE(page, nullptr);
+    page->resize(1400, 900);
+    QApplication::processEvents();
+    QStringList titles;
+    for (const QGroupBox* box : page->findChildren<QGroupBox*>()) titles << box->title();
+    EXPECT_TRUE(titles.contains(QStringLiteral("Segmented Data")));
+    EXPECT_TRUE(titles.contains(QStringLiteral("File Info")));
+    QStringList strip;
+    for (const QLabel* l : page->findChild<QFrame*>(QStringLiteral("Panel1"))->findChildren<QLabel*>())
+        if (l->isVisibleTo(page)) strip << l->text();
+    EXPECT_EQ(strip, (QStringList{QStringLiteral("RRI"), QStringLiteral("HR")}));
+    ExpectWholeCells(page->SSGrid2);
+    ExpectWholeCells(page->SSgrid1);
+    EXPECT_TRUE(Cell(page->SSGrid2, 1, 5).contains(QRegularExpression(QStringLiteral("\\.\\d{10}  ms$"))));
 }
 
 TEST_F(StatsPagesTest, StatisticsNNThresholdRecomputes) {
@@ -84,6 +113,37 @@ TEST_F(StatsPagesTest, StatisticsReportsOnA4AndLetter) {
 // The statistics pages reach one another round the circle Statistics -> Segmented -> Histogram -> Poincare ->
 // Statistics, each freeing itself once the next one opened; a spectral page that is not installed says so and the
 // page stays.
+// At ten decimals the values of every statistics report keep clear of their captions and of each other: no two
+// words on paper are drawn over each other, on A4 and on Letter.
+TEST_F(StatsPagesTest, ReportsAtTenDecimalsKeepEveryTextApart) {
+    S().system.DecimalsBasic = 10;
+    S().system.DecimalsExtended = 10;
+    S().display.Quantity = 1;
+    const auto check = [this](auto* page, const QString& base) {
+        ASSERT_NE(page, nullptr);
+        for (int format : {0, 1}) {
+            const QString pdf = ReportPdf(*page, base + QStringLiteral("_10"), format);
+            const std::vector<test_support::PdfWord> words = test_support::PdfWords(pdf);
+            if (words.empty()) GTEST_SKIP() << "pdftotext -bbox is not available";
+            EXPECT_TRUE(std::any_of(words.begin(), words.end(),
+                                    [](const test_support::PdfWord& w) {
+                                        return w.text.contains(QRegularExpression(QStringLiteral("\\d\\.\\d{10}")));
+                                    }))
+                << "no value with ten decimals in " << pdf.toStdString();
+            for (const auto& [a, b] : test_support::OverlappingWords(words))
+                ADD_FAILURE() << pdf.toStdString() << ": '" << a.text.toStdString() << "' over '"
+                              << b.text.toStdString() << "' at y " << a.yMin;
+        }
+        page->TachogramClick();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    check(Open<TStatForm>("Statistics1"), QStringLiteral("statistics"));
+    check(Open<stats_ui::TScatForm>("Scat1"), QStringLiteral("poincare"));
+    check(Open<stats_ui::THistForm>("Histogram1"), QStringLiteral("histogram"));
+    check(Open<stats_ui::TSegStatForm>("EBars1"), QStringLiteral("segmented"));
+}
+
 TEST_F(StatsPagesTest, NavigationBetweenThePages) {
     const auto go = [this](QWidget* from, const char* button) {
         from->findChild<QToolButton*>(QString::fromLatin1(button))->click();
@@ -111,6 +171,31 @@ TEST_F(StatsPagesTest, NavigationBetweenThePages) {
     go(scat, "sbStatistics");
     EXPECT_NE(form->findChild<TStatForm*>(), nullptr);
     EXPECT_EQ(form->findChild<stats_ui::TScatForm*>(), nullptr);
+}
+
+// Every statistics page exits with Ctrl+X from its File menu, and its Help Contents names the missing help file in
+// the pages' own words (the main window's message writes "help").
+TEST_F(StatsPagesTest, EachPageExitsWithCtrlXAndNamesTheMissingHelpFile) {
+    const char* commands[] = {"Statistics1", "EBars1", "Histogram1", "Scat1"};
+    for (const char* command : commands) {
+        SCOPED_TRACE(command);
+        QAction* open = form->action(QString::fromLatin1(command));
+        ASSERT_NE(open, nullptr);
+        open->trigger();
+        QWidget* page = Shown<shell_ui::AnalysisPageBase>();
+        ASSERT_NE(page, nullptr);
+        QAction* exit = page->findChild<QAction*>(QStringLiteral("Exit1"));
+        ASSERT_NE(exit, nullptr);
+        EXPECT_EQ(exit->shortcut(), QKeySequence(QStringLiteral("Ctrl+X")));
+        EXPECT_EQ(exit->text(), QStringLiteral("E&xit"));
+        prompts.messages.clear();
+        page->findChild<QAction*>(QStringLiteral("HelpContents1"))->trigger();
+        EXPECT_EQ(prompts.Texts(),
+                  QStringList{QStringLiteral("Tarvolin Qumo Help file is NOT installed on this computer!")});
+        page->findChild<QAction*>(QStringLiteral("Close1"))->trigger();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // Open on a page is the main window's Open: the chosen recording replaces this one and the tachogram shows it; the

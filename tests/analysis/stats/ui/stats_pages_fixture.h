@@ -13,7 +13,9 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFontMetrics>
 #include <QProcess>
+#include <QTableWidget>
 
 namespace stats_ui_test {
 
@@ -78,6 +80,22 @@ protected:
         const QString size = PageSize(pdf);
         EXPECT_TRUE(size.contains(format == 0 ? QStringLiteral("A4") : QStringLiteral("letter"))) << size.toStdString();
         return pdf;
+    }
+
+    // Every cell of a results grid shows its whole text (none is cut to an ellipsis) and every column is seen.
+    static void ExpectWholeCells(const QTableWidget* g) {
+        SCOPED_TRACE(g->objectName().toStdString());
+        int total = 0;
+        for (int c = 0; c < g->columnCount(); ++c) {
+            total += g->columnWidth(c);
+            for (int r = 0; r < g->rowCount(); ++r) {
+                const QTableWidgetItem* item = g->item(r, c);
+                if (!item) continue;
+                const int needed = QFontMetrics(item->font()).horizontalAdvance(item->text());
+                EXPECT_LE(needed + 6, g->columnWidth(c)) << r << "," << c << " " << item->text().toStdString();
+            }
+        }
+        EXPECT_LE(total, g->viewport()->width());
     }
 
     static QString Run(const QString& program, const QStringList& args) {

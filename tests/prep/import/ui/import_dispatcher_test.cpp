@@ -91,6 +91,46 @@ TEST_F(ImportDispatcherTest, BinaryFileThroughTheDialogWritesTheWorkFileAndSetti
     EXPECT_TRUE(fs::exists(src));  // "No" is the delete choice of a fresh installation
 }
 
+TEST_F(ImportDispatcherTest, ARawRecordingCopiedUnchangedLosesItsHeadersBeforeTheDetection) {
+    // A raw recording: a 269-byte header whose bytes 56..60 sum to 536, then blocks of 15 header bytes and 2000
+    // values, here the synthetic ECG times 16.
+    const std::vector<std::int16_t> ecg = prep_test::SyntheticEcg(500, 30);
+    import_fixtures::Bytes b;
+    for (int i = 0; i < 269; ++i) b.U8(i >= 55 && i < 60 ? (i == 59 ? 108 : 107) : 0);
+    const std::size_t blocks = ecg.size() / 2000;
+    for (std::size_t k = 0; k < blocks; ++k) {
+        for (int i = 0; i < 15; ++i) b.U8(0);
+        for (std::size_t i = 0; i < 2000; ++i) b.I16(static_cast<std::int16_t>(ecg[k * 2000 + i] * 16));
+    }
+    const fs::path src = import_fixtures::Write(dataDir / "night.raw", b.str());
+    const auto sourceBytes = static_cast<std::int64_t>(fs::file_size(src));
+    for (const double gain : {1.0, 2.0}) {
+        prompts.openFiles = {QString::fromStdString(src.string())};
+        prompts.openFilterIndexes = {kBinaryFilter};
+        prompts.dialogs = {[gain](QDialog& d) {
+            auto& f = dynamic_cast<ImportFrameDialog&>(d);
+            f.findChild<common_ui::NumericEdit*>(QStringLiteral("PBNumEdit2"))->setValue(500);
+            f.findChild<common_ui::NumericEdit*>(QStringLiteral("FnpNumericEdit1"))->setValue(gain);
+            f.findChild<QCheckBox*>(QStringLiteral("invbox"))->setChecked(false);
+            f.Reload();
+            f.Continue();
+            return f.result();
+        }};
+        form->Open1Click();
+        const auto info = prep::InspectEcgWorkFile(S().paths.EcgWorkFilePath);
+        EXPECT_EQ(info.trailer_rate, 500) << gain;
+        if (gain == 1.0) {
+            EXPECT_EQ(info.SampleCount(), static_cast<std::int64_t>(blocks * 2000));
+            const auto rr = form->rrSeries(1)->data();
+            ASSERT_GE(rr->size(), 20);
+            EXPECT_NEAR(rr->at(rr->size() / 2)->value, 800.0, 4.0);
+        } else {
+            // Rescaled samples are no copy of the source: nothing in them is taken for a header.
+            EXPECT_EQ(info.SampleCount(), sourceBytes / 2);
+        }
+    }
+}
+
 TEST_F(ImportDispatcherTest, BackRestoresTheSectionAndReturnsToTheOpenDialog) {
     const fs::path src = BinarySource(500);
     const auto rateBefore = Ini().ReadInt("BIN Format", "sampling rate", -1);

@@ -51,7 +51,7 @@ TEST_F(WavWindowTest, ContinueHandsTheHeartSoundBeatsToTheRrGraph) {
         seen.processed = f.ProcessedChart()->graph(0)->dataCount();
         seen.beatsShown = f.ProcessedChart()->graph(1)->dataCount();
         SavePicture(&f, QStringLiteral("import_wav_dialog.png"));
-        // A width of 200 samples (400 ms) smears S1 and S2 into one hump per cycle: still one beat per cycle.
+        // A width of 200 samples (400 ms) smears S1 and S2 into one hump per cycle: the beats stay on S1.
         smooth->setValue(200);
         f.ModifyClick();
         seen.beatsAfterModify = f.ProcessedChart()->graph(1)->dataCount();
@@ -70,8 +70,7 @@ TEST_F(WavWindowTest, ContinueHandsTheHeartSoundBeatsToTheRrGraph) {
     const auto inFirst10s =
         std::count_if(phono.beatsMs.begin(), phono.beatsMs.end(), [](double t) { return t < 10000; });
     EXPECT_EQ(seen.beatsShown, inFirst10s);
-    EXPECT_GE(seen.beatsAfterModify, inFirst10s - 1);
-    EXPECT_LE(seen.beatsAfterModify, inFirst10s);
+    EXPECT_EQ(seen.beatsAfterModify, inFirst10s);
     EXPECT_EQ(Ini().ReadInt("WAV Format", "smooth", 0), 12);
     EXPECT_FALSE(S().settings.EcgFilterActive);
     EXPECT_EQ(S().rec.FormatCode, 21);

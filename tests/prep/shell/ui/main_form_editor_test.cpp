@@ -85,6 +85,25 @@ TEST_F(PrepFormTest, CursorReadoutAndRightClickMoveTheEcgWindow) {
     EXPECT_EQ((form->ecgTrace()->data()->constEnd() - 1)->value, prep_test::SyntheticEcg(500, 30.0).back());
 }
 
+TEST_F(PrepFormTest, TheCursorLinesGoWhenThePointerLeavesTheChart) {
+    StartAndDetect();
+    auto shown = [](QCustomPlot* c) {
+        for (QCPLayerable* item : c->layer(QStringLiteral("cursor"))->children())
+            if (item->visible()) return true;
+        return false;
+    };
+    // The pointer leaves straight from inside the plot: no move event outside the plot comes first.
+    form->Chart1MouseMove(PixelAt(1, 20.0));
+    form->Chart2MouseMove(PixelAt(2, 5.0));
+    ASSERT_TRUE(shown(Chart(1)));
+    ASSERT_TRUE(shown(Chart(2)));
+    for (int n : {1, 2}) {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(Chart(n), &leave);
+        EXPECT_FALSE(shown(Chart(n))) << n;
+    }
+}
+
 TEST_F(PrepFormTest, RightClickDeletesAndLeftClickInsertsABeat) {
     StartAndDetect();
     const int n = S().rec.beats.BeatCount();
@@ -105,6 +124,27 @@ TEST_F(PrepFormTest, RightClickDeletesAndLeftClickInsertsABeat) {
     form->DediClick();
     form->Chart2MouseDown(PixelAt(2, t + 0.05), Qt::RightButton);
     EXPECT_EQ(S().rec.beats.BeatCount(), n);
+}
+
+TEST_F(PrepFormTest, TheAutomaticValueAxisCoversTheEditedIntervals) {
+    StartAndDetect();
+    S().settings.AutoScale = true;
+    form->Unzoom1Click();
+    // Three beats in a row deleted: one interval of 3200 ms among intervals of 800 ms.
+    for (int i = 0; i < 3; ++i) form->Chart2MouseDown(PixelAt(2, S().rec.beats.BeatTime[3] + 0.05), Qt::RightButton);
+    ASSERT_NEAR(S().rec.beats.BeatRR[3], 3200.0, 1e-6);
+    const QCPRange shown = Chart(1)->yAxis->range();
+    EXPECT_GT(shown.upper, 3200.0);
+    EXPECT_LT(shown.lower, 800.0);
+    // A zoom rectangle keeps its value range through the next edit; Unzoom shows every interval again.
+    emit Chart(1)->selectionRect()->accepted(QRect(), nullptr);
+    Chart(1)->yAxis->setRange(700, 900);
+    form->Chart2MouseDown(PixelAt(2, S().rec.beats.BeatTime[3] + 0.05), Qt::RightButton);
+    ASSERT_NEAR(S().rec.beats.BeatRR[3], 4000.0, 1e-6);
+    EXPECT_DOUBLE_EQ(Chart(1)->yAxis->range().upper, 900.0);
+    form->Unzoom1Click();
+    EXPECT_GT(Chart(1)->yAxis->range().upper, 4000.0);
+    EXPECT_LT(Chart(1)->yAxis->range().lower, 800.0);
 }
 
 TEST_F(PrepFormTest, TimeAxisAndTimeFormatSwitchesKeepTheEdits) {

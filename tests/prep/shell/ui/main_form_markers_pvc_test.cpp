@@ -5,6 +5,9 @@
 #include "prep/shell/ui/prep_dialogs.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 
 namespace prep_test {
 namespace {
@@ -80,6 +83,27 @@ TEST_F(MarkerFormTest, TheSwitchHidesTheBarAndIsStoredAndWithoutMarkersItSaysSo)
     EXPECT_EQ(prompts.messages[0].text, QStringLiteral("No Event Markers in this file!"));
     EXPECT_TRUE(S().settings.ShowMarkers);
     EXPECT_FALSE(Action("sbShowMarAction")->isChecked());
+}
+
+TEST_F(MarkerFormTest, TheOptionsLeaveTheSwitchUpForARecordingWithoutMarkers) {
+    StartWithMarkers();
+    ASSERT_TRUE(S().settings.ShowMarkers);
+    ASSERT_TRUE(form->RunDetection(Synthetic()));  // a recording without markers
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"Standard", [this] { form->Standard1Click(); }},
+        {"Custom", [this] { form->Custom2Click(); }},
+        {"Preferences",
+         [this] {
+             prompts.dialogs.push_back([](QDialog&) { return int(QDialog::Accepted); });
+             form->Preferences1Click();
+         }},
+    };
+    for (const auto& [name, command] : commands) {
+        command();
+        EXPECT_FALSE(Action("sbShowMarAction")->isChecked()) << name;
+        EXPECT_FALSE(Action("ShowEventMarkers1")->isChecked()) << name;
+    }
+    EXPECT_TRUE(S().settings.ShowMarkers);  // the setting stays for the next recording with markers
 }
 
 // A regular rhythm of 800 ms with a PVC (560 ms coupling, 1000 ms pause, two faster beats after it) at each index.
@@ -170,6 +194,30 @@ TEST_F(PvcFormTest, HrtViewAveragesAllPvcsAndMarksThem) {
     // PVC again starts at the first PVC.
     form->sbPVCClick();
     EXPECT_EQ(form->CurrentPvc(), 1);
+}
+
+TEST_F(PvcFormTest, ThePanelsShowTheirTextsWholeInThePvcAndHrtViews) {
+    StartHrt({20, 40});
+    for (const int points : {9, 12}) {
+        QFont font = form->font();
+        font.setPointSize(points);
+        form->setFont(font);
+        for (const bool pvc : {true, false}) {
+            if (pvc)
+                form->sbPVCClick();
+            else
+                form->sbHRTClick();
+            QApplication::processEvents();
+            const QString what = QStringLiteral("%1 pt, %2 view").arg(points).arg(pvc ? "PVC" : "HRT");
+            for (const char* name : {"LabelTO", "LabelTS", "LabelTS1", "LabelTOA", "LabelTSa"}) {
+                QLabel* l = form->label(QString::fromLatin1(name));
+                EXPECT_GE(l->width(), l->sizeHint().width()) << name << " " << what.toStdString();
+            }
+            auto* memo = form->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+            EXPECT_FALSE(memo->verticalScrollBar()->isVisible()) << what.toStdString();
+            EXPECT_FALSE(memo->horizontalScrollBar()->isVisible()) << what.toStdString();
+        }
+    }
 }
 
 TEST_F(PvcFormTest, NoPvcSaysSoAndRaisesBothButtons) {

@@ -2,6 +2,7 @@
 
 #include "tests/prep/shell/ui/prep_form_fixture.h"
 
+#include "prep/shell/rr_work_file.h"
 #include "prep/shell/ui/prep_dialogs.h"
 
 #include <QAction>
@@ -73,6 +74,26 @@ TEST_F(RepositoryFormTest, OpenRestoresTheEntryAndSavingGoesToTheRrFolder) {
     EXPECT_TRUE(fs::exists(programDir / "RRIsamples" / "night rec.ema"));
     EXPECT_EQ(ReadText(Repo() / "night rec.rpr"), entry);
     EXPECT_FALSE(fs::exists(Repo() / "night rec.ema"));
+}
+
+TEST_F(RepositoryFormTest, AnEntryWithoutMarkersHasNoMarkerFileAndIsRestored) {
+    SaveMarkedRecording();
+    ASSERT_TRUE(form->RunDetection(Synthetic()));  // the same source again, now without markers
+    prompts.answers.push_back(common_ui::Yes);
+    form->Save1Click();
+    EXPECT_TRUE(fs::exists(Repo() / "night rec.rpd"));
+    EXPECT_FALSE(fs::exists(Repo() / "night rec.rpe"));
+
+    prompts.messages.clear();
+    prompts.dialogs.push_back(Choose(QStringLiteral("night rec.rpr")));
+    form->Open2Click();
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_TRUE(S().rec.start.FromRepository);
+    EXPECT_EQ(S().rec.beats.BeatCount(), 34);
+    EXPECT_FALSE(S().rec.markers.MarkersPresent);
+    EXPECT_FALSE(fs::exists(form->WorkDir() / prep::kMarkerWorkFileName));
+    EXPECT_FALSE(Action("sbShowMarAction")->isChecked());
+    EXPECT_FALSE(form->MarkerBar()->isVisible());
 }
 
 TEST_F(RepositoryFormTest, ABrokenEntryLeavesTheCurrentRecording) {

@@ -41,6 +41,27 @@ TEST_F(PrepFormTest, DetectionRunShowsTheRrGraphOverTheEcgEditor) {
     SavePicture(form.get(), QStringLiteral("rrqumo_editor.png"));
 }
 
+TEST_F(PrepFormTest, TheDetectorGraphShowsTheIntervalsTheDetectorFinds) {
+    Start();
+    for (const bool graph : {true, false}) {
+        S().settings.ShowRWaveGraph = graph;
+        ASSERT_TRUE(form->RunDetection(Synthetic()));
+        QCPGraph* series5 = Chart(3)->graph(0);
+        ASSERT_EQ(series5->name(), QStringLiteral("Series5"));
+        if (!graph) {
+            EXPECT_TRUE(series5->data()->isEmpty());
+            continue;
+        }
+        // Every interval of the RR list, at its beat's time; the automatic value axis shows them.
+        ASSERT_EQ(series5->data()->size(), S().rec.beats.BeatCount());
+        for (int i : {0, 16, 32}) {
+            EXPECT_NEAR(series5->data()->at(i)->key, S().rec.beats.BeatTime[static_cast<std::size_t>(i)], 1e-9);
+            EXPECT_NEAR(series5->data()->at(i)->value, 800.0, 1e-6);
+        }
+        EXPECT_TRUE(Chart(3)->yAxis->range().contains(800.0));
+    }
+}
+
 TEST_F(PrepFormTest, AFailedRunStopsWithItsMessageAndLeavesNoStaleWorkFile) {
     Start();
     ASSERT_TRUE(form->RunDetection(Synthetic()));
@@ -58,6 +79,8 @@ TEST_F(PrepFormTest, AFailedRunStopsWithItsMessageAndLeavesNoStaleWorkFile) {
     EXPECT_FALSE(Action("FileSaveItem")->isEnabled());
     EXPECT_FALSE(Action("SbEDIAction")->isEnabled());
     EXPECT_FALSE(S().rec.Loaded());
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Qumo File Preparation"));
+    EXPECT_TRUE(form->IntroPanel()->isVisible());
 }
 
 TEST_F(PrepFormTest, AnUnreadableSourceStopsTheRunBeforeAnythingIsAnalysed) {
@@ -70,8 +93,9 @@ TEST_F(PrepFormTest, AnUnreadableSourceStopsTheRunBeforeAnythingIsAnalysed) {
     EXPECT_FALSE(S().rec.Loaded());
 }
 
-TEST_F(PrepFormTest, ARunWithoutBeatsSuggestsPolarityGainOrFilter) {
-    Start();
+TEST_F(PrepFormTest, ARunWithoutBeatsSuggestsPolarityGainOrFilterAndShowsTheStartState) {
+    StartAndDetect();
+    ASSERT_EQ(form->windowTitle(), QStringLiteral("RR Interval Editor - night rec.rri"));
     prep_ui::ConvertedEcg c = Synthetic();
     prep::WriteEcgWorkFile(c.ecgWorkFile, std::vector<std::int16_t>(15000, 0), 500);
     EXPECT_FALSE(form->RunDetection(c));
@@ -80,6 +104,10 @@ TEST_F(PrepFormTest, ARunWithoutBeatsSuggestsPolarityGainOrFilter) {
     for (const char* word : {"polarity", "gain", "filter"})
         EXPECT_TRUE(prompts.messages[0].text.contains(QString::fromLatin1(word))) << word;
     EXPECT_FALSE(Action("FileSaveItem")->isEnabled());
+    // Nothing of the previous recording is left: the intro panels and the edition's caption, as at start.
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Qumo File Preparation"));
+    EXPECT_TRUE(form->IntroPanel()->isVisible());
+    for (int n : {1, 2, 3}) EXPECT_FALSE(Chart(n)->isVisible()) << n;
 }
 
 TEST_F(PrepFormTest, ClosingTheWindowDuringTheRunClosesItAfterTheRun) {

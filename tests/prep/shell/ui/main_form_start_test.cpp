@@ -2,10 +2,15 @@
 
 #include "tests/prep/shell/ui/prep_form_fixture.h"
 
+#include "common/user_error.h"
 #include "prep/shell/ui/prep_dialogs.h"
+#include "prep/shell/ui/work_folder.h"
 
 #include <QAction>
 #include <QLabel>
+
+#include <fstream>
+#include <optional>
 
 namespace prep_test {
 namespace {
@@ -77,6 +82,38 @@ TEST_F(PrepFormTest, ASecondInstanceWorksInItsOwnFolder) {
     second->close();
     EXPECT_FALSE(fs::exists(programDir / "Instance 2" / "Temp.tmp"));
     EXPECT_TRUE(fs::exists(programDir / "Temp.tmp"));
+}
+
+// A folder in which no file can be made: a read-only folder, or (for root, whom permissions do not stop) sysfs.
+std::optional<fs::path> UnwritableFolder(const fs::path& scratch) {
+    auto writable = [](const fs::path& d) {
+        const fs::path probe = d / "probe.tmp";
+        const bool made = std::ofstream(probe).good();
+        std::error_code ec;
+        fs::remove(probe, ec);
+        return made;
+    };
+    const fs::path readOnly = scratch / "read only";
+    fs::create_directories(readOnly);
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
+    if (!writable(readOnly)) return readOnly;
+    std::error_code ec;
+    if (fs::is_directory("/sys", ec) && !writable("/sys")) return fs::path("/sys");
+    return std::nullopt;
+}
+
+TEST(WorkFolderLock, AProgramFolderThatCannotBeWrittenIsNamedAsSuch) {
+    test_support::TempDir scratch{"rrqumo_work_folder"};
+    const auto folder = UnwritableFolder(scratch.path());
+    if (!folder) GTEST_SKIP() << "every folder can be written here";
+    try {
+        prep_ui::WorkFolderLock lock(*folder);
+        ADD_FAILURE() << "a lock in " << *folder;
+    } catch (const common::UserError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "The folder " + folder->string() + " cannot be written: RRQumo keeps its work files there.");
+    }
+    fs::permissions(scratch.path() / "read only", fs::perms::owner_all);
 }
 
 TEST_F(PrepFormTest, AnEdfFileOnTheCommandLineIsKeptForTheOpenerOtherFilesAreIgnored) {

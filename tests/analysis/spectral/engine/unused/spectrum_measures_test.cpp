@@ -1,4 +1,4 @@
-#include "analysis/spectral/engine/spectrum_measures.h"
+#include "analysis/spectral/engine/unused/spectrum_measures.h"
 
 #include <gtest/gtest.h>
 

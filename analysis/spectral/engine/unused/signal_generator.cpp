@@ -1,4 +1,4 @@
-#include "analysis/spectral/engine/signal_generator.h"
+#include "analysis/spectral/engine/unused/signal_generator.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,4 +1,4 @@
-#include "analysis/spectral/engine/time_analysis.h"
+#include "analysis/spectral/engine/unused/time_analysis.h"
 
 #include <gtest/gtest.h>
 
