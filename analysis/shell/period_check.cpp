@@ -38,8 +38,8 @@ bool Overlap(const Periods& p) {
 }
 
 bool OutsideRecording(const AnalysisSession& s, int p) {
-    // Written so that a NaN border counts as outside.
-    return !(s.periods.PeriodStart[p] >= 0) ||
+    // Periods not placed on this recording lie nowhere in it. Written so that a NaN border counts as outside.
+    return !s.periods.PeriodsPlaced || !(s.periods.PeriodStart[p] >= 0) ||
            !(s.periods.PeriodEnd[p] <= s.resampled.RecordingDuration + kPeriodEndTolerance);
 }
 

@@ -41,15 +41,35 @@ std::string FolderOf(const std::string& path) {
     return at == std::string::npos ? std::string() : path.substr(0, at);
 }
 
+std::string TooFewBeats(const std::string& fileName) {
+    return "'" + fileName + "' holds too few beats: a single beat gives no RR interval; at least two are needed.";
+}
+
+std::string NoTachogram(const std::string& fileName) {
+    return "'" + fileName +
+           "' gives no tachogram: its RR intervals are too few or too long to leave a point of the resampled series.";
+}
+
 }  // namespace
+
+std::optional<std::string> LoadRefusal(std::string_view rriText, const std::string& fileName, int inputFormat,
+                                       double dt) {
+    try {
+        const RriContents rri = ParseRRIText(rriText, fileName);
+        if (rri.beats.BeatRR.size() < 2) return TooFewBeats(fileName);
+        if (inputFormat != kInputFormatFreezeFramer && ResampleTachogram(rri.beats.BeatRR, dt).ResampledRR.empty())
+            return NoTachogram(fileName);
+    } catch (const common::UserError& e) {
+        return std::string(e.what());
+    }
+    return std::nullopt;
+}
 
 LoadOutcome LoadRecording(AnalysisSession& session, const LoadRequest& request) {
     LoadOutcome outcome;
 
     RriContents rri = ReadRRIFile(request.path);
-    if (rri.beats.BeatRR.size() < 2)
-        throw common::UserError("'" + FileNameOf(request.path) +
-                                "' holds too few beats: a single beat gives no RR interval; at least two are needed.");
+    if (rri.beats.BeatRR.size() < 2) throw common::UserError(TooFewBeats(FileNameOf(request.path)));
     for (auto& n : rri.notices) outcome.notices.push_back(std::move(n));
 
     const double dt = session.resampled.ResampleInterval;
@@ -66,6 +86,7 @@ LoadOutcome LoadRecording(AnalysisSession& session, const LoadRequest& request) 
         resampled.ResampledFirstTime = spline.FirstSampleTime(dt);
     }
     const std::size_t sampleCount = samplesAsRead ? resampled.ResampledRR.size() : spline.ResampledRR.size();
+    if (sampleCount == 0) throw common::UserError(NoTachogram(FileNameOf(request.path)));
     resampled.ResampledCount = static_cast<std::int32_t>(sampleCount);
     resampled.RecordingDuration = resampled.ResampledCount * dt;
 

@@ -5,7 +5,9 @@
 
 #include "analysis/shell/session.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace shell {
@@ -23,7 +25,8 @@ struct LoadOutcome {
 };
 
 // Loads `request.path` into `session`. Throws common::UserError with the text to show when the file cannot be
-// read, is refused by the RRI reader, or yields fewer than 2 beats; the session is unchanged then.
+// read, is refused by the RRI reader, yields fewer than 2 beats or intervals that leave no point of the resampled
+// tachogram (the chart would be empty); the session is unchanged then.
 //
 // On success the session holds the new beat series, file facts (RriHasHeader, RriClockTimes, RriDateText,
 // RriTimeText, FileStartTime, RecordingStart: 0 unless TimeFormatActual), CurrentFileName, DataDir and
@@ -33,5 +36,10 @@ struct LoadOutcome {
 // borders are -1 and PeriodsPlaced is false; Revision is increased. FileDateText and FileTimeText are left to the
 // caller (they are in the user's locale). EventMarkersShown is a setting and is kept.
 LoadOutcome LoadRecording(AnalysisSession& session, const LoadRequest& request);
+
+// The text LoadRecording would refuse an RRI file of this text with (named `fileName` in the message), or nothing:
+// a conversion checks what it is about to write. `dt`: the resampling interval of the session.
+std::optional<std::string> LoadRefusal(std::string_view rriText, const std::string& fileName, int inputFormat,
+                                       double dt);
 
 }  // namespace shell

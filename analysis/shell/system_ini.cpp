@@ -75,11 +75,13 @@ private:
 
 // Gains of the column converters (their dialogs allow 0.01 to 100000); offsets 0 to 10000 lines. The data format
 // is 0 RR, 1 heart rate, and for the column text formats also 2 running time.
-void ReadColumnFormat(SectionReader& r, ColumnFormatSettings& f, int maxOffset, int maxFormat = 2) {
-    r.Int(k::kRriColumn, f.RriColumn, 0, 1000000, 0);
-    r.Int(k::kOffset, f.Offset, 0, maxOffset, 0);
-    r.Real(k::kGain, f.Gain, 0.01, 100000, 1.0);
-    r.Int(k::kEcgFormat, f.EcgFormat, 0, maxFormat, 0);
+// A value out of range gets the shipped one (`def`).
+void ReadColumnFormat(SectionReader& r, ColumnFormatSettings& f, const ColumnFormatSettings& def, int maxOffset,
+                      int maxFormat = 2) {
+    r.Int(k::kRriColumn, f.RriColumn, 0, 1000000, def.RriColumn);
+    r.Int(k::kOffset, f.Offset, 0, maxOffset, def.Offset);
+    r.Real(k::kGain, f.Gain, 0.01, 100000, def.Gain);
+    r.Int(k::kEcgFormat, f.EcgFormat, 0, maxFormat, def.EcgFormat);
 }
 
 void ReadEctopic(SectionReader& r, EctopicSettings& e) {
@@ -136,11 +138,11 @@ std::vector<std::string> ReadSystemSettings(common::IniFile& ini, AnalysisSessio
     }
     {
         SectionReader r(ini, k::kCsvFormat, repaired);
-        ReadColumnFormat(r, sys.Csv, 1000);
+        ReadColumnFormat(r, sys.Csv, defaults.Csv, 1000);
     }
     {
         SectionReader r(ini, k::kBurdickFormat, repaired);
-        ReadColumnFormat(r, sys.Burdick, 10000, 1);
+        ReadColumnFormat(r, sys.Burdick, defaults.Burdick, 10000, 1);
         ReadEctopic(r, sys.BurdickEct);
     }
     {
@@ -164,12 +166,14 @@ std::vector<std::string> ReadSystemSettings(common::IniFile& ini, AnalysisSessio
             r.Repair(k::kFileExtension, ext);
         }
         sys.TextFileExtension = ext;
-        r.Real(k::kScale, sys.TextScale, 0.01, 10000, 1.0);
-        ReadColumnFormat(r, sys.Text, 10000);
+        r.Real(k::kScale, sys.TextScale, 0.01, 10000, defaults.TextScale);
+        // Without its own offset the text converter skips as many lines as the CSV converter.
+        if (!ini.HasKey(k::kTextFormat, k::kOffset)) sys.Text.Offset = sys.Csv.Offset;
+        ReadColumnFormat(r, sys.Text, defaults.Text, 10000);
     }
     {
         SectionReader r(ini, k::kChartFormat, repaired);
-        ReadColumnFormat(r, sys.Chart, 10000);
+        ReadColumnFormat(r, sys.Chart, defaults.Chart, 10000);
     }
     {
         SectionReader r(ini, k::kZymedFormat, repaired);
@@ -177,7 +181,7 @@ std::vector<std::string> ReadSystemSettings(common::IniFile& ini, AnalysisSessio
     }
     {
         SectionReader r(ini, k::kFinometerFormat, repaired);
-        ReadColumnFormat(r, sys.Finometer, 10000);
+        ReadColumnFormat(r, sys.Finometer, defaults.Finometer, 10000);
     }
     {
         SectionReader r(ini, k::kMarkers, repaired);

@@ -32,19 +32,19 @@ struct SystemSettings {
     int DecimalsBasic = 2;
     int DecimalsExtended = 3;
 
-    ColumnFormatSettings Csv;  // `CsvRriColumn` is Csv.RriColumn, `CsvOffset` is Csv.Offset
-    ColumnFormatSettings Burdick;
+    ColumnFormatSettings Csv;                    // `CsvRriColumn` is Csv.RriColumn, `CsvOffset` is Csv.Offset
+    ColumnFormatSettings Burdick{2, 1, 1.0, 0};  // "Msec,Beat,RR,HR": the RR column after the header line
     EctopicSettings BurdickEct;
     int MortaraSamplingRate = 200;  // samples per second of the time column
     EctopicSettings MortaraEct;
     int MortaraNrRRI = 10;                  // intervals averaged for the first reference interval
     ColumnFormatSettings MiniLogger;        // column and offset only
     std::string TextFileExtension = "txt";  // at most 3 characters
-    double TextScale = 1.0;                 // 0.01..10000, the Zymed scale
+    double TextScale = 8.0;                 // 0.01..10000, the Zymed scale (8 ms per sample unit)
     ColumnFormatSettings Text;
     ColumnFormatSettings Chart;
-    ColumnFormatSettings Zymed;  // data format only
-    ColumnFormatSettings Finometer;
+    ColumnFormatSettings Zymed;                       // data format only
+    ColumnFormatSettings Finometer{2, 1, 1000.0, 0};  // "Time,HR,RR": the interval in s after the header line
 
     int SeqFftDefaultScreen = 0;
 

@@ -105,6 +105,18 @@ Polyline ScatterPoints(std::span<const float> rr) {
     return points;
 }
 
+std::optional<ValueSpan> PointsSpan(const Polyline& points) {
+    if (points.x.empty()) return std::nullopt;
+    ValueSpan v{points.x.front(), points.x.front()};
+    for (const std::vector<double>* c : {&points.x, &points.y}) {
+        for (double d : *c) {
+            v.min = std::min(v.min, d);
+            v.max = std::max(v.max, d);
+        }
+    }
+    return v;
+}
+
 PoincareGeometry ComputePoincareGeometry(double m, double sd1, double sd2) {
     PoincareGeometry g;
     g.identity.Add(0, 0);

@@ -5,6 +5,7 @@
 // An undefined figure (too few pairs, a zero spread) is NaN and shows as "-"; nothing is replaced by a substitute.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -48,6 +49,13 @@ struct Polyline {
 // The pairs drawn as points: every pair except an exact repeat of the pair before it (the pair before the first
 // one is (0, 0)). Distinct points that merely share one coordinate with their predecessor are all drawn.
 Polyline ScatterPoints(std::span<const float> rr);
+
+// The smallest and largest coordinate of the points (X and Y alike); nothing without points. The automatic scale
+// of the plot spans these, so every plotted pair is in view whatever the resampled curve does.
+struct ValueSpan {
+    double min = 0, max = 0;
+};
+std::optional<ValueSpan> PointsSpan(const Polyline& points);
 
 // Lines and ellipse drawn over a period's points (centroid m, SD1, SD2 in ms).
 struct PoincareGeometry {

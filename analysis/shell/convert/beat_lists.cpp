@@ -131,7 +131,13 @@ Conversion ConvertFreezeFramer(std::string_view source, const Options&) {
                             kStoppedAtNonNumber);
             break;
         }
-        rri.Beat(*v);  // trend samples: used as they are (no limit, 0 kept)
+        // Trend samples are used as they are (no limit, 0 kept), but the loader refuses a negative one, so it is
+        // passed over and counted like the intervals the other converters cannot use.
+        if (*v < 0) {
+            skipped.Add(static_cast<std::int64_t>(i) + 1, kNegative);
+            continue;
+        }
+        rri.Beat(*v);
     }
     return Finish(std::move(rri), skipped);
 }

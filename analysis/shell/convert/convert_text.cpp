@@ -153,6 +153,7 @@ Conversion Finish(RriText&& rri, const SkippedLines& skipped) {
     Conversion out;
     if (rri.beats == 0) {
         out.refusal = NoIntervals();
+        out.notices = skipped.Notices();
         return out;
     }
     out.beats = rri.beats;

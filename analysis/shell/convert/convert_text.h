@@ -87,7 +87,8 @@ private:
     std::vector<Entry> entries_;
 };
 
-// Finishes a conversion: no beat gives the "no RR intervals" refusal, else the notices are attached.
+// Finishes a conversion: no beat gives the "no RR intervals" refusal; the notices of the lines not read are
+// attached either way (with a refusal they often say why nothing was left).
 Conversion Finish(RriText&& rri, const SkippedLines& skipped);
 
 // Preview lines split at `sep` into `n` fields, each followed by a TAB and three blanks.
@@ -96,5 +97,6 @@ std::string PreviewFields(std::string_view line, char sep, int n);
 inline constexpr char kStoppedAtNonNumber[] = "the data ended at a line that is not a number";
 inline constexpr char kNotANumber[] = "no number in the data column";
 inline constexpr char kNotPositive[] = "interval or heart rate of 0 or less";
+inline constexpr char kNegative[] = "negative value";
 
 }  // namespace shell::convert::detail

@@ -92,7 +92,7 @@ struct Conversion {
     std::string outputName;                    // not empty: the RRI file's name (in the source's folder) instead of
                                                // the source name with the extension replaced
     std::int64_t beats = 0;                    // data lines written
-    std::vector<Diagnostic> notices;           // lines not read (shown after the load)
+    std::vector<Diagnostic> notices;           // lines not read (shown after the load, or with the refusal)
 };
 
 // `source`: the whole file. `path`: the source path as chosen (dialog captions name it).

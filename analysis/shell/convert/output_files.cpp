@@ -18,22 +18,32 @@ std::string RriPathFor(const std::string& sourcePath, const std::string& outputN
     return p.string();
 }
 
-std::vector<OutputFile> OutputFiles(const std::string& rriPath, const Conversion& c) {
+namespace {
+
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code ec, ec2;
+    const fs::path pa = fs::weakly_canonical(a, ec);
+    const fs::path pb = fs::weakly_canonical(b, ec2);
+    return (!ec && !ec2 && pa == pb) || fs::equivalent(a, b, ec2);
+}
+
+}  // namespace
+
+std::vector<OutputFile> OutputFiles(const std::string& rriPath, const Conversion& c, const std::string& sourcePath) {
     std::vector<OutputFile> files{{rriPath, c.rri}};
-    if (c.markers) files.push_back({SideFilePath(rriPath, "ema"), *c.markers});
+    const std::string ema = SideFilePath(rriPath, "ema");
+    if (c.markers)
+        files.push_back({ema, *c.markers});
+    else if (sourcePath.empty() || !SameFile(sourcePath, ema))
+        files.push_back({ema, {}, true});
     if (c.patientRecord) files.push_back({SideFilePath(rriPath, "rec"), *c.patientRecord});
     return files;
 }
 
 std::optional<Diagnostic> CheckAgainstSource(const std::string& sourcePath, const std::vector<OutputFile>& files) {
-    std::error_code ec;
-    const fs::path source = fs::weakly_canonical(sourcePath, ec);
-    for (const OutputFile& f : files) {
-        std::error_code ec2;
-        const fs::path target = fs::weakly_canonical(f.path, ec2);
-        const bool same = (!ec && !ec2 && source == target) || fs::equivalent(sourcePath, f.path, ec2);
-        if (same) return Diagnostic{DiagnosticKind::kOverwritesSource, 0, kOverwritesSourceText, 0};
-    }
+    for (const OutputFile& f : files)
+        if (!f.remove && SameFile(sourcePath, f.path))
+            return Diagnostic{DiagnosticKind::kOverwritesSource, 0, kOverwritesSourceText, 0};
     return std::nullopt;
 }
 
@@ -54,8 +64,8 @@ fs::path BackupName(const fs::path& target) { return fs::path(target.string() + 
 void WriteTogether(const std::vector<OutputFile>& files) {
     std::vector<std::unique_ptr<common::AtomicOutFile>> outs;
     for (const OutputFile& f : files) {
-        outs.push_back(std::make_unique<common::AtomicOutFile>(f.path));
-        outs.back()->Write(f.text);
+        outs.push_back(f.remove ? nullptr : std::make_unique<common::AtomicOutFile>(f.path));
+        if (outs.back()) outs.back()->Write(f.text);
     }
     std::vector<Previous> previous(files.size());
     auto rollBack = [&previous] {
@@ -84,7 +94,15 @@ void WriteTogether(const std::vector<OutputFile>& files) {
             }
         }
         for (std::size_t i = 0; i < files.size(); ++i) {
-            outs[i]->Commit();
+            if (outs[i]) {
+                outs[i]->Commit();
+            } else if (previous[i].existed) {
+                std::error_code ec;
+                fs::remove(previous[i].target, ec);
+                if (ec) throw common::UserError("Cannot remove " + previous[i].target.string() + ": " + ec.message());
+            } else {
+                continue;
+            }
             previous[i].replaced = true;
         }
     } catch (...) {

@@ -400,7 +400,7 @@ void AnalysisPageBase::ToggleMarkersClick() {
 void AnalysisPageBase::MarkerListClick() {
     MarkerDialog dialog(this);
     dialog.Label1->setText(MarkerListHeading(axis_));
-    dialog.Memo1->setPlainText(MarkerListLines(Session().markers, axis_).join(QLatin1Char('\n')));
+    dialog.SetLines(MarkerListLines(Session().markers, axis_));
     common_ui::Prompts().ExecDialog(dialog);
 }
 

@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 
 namespace shell_ui {
@@ -165,6 +166,11 @@ TDataEditorForm::TDataEditorForm(AnalysisHost& host, QWidget* parent)
                        "2. Drag and drop the data point.\n\n"
                        "3. Press the Accept button."));
     panelLayout->addWidget(Memo1, 1);
+    // Takes the memo's room while the memo is hidden (Automatic mode), so the buttons keep their places.
+    memoSpacer_ = new QWidget(panel);
+    memoSpacer_->setObjectName(QStringLiteral("MemoSpacer"));
+    memoSpacer_->setVisible(false);
+    panelLayout->addWidget(memoSpacer_, 1);
     auto panelButton = [&](QToolButton*& b, const char* name, const QString& text, const QString& hint,
                            void (TDataEditorForm::*slot)()) {
         b = new QToolButton(panel);
@@ -223,11 +229,7 @@ TDataEditorForm::TDataEditorForm(AnalysisHost& host, QWidget* parent)
     sbManual->setChecked(true);
     FinishFrame();
 
-    // Value axis as on the tachogram; time axis: the tachogram's visible window.
-    const MainWindowState& st = host.DisplayState();
-    const shell::ValueRange vr =
-        shell::ValueAxisRange(st.AutoScale, st.DisplayMin, st.DisplayMax, st.AxisMin, st.AxisMax);
-    fullValues_ = QCPRange(vr.min, vr.max);
+    // Time axis: the tachogram's visible window.
     double z0 = session_.view.ZoomStart, z1 = session_.view.ZoomEnd;
     if (!(z1 > z0)) {
         z0 = 0;
@@ -236,6 +238,24 @@ TDataEditorForm::TDataEditorForm(AnalysisHost& host, QWidget* parent)
                                                       : editor_.Times().back();
     }
     fullKeys_ = QCPRange(axis_.ToAxis(z0), axis_.ToAxis(z1));
+    // Value axis: the fixed limits of the tachogram, or automatically the range of the beats in that window. The
+    // resampled curve smooths the outlying beats away, and those are the beats the editor exists to correct.
+    const MainWindowState& st = host.DisplayState();
+    double lo = st.DisplayMin, hi = st.DisplayMax;
+    if (st.AutoScale) {
+        const std::vector<double>& t = editor_.Times();
+        const std::vector<double>& rr = editor_.Modified();
+        double bLo = std::numeric_limits<double>::infinity(), bHi = -bLo;
+        for (std::size_t i = 0; i < t.size() && i < rr.size(); ++i) {
+            if (t[i] < z0 || t[i] > z1 || !(rr[i] > 0)) continue;
+            const double v = quantity_ == 2 ? 60000.0 / rr[i] : rr[i];
+            bLo = std::min(bLo, v);
+            bHi = std::max(bHi, v);
+        }
+        if (bLo <= bHi) lo = bLo, hi = bHi;
+    }
+    const shell::ValueRange vr = shell::ValueAxisRange(st.AutoScale, lo, hi, st.AxisMin, st.AxisMax);
+    fullValues_ = QCPRange(vr.min, vr.max);
     Chart1->yAxis->setRange(fullValues_);
     Chart1->xAxis->setRange(fullKeys_);
 
@@ -374,6 +394,7 @@ void TDataEditorForm::NarisiGraf() {
 void TDataEditorForm::UpdateModeControls() {
     const bool manual = sbManual->isChecked();
     Memo1->setVisible(manual);
+    memoSpacer_->setVisible(!manual);
     sbAccept->setVisible(manual);
     sbUndoLast->setVisible(manual);
     sbUndoAll->setVisible(manual);

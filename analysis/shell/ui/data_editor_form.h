@@ -112,6 +112,7 @@ private:
     shell::BeatEditor editor_;
     shell::TimeAxis axis_;
     int quantity_ = 1;
+    QWidget* memoSpacer_ = nullptr;  // fills the place of Memo1 while it is hidden
     bool pointsShown_ = false;
     bool valuesShown_ = false;
     bool showGrid_ = false;

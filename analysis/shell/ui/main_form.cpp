@@ -83,9 +83,6 @@ void TMainForm::FormCreate(const StartOptions& options) {
     ApplyEditionFlags();
     const shell::Identity& id = session_.identity;
 
-    // First start: the placement component opens the window maximised.
-    shell::InitWindowStateRegistry(*registry_);
-
     BuildCentral();
     BuildMenus();
     BuildToolBar();
@@ -114,6 +111,9 @@ void TMainForm::FormCreate(const StartOptions& options) {
     setWindowTitle(QString::fromStdString(id.ProgramTitle));
 
     LoadRecentFromRegistry();
+    // First start: the window opens maximised. The preset runs after the settings are read, because reading them
+    // creates the program's key on the very first start.
+    shell::InitWindowStateRegistry(*registry_);
     RestorePlacement();
 
     Opcija();
@@ -464,7 +464,7 @@ void TMainForm::BuildMenus() {
         return p.menu == PageMenu::Analyse && p.OfferedIn(edition);
     }));
     if (session_.identity.EditionNoNavigation)
-        action(QStringLiteral("Preferences1"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(62)));
+        OwnAction(QStringLiteral("Preferences1"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(62)));
 }
 
 void TMainForm::BuildToolBar() {
@@ -495,41 +495,42 @@ void TMainForm::BuildToolBar() {
         if (QAction* a = SpeedBar_->findChild<QAction*>(b->objectName() + QStringLiteral("Holder")))
             a->setVisible(!hidden);
     };
-    button("SbExit", QStringLiteral("Exit"), QStringLiteral("Exit"), action(QStringLiteral("FileExitItem")));
-    button("SbOpen", QStringLiteral("Open"), QStringLiteral("Open"), action(QStringLiteral("FileOpenItem")));
-    button("SbSaveAs", QStringLiteral("Save As"), QStringLiteral("Save As"), action(QStringLiteral("FileSaveAsItem")));
-    button("SbPrint", QStringLiteral("Print"), QStringLiteral("Print"), action(QStringLiteral("Print1")));
+    button("SbExit", QStringLiteral("Exit"), QStringLiteral("Exit"), OwnAction(QStringLiteral("FileExitItem")));
+    button("SbOpen", QStringLiteral("Open"), QStringLiteral("Open"), OwnAction(QStringLiteral("FileOpenItem")));
+    button("SbSaveAs", QStringLiteral("Save As"), QStringLiteral("Save As"),
+           OwnAction(QStringLiteral("FileSaveAsItem")));
+    button("SbPrint", QStringLiteral("Print"), QStringLiteral("Print"), OwnAction(QStringLiteral("Print1")));
     button("sbPreview", QStringLiteral("Preview"), QStringLiteral("Print Preview"),
-           action(QStringLiteral("PrintPreview1")));
+           OwnAction(QStringLiteral("PrintPreview1")));
     SpeedBar_->addSeparator();
-    button("SbZoom", QStringLiteral("Zoom"), QStringLiteral("Zoom"), action(QStringLiteral("SetZoom1")));
-    button("SbUnzoom", QStringLiteral("Unzoom"), QStringLiteral("Unzoom"), action(QStringLiteral("Unzoom1")));
+    button("SbZoom", QStringLiteral("Zoom"), QStringLiteral("Zoom"), OwnAction(QStringLiteral("SetZoom1")));
+    button("SbUnzoom", QStringLiteral("Unzoom"), QStringLiteral("Unzoom"), OwnAction(QStringLiteral("Unzoom1")));
     button("sbYScale", QStringLiteral("Y Scale"), QStringLiteral("Set Y Axis Scale"),
-           action(QStringLiteral("Yscale1")));
+           OwnAction(QStringLiteral("Yscale1")));
     button("sbTseg", QStringLiteral("Segment"), QStringLiteral("Set Time Segment"),
-           action(QStringLiteral("TimeSegments1")));
+           OwnAction(QStringLiteral("TimeSegments1")));
     button("sbShowSeg", QStringLiteral("Segments"), QStringLiteral("Show Time Segments"),
-           action(QStringLiteral("ShowTimeSegments1")), true);
+           OwnAction(QStringLiteral("ShowTimeSegments1")), true);
     button("sbShowMar", QStringLiteral("Markers"), QStringLiteral("Show Event Markers"),
-           action(QStringLiteral("ShowMarkers1")), true);
+           OwnAction(QStringLiteral("ShowMarkers1")), true);
     // The buttons of the catalogue's page kinds in `where`; a kind that the edition does not offer has none.
     const char edition = session_.identity.EditionSelector;
     auto pageButtons = [&](PageMenu where) {
         for (const AnalysisPageRow& page : Pages().Rows()) {
             if (page.menu != where) continue;
             QToolButton* b = button(page.buttonName.toLatin1().constData(), page.buttonText, page.buttonHint,
-                                    action(page.actionName));
+                                    OwnAction(page.actionName));
             hide(b, !page.OfferedIn(edition));
         }
     };
     pageButtons(PageMenu::File);
     QToolButton* patient = button("sbPatient", QStringLiteral("Patient"), QStringLiteral("Patient Record"),
-                                  action(QStringLiteral("PatientRecord1")));
+                                  OwnAction(QStringLiteral("PatientRecord1")));
     SpeedBar_->addSeparator();
     QToolButton* dan = button("sbDan", QStringLiteral("AWAKE"), QStringLiteral("AWAKE Period\nSettings"),
-                              action(QStringLiteral("DSett")));
+                              OwnAction(QStringLiteral("DSett")));
     QToolButton* noc = button("sbNoc", QStringLiteral("SLEEP"), QStringLiteral("SLEEP Period\nSettings"),
-                              action(QStringLiteral("NSett")));
+                              OwnAction(QStringLiteral("NSett")));
     {
         // Coloured while enabled; disabled they look like every other disabled button.
         auto colour = [](QToolButton* b, const QColor& c) {
@@ -547,14 +548,14 @@ void TMainForm::BuildToolBar() {
     }
     SpeedBar_->addSeparator();
     QToolButton* rr =
-        button("sbRR", QStringLiteral("RR"), QStringLiteral("RR"), action(QStringLiteral("ShowRR")), true);
+        button("sbRR", QStringLiteral("RR"), QStringLiteral("RR"), OwnAction(QStringLiteral("ShowRR")), true);
     QToolButton* hr =
-        button("sbHR", QStringLiteral("HR"), QStringLiteral("HR"), action(QStringLiteral("ShowHR")), true);
+        button("sbHR", QStringLiteral("HR"), QStringLiteral("HR"), OwnAction(QStringLiteral("ShowHR")), true);
     rr->setAutoExclusive(false);
     hr->setAutoExclusive(false);
     SpeedBar_->addSeparator();
     auto nav = [&](const char* name, const QString& text, const QString& hint, const char* actionName) {
-        QToolButton* b = button(name, text, hint, actionName ? action(QString::fromLatin1(actionName)) : nullptr);
+        QToolButton* b = button(name, text, hint, actionName ? OwnAction(QString::fromLatin1(actionName)) : nullptr);
         hide(b, session_.identity.EditionNoNavigation);
         return b;
     };
@@ -568,10 +569,27 @@ void TMainForm::BuildToolBar() {
     // Open and Exit work from the start; the other buttons follow their commands, disabled until a recording
     // is drawn.
     hide(patient, session_.identity.EditionFineSampling);
-    if (session_.identity.EditionFineSampling) action(QStringLiteral("PatientRecord1"))->setVisible(false);
+    if (session_.identity.EditionFineSampling) OwnAction(QStringLiteral("PatientRecord1"))->setVisible(false);
 }
 
 QAction* TMainForm::action(const QString& name) const { return findChild<QAction*>(name); }
+
+QAction* TMainForm::OwnAction(const QString& name) const {
+    // An open analysis page or the data editor holds actions of the same names (its own "ShowMarkers1", "Grid1"):
+    // the main window sets the state of its own commands only, not of those inside a page other than the face.
+    for (QAction* a : findChildren<QAction*>(name)) {
+        bool inPage = false;
+        for (const QObject* o = a->parent(); o && o != this; o = o->parent()) {
+            if (o->parent() == pages_ && o != face_) {
+                inPage = true;
+                break;
+            }
+        }
+        if (!inPage) return a;
+    }
+    return nullptr;
+}
+
 QLabel* TMainForm::label(const QString& name) const { return findChild<QLabel*>(name); }
 
 void TMainForm::ShowLoadedFace(bool visible) {
@@ -617,7 +635,7 @@ void TMainForm::UpdateCommands() {
     const bool fine = session_.identity.EditionFineSampling;
     for (QAction* a : recordingCommands_) a->setEnabled(loaded);
     // The patient record is not part of the fine-sampling edition.
-    if (QAction* p = action(QStringLiteral("PatientRecord1"))) {
+    if (QAction* p = OwnAction(QStringLiteral("PatientRecord1"))) {
         p->setEnabled(loaded && !fine);
         if (loaded) p->setVisible(!fine);
     }
@@ -625,7 +643,7 @@ void TMainForm::UpdateCommands() {
         if (auto* m = findChild<QMenu*>(QString::fromLatin1(menu))) m->setEnabled(loaded);
     }
     // Preferences follow the active set (only the Custom set can be edited).
-    action(QStringLiteral("Preferences1"))->setEnabled(loaded && session_.settings.ActivePreferenceSet == 3);
+    OwnAction(QStringLiteral("Preferences1"))->setEnabled(loaded && session_.settings.ActivePreferenceSet == 3);
 }
 
 void TMainForm::ShowCommandPlaceholder(const QString& command) {
@@ -661,7 +679,9 @@ void TMainForm::Timedomainplot1Click() {
     SpeedBar_->setEnabled(true);
     SpeedBar_->setVisible(true);
     ApplyQuantityWidgets();
-    UpdateMarkerBar();
+    // A page (the data editor) may have switched the markers on or off: bar, lines, menu check and button follow.
+    NarisiMarkerje();
+    chart_->Redraw();
     CheckYAuto_->setChecked(state_.AutoScale);
 }
 

@@ -144,7 +144,9 @@ public:
     void UpdateCommands();
 
     // Window parts tests and other windows look at.
-    QAction* action(const QString& objectName) const;
+    QAction* action(const QString& objectName) const;  // the first of that name, an open page's included
+    // The main window's own command of that name, never one of an open page or the data editor.
+    QAction* OwnAction(const QString& objectName) const;
     QLabel* label(const QString& objectName) const;
     QWidget* IntroPanel() const { return Uvod_; }
     QWidget* MarkerBar() const { return SpeedBarMar_; }

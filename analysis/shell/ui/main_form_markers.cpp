@@ -16,7 +16,7 @@ namespace shell_ui {
 void TMainForm::UpdateMarkerBar() {
     const shell::EventMarkers& m = session_.markers;
     const bool on = m.EventMarkersShown && m.EventMarkersPresent;
-    QAction* show = action(QStringLiteral("ShowMarkers1"));
+    QAction* show = OwnAction(QStringLiteral("ShowMarkers1"));
     show->setChecked(on);
     const bool loaded = session_.resampled.ResampledCount > 0;
     SpeedBarMar_->setVisible(loaded && on && m.EventMarkerCount() > 0 && pages_->currentWidget() == face_);
@@ -63,7 +63,7 @@ void TMainForm::SpeedButton1Click() {
     const shell::TimeAxis axis = Axis();
     markerDlg_->Memo1->clear();
     markerDlg_->Label1->setText(MarkerListHeading(axis));
-    if (m.EventMarkersPresent) markerDlg_->Memo1->setPlainText(MarkerListLines(m, axis).join(QLatin1Char('\n')));
+    if (m.EventMarkersPresent) markerDlg_->SetLines(MarkerListLines(m, axis));
     common_ui::Prompts().ExecDialog(*markerDlg_);
     chart_->Redraw();
 }

@@ -18,7 +18,7 @@ namespace shell_ui {
 void TMainForm::Unzoom1Click() {
     if (session_.resampled.ResampledCount <= 0) return;
     state_.ShowTimeSegments = shell::pref::Get(session_.settings.CommonSettings, shell::pref::common::ShowTimeSegments);
-    action(QStringLiteral("ShowTimeSegments1"))->setChecked(state_.ShowTimeSegments);
+    OwnAction(QStringLiteral("ShowTimeSegments1"))->setChecked(state_.ShowTimeSegments);
     ShowTimeWindow(shell::UnzoomedView(session_.resampled));
     chart_->crossHair().hide();
     state_.CursorLastX = -1;

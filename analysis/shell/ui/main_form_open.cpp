@@ -165,9 +165,21 @@ void TMainForm::SavePlacement() {
     if (!registry_->KeyExists(shell::kProductKey)) return;
     const bool maximised = isMaximized();
     registry_->WriteString(shell::kProductKey, shell::kStateValue, maximised ? "2" : "0");
+    // Left and Top are the frame's position (what move() places at the next start), Width and Height the client
+    // size (what resize() sets): saving the client area's position would move the window down by its title bar
+    // at every start.
     const QRect g = normalGeometry().isValid() ? normalGeometry() : geometry();
-    registry_->WriteString(shell::kProductKey, "Left", std::to_string(g.x()));
-    registry_->WriteString(shell::kProductKey, "Top", std::to_string(g.y()));
+    QPoint frame = g.topLeft() - (geometry().topLeft() - frameGeometry().topLeft());
+    // A window maximised from its first start has a normal place it was never shown at: keep its title bar on the
+    // screen for when it is restored.
+    if (maximised) {
+        if (const QScreen* screen = this->screen()) {
+            const QRect a = screen->availableGeometry();
+            frame = QPoint(std::max(frame.x(), a.left()), std::max(frame.y(), a.top()));
+        }
+    }
+    registry_->WriteString(shell::kProductKey, "Left", std::to_string(frame.x()));
+    registry_->WriteString(shell::kProductKey, "Top", std::to_string(frame.y()));
     registry_->WriteString(shell::kProductKey, "Width", std::to_string(g.width()));
     registry_->WriteString(shell::kProductKey, "Height", std::to_string(g.height()));
 }

@@ -97,7 +97,7 @@ void TMainForm::ShowTimeSegments1Click() {
     pk::Set(session_.settings.CommonSettings, pk::common::ShowTimeSegments, state_.ShowTimeSegments);
     chart_->segmentGraph()->setVisible(state_.ShowTimeSegments);
     if (state_.ShowTimeSegments) NarisiSegmente();
-    action(QStringLiteral("ShowTimeSegments1"))->setChecked(state_.ShowTimeSegments);
+    OwnAction(QStringLiteral("ShowTimeSegments1"))->setChecked(state_.ShowTimeSegments);
     chart_->Redraw();
 }
 

@@ -79,17 +79,17 @@ void TMainForm::Opcija() {
     shell::Settings& set = session_.settings;
     const bool loaded = session_.resampled.ResampledCount > 0;
     const char* items[] = {"Standard1", "Presentation2", "Custom2"};
-    for (int i = 0; i < 3; ++i) action(QString::fromLatin1(items[i]))->setChecked(set.ActivePreferenceSet == i + 1);
-    action(QStringLiteral("Preferences1"))->setEnabled(loaded && set.ActivePreferenceSet == 3);
+    for (int i = 0; i < 3; ++i) OwnAction(QString::fromLatin1(items[i]))->setChecked(set.ActivePreferenceSet == i + 1);
+    OwnAction(QStringLiteral("Preferences1"))->setEnabled(loaded && set.ActivePreferenceSet == 3);
     if (session_.folders.ResultsDir.empty()) {
         session_.folders.ResultsDir = session_.folders.ProgramDir + "/RRIsamples";
     }
 
     const shell::CommonTable& common = set.CommonSettings;
     state_.ShowGrid = pk::Get(common, pk::common::ShowGrid);
-    action(QStringLiteral("Grid1"))->setChecked(state_.ShowGrid);
+    OwnAction(QStringLiteral("Grid1"))->setChecked(state_.ShowGrid);
     state_.ShowTimeSegments = pk::Get(common, pk::common::ShowTimeSegments);
-    action(QStringLiteral("ShowTimeSegments1"))->setChecked(state_.ShowTimeSegments);
+    OwnAction(QStringLiteral("ShowTimeSegments1"))->setChecked(state_.ShowTimeSegments);
     // The main window draws the vertical cursor line only.
     pk::Set(set.CommonSettings, pk::common::CrossHairHorizontal, false);
     chart_->crossHair().setHorizontal(false);
@@ -120,18 +120,18 @@ void TMainForm::ApplySegmentSettings() {
 }
 
 void TMainForm::UpdateTimeChecks() {
-    action(QStringLiteral("Seconds1"))->setChecked(!state_.TimeAxisHMS);
-    action(QStringLiteral("HMS1"))->setChecked(state_.TimeAxisHMS);
+    OwnAction(QStringLiteral("Seconds1"))->setChecked(!state_.TimeAxisHMS);
+    OwnAction(QStringLiteral("HMS1"))->setChecked(state_.TimeAxisHMS);
     const bool showActual = ActualTimeShown();
-    action(QStringLiteral("Elapsed1"))->setChecked(!showActual);
-    action(QStringLiteral("Actual1"))->setChecked(showActual);
+    OwnAction(QStringLiteral("Elapsed1"))->setChecked(!showActual);
+    OwnAction(QStringLiteral("Actual1"))->setChecked(showActual);
     chart_->xAxis->setLabel(TimeAxisTitle(state_.TimeAxisHMS));
 }
 
 void TMainForm::ApplyQuantityWidgets() {
     const int q = session_.display.Quantity;
-    action(QStringLiteral("ShowRR"))->setChecked(q == 1);
-    action(QStringLiteral("ShowHR"))->setChecked(q == 2);
+    OwnAction(QStringLiteral("ShowRR"))->setChecked(q == 1);
+    OwnAction(QStringLiteral("ShowHR"))->setChecked(q == 2);
     if (auto* b = findChild<QToolButton*>(QStringLiteral("sbRR"))) b->setChecked(q == 1);
     if (auto* b = findChild<QToolButton*>(QStringLiteral("sbHR"))) b->setChecked(q == 2);
     chart_->SetQuantity(q);
@@ -232,7 +232,7 @@ void TMainForm::Grid1Click() {
     ChartStyle s = chart_->Style();
     s.showGrid = state_.ShowGrid;
     chart_->ApplyStyle(s);
-    action(QStringLiteral("Grid1"))->setChecked(state_.ShowGrid);
+    OwnAction(QStringLiteral("Grid1"))->setChecked(state_.ShowGrid);
     chart_->Redraw();
 }
 
@@ -290,7 +290,10 @@ QCustomPlot* TMainForm::NarisiTimeDiagram() {
         c->plotLayout()->addElement(1, 0, c->legend);
         c->plotLayout()->setRowStretchFactor(1, 0.001);
         c->legend->setFillOrder(QCPLegend::foColumnsFirst);
-        c->legend->setMargins(QMargins(0, 0, 0, 0));
+        // The frame is drawn on the legend's outer rectangle, its lower line one pixel below it: a little room
+        // inside the frame for the swatches and one below it, so the whole legend shows on screen and on paper.
+        c->legend->setMargins(QMargins(2, 2, 2, 2));
+        c->plotLayout()->setMargins(QMargins(0, 0, 0, 2));
     }
     c->setBackground(QBrush(style.panel));
     c->axisRect()->setBackground(style.noBack ? QBrush(Qt::NoBrush) : QBrush(style.back));

@@ -1,10 +1,13 @@
 #include "analysis/shell/ui/record_dialogs.h"
 
 #include <QDialogButtonBox>
+#include <QFontMetricsF>
 #include <QFormLayout>
 #include <QPushButton>
 #include <QStringDecoder>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace shell_ui {
 
@@ -72,6 +75,15 @@ MarkerDialog::MarkerDialog(QWidget* parent) : QDialog(parent) {
     v->addWidget(Label1);
     v->addWidget(Memo1);
     v->addWidget(buttons);
+}
+
+void MarkerDialog::SetLines(const QStringList& lines) {
+    const QFontMetricsF fm(Memo1->font());
+    double widest = 0;
+    for (const QString& line : lines)
+        widest = std::max(widest, fm.horizontalAdvance(line.section(QLatin1Char('\t'), 0, 0)));
+    Memo1->setTabStopDistance(std::max(80.0, widest + fm.horizontalAdvance(QStringLiteral("    "))));
+    Memo1->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
 }  // namespace shell_ui

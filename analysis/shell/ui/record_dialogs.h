@@ -32,6 +32,9 @@ class MarkerDialog : public QDialog {
     Q_OBJECT
 public:
     explicit MarkerDialog(QWidget* parent = nullptr);
+    // Shows the list lines (time, TAB, text); the tab stop lies past the widest time, so the texts stand in one
+    // column whether the times are seconds or clock times.
+    void SetLines(const QStringList& lines);
     QLabel* Label1;
     QPlainTextEdit* Memo1;
 };

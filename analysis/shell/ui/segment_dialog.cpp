@@ -3,9 +3,14 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 namespace shell_ui {
+
+int CaptionWidth(const QWidget& dialog) {
+    return dialog.fontMetrics().horizontalAdvance(dialog.windowTitle()) + kTitleBarExtra;
+}
 
 SegmentDialog::SegmentDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("tSegDlgForm"));
@@ -24,6 +29,8 @@ SegmentDialog::SegmentDialog(QWidget* parent) : QDialog(parent) {
     v->addWidget(new QLabel(QStringLiteral("Time (s)"), this));
     v->addWidget(tsegEdit);
     v->addWidget(buttons);
+    // Wide enough for the whole caption beside the title bar's icon and buttons.
+    v->addItem(new QSpacerItem(CaptionWidth(*this), 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 

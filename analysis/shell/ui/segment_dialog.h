@@ -7,6 +7,12 @@
 
 namespace shell_ui {
 
+// Room a title bar takes beside its caption: the window icon and the close, minimise and maximise buttons.
+inline constexpr int kTitleBarExtra = 140;
+
+// The width a small dialog needs to show its whole caption in the title bar.
+int CaptionWidth(const QWidget& dialog);
+
 class SegmentDialog : public QDialog {
     Q_OBJECT
 public:

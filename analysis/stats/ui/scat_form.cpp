@@ -196,11 +196,15 @@ void TScatForm::NafilajSerije() {
         for (int i = 0; i < 5; ++i)
             valueLabels[p][static_cast<std::size_t>(i)]->setText(QString::fromStdString(stats::Fixed(values[i], d)));
     }
-    // The automatic scale follows the tachogram's data range, in ms.
-    if (s.resampled.ResampledCount > 0) {
-        const shell::SeriesRange range = shell::TachogramRange(s.resampled, shell::TimeAxis{});
-        scaleLo_ = range.rrMin;
-        scaleHi_ = range.rrMax;
+    // The automatic scale spans the plotted pairs of both periods, in ms (the resampled curve can overshoot the
+    // beats far at signal gaps).
+    bool spanned = false;
+    for (int p = 1; p <= 2; ++p) {
+        const auto span = stats::PointsSpan(stats::ScatterPoints(stats::PeriodRR(s, p)));
+        if (!span) continue;
+        scaleLo_ = spanned ? std::min(scaleLo_, span->min) : span->min;
+        scaleHi_ = spanned ? std::max(scaleHi_, span->max) : span->max;
+        spanned = true;
     }
     NarisiTabelo();
 }

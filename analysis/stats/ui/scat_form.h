@@ -79,7 +79,7 @@ private:
     void LayoutCharts();
 
     shell::OneBased<stats::PoincareResult, 2> results_{};
-    double scaleLo_ = 0, scaleHi_ = 1;  // data range of the tachogram in ms, for the automatic scale
+    double scaleLo_ = 0, scaleHi_ = 1;  // range of the plotted pairs in ms, for the automatic scale
     QWidget* chartPanel_ = nullptr;
     QWidget* readout_ = nullptr;
     std::unique_ptr<PoincareChart> printAwake_, printSleep_;

@@ -85,6 +85,21 @@ void FitColumns(std::vector<Column>& columns, double x0, double x1, ReportFont& 
     }
 }
 
+// A table whose first column holds the row captions (memo QRMemo1) and whose other columns (memos QRMemo2...) stand
+// under the titles named in titleNames, all right-aligned.
+void TitledTable(ReportPage& page, const std::vector<Column>& columns, const char* const* titleNames, double titleTop,
+                 double memoTop, double step, const ReportFont& font, const ReportFont& titleFont) {
+    for (std::size_t c = 1; c < columns.size(); ++c) {
+        const Column& col = columns[c];
+        page.AddText(QString::fromLatin1(titleNames[c - 1]), Line(col.left, titleTop, col.width, 11), col.title,
+                     titleFont, Qt::AlignRight);
+        Memo(page, QStringLiteral("QRMemo%1").arg(c + 1), col.left, memoTop, col.width, col.texts, font, Qt::AlignRight,
+             step);
+    }
+    Memo(page, QStringLiteral("QRMemo1"), columns[0].left, memoTop, columns[0].width, columns[0].texts, font,
+         Qt::AlignRight, step);
+}
+
 void Frame(ReportPage& page, const QString& name, const QRectF& mm, double penPx = 1) {
     page.AddPainting(name, mm, [penPx](QPainter& p, const QRectF& r) {
         p.save();
@@ -254,15 +269,7 @@ common_ui::ReportDocument SegmentedReport(Paper paper, const ReportHead& head, c
             {Q(shell::StatColumnTitles[static_cast<std::size_t>(c)]), Texts(texts.columns[c]), lefts[c - 1], 23.8});
     ReportFont font = Sans(11), titleFont = Sans(11, true);
     FitColumns(columns, 23.2, 190.9, font, titleFont);
-    for (int c = 1; c <= 6; ++c) {
-        const Column& col = columns[static_cast<std::size_t>(c)];
-        page.AddText(QString::fromLatin1(titleNames[c - 1]), Line(col.left, ruleTop + 2.6, col.width, 11), col.title,
-                     titleFont, Qt::AlignRight);
-        Memo(page, QStringLiteral("QRMemo%1").arg(c + 1), col.left, memoTop, col.width, col.texts, font, Qt::AlignRight,
-             step);
-    }
-    Memo(page, QStringLiteral("QRMemo1"), columns[0].left, memoTop, columns[0].width, columns[0].texts, font,
-         Qt::AlignRight, step);
+    TitledTable(page, columns, titleNames, ruleTop + 2.6, memoTop, step, font, titleFont);
     Foot(page, head, a4 ? 273.8 : 256.4, a4 ? 277.8 : 260.2, a4 ? 191.9 : 193.1);
     return Document(QStringLiteral("Segmented statistics"), std::move(page));
 }
@@ -307,15 +314,7 @@ common_ui::ReportDocument SummaryReport(Paper paper, const ReportHead& head, con
                            Texts(texts.columns[static_cast<std::size_t>(c)]), lefts[c - 1], 23.0});
     ReportFont font = Sans(11), titleFont = Sans(11, true);
     FitColumns(columns, 22.3, 190.3, font, titleFont);
-    for (int c = 1; c <= 6; ++c) {
-        const Column& col = columns[static_cast<std::size_t>(c)];
-        page.AddText(QString::fromLatin1(titleNames[c - 1]), Line(col.left, table + 1.3, col.width, 11), col.title,
-                     titleFont, Qt::AlignRight);
-        Memo(page, QStringLiteral("QRMemo%1").arg(c + 1), col.left, memoTop, col.width, col.texts, font, Qt::AlignRight,
-             step);
-    }
-    Memo(page, QStringLiteral("QRMemo1"), columns[0].left, memoTop, columns[0].width, columns[0].texts, font,
-         Qt::AlignRight, step);
+    TitledTable(page, columns, titleNames, table + 1.3, memoTop, step, font, titleFont);
     Foot(page, head, a4 ? 276.0 : 258.5, a4 ? 278.5 : 261.0, a4 ? 191.3 : 193.1);
     return Document(QStringLiteral("Summary Statistics"), std::move(page));
 }

@@ -36,6 +36,7 @@ AnalysisSession MakeSession(double dt = 0.5) {
     qumo_test::Stored(s.settings.CommonSettings, 2) = 10000;    // 1 bpm
     SetPeriod(s, 1, 100, 700);
     SetPeriod(s, 2, 900, 1800);
+    s.periods.PeriodsPlaced = true;
     return s;
 }
 
@@ -181,6 +182,17 @@ TEST(PeriodCheck, RefusedPeriodsGiveTheirMessageAndChangeNothing) {
         const PeriodCheckOutcome o = PreveriIzracun(s, cache);
         EXPECT_TRUE(o.Ok()) << g.s1 << " " << g.e1 << " " << g.s2 << " " << g.e2 << ": " << o.Message;
     }
+}
+
+// Periods that were never placed on this recording are refused whatever their elapsed times happen to read.
+TEST(PeriodCheck, PeriodsNotPlacedAreRefused) {
+    AnalysisSession s = MakeSession();
+    s.periods.PeriodsPlaced = false;
+    PeriodCheckCache cache;
+    const PeriodCheckOutcome o = PreveriIzracun(s, cache);
+    EXPECT_EQ(o.PeriodCheckResult, SleepOutsideRecording);
+    EXPECT_EQ(o.Message, "Sleep Period must lie within the recording!");
+    EXPECT_FALSE(cache.key);
 }
 
 TEST(AwakeSleep, ReferenceComparison) {

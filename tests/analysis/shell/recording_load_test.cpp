@@ -147,6 +147,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FailCase{"NegativeInterval", "0 800\r\n0 800\r\n0 -800\r\n", "Line 3: negative RR interval"},
                       FailCase{"SingleBeat", "0 800\r\n", "holds too few beats: a single beat gives no RR interval"},
                       FailCase{"Empty", "", "no usable RR intervals"},
+                      FailCase{"NoResampledSample",
+                               [] {
+                                   std::string t;
+                                   for (int i = 0; i < 40; ++i) t += "0 80000000\r\n";
+                                   return t;
+                               }(),
+                               "gives no tachogram"},
                       FailCase{"BadHeaderTime", "date\t99:00\r\n0 800\r\n", "'99:00' is not a valid time"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -153,3 +153,18 @@ TEST(PoincareGeometry, EllipsePointsSatisfyTheEquation) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PoincareScatter, PointsSpanCoversBothCoordinates) {
+    EXPECT_FALSE(stats::PointsSpan(stats::Polyline{}));
+    stats::Polyline p;
+    p.Add(800, 530);
+    p.Add(1120, 790);
+    const auto span = stats::PointsSpan(p);
+    ASSERT_TRUE(span);
+    EXPECT_EQ(span->min, 530);
+    EXPECT_EQ(span->max, 1120);
+}
+
+}  // namespace

@@ -175,6 +175,10 @@ void ConverterDialog::BuildEctopic(const shell::convert::DialogContent& content,
         right.setAlignment(Qt::AlignRight);
         Memo1->document()->setDefaultTextOption(right);
         layout()->addWidget(panel);
+        // A wrong rate scales every interval, so the dialog shows the one that will be used.
+        SamplingRateLabel = new QLabel(QStringLiteral("Sampling rate: %1 Hz").arg(o.samplingRate), this);
+        SamplingRateLabel->setObjectName(QStringLiteral("SamplingRateLabel"));
+        layout()->addWidget(SamplingRateLabel);
     }
     auto* row = new QWidget(this);
     auto* h = new QHBoxLayout(row);

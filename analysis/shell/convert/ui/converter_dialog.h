@@ -42,6 +42,7 @@ public:
     QCheckBox* CheckEct = nullptr;
     common_ui::NumericEdit* EditEct = nullptr;
     QLabel *Label3 = nullptr, *Label4 = nullptr;
+    QLabel* SamplingRateLabel = nullptr;  // Mortara: the sampling rate the times are divided by (settings file only)
     QPushButton *OkButton = nullptr, *CancelButton = nullptr;
 
     // Chooses item `index` of "Select Data Format" (0-based), as a click would.

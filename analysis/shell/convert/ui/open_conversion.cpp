@@ -3,12 +3,14 @@
 #include "analysis/shell/convert/format_settings.h"
 #include "analysis/shell/convert/output_files.h"
 #include "analysis/shell/convert/ui/converter_dialog.h"
+#include "analysis/shell/recording_load.h"
 #include "common/file_util.h"
 #include "common/platform/drives.h"
 #include "common/ui/busy_cursor.h"
 #include "common/ui/prompt.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <exception>
 
@@ -18,9 +20,12 @@ namespace {
 
 namespace cv = shell::convert;
 
-void Refuse(QWidget* parent, const cv::Diagnostic& d) {
+// The refusal, followed by what the conversion passed over (which often tells why nothing was left).
+void Refuse(QWidget* parent, const cv::Diagnostic& d, const std::vector<cv::Diagnostic>& notices = {}) {
+    std::vector<cv::Diagnostic> all{d};
+    all.insert(all.end(), notices.begin(), notices.end());
     common_ui::Prompts().Beep();
-    common_ui::ShowError(parent, QString::fromStdString(cv::MessageText({d})));
+    common_ui::ShowError(parent, QString::fromStdString(cv::MessageText(all)));
 }
 
 }  // namespace
@@ -55,7 +60,15 @@ std::optional<ConvertedFile> ConvertForOpen(QWidget* parent, shell::AnalysisSess
         conversion = format.convert(*text, options);
     }
     if (conversion.refusal) {
-        Refuse(parent, *conversion.refusal);
+        Refuse(parent, *conversion.refusal, conversion.notices);
+        return std::nullopt;
+    }
+    // Nothing is written that the loader would then refuse (one beat, no tachogram): the refusal names the
+    // selected file and comes with the lines the conversion passed over.
+    const std::string sourceName = QFileInfo(source).fileName().toStdString();
+    if (const auto why =
+            shell::LoadRefusal(conversion.rri, sourceName, format.code, session.resampled.ResampleInterval)) {
+        Refuse(parent, {cv::DiagnosticKind::kNoIntervals, 0, *why, 0}, conversion.notices);
         return std::nullopt;
     }
     // The RRI file goes beside the source, or into the results folder when the source lies on a CD-ROM; its side
@@ -67,7 +80,7 @@ std::optional<ConvertedFile> ConvertForOpen(QWidget* parent, shell::AnalysisSess
     const std::string rri =
         platform::JeCD(cv::RriPathFor(path, conversion.outputName), true, session.folders.ResultsDir, inform,
                        hooks.isCdRom ? hooks.isCdRom : platform::IsOnCdRom);
-    const std::vector<cv::OutputFile> files = cv::OutputFiles(rri, conversion);
+    const std::vector<cv::OutputFile> files = cv::OutputFiles(rri, conversion, path);
     if (const auto same = cv::CheckAgainstSource(path, files)) {
         Refuse(parent, *same);
         return std::nullopt;

@@ -138,6 +138,9 @@ TEST(ConverterRules, NonPositiveAndMalformedValuesAreSkippedAndCounted) {
          "1800.00\t800.00\r\n2500.00\t800.00\r\n", 1},
         {"Nerve-Express 0 s", ConvertNerveExpress, 0,
          "<HRV>\n<RECORDS>\n<date>1</date>\n<DATA>\n<d>0</d>\n<d>0.8</d>\n", "800.00\t800.00\r\n", 1},
+        // A trend value below 0 would make the written file unreadable: it is passed over (0 is a value).
+        {"Freeze-Framer negative trend value", ConvertFreezeFramer, 0, "x\nfaTrendIBI\n800\n-5\n0\n900\nfaTrendTRG\n",
+         "800.00\t800.00\r\n800.00\t0.00\r\n1700.00\t900.00\r\n", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,6 +194,10 @@ TEST(ConverterRules, NoIntervalsIsARefusal) {
         EXPECT_TRUE(out.rri.empty());
         EXPECT_FALSE(out.markers);
     }
+    // The lines passed over come with the refusal: they often say why nothing was left.
+    const Conversion out = ConvertPolar(Crlf("[HRData]\n0\n"), Options{});
+    ASSERT_TRUE(out.refusal);
+    EXPECT_EQ(NotRead(out), 1);
 }
 
 // ---- signatures

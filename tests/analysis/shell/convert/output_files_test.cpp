@@ -83,3 +83,41 @@ TEST(OutputFiles, AllFilesAppearTogetherOrNoneAndOlderFilesStay) {
 }
 
 }  // namespace
+
+namespace {
+
+// A reconversion leaves no marker file of an earlier conversion behind: a conversion without markers removes it in
+// the same step as it writes the RRI file (and puts it back when that step fails); the source is never removed.
+TEST(OutputFiles, AConversionWithoutMarkersRemovesEarlierOnes) {
+    TempDir dir;
+    Conversion withMarkers;
+    withMarkers.rri = "800\r\n900\r\n";
+    withMarkers.markers = "800 1\r\n";
+    Conversion without;
+    without.rri = "810\r\n910\r\n";
+    const std::string rri = dir.File("log.RRI");
+    WriteTogether(OutputFiles(rri, withMarkers));
+    ASSERT_TRUE(fs::exists(dir.File("log.ema")));
+
+    // The patient record, placed after the removal, cannot be written: the old RRI and marker files come back.
+    Conversion withRecord = without;
+    withRecord.patientRecord = "rec";
+    fs::create_directories(dir.File("log.rec"));
+    EXPECT_THROW(WriteTogether(OutputFiles(rri, withRecord)), common::UserError);
+    EXPECT_EQ(ReadText(rri), "800\r\n900\r\n");
+    EXPECT_EQ(ReadText(dir.File("log.ema")), "800 1\r\n");
+    fs::remove(dir.File("log.rec"));
+
+    WriteTogether(OutputFiles(rri, without));
+    EXPECT_EQ(ReadText(rri), "810\r\n910\r\n");
+    EXPECT_FALSE(fs::exists(dir.File("log.ema")));
+
+    // A text source named like the marker file is kept.
+    const std::string source = dir.Write("log.ema", "800\r\n900\r\n");
+    const auto files = OutputFiles(rri, without, source);
+    EXPECT_FALSE(CheckAgainstSource(source, files));
+    WriteTogether(files);
+    EXPECT_EQ(ReadText(source), "800\r\n900\r\n");
+}
+
+}  // namespace

@@ -168,6 +168,51 @@ TEST_F(DataEditorTest, CancelKeepsEarlierChangesAndDataEdited) {
     EXPECT_EQ(S().Revision, revision);
 }
 
+// Markers switched on in the editor: after Cancel and after "< Use changes" the main window's bar, marker lines,
+// menu check and button all show them; switched off again, all four are off.
+TEST_F(DataEditorTest, MarkerDisplayAgreesAfterTheEditor) {
+    if (S().markers.EventMarkersShown) form->action(QStringLiteral("ShowMarkers1"))->trigger();
+    ASSERT_FALSE(S().markers.EventMarkersShown);
+    auto* button = form->findChild<QToolButton*>(QStringLiteral("sbShowMar"));
+    ASSERT_NE(button, nullptr);
+    for (const bool useChanges : {false, true, false}) {
+        shell_ui::TDataEditorForm* ed = OpenEditor();
+        ASSERT_NE(ed, nullptr);
+        ed->sbShowMar->click();
+        (useChanges ? ed->btBack : ed->btCancel)->click();
+        Settle();
+        const bool on = S().markers.EventMarkersShown;
+        SCOPED_TRACE(on ? "shown" : "hidden");
+        EXPECT_EQ(form->MarkerBar()->isVisible(), on);
+        EXPECT_EQ(Chart()->markerGraph()->visible(), on);
+        EXPECT_EQ(Chart()->markerGraph()->dataCount(), on ? 6 : Chart()->markerGraph()->dataCount());
+        EXPECT_EQ(form->action(QStringLiteral("ShowMarkers1"))->isChecked(), on);
+        EXPECT_EQ(button->isChecked(), on);
+    }
+}
+
+// The automatic value axis spans the beats the editor shows, the outliers included; in Automatic mode the Manual
+// and Automatic buttons stay where they were.
+TEST_F(DataEditorTest, ValueAxisSpansTheBeatsAndModeButtonsStayTogether) {
+    ASSERT_TRUE(form->State().AutoScale);
+    S().beats.BeatRR[500] = 2600.0f;  // outliers the smoothed tachogram does not reach
+    S().beats.BeatRR[900] = 240.0f;
+    shell_ui::TDataEditorForm* ed = OpenEditor();
+    ASSERT_NE(ed, nullptr);
+    const QCPRange values = ed->Chart1->yAxis->range();
+    EXPECT_LE(values.lower, 240.0);
+    EXPECT_GE(values.upper, 2600.0);
+    EXPECT_LT(values.size(), 2 * (2600.0 - 240.0));
+
+    const int gap = ed->sbAutomatic->y() - ed->sbManual->y();
+    ed->sbAutomatic->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(ed->Memo1->isVisible());
+    EXPECT_EQ(ed->sbAutomatic->y() - ed->sbManual->y(), gap);
+    ed->btCancel->click();
+    Settle();
+}
+
 TEST_F(DataEditorTest, MarkersAndPicture) {
     shell_ui::TDataEditorForm* ed = OpenEditor();
     ASSERT_NE(ed, nullptr);

@@ -14,6 +14,9 @@
 #include <QImage>
 #include <QMenu>
 #include <QMimeData>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace qumo_test {
 namespace {
@@ -34,6 +37,42 @@ TEST_F(MainFormTest, MarkerToggleHidesTheBarAndTheChoicePersists) {
     Start({});  // the next run reads the choice back
     EXPECT_FALSE(S().markers.EventMarkersShown);
     EXPECT_NE(ReadText(programDir / "QumoSystem.cfg").find("show=0"), std::string::npos);
+}
+
+// With clock times (wider than seconds) every marker text of the list still starts in one column, after the
+// widest time.
+TEST_F(MainFormTest, MarkerListColumnsAlignWithClockTimes) {
+    WriteText(dataDir / "over night.ema", "300000\tshort\r\n27347123\tlong\r\n1000000\tmiddle\r\n");
+    StartWithRecording();
+    form->action(QStringLiteral("HMS1"))->trigger();
+    ASSERT_TRUE(form->Axis().hms);
+    auto* list = form->findChild<shell_ui::MarkerDialog*>();
+    ASSERT_NE(list, nullptr);
+    QFont font = list->Memo1->font();
+    font.setPixelSize(16);  // a larger screen font: "0:5:0:0" and "7:35:47:123" fall on both sides of a tab stop
+    list->Memo1->setFont(font);
+    prompts.dialogs.push_back([](QDialog& d) {
+        auto& dlg = static_cast<shell_ui::MarkerDialog&>(d);
+        dlg.show();
+        QApplication::processEvents();
+        QTextDocument* doc = dlg.Memo1->document();
+        EXPECT_EQ(doc->blockCount(), 3);
+        std::vector<int> textX, timeEnd;
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+            const int tab = static_cast<int>(b.text().indexOf(QLatin1Char('\t')));
+            EXPECT_GT(tab, 0) << b.text().toStdString();
+            QTextCursor c(b);
+            c.setPosition(b.position() + tab);
+            timeEnd.push_back(dlg.Memo1->cursorRect(c).x());
+            c.setPosition(b.position() + tab + 1);
+            textX.push_back(dlg.Memo1->cursorRect(c).x());
+        }
+        for (int x : textX) EXPECT_EQ(x, textX.front());
+        for (int x : timeEnd) EXPECT_LT(x, textX.front());
+        return QDialog::Accepted;
+    });
+    form->SpeedButton1Click();
+    EXPECT_EQ(prompts.dialogsRun, 1);
 }
 
 TEST_F(MainFormTest, MarkerListAndRecordingWithoutMarkers) {
@@ -240,6 +279,11 @@ TEST_F(MainFormTest, SegmentLengthDialogAndMarks) {
     StartWithRecording();
     form->ShowTimeSegments1Click();
     prompts.dialogs.push_back([](QDialog& d) {
+        // The whole caption fits into the title bar beside its icon and three buttons (about 120 pixels).
+        d.show();
+        QApplication::processEvents();
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Set Time Segment"));
+        EXPECT_GE(d.width(), d.fontMetrics().horizontalAdvance(d.windowTitle()) + 120);
         static_cast<shell_ui::SegmentDialog&>(d).tsegEdit->setValue(3600);
         return QDialog::Accepted;
     });

@@ -68,6 +68,44 @@ TEST_F(MainFormTest, FirstStartCreatesTheRegistryKeySoRecentFilesAndPlacementPer
     EXPECT_TRUE(registry.ReadString("Tarvolin/Qumo", "Width").has_value());
 }
 
+// Ten starts put the window where it was left: the saved placement is restored as it was saved, not moved by the
+// window frame at every start.
+TEST_F(MainFormTest, TheWindowStaysWhereItWasLeftOverTenStarts) {
+    registry.WriteString("Tarvolin/Qumo", "Left", "60");
+    registry.WriteString("Tarvolin/Qumo", "Top", "40");
+    Start({});
+    const QRect first = form->frameGeometry();
+    const QSize size = form->size();
+    ASSERT_TRUE(form->close());
+    const auto left = registry.ReadString("Tarvolin/Qumo", "Left"), top = registry.ReadString("Tarvolin/Qumo", "Top");
+    for (int start = 2; start <= 10; ++start) {
+        form.reset();
+        Start({});
+        EXPECT_EQ(form->frameGeometry(), first) << "start " << start;
+        EXPECT_EQ(form->size(), size) << "start " << start;
+        ASSERT_TRUE(form->close());
+        EXPECT_EQ(registry.ReadString("Tarvolin/Qumo", "Left"), left) << "start " << start;
+        EXPECT_EQ(registry.ReadString("Tarvolin/Qumo", "Top"), top) << "start " << start;
+    }
+    EXPECT_EQ(first.topLeft(), QPoint(60, 40));
+}
+
+// The very first start, before the program has a registry key, opens the window maximised.
+TEST_F(MainFormTest, TheVeryFirstStartOpensMaximised) {
+    registry = common::MemoryRegistry();
+    Start({});
+    EXPECT_TRUE(form->isMaximized());
+    EXPECT_EQ(registry.ReadString("Tarvolin/Qumo", "State"), std::optional<std::string>("2"));
+    ASSERT_TRUE(form->close());
+    // The normal place it was never shown at keeps the title bar on the screen.
+    const QRect screen = form->screen()->availableGeometry();
+    EXPECT_GE(std::stoi(registry.ReadString("Tarvolin/Qumo", "Left").value_or("-1")), screen.left());
+    EXPECT_GE(std::stoi(registry.ReadString("Tarvolin/Qumo", "Top").value_or("-1")), screen.top());
+    form.reset();
+    Start({});
+    EXPECT_TRUE(form->isMaximized());  // closed maximised, opened maximised
+}
+
 TEST_F(MainFormTest, WithoutArgumentsTheIntroPanelIsShown) {
     Start({});
     EXPECT_TRUE(form->IntroPanel()->isVisible());

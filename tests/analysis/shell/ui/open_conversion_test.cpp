@@ -46,17 +46,21 @@ const OpenCase kOpenCases[] = {
      },
      "ectopic.RRI", 5, 0, true},
     {"reynolds.txt", 3, shell::convert::DialogKind::kPreview, Continue, "reynolds.RRI", 3, 0, false},
-    {"beats.out", 4, shell::convert::DialogKind::kNone, {}, "beats.RRI", 2, 0, false},
+    {"beats.out", 4, shell::convert::DialogKind::kNone, {}, "beats.RRI", 3, 0, false},
     {"trend.dat", 5, shell::convert::DialogKind::kNone, {}, "trend.RRI", 4, 0, false},
-    {"events.asc", 6, shell::convert::DialogKind::kNone, {}, "events.RRI", 2, 0, true},
+    {"events.asc", 6, shell::convert::DialogKind::kNone, {}, "events.RRI", 3, 0, true},
     {"timeouts.hr_", 7, shell::convert::DialogKind::kLogger,
      [](ConverterDialog& d) {
          EXPECT_EQ(d.HeaderEdit->text(), QStringLiteral("3"));  // found in the file
          EXPECT_EQ(d.DropDownECGtxt->currentText(), QStringLiteral("Column 2"));
      },
-     "timeouts.RRI", 2, 2, false},
+     "timeouts.RRI", 3, 2, false},
     {"holter.txt", 8, shell::convert::DialogKind::kEctopic,
-     [](ConverterDialog& d) { EXPECT_TRUE(d.Memo2->toPlainText().contains(QStringLiteral("Smith/John"))); },
+     [](ConverterDialog& d) {
+         EXPECT_TRUE(d.Memo2->toPlainText().contains(QStringLiteral("Smith/John")));
+         ASSERT_NE(d.SamplingRateLabel, nullptr);
+         EXPECT_EQ(d.SamplingRateLabel->text(), QStringLiteral("Sampling rate: 200 Hz"));
+     },
      "Smith-John ; 12-03-2004.RRI", 4, 0, true},
     {"decimal_comma.csv", 9, shell::convert::DialogKind::kColumns,
      [](ConverterDialog& d) {
@@ -82,7 +86,7 @@ const OpenCase kOpenCases[] = {
      },
      "blanks.RRI", 3, 0, false},
     {"running.dat", 13, shell::convert::DialogKind::kColumns,
-     [](ConverterDialog& d) { d.SelectDataFormat(shell::convert::kRunningTime); }, "running.RRI", 2, 0, true},
+     [](ConverterDialog& d) { d.SelectDataFormat(shell::convert::kRunningTime); }, "running.RRI", 3, 0, true},
     {"beats.zym", 14, shell::convert::DialogKind::kPreview,
      [](ConverterDialog& d) { EXPECT_FALSE(d.RadioGroup1->isVisibleTo(&d)); }, "beats.RRI", 4, 0, false},
 };
@@ -93,10 +97,9 @@ TEST_P(OpenConversion, ConvertsAndLoads) {
     const OpenCase& c = GetParam();
     StartWithRecording();
     prompts.messages.clear();
-    S().system.TextScale = 8;  // Zymed units
+    // Every other setting as installed: the Burdick and Finometer columns and offsets, the Zymed scale and the
+    // Mortara sampling rate are edited in no dialog.
     S().system.TextFileExtension = "dat";
-    S().system.Burdick = {2, 1, 1.0, 0};  // column, offset, gain, data format: not edited in its dialog
-    S().system.Finometer = {2, 1, 1000.0, 0};
     const fs::path source = dataDir / c.file;
     fs::copy_file(Fixture(c.file), source);
     prompts.openFiles.push_back(QString::fromStdString(source.string()));
@@ -134,6 +137,70 @@ TEST_P(OpenConversion, ConvertsAndLoads) {
 
 INSTANTIATE_TEST_SUITE_P(EveryFileType, OpenConversion, ::testing::ValuesIn(kOpenCases),
                          [](const auto& info) { return "Type" + std::to_string(info.param.code); });
+
+// A conversion the loader would refuse is not written: the refusal names the selected file and comes with the
+// lines the conversion passed over; a Freeze-Framer trend with negative values converts and opens.
+TEST_F(MainFormTest, NothingIsWrittenThatCannotBeOpened) {
+    StartWithRecording();
+    prompts.messages.clear();
+    const std::size_t filesBefore = test_support::FileCount(dataDir);
+    WriteText(dataDir / "one.csv", "800;1\r\nx;1\r\n");
+    WriteText(dataDir / "long.hrv", [] {  // 40 intervals of 80,000 s
+        std::string t = "<HRV>\r\n<RECORDS>\r\n<date>1.2.2004</date>\r\n<DATA>\r\n";
+        for (int i = 0; i < 40; ++i) t += "<d>80000</d>\r\n";
+        return t + "</DATA>\r\n";
+    }());
+    prompts.openFiles = {QString::fromStdString((dataDir / "one.csv").string()), QString()};
+    prompts.openFilterIndexes = {9};
+    prompts.dialogs.push_back([](QDialog& dialog) {
+        dialog.accept();
+        return dialog.result();
+    });
+    form->FileOpen();
+    prompts.openFiles = {QString::fromStdString((dataDir / "long.hrv").string()), QString()};
+    prompts.openFilterIndexes = {10};
+    form->FileOpen();
+    const QStringList texts = prompts.Texts();
+    ASSERT_EQ(texts.size(), 2) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("'one.csv' holds too few beats"))) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("1 line of the selected file was not read")))
+        << texts[0].toStdString();
+    EXPECT_TRUE(texts[1].startsWith(QStringLiteral("'long.hrv' gives no tachogram"))) << texts[1].toStdString();
+    EXPECT_EQ(test_support::FileCount(dataDir), filesBefore + 2);  // the two sources only
+    EXPECT_EQ(S().facts.CurrentFileName, recording.string());
+
+    WriteText(dataDir / "trend.dat", "FF\r\nfaTrendIBI\r\n800\r\n-5\r\n810\r\n790\r\nfaTrendTRG\r\n");
+    prompts.messages.clear();
+    prompts.openFiles = {QString::fromStdString((dataDir / "trend.dat").string())};
+    prompts.openFilterIndexes = {5};
+    form->FileOpen();
+    EXPECT_EQ(S().facts.CurrentFileName, (dataDir / "trend.RRI").string());
+    EXPECT_EQ(S().beats.BeatRR, (std::vector<float>{800, 810, 790}));
+    ASSERT_EQ(prompts.Texts().size(), 1);
+    EXPECT_TRUE(prompts.Texts()[0].contains(QStringLiteral("negative value, first at line 4")));
+}
+
+// Converting again leaves no marker file of the earlier conversion: the new recording shows no old markers.
+TEST_F(MainFormTest, AReconversionWithoutTimeoutsDropsTheOldMarkers) {
+    StartWithRecording();
+    const fs::path source = dataDir / "log.hr_";
+    for (const char* text :
+         {"# Logger\r\n#---\r\n800\r\n3100\r\n790\r\n805\r\n", "# Logger\r\n#---\r\n800\r\n810\r\n790\r\n805\r\n"}) {
+        WriteText(source, text);
+        prompts.openFiles = {QString::fromStdString(source.string())};
+        prompts.openFilterIndexes = {7};
+        prompts.dialogs.push_back([](QDialog& dialog) {
+            dialog.accept();
+            return dialog.result();
+        });
+        form->FileOpen();
+        ASSERT_EQ(S().facts.CurrentFileName, (dataDir / "log.RRI").string());
+    }
+    EXPECT_EQ(S().beats.BeatRR, (std::vector<float>{800, 810, 790, 805}));
+    EXPECT_FALSE(fs::exists(dataDir / "log.ema"));
+    EXPECT_EQ(S().markers.EventMarkerCount(), 0);
+    EXPECT_FALSE(S().markers.EventMarkersPresent);
+}
 
 // What the user confirmed is kept as the format's settings and presets the dialog next time.
 TEST_F(MainFormTest, ConfirmedOptionsAreKept) {

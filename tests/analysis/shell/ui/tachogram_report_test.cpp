@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPrinterInfo>
 #include <QPrintPreviewWidget>
+#include <QPicture>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -139,6 +140,36 @@ TEST_F(TachogramReportTest, LegendLiesOutsideThePlotArea) {
     EXPECT_TRUE(chart->legend->visible());
     EXPECT_EQ(chart->legend->itemCount(), 2);  // AWAKE and SLEEP
     EXPECT_FALSE(chart->legend->outerRect().intersects(chart->axisRect()->rect()));
+}
+
+// The AWAKE/SLEEP legend lies whole inside the chart area of the page, on A4 and on Letter: laid out as the report
+// draws it (fonts of the print, the size of the page's chart), its frame and swatches end above the area's bottom.
+TEST_F(TachogramReportTest, LegendLiesInsideThePagesChartArea) {
+    for (const int format : {0, 1}) {
+        SCOPED_TRACE(format == 0 ? "A4" : "Letter");
+        QCustomPlot* chart = form->NarisiTimeDiagram();
+        ASSERT_NE(chart, nullptr);
+        auto layout = shell_ui::PrintForm2Click(format, Fields(), chart, nullptr);
+        const common_ui::ReportPage& page = layout->QuickRep1().pages.at(0);
+        const auto* element = page.Find(QStringLiteral("QRChart1"));
+        ASSERT_NE(element, nullptr);
+        const int w = static_cast<int>(common_ui::MmToLayout(element->mm.width()) + 0.5);
+        const int h = static_cast<int>(common_ui::MmToLayout(element->mm.height()) + 0.5);
+        QPicture picture;
+        QCPPainter painter(&picture);
+        chart->toPainter(&painter, w, h);
+        painter.end();
+        const QRect legend = chart->legend->outerRect();
+        ASSERT_EQ(chart->legend->itemCount(), 2);
+        // The frame's lower line lies one pixel below the outer rectangle, inside the area clipped to h pixels.
+        EXPECT_LT(legend.bottom() + 1, h);
+        for (int i = 0; i < 2; ++i) {  // swatch and text inside the frame
+            const QRect item = chart->legend->item(i)->outerRect();
+            EXPECT_GT(item.top(), legend.top()) << i;
+            EXPECT_LT(item.bottom(), legend.bottom()) << i;
+        }
+        EXPECT_FALSE(legend.intersects(chart->axisRect()->rect()));
+    }
 }
 
 TEST_F(TachogramReportTest, ReportFormatChoosesTheLetterLayout) {

@@ -51,6 +51,25 @@ TEST_F(StatsPagesTest, PoincareShowsBothPeriodsFigures) {
     SavePicture(page, QStringLiteral("poincare.png"));
 }
 
+// Auto Scale spans the plotted pairs, not the resampled curve, which overshoots far at signal gaps.
+TEST_F(StatsPagesTest, PoincareAutoScaleSpansThePlottedPairs) {
+    ASSERT_TRUE(form->State().AutoScale);
+    S().resampled.ResampledRR[100] = 680381.0f;  // an overshoot of the curve
+    S().resampled.ResampledRR[200] = -5095.0f;
+    TScatForm* page = Open<TScatForm>("Scat1");
+    ASSERT_NE(page, nullptr);
+    double lo = 1e9, hi = -1e9;
+    for (int p = 1; p <= 2; ++p) {
+        const auto points = stats::ScatterPoints(stats::PeriodRR(S(), p));
+        for (const auto* c : {&points.x, &points.y})
+            for (double v : *c) lo = std::min(lo, v), hi = std::max(hi, v);
+    }
+    const QCPRange range = page->AwakeChart->xAxis->range();
+    EXPECT_LE(range.lower, lo);
+    EXPECT_GE(range.upper, hi);
+    EXPECT_LT(range.size(), 1.5 * (hi - lo));
+}
+
 // At ten decimals the results table shows every figure whole.
 TEST_F(StatsPagesTest, PoincareTableShowsWholeFiguresAtTenDecimals) {
     S().system.DecimalsExtended = 10;
