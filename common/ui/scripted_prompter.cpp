@@ -24,9 +24,10 @@ int ScriptedPrompter::ExecDialog(QDialog& dialog) {
     return handler(dialog);
 }
 
-QString ScriptedPrompter::OpenFileName(QWidget*, const QString&, const QString& folder, const QStringList&,
+QString ScriptedPrompter::OpenFileName(QWidget*, const QString&, const QString& folder, const QStringList& filters,
                                        int* filterIndex) {
     openFilterShown.push_back(filterIndex ? *filterIndex : 0);
+    openFilterLists.push_back(filters);
     openFoldersShown.push_back(folder);
     if (openFiles.empty()) return {};
     QString f = openFiles.front();

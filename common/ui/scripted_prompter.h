@@ -29,11 +29,12 @@ public:
     std::deque<QString> folders;
     std::deque<QColor> colours;
 
-    std::vector<ShownMessage> messages;     // everything shown, in order
-    std::vector<int> openFilterShown;       // filter index each Open dialog was shown with
-    std::vector<QString> openFoldersShown;  // folder each Open dialog was shown in
-    std::vector<QString> saveProposals;     // proposed names of the Save dialogs
-    std::vector<int> saveFilterShown;       // file type each typed Save dialog was shown with
+    std::vector<ShownMessage> messages;        // everything shown, in order
+    std::vector<int> openFilterShown;          // filter index each Open dialog was shown with
+    std::vector<QStringList> openFilterLists;  // the filter list of each Open dialog
+    std::vector<QString> openFoldersShown;     // folder each Open dialog was shown in
+    std::vector<QString> saveProposals;        // proposed names of the Save dialogs
+    std::vector<int> saveFilterShown;          // file type each typed Save dialog was shown with
     int beeps = 0;
     int dialogsRun = 0;
 

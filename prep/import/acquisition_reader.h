@@ -22,12 +22,15 @@
 // Cancelling and progress. ConvertChannel reports whole per cent through a ProgressFn and stops when it returns
 // false; the work file then stays exactly as it was. A reader never shows anything itself.
 //
-// Example (a reader of a headerless file of 16-bit samples is in binary_reader.h):
+// Example (a reader of a headerless file of 16-bit samples is in binary_reader.h; the user gives its rate, and
+// the samples to skip at its start are the request's, not the reader's):
 //
-//     auto reader = OpenSingleChannelBinary(path, rate, offset);
+//     auto reader = OpenSingleChannelBinary(path, rate);
 //     const ChannelInfo& ch = reader->Channels().at(0);
-//     ConversionRequest req{.channel = 0, .rate = RoundRate(ch.rate), .mapping = mapping};
+//     ConversionRequest req{.channel = 0, .rate = RoundRate(ch.rate), .mapping = mapping, .firstSample = offset};
 //     ConversionResult r = ConvertChannel(*reader, req, workFile, progressFn);
+//
+// A new format's reader gets its row in the format table (formats.h says what else a format brings).
 
 #include <cstdint>
 #include <filesystem>

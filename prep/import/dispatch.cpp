@@ -78,7 +78,7 @@ WrongFileTexts MakeWrongFileTexts(bool noteFile, const FormatInfo& format, const
 
 std::optional<std::filesystem::path> RunOpenLoop(ImportUi& ui, DispatchState& state) {
     for (;;) {
-        if (!FindFormat(state.formatCode)) state.formatCode = 2;
+        if (!FindFormat(state.formatCode)) state.formatCode = kFormatBinary;
         const auto choice = ui.ChooseFile(state.formatCode, state.folders[state.formatCode]);
         if (!choice) return std::nullopt;  // nothing changes
         const FormatInfo* format = FindFormat(choice->formatCode);

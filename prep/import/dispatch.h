@@ -60,7 +60,7 @@ public:
 };
 
 struct DispatchState {
-    int formatCode = 2;                            // FormatCode, the default input format
+    int formatCode = kFormatBinary;                // FormatCode, the default input format
     std::map<int, std::filesystem::path> folders;  // the folder last used per format code
     std::filesystem::path lastOpenedFile;          // LastOpenedFile: the recording whose work files are current
     std::function<void(int)> storeDefaultFormat;   // [General] "default format" (Vrstavhoda)

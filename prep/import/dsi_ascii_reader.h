@@ -19,7 +19,7 @@
 #include <memory>
 
 #include "prep/import/acquisition_reader.h"
-#include "prep/import/formats.h"
+#include "prep/import/format_reader.h"
 
 namespace importer {
 

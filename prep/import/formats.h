@@ -1,131 +1,95 @@
 #pragma once
-// The one table of acquisition formats: code, captions, Open-dialog filter, settings section, wrong-file texts,
-// recognition test, reader and dialog kind. The Open filter, the Default Input Format menu and the dispatcher all
-// read it; adding a format is one row here plus its reader, recognition test and dialog.
+// The table of acquisition formats: one row per format holds every fact the program needs of it (code, Open-dialog
+// filter entry and the extension rule of that entry, Default Input Format item, settings section and the keys its
+// window writes on "Continue", wrong-file texts, whether its files carry a start time, recognition test, reader and
+// import window). The Open dialog's filter list (ordered by the entries' descriptions), the Default Input Format
+// menu, the dispatcher and the import windows all read the rows; nothing else lists the formats.
+//
+// Adding a format:
+//   1. its reader, an AcquisitionReader (acquisition_reader.h says how), with an OpenReaderFn when the conversion
+//      goes through a reader;
+//   2. its recognition test, a RecognizeFn (recognition.h, or beside its reader);
+//   3. its window in prep/import/ui, and the line that installs it in InstallImportWindows (import_windows.cpp);
+//   4. one row in formats.cpp, under the next code of FormatCode (format_code.h).
+// MissingFacts tells what a row lacks; the tests check every row with it once the windows are installed.
 
 #include <array>
-#include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "prep/import/acquisition_reader.h"
+#include "prep/import/format_code.h"
+#include "prep/import/format_reader.h"
 
 namespace importer {
 
-// FormatCode, 1 .. 23.
-inline constexpr int kFormatCount = 23;
+struct FormatInfo;
 
-// Which import dialog a format shows (the window layer maps each kind to its window).
-enum class DialogKind {
-    kFileSeparator,  // multichannel ADC files
-    kBinary,         // one-channel binary
-    kVitaport,       // Vitaport and Embla share one dialog
-    kEdf,
-    kText,
-    kDataTranslation,
-    kAcqKnowledge,
-    kCardiaxCsv,
-    kWinDaq,
-    kMit,
-    kVagus,
-    kSon,
-    kPoly5,
-    kDataquest,
-    kDynaVision,
-    kMedNatic,
-    kDsiRaw,
-    kDsiAscii,
-    kStethWav,
-    kMortara,
-    kCustoMed,
+// Which extension the Open dialog's filter entry and the Default Input Format item of a format name.
+enum class ExtensionRule {
+    kPattern,       // the row's description, pattern and caption as they stand ("*.ACQ")
+    kEcgExtension,  // the settings' extension of single-channel binary files (EcgExtension) completes them
+    kTxtExtension,  // the settings' extension of text files (TxtExtension) completes them
 };
 
-// What a recognition test says about a file, and the values it found for the dialog.
-struct Recognition {
-    enum class Verdict {
-        kAccepted,
-        kWrongFile,   // the wrong-file window with the format's texts (and extraLine / kindText when set)
-        kOwnMessage,  // `message` instead of the wrong-file window (too-short records)
-    };
-    Verdict verdict = Verdict::kAccepted;
-    std::string extraLine;  // wrong-file window: the detail line ("Code=3", "File x is missing.")
-    std::string kindText;   // wrong-file window: replaces the table's kind text when not empty
-    int textsOfCode = 0;    // wrong-file window: take kind text and examples of this code (EDF by extension)
-    std::string message;    // kOwnMessage
+// What an import window is given besides the file: the main window, the dispatcher and the format's settings
+// record. The window layer (prep/import/ui/import_windows.h) defines it; the table only passes it on.
+struct ImportWindowContext;
 
-    // Found for the dialog.
-    int columnCount = 0;             // CSV: columns of the first line
-    double rate = 0;                 // Mortara (1 / increment), Custo med (1000)
-    std::int64_t incrementLine = 0;  // Mortara: line that holds the increment
-    int blanksInFirstValues = 0;     // Mortara: blanks in the first line of sample values
-    std::vector<int> channels;       // DSI-Ponemah raw: active channel numbers, 1-based
-
-    bool Accepted() const { return verdict == Verdict::kAccepted; }
-    static Recognition Wrong(std::string extra = {}) {
-        Recognition r;
-        r.verdict = Verdict::kWrongFile;
-        r.extraLine = std::move(extra);
-        return r;
-    }
-    static Recognition Own(std::string text) {
-        Recognition r;
-        r.verdict = Verdict::kOwnMessage;
-        r.message = std::move(text);
-        return r;
-    }
-};
-
-// A recognition test: opens the file read-only and looks at a few bytes or lines. Never throws for the file's
-// content (a file too short to hold the tested bytes is a wrong file); throws ImportError(kIo) when the file
-// cannot be opened or read.
-using RecognizeFn = Recognition (*)(const std::filesystem::path& file);
-
-// Choices of the import settings that a reader needs to lay out a file whose header does not say it all.
-struct ReaderOptions {
-    double rate = 0;                           // formats whose files carry no rate
-    std::int64_t offset = 0;                   // header bytes, samples or lines to skip, by format
-    int channelCount = 1;                      // interleaved channels (Data Translation raw)
-    int dataFormat = 0;                        // Vitaport sample format
-    const Recognition* recognition = nullptr;  // what the recognition test found (may be null)
-};
-
-// Opens a file as an acquisition reader (see acquisition_reader.h); throws ImportError.
-using OpenReaderFn = std::unique_ptr<AcquisitionReader> (*)(const std::filesystem::path& file,
-                                                            const ReaderOptions& options);
+// A format's import window: shows its dialog for `file`; on "Continue" converts the file into the work files,
+// writes the row's keys and starts the detection run, and returns true; returns false for "Back" or a file it
+// refused, and the Open dialog comes again.
+using ImportWindowFn = bool (*)(ImportWindowContext& context, const FormatInfo& format,
+                                const std::filesystem::path& file, const Recognition& recognition);
 
 struct FormatInfo {
-    int code;                             // FormatCode
-    int filterIndex;                      // 1-based entry of the Open dialog's filter list
-    const char* description;              // filter entry (single-channel binary and text: built from the extension)
-    const char* pattern;                  // filter pattern
-    const char* menuCaption;              // Default Input Format menu item
-    const char* menuName;                 // its object name, w0 .. w22
-    const char* section;                  // import settings section ("" for the multichannel ADC files)
-    const char* kindText;                 // the wrong-file window's "Selected file is not <kind> compatible file"
+    FormatCode code;
+    const char* description;  // filter entry; kEcgExtension / kTxtExtension: up to "(*.", the extension follows
+    const char* pattern;      // filter pattern; "*." when the extension follows
+    ExtensionRule extension;  //
+    const char* menuCaption;  // Default Input Format item (the extension replaced as in the filter entry)
+    const char* menuName;     // its object name, w0 .. w22
+    const char* section;      // import settings section ("" for the multichannel ADC files)
+    unsigned continueKeys;    // ImportKey bits (import_settings.h) its window writes on "Continue", reads on "Back"
+    const char* kindText;     // the wrong-file window's "Selected file is not <kind> compatible file"
     std::array<const char*, 4> examples;  // example files of the editions a, b, f, g ("" when none)
     bool startTimeKnown;                  // the files carry a start date and time
-    DialogKind dialog;
-    RecognizeFn recognize;  // null: the dialog itself tests the file (text, multichannel ADC)
-    OpenReaderFn open;      // null: no reader yet, or converted by the dialog itself
+    RecognizeFn recognize;                // null: the window itself tests the file (text, multichannel ADC)
+    OpenReaderFn open;                    // null: converted by the window itself
+    ImportWindowFn window = nullptr;      // installed by the window layer
 };
 
-// The 23 formats in code order (Formats()[code - 1]).
+// The program's formats in code order (Formats()[code - 1]): the kFormatCount built-in ones, then any added.
 std::span<const FormatInfo> Formats();
-// The row of a code; nothing for a code outside 1 .. 23.
+// The row of a code; nothing for a code that is not listed.
 const FormatInfo* FindFormat(int code);
-// The rows in the order of the Open dialog's filter list and the Default Input Format menu.
-std::vector<const FormatInfo*> FormatsInFilterOrder();
+// Installs the window of a listed format; throws std::invalid_argument for a code that is not listed.
+void SetFormatWindow(int code, ImportWindowFn window);
+// Adds a format after the listed ones under the next code (throws std::invalid_argument for any other code), and
+// removes the last one added again. The tests' stand-in formats come and go this way.
+void AddFormat(const FormatInfo& row);
+void RemoveAddedFormat();
 
-// The Open dialog's filter entry of a format ("description|pattern"), with the extensions of single-channel
-// binary (`ecgExtension`) and text files (`txtExtension`) put in.
+// What a row lacks that the program needs: "window", "keys" (a section without keys, or keys without a section),
+// "extension" (a filter entry or menu item its extension rule leaves open), "menu", "texts". Empty when complete.
+std::vector<std::string> MissingFacts(const FormatInfo& f);
+
+// The rows in the order of the Open dialog's filter list and the Default Input Format menu: by description,
+// letters compared without case.
+std::vector<const FormatInfo*> FormatsInFilterOrder();
+// The 1-based filter entry of a code; nothing for a code that is not listed.
+std::optional<int> FilterIndexOf(int code);
+// The code of a 1-based filter entry; nothing outside the list.
+std::optional<int> CodeOfFilterIndex(int filterIndex);
+
+// The Open dialog's filter entry of a format ("description|pattern") and its Default Input Format item, with the
+// extensions of single-channel binary (`ecgExtension`) and text files (`txtExtension`) put in as the row's
+// extension rule says: upper-cased in the description and the item, as stored in the pattern.
 std::string FilterEntry(const FormatInfo& f, const std::string& ecgExtension, const std::string& txtExtension);
+std::string MenuCaption(const FormatInfo& f, const std::string& ecgExtension, const std::string& txtExtension);
 // OpenFilterText: every entry in filter order, joined by "|".
 std::string OpenFilterText(const std::string& ecgExtension, const std::string& txtExtension);
-// The code of a 1-based filter entry; nothing outside 1 .. 23.
-std::optional<int> CodeOfFilterIndex(int filterIndex);
 
 }  // namespace importer

@@ -8,43 +8,6 @@ namespace importer {
 
 namespace ik = prep::ini_key;
 
-namespace {
-
-constexpr unsigned kChannelDialog =
-    kKeyDeleteSource | kKeyEcgChannel | kKeyEcgGain | kKeyZeroAdj | kKeyInvert | kKeyFilter;
-
-}  // namespace
-
-unsigned ContinueKeys(int code) {
-    switch (code) {
-        case 2:
-            return kKeyDeleteSource | kKeySamplingRate | kKeyOffset | kKeyEcgGain | kKeyZeroAdj | kKeyInvert |
-                   kKeyFilter;
-        case 3:
-            return kKeySourceDir | kKeySamplingRate | kKeyOffset | kKeyEcgGain | kKeyDataFormat | kKeyFilter;
-        case 6:
-            return kKeySourceDir | kKeySamplingRate | kKeyOffset | kKeyEcgGain | kKeyFilter;
-        case 5:
-            return kKeyDeleteSource | kKeySourceDir | kKeySamplingRate | kKeyOffset | kKeyEcgChannel | kKeyEcgGain |
-                   kKeyZeroAdj | kKeyInvert | kKeyFilter;
-        case 7:
-            return kKeyDeleteSource | kKeySamplingRate | kKeyChannelCount | kKeyOffset | kKeyEcgChannel | kKeyEcgGain |
-                   kKeyFilter;
-        case 9:
-            return kKeyDeleteSource | kKeySamplingRate | kKeyEcgChannel | kKeyEcgGain | kKeyZeroAdj | kKeyInvert |
-                   kKeyFilter;
-        case 16:
-        case 18:
-            return kKeyDeleteSource | kKeyEcgGain | kKeyZeroAdj | kKeyInvert | kKeyFilter;
-        case 21:
-            return kKeyDeleteSource | kKeySmooth;
-        default:
-            return kChannelDialog;
-    }
-}
-
-unsigned SectionKeys(int code) { return ContinueKeys(code) | kKeySourceDir; }
-
 void ReadImportSettings(const common::IniFile& ini, const std::string& sec, unsigned keys, TImportSettings& s) {
     const auto readInt = [&](const char* key, auto& field) {
         field = static_cast<std::remove_reference_t<decltype(field)>>(ini.ReadInt(sec, key, field));

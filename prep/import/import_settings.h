@@ -25,7 +25,8 @@ struct TImportSettings {
     int Smooth = 10;          // "smooth" (WAV)
 };
 
-// The keys of a section, as bits.
+// The keys of a section, as bits. Each format's row (formats.h) says which of them its window writes on
+// "Continue"; its section holds those and "source directory".
 enum ImportKey : unsigned {
     kKeySourceDir = 1u << 0,
     kKeyDeleteSource = 1u << 1,
@@ -40,11 +41,6 @@ enum ImportKey : unsigned {
     kKeyFilter = 1u << 10,
     kKeySmooth = 1u << 11,
 };
-
-// The keys a format's dialog writes on "Continue" (and reads back on "Back").
-unsigned ContinueKeys(int formatCode);
-// Every key of a format's section (read at start-up).
-unsigned SectionKeys(int formatCode);
 
 // Reads the keys of `keys` from `section`; a missing key leaves its field as it is.
 void ReadImportSettings(const common::IniFile& ini, const std::string& section, unsigned keys, TImportSettings& s);

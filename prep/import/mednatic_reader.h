@@ -19,7 +19,7 @@
 #include <string>
 
 #include "prep/import/acquisition_reader.h"
-#include "prep/import/formats.h"
+#include "prep/import/format_reader.h"
 
 namespace importer {
 

@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "prep/import/acquisition_reader.h"
-#include "prep/import/formats.h"
+#include "prep/import/format_reader.h"
 
 namespace importer {
 

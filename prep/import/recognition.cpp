@@ -7,6 +7,7 @@
 #include "common/numbers.h"
 #include "common/strings.h"
 #include "prep/import/byte_reader.h"
+#include "prep/import/format_code.h"
 #include "prep/import/mit_record.h"
 #include "prep/shell/prep_utils.h"
 
@@ -142,9 +143,9 @@ Recognition RecognizeEdf(const std::filesystem::path& file) {
     const std::string ext = common::UpperText(file.extension().string());
     Recognition r = Recognition::Wrong();
     if (ext == ".EDF")
-        r.textsOfCode = 4;
+        r.textsOfCode = kFormatEdf;
     else if (ext == ".REC")
-        r.textsOfCode = 10;
+        r.textsOfCode = kFormatEdf90;
     return r;  // other extensions: no texts; the file is refused without a message
 }
 

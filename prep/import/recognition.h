@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "prep/import/formats.h"
+#include "prep/import/format_reader.h"
 
 namespace importer {
 

@@ -4,7 +4,6 @@
 #include <QActionGroup>
 #include <QMenu>
 
-#include "common/strings.h"
 #include "common/ui/guarded_slot.h"
 #include "prep/import/formats.h"
 #include "prep/shell/ui/main_form.h"
@@ -13,14 +12,9 @@ namespace prep_import_ui {
 
 namespace {
 
-// The caption of a format's item; the single-channel binary and text items name the extension in use.
+// The caption of a format's item, naming the extension in use where the row's extension rule says so.
 QString Caption(const importer::FormatInfo& f, const prep::PrepSettings& s) {
-    std::string caption = f.menuCaption;
-    if (f.code == 2 || f.code == 5) {
-        const std::string& ext = f.code == 2 ? s.EcgExtension : s.TxtExtension;
-        caption = caption.substr(0, caption.rfind("(*.")) + "(*." + common::UpperText(ext) + ")";
-    }
-    return QString::fromStdString(caption);
+    return QString::fromStdString(importer::MenuCaption(f, s.EcgExtension, s.TxtExtension));
 }
 
 QAction* ItemOf(prep_ui::TMainForm& form, int code) {
@@ -46,7 +40,7 @@ void BuildDefaultFormatMenu(prep_ui::TMainForm& form, QMenu& file) {
                          }));
     }
     const int code = form.Session().settings.FormatCode;
-    if (QAction* a = ItemOf(form, importer::FindFormat(code) ? code : 2)) a->setChecked(true);
+    if (QAction* a = ItemOf(form, importer::FindFormat(code) ? code : importer::kFormatBinary)) a->setChecked(true);
 }
 
 void Vrstavhoda(prep_ui::TMainForm& form, int code) {

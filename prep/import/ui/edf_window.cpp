@@ -496,14 +496,14 @@ bool RunEdfImport(prep_ui::TMainForm& form, importer::TImportSettings& rec, cons
     dialog.setWindowTitle(QStringLiteral("European Data Format - ") + Q(file.filename().string()));
     if (common_ui::Prompts().ExecDialog(dialog) != QDialog::Accepted) {
         // "Back": the record and the first-line flag equal the section again.
-        importer::ReadImportSettings(settings.File(), section, importer::ContinueKeys(format.code), rec);
+        importer::ReadImportSettings(settings.File(), section, format.continueKeys, rec);
         settings.RestoreEdfRriFirstLine(section);
         return false;
     }
     const EdfChoices& done = dialog.Choices();
     rec = done.base;
     rec.SourceDir = file.parent_path().string();
-    importer::WriteImportSettings(settings.File(), section, importer::ContinueKeys(format.code), rec);
+    importer::WriteImportSettings(settings.File(), section, format.continueKeys, rec);
     settings.WriteEdfOptions(section, {done.Offset, done.LittleEndian});
 
     prep_ui::ConvertedEcg ecg = ImportedEcg(targets.ecgWorkFile, dialog.ConvertedRate(), file, format.code, rec.Filter);

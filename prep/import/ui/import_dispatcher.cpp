@@ -8,35 +8,13 @@
 #include <QVBoxLayout>
 
 #include <system_error>
-#include <tuple>
 
 #include "common/ui/prompt.h"
-#include "prep/import/binary_reader.h"
-#include "prep/import/text_recording.h"
-#include "prep/import/ui/acq_window.h"
-#include "prep/import/ui/adc_separator_window.h"
-#include "prep/import/ui/custo_med_window.h"
-#include "prep/import/ui/cva_window.h"
-#include "prep/import/ui/dataquest_window.h"
+#include "prep/import/recognition.h"
 #include "prep/import/ui/default_format_menu.h"
-#include "prep/import/ui/dsi_window.h"
-#include "prep/import/ui/dyna_window.h"
-#include "prep/import/ui/edf_window.h"
-#include "prep/import/ui/import_controls.h"
-#include "prep/import/ui/import_frame_dialog.h"
-#include "prep/import/ui/mednatic_window.h"
-#include "prep/import/ui/mit_window.h"
-#include "prep/import/ui/mortara_window.h"
-#include "prep/import/ui/poly5_window.h"
-#include "prep/import/ui/raw_window.h"
-#include "prep/import/ui/son_window.h"
-#include "prep/import/ui/text_window.h"
-#include "prep/import/ui/vitaport_window.h"
-#include "prep/import/ui/wav_window.h"
-#include "prep/import/ui/windaq_window.h"
-#include "prep/shell/rr_work_file.h"
-#include "prep/shell/ui/main_form.h"
+#include "prep/import/ui/import_windows.h"
 #include "prep/import/ui/qt_text.h"
+#include "prep/shell/ui/main_form.h"
 
 namespace prep_import_ui {
 
@@ -56,8 +34,6 @@ QString QtFilter(const importer::FormatInfo& f, const std::string& ecgExt, const
         if (c == ';') c = ' ';
     return Q(description + " (" + pattern + ")");
 }
-
-constexpr int kEdfFormatCode = 4;
 
 }  // namespace
 
@@ -121,7 +97,8 @@ importer::TImportSettings& ImportDispatcher::Record(int code) {
         importer::TImportSettings s;
         const importer::FormatInfo* f = importer::FindFormat(code);
         if (f && *f->section)
-            importer::ReadImportSettings(form_.Settings().File(), f->section, importer::SectionKeys(code), s);
+            importer::ReadImportSettings(form_.Settings().File(), f->section, f->continueKeys | importer::kKeySourceDir,
+                                         s);
         it = records_.emplace(code, s).first;
     }
     return it->second;
@@ -130,13 +107,13 @@ importer::TImportSettings& ImportDispatcher::Record(int code) {
 std::optional<importer::ImportUi::Choice> ImportDispatcher::ChooseFile(int formatCode, const fs::path& folder) {
     // An EDF file named on the command line is taken once, without the dialog.
     if (const QString name = form_.TakeCommandLineFile(); !name.isEmpty())
-        return Choice{fs::path(name.toStdString()), kEdfFormatCode};
+        return Choice{fs::path(name.toStdString()), importer::kFormatEdf};
     prep::PrepSession& s = form_.Session();
     const std::string& ecgExt = s.settings.EcgExtension;
     const std::string& txtExt = s.settings.TxtExtension;
     QStringList filters;
     for (const importer::FormatInfo* f : importer::FormatsInFilterOrder()) filters << QtFilter(*f, ecgExt, txtExt);
-    int index = importer::FindFormat(formatCode)->filterIndex;
+    int index = importer::FilterIndexOf(formatCode).value_or(1);
     const QString name =
         common_ui::Prompts().OpenFileName(&form_, QStringLiteral("Open"), Q(folder.string()), filters, &index);
     if (name.isEmpty()) return std::nullopt;
@@ -146,8 +123,9 @@ std::optional<importer::ImportUi::Choice> ImportDispatcher::ChooseFile(int forma
 
 void ImportDispatcher::ShowWrongFile(const importer::FormatInfo& format, const importer::Recognition& recognition,
                                      const fs::path& file) {
-    // A file refused as EDF gets a message only when it is named .EDF or .REC.
-    if (format.dialog == importer::DialogKind::kEdf && recognition.textsOfCode == 0) return;
+    // A file refused by the EDF test gets a message only when it is named .EDF or .REC (the test then names the
+    // texts to show).
+    if (format.recognize == importer::RecognizeEdf && recognition.textsOfCode == 0) return;
     common_ui::Prompts().Beep();
     const prep::PrepSession& s = form_.Session();
     const auto texts = importer::MakeWrongFileTexts(
@@ -168,113 +146,13 @@ void ImportDispatcher::ShowMessage(const std::string& text) {
 
 bool ImportDispatcher::RunImportDialog(const importer::FormatInfo& format, const fs::path& file,
                                        const importer::Recognition& recognition) {
-    if (const auto it = FormatOpeners().find(format.code); it != FormatOpeners().end()) return it->second(form_, file);
-
-    prep::PrepSession& session = form_.Session();
-    importer::TImportSettings& rec = Record(format.code);
-    FrameConfig c;
-    c.source = file;
-    c.lowFreq = session.settings.detector.ActiveDetectorParams.LowFreq;
-    c.highFreq = session.settings.detector.ActiveDetectorParams.HighFreq;
-    const QString fileName = Q(file.filename().string());
-    switch (format.dialog) {
-        case importer::DialogKind::kBinary:
-            c.caption = QStringLiteral("One Channel Binary Format - ") + fileName;
-            c.rateField = c.offsetField = true;
-            c.open = [file](const importer::TImportSettings& s) {
-                return importer::OpenSingleChannelBinary(file, s.SamplingRate);
-            };
-            break;
-        case importer::DialogKind::kDataTranslation:
-            return RunRawDialog(form_, format, file, rec);
-        case importer::DialogKind::kEdf:
-            return RunEdfImport(form_, rec, format, file);
-        case importer::DialogKind::kCardiaxCsv:
-            c.caption = QStringLiteral("Cardiax\u2122 CSV Format - ") + fileName;
-            c.rateField = c.channelSpin = true;
-            c.open = [file, columns = recognition.columnCount](const importer::TImportSettings& s) {
-                return importer::OpenCardiaxCsv(file, columns, s.SamplingRate);
-            };
-            c.particulars = [](const importer::AcquisitionReader& r, int) {
-                return std::vector<InfoRow>{
-                    {QStringLiteral("Num. of channels:"), QString::number(r.Channels().size())}};
-            };
-            break;
-        case importer::DialogKind::kText:
-            return RunTextImport(*this, form_, format, file, rec, std::move(c));
-        case importer::DialogKind::kAcqKnowledge:
-            ConfigureAcqFrame(c, file);
-            break;
-        case importer::DialogKind::kWinDaq:
-            ConfigureWdqFrame(c, file);
-            break;
-        case importer::DialogKind::kVagus:
-            ConfigureCvaFrame(c, file);
-            break;
-        case importer::DialogKind::kSon:
-            ConfigureSonFrame(c, file);
-            break;
-        case importer::DialogKind::kDynaVision:
-            ConfigureDynaFrame(c, file, form_.Settings().DynaBaseline(format.section));
-            break;
-        case importer::DialogKind::kMit:
-            ConfigureMitFrame(c, file);
-            break;
-        case importer::DialogKind::kVitaport:
-            return RunConverterDialog(form_, format, file, rec);
-        case importer::DialogKind::kStethWav:
-            return RunWavDialog(form_, format, file, rec);
-        case importer::DialogKind::kFileSeparator:
-            return RunAdcSeparator(*this, form_, format, file);
-        case importer::DialogKind::kMortara:
-            ConfigureMortaraFrame(c, file, &form_);
-            break;
-        case importer::DialogKind::kDsiRaw:
-            ConfigureDsiRawFrame(c, file, recognition);
-            break;
-        case importer::DialogKind::kDsiAscii:
-            ConfigureDsiAsciiFrame(c, file, recognition);
-            break;
-        case importer::DialogKind::kCustoMed:
-            ConfigureCustoMedFrame(c, file, recognition);
-            break;
-        case importer::DialogKind::kPoly5:
-            ConfigurePoly5Frame(c, file);
-            break;
-        case importer::DialogKind::kDataquest:
-            ConfigureDataquestFrame(c, file);
-            break;
-        case importer::DialogKind::kMedNatic:
-            ConfigureMedNaticFrame(c, file, session.settings.detector.MedNaticDetectorParams);
-            break;
-        default:
-            common_ui::Inform(&form_, Q(std::string("The import of the ") + format.menuCaption +
-                                        " is not available in this version."));
-            return false;
-    }
-    const importer::ImportTargets targets{session.paths.EcgWorkFilePath,
-                                          session.paths.WorkDir / prep::kMarkerWorkFileName};
-    ImportFrameDialog dialog(c, rec, targets, &form_);
-    if (common_ui::Prompts().ExecDialog(dialog) != QDialog::Accepted) {
-        // "Back": the record equals the section again.
-        importer::ReadImportSettings(form_.Settings().File(), format.section, importer::ContinueKeys(format.code), rec);
+    if (!format.window) {
+        common_ui::Inform(
+            &form_, Q(std::string("The import of the ") + format.menuCaption + " is not available in this version."));
         return false;
     }
-    rec = dialog.Settings();
-    rec.SourceDir = file.parent_path().string();
-    importer::WriteImportSettings(form_.Settings().File(), format.section, importer::ContinueKeys(format.code), rec);
-    prep_ui::ConvertedEcg ecg = ImportedEcg(targets.ecgWorkFile, dialog.ConvertedRate(), file, format.code, rec.Filter);
-    // Only a one-channel binary file copied sample for sample can be a raw recording whose headers the run removes.
-    ecg.holdsSourceBytes = format.dialog == importer::DialogKind::kBinary && rec.Offset == 0 && rec.EcgGain == 1.0 &&
-                           rec.ZeroAdj == 0 && !rec.Invert;
-    std::error_code ec;
-    if (c.markers && fs::exists(targets.markerWorkFile, ec)) ecg.markerFile = targets.markerWorkFile;
-    if (c.startTexts && dialog.Reader()) {
-        std::tie(ecg.start.RecordingDateText, ecg.start.RecordingTimeText) = c.startTexts(*dialog.Reader());
-        ecg.start.StartTimeKnown = format.startTimeKnown;
-    }
-    form_.RunDetection(ecg);
-    return true;
+    importer::ImportWindowContext context{form_, *this, Record(format.code)};
+    return format.window(context, format, file, recognition);
 }
 
 void ImportDispatcher::Run() {
@@ -283,8 +161,8 @@ void ImportDispatcher::Run() {
     importer::DispatchState state;
     state.formatCode = s.settings.FormatCode;
     for (const importer::FormatInfo& f : importer::Formats()) {
-        if (f.code == 1)
-            state.folders[1] = settings.StoredAdcDirectory();
+        if (f.code == importer::kFormatMultichannelAdc)
+            state.folders[f.code] = settings.StoredAdcDirectory();
         else if (*f.section)
             state.folders[f.code] = settings.SourceDirectory(f.section);
     }
@@ -292,11 +170,11 @@ void ImportDispatcher::Run() {
     state.storeDefaultFormat = [this, &s, &settings, &state](int code) {
         Vrstavhoda(form_, code);
         const std::string folder = state.folders[code].string().substr(0, 255);
-        if (code == 1) {
+        if (code == importer::kFormatMultichannelAdc) {
             s.settings.AdcDir = folder;
             settings.WriteAdcDirectory();
         } else if (const importer::FormatInfo* f = importer::FindFormat(code); f && *f->section) {
-            if (code == 2) {
+            if (code == importer::kFormatBinary) {
                 s.settings.EcgDir = folder;
                 settings.WriteEcgDirectory();
             }
@@ -315,13 +193,8 @@ void ImportDispatcher::Run() {
     }
 }
 
-std::map<int, FormatOpener>& FormatOpeners() {
-    static std::map<int, FormatOpener> openers;
-    return openers;
-}
-
-void InstallImportDispatcher(prep_ui::ProgramParts& parts, std::map<int, FormatOpener> openers) {
-    FormatOpeners() = std::move(openers);
+void InstallImportDispatcher(prep_ui::ProgramParts& parts) {
+    InstallImportWindows();
     parts.openRecording = [](prep_ui::TMainForm& form) { ImportDispatcher(form).Run(); };
     parts.fileMenu = BuildDefaultFormatMenu;
 }

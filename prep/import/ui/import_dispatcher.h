@@ -6,7 +6,6 @@
 #include <QDialog>
 
 #include <filesystem>
-#include <functional>
 #include <map>
 
 #include "prep/import/dispatch.h"
@@ -26,10 +25,6 @@ public:
     explicit TExForm(const importer::WrongFileTexts& texts, QWidget* parent = nullptr);
     QString Texts() const;  // the labels and the note as shown, one per line (empty ones left out)
 };
-
-// A format whose import is done by a function of the program (it converts and starts the detection run itself);
-// returns false when the user backed out.
-using FormatOpener = std::function<bool(prep_ui::TMainForm&, const std::filesystem::path&)>;
 
 class ImportDispatcher : public importer::ImportUi {
 public:
@@ -51,10 +46,9 @@ private:
     std::map<int, importer::TImportSettings> records_;
 };
 
-// Puts the dispatcher into the program's parts: File/Open and the File menu's "Default Input Format" items.
-// `openers` take over formats whose dialog is not here.
-void InstallImportDispatcher(prep_ui::ProgramParts& parts, std::map<int, FormatOpener> openers = {});
-std::map<int, FormatOpener>& FormatOpeners();
+// Puts the dispatcher into the program's parts: File/Open and the File menu's "Default Input Format" items; and
+// every format's import window into its row of the format table.
+void InstallImportDispatcher(prep_ui::ProgramParts& parts);
 
 // The web folder of the example recordings behind the wrong-file window's link.
 inline constexpr const char* kExampleWebFolder = "https://www.example.org/ecg-samples/";

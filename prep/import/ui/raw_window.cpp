@@ -249,12 +249,12 @@ bool RunRawDialog(prep_ui::TMainForm& form, const importer::FormatInfo& format, 
                           QString::fromStdString(file.filename().string()));
     if (common_ui::Prompts().ExecDialog(dialog) != QDialog::Accepted) {
         // "Back": the record equals the section again.
-        importer::ReadImportSettings(form.Settings().File(), format.section, importer::ContinueKeys(format.code), rec);
+        importer::ReadImportSettings(form.Settings().File(), format.section, format.continueKeys, rec);
         return false;
     }
     rec = dialog.Settings();
     rec.SourceDir = file.parent_path().string();
-    importer::WriteImportSettings(form.Settings().File(), format.section, importer::ContinueKeys(format.code), rec);
+    importer::WriteImportSettings(form.Settings().File(), format.section, format.continueKeys, rec);
     form.RunDetection(ImportedEcg(targets.ecgWorkFile, dialog.ConvertedRate(), file, format.code, rec.Filter));
     return true;
 }

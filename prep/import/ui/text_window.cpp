@@ -164,13 +164,12 @@ bool RunTextImport(importer::ImportUi& ui, prep_ui::TMainForm& form, const impor
         ImportFrameDialog second(c, rec, targets, &form);
         if (common_ui::Prompts().ExecDialog(second) != QDialog::Accepted) {
             // "Back": the record equals the section again, and the first window shows once more.
-            importer::ReadImportSettings(form.Settings().File(), format.section, importer::ContinueKeys(format.code),
-                                         rec);
+            importer::ReadImportSettings(form.Settings().File(), format.section, format.continueKeys, rec);
             continue;
         }
         rec = second.Settings();
         rec.SourceDir = file.parent_path().string();
-        importer::WriteImportSettings(form.Settings().File(), format.section, importer::ContinueKeys(format.code), rec);
+        importer::WriteImportSettings(form.Settings().File(), format.section, format.continueKeys, rec);
         form.RunDetection(ImportedEcg(targets.ecgWorkFile, second.ConvertedRate(), file, format.code, rec.Filter));
         return true;
     }

@@ -285,7 +285,7 @@ void TVPDlgForm::OKBtnClick() {
 bool RunConverterDialog(prep_ui::TMainForm& form, const importer::FormatInfo& format, const fs::path& file,
                         importer::TImportSettings& rec) {
     prep::PrepSession& session = form.Session();
-    const bool vitaport = format.code == 3;
+    const bool vitaport = format.code == importer::kFormatVitaport;
     const auto kind = vitaport ? importer::ConverterSource::kVitaport : importer::ConverterSource::kEmbla;
     const importer::ImportTargets targets{session.paths.EcgWorkFilePath,
                                           session.paths.WorkDir / prep::kMarkerWorkFileName};
@@ -299,7 +299,7 @@ bool RunConverterDialog(prep_ui::TMainForm& form, const importer::FormatInfo& fo
     deleteSource = dialog.DeleteChoice();
     if (vitaport) rec.DataFormat = dialog.FormatChoice();
     rec.SourceDir = file.parent_path().string();
-    importer::WriteImportSettings(form.Settings().File(), format.section, importer::ContinueKeys(format.code), rec);
+    importer::WriteImportSettings(form.Settings().File(), format.section, format.continueKeys, rec);
     form.Settings().WriteConverterDeleteSource();
     form.RunDetection(ImportedEcg(targets.ecgWorkFile, dialog.ConvertedRate(), file, format.code, rec.Filter,
                                   static_cast<int>(kind)));

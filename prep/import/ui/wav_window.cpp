@@ -203,12 +203,12 @@ bool RunWavDialog(prep_ui::TMainForm& form, const importer::FormatInfo& format, 
     TWavFileForm dialog(file, o, rec.DeleteSource, targets, session.paths.WorkDir / prep::kRrWorkFileName, &form);
     dialog.setWindowTitle(QStringLiteral("WAV Format - ") + QString::fromStdString(file.filename().string()));
     if (common_ui::Prompts().ExecDialog(dialog) != QDialog::Accepted) {
-        importer::ReadImportSettings(form.Settings().File(), format.section, importer::ContinueKeys(format.code), rec);
+        importer::ReadImportSettings(form.Settings().File(), format.section, format.continueKeys, rec);
         return false;
     }
     rec.DeleteSource = dialog.DeleteChoice();
     rec.Smooth = dialog.Smooth();
-    importer::WriteImportSettings(form.Settings().File(), format.section, importer::ContinueKeys(format.code), rec);
+    importer::WriteImportSettings(form.Settings().File(), format.section, format.continueKeys, rec);
     // A heart-sound import is never band-passed.
     form.RunDetection(ImportedEcg(targets.ecgWorkFile, importer::kEnvelopeRate, file, format.code, false));
     return true;

@@ -8,6 +8,7 @@
 #include "common/ui/busy_cursor.h"
 #include "common/ui/chart_tools.h"
 #include "common/ui/prompt.h"
+#include "prep/shell/detection_run.h"
 #include "prep/shell/ecg_work_file.h"
 #include "prep/shell/ui/prep_dialogs.h"
 
@@ -36,7 +37,8 @@ void TMainForm::NaloziSource() {
     reader.Seek(ecgSpan_.first);
     const std::size_t got = reader.Read(words);
     const double rate = 1000.0 * s_.rec.HalfSampleRatio;
-    const double gain = s_.rec.FormatCode == 2 && s_.rec.SourceKind == 0 ? s_.settings.SystemEcgGain : 1.0;
+    const double gain =
+        s_.rec.FormatCode == prep::kFormatBinary && s_.rec.SourceKind == 0 ? s_.settings.SystemEcgGain : 1.0;
     QVector<double> x(static_cast<qsizetype>(got)), y(x.size());
     for (qsizetype i = 0; i < x.size(); ++i) {
         x[i] = axis.X(static_cast<double>(ecgSpan_.first + i) / rate);

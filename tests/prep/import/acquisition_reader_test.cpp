@@ -6,6 +6,7 @@
 #include <fstream>
 #include <vector>
 
+#include "prep/import/binary_reader.h"
 #include "prep/import/byte_reader.h"
 #include "prep/import/formats.h"
 #include "prep/import/import_run.h"
@@ -207,6 +208,31 @@ TEST(WorkFileRateOf, RefusesWithTheStatedRate) {
     }
 }
 
+// The example at the top of acquisition_reader.h, as written there: 5000 samples at 250 Hz, 1000 skipped.
+TEST_F(ConvertChannelTest, HeaderExampleConvertsFromTheRequestsFirstSample) {
+    std::string bytes;
+    for (int i = 0; i < 5000; ++i) bytes += {static_cast<char>(i & 0xFF), static_cast<char>((i >> 8) & 0xFF)};
+    const fs::path path = tmp_.path() / "night.bfd";
+    test_support::WriteText(path, bytes);
+    const double rate = 250;
+    const std::int64_t offset = 1000;
+    const importer::SampleMapping mapping;
+    const importer::ProgressFn progressFn;
+    const fs::path& workFile = work_;
+    using namespace importer;
+
+    auto reader = OpenSingleChannelBinary(path, rate);
+    const ChannelInfo& ch = reader->Channels().at(0);
+    ConversionRequest req{.channel = 0, .rate = RoundRate(ch.rate), .mapping = mapping, .firstSample = offset};
+    ConversionResult r = ConvertChannel(*reader, req, workFile, progressFn);
+
+    EXPECT_EQ(r.samplesWritten, 4000);
+    const auto words = prep::ReadAllWords(work_);
+    ASSERT_EQ(words.size(), 4000u + 4);
+    EXPECT_EQ(words[0], importer::MapSample(1000, mapping));
+    EXPECT_EQ(words[4000], 250);  // the rate trailer
+}
+
 TEST(ReadPreview, FirstValuesOfEveryChannelShorterChannelsGiveWhatTheyHold) {
     const MemoryReader reader({Ramp(10, 1), Ramp(3, -1)}, 2);
     const auto p = importer::ReadPreview(reader, 5);
@@ -242,7 +268,7 @@ TEST(FormatTable, CodesFilterEntriesAndMenuAgree) {
     const auto order = importer::FormatsInFilterOrder();
     for (int i = 0; i < importer::kFormatCount; ++i) {
         EXPECT_EQ(formats[static_cast<std::size_t>(i)].code, i + 1);
-        EXPECT_EQ(order[static_cast<std::size_t>(i)]->filterIndex, i + 1);  // every entry exactly once
+        EXPECT_EQ(importer::FilterIndexOf(order[static_cast<std::size_t>(i)]->code), i + 1);  // every entry once
         EXPECT_EQ(importer::CodeOfFilterIndex(i + 1), order[static_cast<std::size_t>(i)]->code);
     }
     EXPECT_EQ(importer::FindFormat(0), nullptr);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <random>
 
+#include "prep/import/formats.h"
 #include "tests/prep/import/import_fixtures.h"
 #include "tests/support/temp_dir.h"
 

@@ -99,7 +99,7 @@ TEST_P(InstalledSettings, TheExampleConvertsAndLoads) {
     TempDir dir;
     const std::string source = CrLf(c.source);
     const std::string path = dir.Write("example.src", source);
-    const Recognition r = format.recognize(source, path, StoredOptions(session, c.code, path));
+    const Recognition r = format.recognize(source, path, StoredOptions(session, format.settings, path));
     ASSERT_FALSE(r.refusal) << r.refusal->detail;
     Options options = r.options;
     if (c.dialog) c.dialog(options);
@@ -124,7 +124,7 @@ TEST(InstalledSettings, TextOffsetFallsBackToTheCsvOffset) {
         common::IniFile ini = common::IniFile::Parse(text);
         shell::ReadSystemSettings(ini, session);
         EXPECT_EQ(session.system.Text.Offset, offset) << text;
-        EXPECT_EQ(StoredOptions(session, 13, "x.dat").offset, offset) << text;
+        EXPECT_EQ(StoredOptions(session, shell::InputFormats("dat")[12].settings, "x.dat").offset, offset) << text;
     }
 }
 

@@ -64,7 +64,7 @@ TEST_F(StatsPagesTest, PoincareAutoScaleSpansThePlottedPairs) {
         for (const auto* c : {&points.x, &points.y})
             for (double v : *c) lo = std::min(lo, v), hi = std::max(hi, v);
     }
-    const QCPRange range = page->Chart3->xAxis->range();
+    const QCPRange range = page->AwakeChart->xAxis->range();
     EXPECT_LE(range.lower, lo);
     EXPECT_GE(range.upper, hi);
     EXPECT_LT(range.size(), 1.5 * (hi - lo));

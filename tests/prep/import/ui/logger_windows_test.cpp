@@ -21,7 +21,6 @@ using Rows = std::vector<std::pair<QString, QString>>;
 
 struct Case {
     std::string name;
-    int filterIndex;  // the format's entry in the Open dialog
     int code;
     std::string fileName;
     std::string bytes;
@@ -47,7 +46,6 @@ std::vector<Case> Cases() {
         s.units = {"mV", "uV"};
         s.samples = {std::vector<std::int16_t>(ecg250.size(), 0), ecg250};
         cases.push_back({"Poly5",
-                         18,
                          15,
                          "night.S00",
                          logger_fixtures::Poly5Bytes(s),
@@ -75,7 +73,6 @@ std::vector<Case> Cases() {
         s.units = {"uV"};
         s.floats = {std::vector<float>(ecg250.begin(), ecg250.end())};
         cases.push_back({"Poly5 float",
-                         18,
                          15,
                          "float.poly5",
                          logger_fixtures::Poly5Bytes(s),
@@ -102,7 +99,6 @@ std::vector<Case> Cases() {
         s.rate = 500;
         s.samples = prep_test::SyntheticEcg(500, 30);
         cases.push_back({"Dataquest",
-                         8,
                          16,
                          "rat.101",
                          logger_fixtures::DataquestBytes(s),
@@ -130,7 +126,6 @@ std::vector<Case> Cases() {
         std::vector<double> mv;
         for (std::int16_t v : ecg250) mv.push_back(v / 1000.0);
         cases.push_back({"med-NATIC",
-                         15,
                          18,
                          "logger.TXT",
                          logger_fixtures::MedNaticText(23, 59, 50, 250, mv, 100),
@@ -165,7 +160,7 @@ TEST_F(LoggerWindowsTest, OpenPreviewContinueAndDetectAtTheFilesRate) {
         SCOPED_TRACE(c.name);
         const fs::path src = import_fixtures::Write(dataDir / c.fileName, c.bytes);
         prompts.openFiles = {QString::fromStdString(src.string())};
-        prompts.openFilterIndexes = {c.filterIndex};
+        prompts.openFilterIndexes = {*importer::FilterIndexOf(c.code)};
         QString caption, formCaption, infoTitle, previewError;
         Rows particulars, info;
         double gainMax = 0;
@@ -245,7 +240,7 @@ TEST_F(LoggerWindowsTest, MedNaticDetectionUsesItsOwnDetectorSet) {
     const Case c = Cases().back();
     const fs::path src = import_fixtures::Write(dataDir / c.fileName, c.bytes);
     prompts.openFiles = {QString::fromStdString(src.string())};
-    prompts.openFilterIndexes = {c.filterIndex};
+    prompts.openFilterIndexes = {*importer::FilterIndexOf(c.code)};
     prompts.dialogs = {[&](QDialog& dlg) {
         auto& f = dynamic_cast<ImportFrameDialog&>(dlg);
         f.findChild<common_ui::NumericEdit*>(QStringLiteral("FnpNumericEdit1"))->setValue(c.gain);

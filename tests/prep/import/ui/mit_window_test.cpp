@@ -1,6 +1,7 @@
 // The MIT window as a user meets it: File/Open on a record's header, the preview of the chosen signal with the
 // header's labels, File Info, and "Continue", which converts the signal and starts the detection at the record's
-// rate; the data file is what "Delete Source File" deletes, the header names the recording.
+// rate; the data file is what "Delete Source File" deletes, the header names the recording. MIT-BIH records (skipped
+// when ../shared/data is absent) then go on as a user's recording does: a beat edited, saved, the PVC views.
 
 #include <QCheckBox>
 #include <QRadioButton>
@@ -11,6 +12,7 @@
 #include "prep/import/ui/file_info_dialog.h"
 #include "prep/import/ui/import_dispatcher.h"
 #include "prep/import/ui/import_frame_dialog.h"
+#include "prep/shell/pvc_hrt.h"
 #include "tests/prep/import/import_fixtures.h"
 #include "tests/prep/import/ui/import_window_fixture.h"
 #include "tests/prep/import/ui/open_filters.h"
@@ -38,6 +40,19 @@ protected:
                                    "night.dat 16 200/mV 16 100 100 0 0 ECG lead II\n"
                                    "#  age: 61   sex: F\n# no medication\n";
         return import_fixtures::Write(dataDir / "night.hea", header);
+    }
+    // Copies an MIT-BIH record into the recordings' folder and opens its first signal (MLII) with "Rescale" 5, as a
+    // user would (200 ADC units per mV fill a tenth of the preview); false when the record is not there.
+    bool OpenPublic(const std::string& record) {
+        const fs::path from = fs::path(QUMO_SHARED_DATA) / "mitdb";
+        if (!fs::exists(from / (record + ".hea"))) return false;
+        for (const char* ext : {".hea", ".dat"}) fs::copy_file(from / (record + ext), dataDir / (record + ext));
+        Choose(dataDir / (record + ".hea"));
+        prompts.dialogs = {Dialog(1, QStringLiteral("import_mit_%1.png").arg(QString::fromStdString(record)),
+                                  QStringLiteral("No"), 5.0)};
+        form->Open1Click();
+        QApplication::processEvents();
+        return true;
     }
     void Choose(const fs::path& header) {
         prompts.openFiles.push_back(QString::fromStdString(header.string()));
@@ -140,6 +155,49 @@ TEST_F(MitWindowTest, PublicRecord100ConvertsAtItsRate) {
     EXPECT_DOUBLE_EQ(S().rec.SampleRatio, 0.72);
     // 2273 annotated beats in 30 min 5 s.
     EXPECT_NEAR(static_cast<double>(S().rec.beats.BeatCount()), 2273, 25);
+}
+
+// Record 100 as a user's recording: detected, a beat deleted in the ECG window at 10 minutes, saved.
+TEST_F(MitWindowTest, PublicRecord100IsDetectedEditedAndSaved) {
+    if (!OpenPublic("100")) GTEST_SKIP() << "public recordings not present at " << QUMO_SHARED_DATA;
+    prep::PrepSession& s = S();
+    ASSERT_TRUE(s.rec.Loaded()) << prompts.Texts().join(QStringLiteral(" | ")).toStdString();
+    // 2273 annotated beats in 30 min 5 s at 360 Hz.
+    EXPECT_NEAR(static_cast<double>(s.rec.beats.BeatCount()), 2272, 25);
+    EXPECT_DOUBLE_EQ(s.rec.SampleRatio, 0.72);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("RR Interval Editor - 100.rri"));
+    // A right click at 10 minutes, then a beat deleted in the ECG window.
+    QCustomPlot* rr = form->chart(1);
+    form->Chart1MouseDown(QPoint(static_cast<int>(rr->xAxis->coordToPixel(600.0)), rr->axisRect()->center().y()),
+                          Qt::RightButton);
+    const std::int64_t before = s.rec.beats.BeatCount();
+    const auto& T = s.rec.beats.BeatTime;
+    const double t = *std::lower_bound(T.begin(), T.end(), 600.0);
+    QCustomPlot* ecg = form->chart(2);
+    form->Chart2MouseDown(QPoint(static_cast<int>(ecg->xAxis->coordToPixel(t + 0.02)), ecg->axisRect()->center().y()),
+                          Qt::RightButton);
+    EXPECT_EQ(s.rec.beats.BeatCount(), before - 1);
+    SavePicture(form.get(), QStringLiteral("rrqumo_mit100.png"));
+    ASSERT_TRUE(form->FileSave());
+    EXPECT_TRUE(fs::exists(programDir / "RRIsamples" / "100.rri"));
+}
+
+// Record 119 and its ventricular premature beats in the viewer, the PVC and the HRT layouts.
+TEST_F(MitWindowTest, PublicRecord119ShowsItsPvcs) {
+    if (!OpenPublic("119")) GTEST_SKIP() << "public recordings not present at " << QUMO_SHARED_DATA;
+    prep::PrepSession& s = S();
+    ASSERT_TRUE(s.rec.Loaded());
+    form->DediClick();
+    SavePicture(form.get(), QStringLiteral("rrqumo_mit119_viewer.png"));
+    const std::vector<std::int64_t> pvcs = prep::PoisciPVC(s.rec.beats.BeatRR);
+    std::printf("119: %lld beats, %zu PVCs found\n", static_cast<long long>(s.rec.beats.BeatCount()), pvcs.size());
+    form->sbPVCClick();
+    if (!pvcs.empty()) {
+        EXPECT_EQ(form->Layout(), prep_ui::LayoutMode::Pvc);
+        SavePicture(form.get(), QStringLiteral("rrqumo_mit119_pvc.png"));
+        form->sbHRTClick();
+        SavePicture(form.get(), QStringLiteral("rrqumo_mit119_hrt.png"));
+    }
 }
 
 }  // namespace

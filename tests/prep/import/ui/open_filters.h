@@ -1,22 +1,29 @@
 #pragma once
-// Positions of the formats in the filter list of RRQumo's Open dialog, as the import window tests choose them.
+// Positions of the formats in the filter list of RRQumo's Open dialog, as the import window tests choose them:
+// taken from the format table, whose order the FormatTable tests check against the captions.
 
-inline constexpr int kAcqFilter = 1;  // "AcqKnowledge format (*.ACQ)"
-inline constexpr int kAdcFilter = 2;
-inline constexpr int kBinaryFilter = 3;  // "Binary format - single channel files"
-inline constexpr int kCsvFilter = 4;
-inline constexpr int kWdqFilter = 5;  // "CODAS format - WinDAQ files (*.WDQ)"
-inline constexpr int kCustoMedFilter = 6;
-inline constexpr int kRawFilter = 7;  // "Data Translation(TM) format (*.RAW)"
-inline constexpr int kDsiAsciiFilter = 9;
-inline constexpr int kDsiRawFilter = 10;
-inline constexpr int kDynaFilter = 11;
-inline constexpr int kEmblaFilter = 12;
-inline constexpr int kEdfFilter = 13;  // "European Data Format - EDF/EDF+"
-inline constexpr int kMitFilter = 16;  // "MIT format (*.HEA/*.DAT)"
-inline constexpr int kMortaraFilter = 17;
-inline constexpr int kSonFilter = 19;
-inline constexpr int kWavFilter = 20;
-inline constexpr int kTextFilter = 21;  // "Text format (*.TXT)"
-inline constexpr int kCvaFilter = 22;
-inline constexpr int kVitaportFilter = 23;
+#include "prep/import/formats.h"
+
+namespace open_filters {
+inline int Of(importer::FormatCode code) { return importer::FilterIndexOf(code).value_or(0); }
+}  // namespace open_filters
+
+inline const int kAcqFilter = open_filters::Of(importer::kFormatAcqKnowledge);  // "AcqKnowledge format (*.ACQ)"
+inline const int kAdcFilter = open_filters::Of(importer::kFormatMultichannelAdc);
+inline const int kBinaryFilter = open_filters::Of(importer::kFormatBinary);  // "Binary format - single channel files"
+inline const int kCsvFilter = open_filters::Of(importer::kFormatCardiaxCsv);
+inline const int kWdqFilter = open_filters::Of(importer::kFormatWinDaq);  // "CODAS format - WinDAQ files (*.WDQ)"
+inline const int kCustoMedFilter = open_filters::Of(importer::kFormatCustoMed);
+inline const int kRawFilter = open_filters::Of(importer::kFormatDataTranslation);  // "Data Translation(TM) format"
+inline const int kDsiAsciiFilter = open_filters::Of(importer::kFormatDsiAscii);
+inline const int kDsiRawFilter = open_filters::Of(importer::kFormatDsiRaw);
+inline const int kDynaFilter = open_filters::Of(importer::kFormatDynaVision);
+inline const int kEmblaFilter = open_filters::Of(importer::kFormatEmbla);
+inline const int kEdfFilter = open_filters::Of(importer::kFormatEdf);  // "European Data Format - EDF/EDF+"
+inline const int kMitFilter = open_filters::Of(importer::kFormatMit);  // "MIT format (*.HEA/*.DAT)"
+inline const int kMortaraFilter = open_filters::Of(importer::kFormatMortara);
+inline const int kSonFilter = open_filters::Of(importer::kFormatSon);
+inline const int kWavFilter = open_filters::Of(importer::kFormatStethWav);
+inline const int kTextFilter = open_filters::Of(importer::kFormatText);  // "Text format (*.TXT)"
+inline const int kCvaFilter = open_filters::Of(importer::kFormatVagus);
+inline const int kVitaportFilter = open_filters::Of(importer::kFormatVitaport);
