@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <system_error>
 
 #include "prep/shell/ecg_work_file.h"
@@ -40,7 +41,8 @@ void CheckFreeSpace(const std::filesystem::path& target, std::int64_t samples) {
     if (folder.empty()) folder = ".";
     const auto info = std::filesystem::space(folder, ec);
     if (ec) return;  // unknown: the write itself reports a full disk
-    const std::int64_t need = samples * 2 + prep::kTrailerWords * 2 + kSpaceMargin;
+    // A count below zero (an offset past the end) needs no room; the conversion refuses it.
+    const std::int64_t need = std::max<std::int64_t>(samples, 0) * 2 + prep::kTrailerWords * 2 + kSpaceMargin;
     if (static_cast<std::uintmax_t>(need) > info.available)
         throw ImportError(DiagnosticKind::kNoSpace, "Not enough free disk space in " + folder.string() +
                                                         " for the ECG work file (" +
@@ -77,15 +79,37 @@ int RoundRate(double rate) {
     return static_cast<int>(std::nearbyint(rate));
 }
 
+int WorkFileRateOf(double rate) {
+    const int whole = RoundRate(rate);
+    if (whole < 1 || whole > prep::kMaxTrailerRate) {
+        // Six digits, as a rate computed from a stated interval (100 / 1e-30) holds no more.
+        char text[32] = "(none)";
+        if (std::isfinite(rate)) std::snprintf(text, sizeof text, "%.6g", rate);
+        throw ImportError(DiagnosticKind::kBadRate, "Invalid sampling rate " + std::string(text) +
+                                                        " Hz: the ECG work file takes 1 to " +
+                                                        std::to_string(prep::kMaxTrailerRate) + " Hz.");
+    }
+    return whole;
+}
+
+void CheckFirstSample(const AcquisitionReader& reader, int channel, std::int64_t firstSample) {
+    CheckChannel(reader, channel);
+    const std::int64_t total = reader.Channels()[static_cast<std::size_t>(channel)].sampleCount;
+    if (firstSample < 0)
+        throw ImportError(DiagnosticKind::kBadValue,
+                          "The start sample " + std::to_string(firstSample) + " lies before the file's samples.");
+    if (firstSample > 0 && firstSample >= total)
+        throw ImportError(DiagnosticKind::kBadValue, "The offset of " + std::to_string(firstSample) +
+                                                         " samples lies beyond the file's " + std::to_string(total) +
+                                                         " samples.");
+}
+
 ConversionResult ConvertChannel(const AcquisitionReader& reader, const ConversionRequest& request,
                                 prep::EcgWorkFileWriter& out, const ProgressFn& progress) {
     CheckChannel(reader, request.channel);
     CheckWorkFileRate(request.rate);
     const std::int64_t total = reader.Channels()[static_cast<std::size_t>(request.channel)].sampleCount;
-    if (request.firstSample < 0 || request.firstSample > total)
-        throw ImportError(DiagnosticKind::kBadValue, "The start sample " + std::to_string(request.firstSample) +
-                                                         " lies outside the channel's " + std::to_string(total) +
-                                                         " samples.");
+    CheckFirstSample(reader, request.channel, request.firstSample);
     if (request.minSamples > 0 && total - request.firstSample < request.minSamples)
         throw ImportError(DiagnosticKind::kNoSamples,
                           TooFewSamplesText(total - request.firstSample, request.minSamples, request.firstSample > 0));

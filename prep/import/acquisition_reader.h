@@ -91,6 +91,13 @@ void CheckFreeSpace(const std::filesystem::path& workFile, std::int64_t samples)
 // The whole-number rate of a channel for the work file's trailer (rounded half to even).
 int RoundRate(double rate);
 
+// The rate of a channel as the work file's trailer takes it; a rate that does not round into 1 .. 32767 Hz is
+// refused (kBadRate) with the rate the file states, however large or small.
+int WorkFileRateOf(double rate);
+
+// Refuses (kBadValue) an offset of `firstSample` samples that leaves none of the channel's samples to convert.
+void CheckFirstSample(const AcquisitionReader& reader, int channel, std::int64_t firstSample);
+
 // A conversion that yields fewer samples than this has nothing worth detecting in it.
 inline constexpr std::int64_t kMinUsableSamples = 4000;
 

@@ -98,9 +98,12 @@ DsiRawReader::DsiRawReader(const std::filesystem::path& file) : file_(file) {
 
     const std::int64_t frameBytes = 2 * static_cast<std::int64_t>(channels_.size());
     const std::int64_t dataBytes = size - h.dataOffset;
+    // Samples of a frame missing at the end: the file was cut short (a copy or a recording that stopped early).
     if (dataBytes % frameBytes != 0)
-        UnsupportedAtByte(size, "The samples after byte " + std::to_string(h.dataOffset) + " are not whole frames of " +
-                                    std::to_string(channels_.size()) + " channels.");
+        FailAtByte(DiagnosticKind::kTruncated, size,
+                   "The file is cut short: its last frame of " + std::to_string(channels_.size()) + " channels lacks " +
+                       std::to_string(frameBytes - dataBytes % frameBytes) + " of its " + std::to_string(frameBytes) +
+                       " bytes.");
     h.frames = dataBytes / frameBytes;
     if (h.frames == 0) throw ImportError(DiagnosticKind::kNoSamples, "The file holds no samples.");
     for (ChannelInfo& ch : channels_) ch.sampleCount = h.frames;

@@ -1,6 +1,7 @@
 #include "prep/import/mednatic_reader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <charconv>
 #include <optional>
 
@@ -49,7 +50,7 @@ std::optional<double> Value(std::string_view v) {
     std::replace(tmp, tmp + v.size(), ',', '.');
     double x = 0;
     const auto [p, ec] = std::from_chars(tmp, tmp + v.size(), x, std::chars_format::general);
-    if (ec != std::errc() || p != tmp + v.size()) return std::nullopt;
+    if (ec != std::errc() || p != tmp + v.size() || !std::isfinite(x)) return std::nullopt;
     return x;
 }
 

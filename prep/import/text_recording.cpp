@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <optional>
 
@@ -33,7 +34,7 @@ std::string_view TrimBlanks(std::string_view s) {
 }
 
 // A number in the notation of the files, whatever the locale: optional sign, digits, '.' (or ',' where allowed)
-// and fraction, optional exponent. The whole field must be the number.
+// and fraction, optional exponent. The whole field must be the number, and a finite one ("nan", "inf" are not).
 std::optional<double> ParseValue(std::string_view f, bool decimalComma) {
     if (!f.empty() && f.front() == '+') f.remove_prefix(1);
     if (f.empty()) return std::nullopt;
@@ -46,7 +47,7 @@ std::optional<double> ParseValue(std::string_view f, bool decimalComma) {
     }
     double v = 0;
     const auto [p, ec] = std::from_chars(f.data(), f.data() + f.size(), v, std::chars_format::general);
-    if (ec != std::errc() || p != f.data() + f.size()) return std::nullopt;
+    if (ec != std::errc() || p != f.data() + f.size() || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 

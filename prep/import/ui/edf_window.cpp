@@ -216,7 +216,8 @@ TEDFFileForm::TEDFFileForm(fs::path source, EdfChoices choices, importer::Import
     cancelBtn_ = buttons.back;
 
     connect(channelSpin_, &QSpinBox::valueChanged, this, [this] {
-        if (previewLoaded_) PodatkiVBuf();
+        // Also after a channel that could not be shown: another channel of the same file may be.
+        if (edf_ && !converting_) PodatkiVBuf();
     });
     connect(gainEdit_, &QLineEdit::textChanged, this, [this] {
         if (previewLoaded_ && gainEdit_->isValid()) {
@@ -304,8 +305,17 @@ void TEDFFileForm::PodatkiVBuf() {
         const int ch = Channel();
         scaling_ =
             importer::EdfScalingOf(edf_->Header().signalList[static_cast<std::size_t>(edf_->SignalOfChannel(ch))]);
+        // What "Continue" would refuse is refused here, so that it stays disabled.
+        importer::WorkFileRateOf(ChannelRate());
+        const std::int64_t first = importer::EdfOffsetSamples(*edf_, ch, c_.Offset);
+        const std::int64_t total = edf_->Channels()[static_cast<std::size_t>(ch)].sampleCount;
+        if (c_.Offset > 0 && first >= total)
+            throw importer::ImportError(
+                importer::DiagnosticKind::kBadValue,
+                "The offset of " + common::FormatShortest(c_.Offset) + " s lies beyond the end of the recording (" +
+                    common::FormatShortest(static_cast<double>(total) / ChannelRate()) + " s).");
         const auto stream = edf_->OpenChannel(ch);
-        stream->Skip(importer::EdfOffsetSamples(*edf_, ch, c_.Offset));
+        stream->Skip(first);
         previewRaw_.resize(kPreviewSamples);
         std::size_t got = 0;
         while (got < previewRaw_.size()) {
@@ -314,11 +324,13 @@ void TEDFFileForm::PodatkiVBuf() {
             got += n;
         }
         previewRaw_.resize(got);
+        previewLoaded_ = true;
     } catch (const std::exception& e) {
         previewRaw_.clear();
         previewError_ = QString::fromUtf8(e.what());
         previewLoaded_ = false;
     }
+    okBtn_->setEnabled(previewLoaded_);
     FillLabels();
     Filtriraj();
 }

@@ -67,12 +67,6 @@ ImportFrameDialog::ImportFrameDialog(FrameConfig config, importer::TImportSettin
         addRow(c_.offsetLabel, offsetEdit_);
         connect(offsetEdit_, &QLineEdit::editingFinished, this, [this] { Reload(); });
     }
-    if (c_.channelCountField) {
-        channelCountEdit_ = MakeEdit(this, "nchEdit", 0, 2, 16, QStringLiteral("NUMBER OF CHANNELS"));
-        channelCountEdit_->setValue(s_.ChannelCount);
-        addRow(QStringLiteral("No. of channels:"), channelCountEdit_);
-        connect(channelCountEdit_, &QLineEdit::editingFinished, this, [this] { Reload(); });
-    }
     if (c_.channelSpin) {
         channelSpin_ = new QSpinBox(this);
         channelSpin_->setObjectName(QStringLiteral("FnpEditCh"));
@@ -161,8 +155,6 @@ QString ImportFrameDialog::PreviewError() const { return previewError_; }
 void ImportFrameDialog::ReadFields() {
     if (rateEdit_ && rateEdit_->isValid()) s_.SamplingRate = static_cast<int>(rateEdit_->value());
     if (offsetEdit_ && offsetEdit_->isValid()) s_.Offset = static_cast<std::int64_t>(offsetEdit_->value());
-    if (channelCountEdit_ && channelCountEdit_->isValid())
-        s_.ChannelCount = static_cast<int>(channelCountEdit_->value());
     if (gainEdit_->isValid()) s_.EcgGain = gainEdit_->value();
     s_.ZeroAdj = zeroSpin_->value();
     s_.Invert = invBox_->isChecked();
@@ -184,14 +176,20 @@ void ImportFrameDialog::Reload() {
         reader_ = c_.open(s_);
         if (fileInfoBtn_) fileInfoBtn_->setEnabled(true);
         const int channels = static_cast<int>(reader_->Channels().size());
-        // A channel from the settings or typed is kept within the file's channels.
-        s_.EcgChannel = std::clamp(channelSpin_ ? channelSpin_->value() : s_.EcgChannel, 1, std::max(channels, 1));
+        // A channel from the settings or typed that the file does not have shows channel 1.
+        const int wanted = channelSpin_ ? channelSpin_->value() : s_.EcgChannel;
+        s_.EcgChannel = wanted < 1 || wanted > channels ? 1 : wanted;
         if (channelSpin_) {
             const QSignalBlocker block(channelSpin_);
             channelSpin_->setRange(1, std::max(channels, 1));
             channelSpin_->setValue(s_.EcgChannel);
         }
         importer::CheckChannel(*reader_, s_.EcgChannel - 1);
+        // What "Continue" would refuse is refused here, so that it stays disabled: a rate the work file cannot
+        // carry, an offset that leaves no sample.
+        if (!c_.rateField)
+            importer::WorkFileRateOf(reader_->Channels()[static_cast<std::size_t>(s_.EcgChannel - 1)].rate);
+        if (c_.offsetIsFirstSample) importer::CheckFirstSample(*reader_, s_.EcgChannel - 1, s_.Offset);
         const auto stream = reader_->OpenChannel(s_.EcgChannel - 1);
         std::int64_t skip = c_.offsetIsFirstSample ? s_.Offset : 0;
         stream->Skip(skip);
@@ -306,7 +304,7 @@ void ImportFrameDialog::Risi() {
 
 void ImportFrameDialog::Continue() {
     if (converting_) return;
-    for (common_ui::NumericEdit* e : {rateEdit_, offsetEdit_, channelCountEdit_, gainEdit_})
+    for (common_ui::NumericEdit* e : {rateEdit_, offsetEdit_, gainEdit_})
         if (e && !e->Validate()) return;
     ReadFields();
     if (!previewLoaded_) Reload();

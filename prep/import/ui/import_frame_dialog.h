@@ -36,10 +36,9 @@ struct FrameConfig {
     QString caption;               // "One Channel Binary Format - <file>"
     std::filesystem::path source;  // the file chosen
     bool rateField = false;        // "Smpl. rate (Hz):" (files without a rate)
-    bool offsetField = false;      // "Offset (sampl.):" / "Offset (bytes):" / "Offset (lines):"
+    bool offsetField = false;      // "Offset (sampl.):"
     QString offsetLabel = QStringLiteral("Offset (sampl.):");
     bool offsetIsFirstSample = true;        // the offset skips samples of the stream (else the reader lays it out)
-    bool channelCountField = false;         // "No. of channels:" (Data Translation raw)
     bool channelSpin = false;               // "ECG is recorded" ... "in channel:"
     double lowFreq = 0.5, highFreq = 40.0;  // band-pass of the preview
     int previewSamples = 4000;              // samples the preview shows
@@ -113,7 +112,6 @@ private:
     QCustomPlot* chart_ = nullptr;
     common_ui::NumericEdit* rateEdit_ = nullptr;
     common_ui::NumericEdit* offsetEdit_ = nullptr;
-    common_ui::NumericEdit* channelCountEdit_ = nullptr;
     QSpinBox* channelSpin_ = nullptr;
     QSpinBox* zeroSpin_ = nullptr;
     common_ui::NumericEdit* gainEdit_ = nullptr;

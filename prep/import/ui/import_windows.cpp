@@ -6,7 +6,6 @@
 
 #include "common/ui/prompt.h"
 #include "prep/import/binary_reader.h"
-#include "prep/import/interleaved_reader.h"
 #include "prep/import/text_recording.h"
 #include "prep/import/ui/acq_window.h"
 #include "prep/import/ui/adc_separator_window.h"
@@ -17,12 +16,15 @@
 #include "prep/import/ui/dyna_window.h"
 #include "prep/import/ui/edf_window.h"
 #include "prep/import/ui/import_controls.h"
+#include "prep/import/ui/import_dispatcher.h"
 #include "prep/import/ui/mednatic_window.h"
 #include "prep/import/ui/mit_window.h"
 #include "prep/import/ui/mortara_window.h"
 #include "prep/import/ui/poly5_window.h"
+#include "prep/import/ui/raw_window.h"
 #include "prep/import/ui/qt_text.h"
 #include "prep/import/ui/son_window.h"
+#include "prep/import/ui/text_window.h"
 #include "prep/import/ui/vitaport_window.h"
 #include "prep/import/ui/wav_window.h"
 #include "prep/import/ui/windaq_window.h"
@@ -60,47 +62,20 @@ bool BinaryWindow(ImportWindowContext& x, const FormatInfo& format, const fs::pa
     return RunImportFrame(x, format, file, c, true);
 }
 
-void DataTranslationFrame(FrameConfig& c, ImportWindowContext&, const fs::path& file, const Recognition&) {
-    c.caption = QStringLiteral("Data Translation\u2122 Format - ") + FileName(file);
-    c.rateField = c.offsetField = c.channelCountField = c.channelSpin = true;
-    c.offsetLabel = QStringLiteral("Offset (bytes):");
-    c.offsetIsFirstSample = false;
-    c.open = [file](const importer::TImportSettings& s) {
-        return importer::OpenInterleavedInt16(file, s.Offset, s.ChannelCount, s.SamplingRate);
-    };
-}
-
 void CardiaxCsvFrame(FrameConfig& c, ImportWindowContext&, const fs::path& file, const Recognition& r) {
     c.caption = QStringLiteral("Cardiax\u2122 CSV Format - ") + FileName(file);
     c.rateField = c.channelSpin = true;
     c.open = [file, columns = r.columnCount](const importer::TImportSettings& s) {
         return importer::OpenCardiaxCsv(file, columns, s.SamplingRate);
     };
+    c.particulars = [](const importer::AcquisitionReader& reader, int) {
+        return std::vector<InfoRow>{{QStringLiteral("Num. of channels:"), QString::number(reader.Channels().size())}};
+    };
 }
 
-// Text files: the window tests the file itself.
+// Text files: a first window of their own with the file's lines, then the frame on the chosen column.
 bool TextWindow(ImportWindowContext& x, const FormatInfo& format, const fs::path& file, const Recognition&) {
-    FrameConfig c = FrameFor(x, file);
-    c.caption = QStringLiteral("Text Data File - ") + FileName(file);
-    if (!importer::TextRecordingLongEnough(file)) {
-        common_ui::Prompts().Beep();
-        common_ui::ShowError(&x.form, QStringLiteral("Selected file is too short!"));
-        return false;
-    }
-    const auto preview = importer::ReadTextPreview(file);
-    if (preview.percentLines > 0) x.record.Offset = preview.percentLines;
-    c.rateField = c.offsetField = c.channelSpin = true;
-    c.offsetLabel = QStringLiteral("Offset (lines):");
-    c.offsetIsFirstSample = false;
-    c.open = [file](const importer::TImportSettings& s) {
-        const auto layout = importer::AnalyzeTextDataLine(file, s.Offset);
-        if (!layout)
-            throw importer::ImportError(importer::DiagnosticKind::kNotThisFormat,
-                                        "Selected file is not a TEXT format compatible file\n"
-                                        "or the parameters were set incorrectly.");
-        return importer::OpenTextRecording(file, s.Offset, *layout, s.SamplingRate);
-    };
-    return RunImportFrame(x, format, file, c);
+    return RunTextImport(x.dispatcher, x.form, format, file, x.record, FrameFor(x, file));
 }
 
 void AcqFrame(FrameConfig& c, ImportWindowContext&, const fs::path& file, const Recognition&) {
@@ -152,6 +127,9 @@ bool AdcSeparatorWindow(ImportWindowContext& x, const FormatInfo& format, const 
 }
 bool EdfWindow(ImportWindowContext& x, const FormatInfo& format, const fs::path& file, const Recognition&) {
     return RunEdfImport(x.form, x.record, format, file);
+}
+bool DataTranslationWindow(ImportWindowContext& x, const FormatInfo& format, const fs::path& file, const Recognition&) {
+    return RunRawDialog(x.form, format, file, x.record);
 }
 bool VitaportEmblaWindow(ImportWindowContext& x, const FormatInfo& format, const fs::path& file, const Recognition&) {
     return RunConverterDialog(x.form, format, file, x.record);
@@ -209,7 +187,7 @@ void InstallImportWindows() {
         {kFormatEdf, EdfWindow},
         {kFormatText, TextWindow},
         {kFormatEmbla, VitaportEmblaWindow},
-        {kFormatDataTranslation, FrameWindow<DataTranslationFrame>},
+        {kFormatDataTranslation, DataTranslationWindow},
         {kFormatAcqKnowledge, FrameWindow<AcqFrame>},
         {kFormatCardiaxCsv, FrameWindow<CardiaxCsvFrame>},
         {kFormatEdf90, EdfWindow},

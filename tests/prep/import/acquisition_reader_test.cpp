@@ -9,6 +9,7 @@
 #include "prep/import/binary_reader.h"
 #include "prep/import/byte_reader.h"
 #include "prep/import/formats.h"
+#include "prep/import/import_run.h"
 #include "prep/shell/ecg_work_file.h"
 #include "tests/support/temp_dir.h"
 
@@ -167,6 +168,44 @@ TEST_F(ConvertChannelTest, ShortChannelRefusalSaysHowManySamplesItHolds) {
         }
     }
     EXPECT_FALSE(fs::exists(work_));
+}
+
+// An offset at or past the end of the channel is refused as such, before the free-space test (which would read
+// the negative count as a huge file) and without the words of an empty channel.
+TEST_F(ConvertChannelTest, OffsetBeyondTheSamplesIsSaidSo) {
+    const MemoryReader reader{{Ramp(5000, 0)}, 777};
+    const importer::ImportTargets targets{work_, tmp_.path() / "Temp.ema"};
+    for (const std::int64_t first : {5000LL, 5001LL, 1000000LL}) {
+        ConversionRequest req;
+        req.rate = 500;
+        req.firstSample = first;
+        try {
+            importer::RunImportConversion(reader, req, targets, {}, {});
+            ADD_FAILURE() << "converted from " << first;
+        } catch (const ImportError& e) {
+            EXPECT_EQ(e.Kind(), DiagnosticKind::kBadValue) << e.what();
+            EXPECT_EQ(std::string(e.what()),
+                      "The offset of " + std::to_string(first) + " samples lies beyond the file's 5000 samples.");
+        }
+    }
+    EXPECT_FALSE(fs::exists(work_));
+}
+
+// A rate that rounds outside what the work file carries is named as the file states it, not as its rounding.
+TEST(WorkFileRateOf, RefusesWithTheStatedRate) {
+    EXPECT_EQ(importer::WorkFileRateOf(499.5), 500);
+    EXPECT_EQ(importer::WorkFileRateOf(32767.4), 32767);
+    for (const auto& [rate, text] : std::vector<std::pair<double, std::string>>{
+             {1e300, "1e+300"}, {1e30, "1e+30"}, {0.4, "0.4"}, {-250, "-250"}, {40000, "40000"}}) {
+        try {
+            importer::WorkFileRateOf(rate);
+            ADD_FAILURE() << text << " taken";
+        } catch (const ImportError& e) {
+            EXPECT_EQ(e.Kind(), DiagnosticKind::kBadRate);
+            EXPECT_EQ(std::string(e.what()),
+                      "Invalid sampling rate " + text + " Hz: the ECG work file takes 1 to 32767 Hz.");
+        }
+    }
 }
 
 // The example at the top of acquisition_reader.h, as written there: 5000 samples at 250 Hz, 1000 skipped.

@@ -129,8 +129,9 @@ TEST_F(DsiCustoReaders, DsiRawRefusesWhatDoesNotFitItsLayout) {
          [](DsiRawFile& f) { f.table[0].active = f.table[2].active = 0; },
          {},
          DiagnosticKind::kUnsupportedVariant},
-        {"half a frame more", {}, [](std::string& b) { b += "xy"; }, DiagnosticKind::kUnsupportedVariant},
-        {"an odd byte more", {}, [](std::string& b) { b += "x"; }, DiagnosticKind::kUnsupportedVariant},
+        {"half a frame more", {}, [](std::string& b) { b += "xy"; }, DiagnosticKind::kTruncated},
+        {"an odd byte more", {}, [](std::string& b) { b += "x"; }, DiagnosticKind::kTruncated},
+        {"cut within a frame", {}, [](std::string& b) { b.pop_back(); }, DiagnosticKind::kTruncated},
         {"no samples", [](DsiRawFile& f) { f.frames.clear(); }, {}, DiagnosticKind::kNoSamples},
         {"ends in the table", {}, [](std::string& b) { b.resize(193 + 2 + 20); }, DiagnosticKind::kTruncated},
         {"ends before the table", {}, [](std::string& b) { b.resize(100); }, DiagnosticKind::kTruncated},
@@ -144,12 +145,17 @@ TEST_F(DsiCustoReaders, DsiRawRefusesWhatDoesNotFitItsLayout) {
         const fs::path p = File("bad.raw", bytes);
         EXPECT_EQ(Refusal([&] { importer::OpenDsiRaw(p); }), c.kind) << c.what;
     }
+    // A file cut within its last frame is said to be cut short, not to be another variant.
     try {
         DsiRawFile f = good;
         f.frames.push_back({1});  // one value of a two-channel frame
         importer::OpenDsiRaw(File("bad.raw", f.Bytes()));
+        ADD_FAILURE() << "a cut frame accepted";
     } catch (const ImportError& e) {
-        EXPECT_EQ(std::string(e.what()).rfind(importer::kUnsupportedVariantText, 0), 0u) << e.what();
+        EXPECT_EQ(std::string(e.what()).rfind(
+                      "The file is cut short: its last frame of 2 channels lacks 2 of its 4 bytes.", 0),
+                  0u)
+            << e.what();
     }
 }
 

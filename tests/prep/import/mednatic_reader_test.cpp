@@ -89,6 +89,8 @@ TEST_F(MedNaticReaderTest, RefusedFiles) {
         {"seconds beyond 59", 1, "10:30:65\t1.0", 1},
         {"two values", 9, "10:30:06\t1.0\t2.0", 9},
         {"not a number", 9, "10:30:06\t1.0x", 9},
+        {"nan", 9, "10:30:06\tnan", 9},
+        {"infinite", 9, "10:30:06\t-inf", 9},
         {"no TAB", 9, "10:30:06 1.0", 9},
         {"blank line inside", 20, "", 20},
         {"last second too long", 39, Repeat("10:30:09\t1.0", 7), -1},

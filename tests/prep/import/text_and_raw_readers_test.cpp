@@ -126,6 +126,30 @@ TEST_F(TextReaders, ValueThatIsNotANumberNamesItsLine) {
     }
 }
 
+// Words the number parser knows but a recording cannot hold are refused like any other text, with their line.
+TEST_F(TextReaders, NonFiniteValuesAreRefusedWithTheirLine) {
+    for (const std::string bad : {"nan", "NaN", "inf", "-inf", "+infinity", "1e999", "-1e999"}) {
+        const auto text = importer::OpenTextRecording(File(Lines("1\t2", 10) + "3\t" + bad + "\n" + Lines("1\t2", 5)),
+                                                      0, {0, 2}, 500);
+        const auto csv = importer::OpenCardiaxCsv(
+            Write(tmp_.path() / "rec.csv", Lines("1;2", 10) + "3;" + bad + "\n" + Lines("1;2", 5)), 2, 500);
+        for (const auto* reader : {text.get(), csv.get()}) {
+            EXPECT_EQ(ReadAll(*reader, 0).size(), 16u) << bad;
+            try {
+                ReadAll(*reader, 1);
+                ADD_FAILURE() << bad << " read as a number";
+            } catch (const ImportError& e) {
+                EXPECT_EQ(e.Kind(), DiagnosticKind::kBadValue) << bad;
+                EXPECT_EQ(e.Diag().line, 11) << bad;
+                EXPECT_NE(std::string(e.what()).find(bad), std::string::npos) << e.what();
+            }
+        }
+        // Nor is such a word a data line.
+        EXPECT_FALSE(importer::AnalyzeTextDataLine(Write(tmp_.path() / "line.txt", "% head\n" + bad + "\t1\n"), 1))
+            << bad;
+    }
+}
+
 TEST_F(TextReaders, CardiaxCsvDecimalCommaOnlyWithSemicolons) {
     const auto semi = importer::OpenCardiaxCsv(File("12;1,5;7\n13;2,5;8\n"), 3, 500);
     EXPECT_EQ(ReadAll(*semi, 1), (std::vector<double>{1.5, 2.5}));
