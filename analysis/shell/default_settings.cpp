@@ -31,34 +31,22 @@ void Page(PreferenceSet& s, const Look& l, pk::ColourKey panel, pk::ColourKey ba
     pk::Set(s, gradient, l.gradient);
 }
 
-void WriteColumnSection(common::IniFile& ini, const char* section, const ColumnFormatSettings& f) {
-    ini.WriteInt(section, ini_key::kRriColumn, f.RriColumn);
-    ini.WriteInt(section, ini_key::kOffset, f.Offset);
-    ini.WriteFloat(section, ini_key::kGain, f.Gain);
-    ini.WriteInt(section, ini_key::kEcgFormat, f.EcgFormat);
-}
-
-void WriteEctopicKeys(common::IniFile& ini, const char* section, const EctopicSettings& e) {
-    ini.WriteBool(section, ini_key::kRemoveEct, e.RemoveEct);
-    ini.WriteInt(section, ini_key::kMaxDRRI, e.MaxDRRI);
-}
-
 // Every converter section with the values its files usually need: without them a format whose data start after
 // a header line (Burdick, Finometer) would read its header as data and be refused.
 void WriteConverterSections(common::IniFile& ini, const SystemSettings& sys) {
     namespace k = ini_key;
-    WriteColumnSection(ini, k::kCsvFormat, sys.Csv);
-    WriteColumnSection(ini, k::kBurdickFormat, sys.Burdick);
+    WriteColumnKeys(ini, k::kCsvFormat, sys.Csv);
+    WriteColumnKeys(ini, k::kBurdickFormat, sys.Burdick);
     WriteEctopicKeys(ini, k::kBurdickFormat, sys.BurdickEct);
     ini.WriteInt(k::kMortaraFormat, k::kSamplingRate, sys.MortaraSamplingRate);
     WriteEctopicKeys(ini, k::kMortaraFormat, sys.MortaraEct);
     ini.WriteInt(k::kMortaraFormat, k::kNrRRI, sys.MortaraNrRRI);
     ini.WriteInt(k::kMiniLoggerFormat, k::kRriColumn, sys.MiniLogger.RriColumn);
     ini.WriteInt(k::kMiniLoggerFormat, k::kOffset, sys.MiniLogger.Offset);
-    WriteColumnSection(ini, k::kTextFormat, sys.Text);
-    WriteColumnSection(ini, k::kChartFormat, sys.Chart);
+    WriteColumnKeys(ini, k::kTextFormat, sys.Text);
+    WriteColumnKeys(ini, k::kChartFormat, sys.Chart);
     ini.WriteInt(k::kZymedFormat, k::kEcgFormat, sys.Zymed.EcgFormat);
-    WriteColumnSection(ini, k::kFinometerFormat, sys.Finometer);
+    WriteColumnKeys(ini, k::kFinometerFormat, sys.Finometer);
 }
 }  // namespace
 

@@ -251,6 +251,18 @@ std::string RepairedKeysMessage(const std::vector<std::string>& keys) {
     return text;
 }
 
+void WriteColumnKeys(common::IniFile& ini, const char* section, const ColumnFormatSettings& f) {
+    ini.WriteInt(section, ini_key::kRriColumn, f.RriColumn);
+    ini.WriteInt(section, ini_key::kOffset, f.Offset);
+    ini.WriteFloat(section, ini_key::kGain, f.Gain);
+    ini.WriteInt(section, ini_key::kEcgFormat, f.EcgFormat);
+}
+
+void WriteEctopicKeys(common::IniFile& ini, const char* section, const EctopicSettings& e) {
+    ini.WriteBool(section, ini_key::kRemoveEct, e.RemoveEct);
+    ini.WriteInt(section, ini_key::kMaxDRRI, e.MaxDRRI);
+}
+
 void WriteExitSettings(common::IniFile& ini, const AnalysisSession& s) {
     const SystemSettings& sys = s.system;
     ini.WriteString(k::kSystem, k::kResultsDirectory, s.folders.ResultsDir);

@@ -86,6 +86,10 @@ void WriteFileOpenSettings(common::IniFile& ini, const AnalysisSession& s);
 // The keys written by the System command of the main window.
 void WriteSystemCommandSettings(common::IniFile& ini, const AnalysisSession& s);
 
+// A converter section's column group ("RRI column", "offset", "gain", "ECG format") and its ectopic-beat keys.
+void WriteColumnKeys(common::IniFile& ini, const char* section, const ColumnFormatSettings& f);
+void WriteEctopicKeys(common::IniFile& ini, const char* section, const EctopicSettings& e);
+
 // The AR resolution as written back: 1 / `ARPointsPerHz` in the shortest '.' text.
 std::string ARResolutionText(int pointsPerHz);
 

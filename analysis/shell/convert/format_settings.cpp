@@ -11,18 +11,6 @@ namespace {
 
 namespace k = ini_key;
 
-void WriteColumns(common::IniFile& ini, const char* section, const ColumnFormatSettings& f) {
-    ini.WriteInt(section, k::kRriColumn, f.RriColumn);
-    ini.WriteInt(section, k::kOffset, f.Offset);
-    ini.WriteFloat(section, k::kGain, f.Gain);
-    ini.WriteInt(section, k::kEcgFormat, f.EcgFormat);
-}
-
-void WriteEctopic(common::IniFile& ini, const char* section, const EctopicSettings& e) {
-    ini.WriteBool(section, k::kRemoveEct, e.RemoveEct);
-    ini.WriteInt(section, k::kMaxDRRI, e.MaxDRRI);
-}
-
 }  // namespace
 
 Options StoredOptions(const AnalysisSession& session, const FormatSettings& format, const std::string& sourcePath) {
@@ -66,8 +54,8 @@ void WriteFormatSettings(common::IniFile& ini, const AnalysisSession& session, c
         return;
     }
     if (!format.section) return;
-    if (format.columns) WriteColumns(ini, format.section, session.system.*format.columns);
-    if (format.ectopic) WriteEctopic(ini, format.section, session.system.*format.ectopic);
+    if (format.columns) WriteColumnKeys(ini, format.section, session.system.*format.columns);
+    if (format.ectopic) WriteEctopicKeys(ini, format.section, session.system.*format.ectopic);
 }
 
 namespace format_parts {
@@ -93,7 +81,7 @@ void LoadMortara(const AnalysisSession& session, Options& o) {
 }
 
 void WriteMortara(common::IniFile& ini, const AnalysisSession& session) {
-    WriteEctopic(ini, k::kMortaraFormat, session.system.MortaraEct);
+    WriteEctopicKeys(ini, k::kMortaraFormat, session.system.MortaraEct);
     ini.WriteInt(k::kMortaraFormat, k::kNrRRI, session.system.MortaraNrRRI);
 }
 
@@ -111,8 +99,8 @@ void LoadZymed(const AnalysisSession& session, Options& o) {
 }
 
 void WriteChartAndText(common::IniFile& ini, const AnalysisSession& session) {
-    WriteColumns(ini, k::kChartFormat, session.system.Chart);
-    WriteColumns(ini, k::kTextFormat, session.system.Text);
+    WriteColumnKeys(ini, k::kChartFormat, session.system.Chart);
+    WriteColumnKeys(ini, k::kTextFormat, session.system.Text);
 }
 
 void WriteNothing(common::IniFile&, const AnalysisSession&) {}

@@ -202,11 +202,7 @@ TEDFFileForm::TEDFFileForm(fs::path source, EdfChoices choices, importer::Import
 
     deleteGroup_ = AddDeleteSourceGroup(this, top, QStringLiteral("Delete Source File"), c_.base.DeleteSource);
 
-    messageLabel_ = new QLabel(this);
-    messageLabel_->setObjectName(QStringLiteral("MessageLabel"));
-    messageLabel_->setWordWrap(true);
-    messageLabel_->setStyleSheet(QStringLiteral("color: #a00000"));
-    top->addWidget(messageLabel_);
+    messageLabel_ = AddMessageLabel(this, top, QStringLiteral("MessageLabel"), false);
     progress_ = AddHiddenProgress(this, top);
 
     infoBtn_ = new QPushButton(QStringLiteral("File Info"), this);

@@ -55,6 +55,16 @@ QButtonGroup* AddDeleteSourceGroup(QWidget* parent, QBoxLayout* into, const QStr
     return group;
 }
 
+QLabel* AddMessageLabel(QWidget* parent, QBoxLayout* into, const QString& objectName, bool hidden) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("color: #a00000"));
+    if (hidden) label->hide();
+    into->addWidget(label);
+    return label;
+}
+
 QProgressBar* AddHiddenProgress(QWidget* parent, QBoxLayout* into) {
     auto* progress = new QProgressBar(parent);
     progress->setRange(0, 100);

@@ -14,6 +14,7 @@
 class QBoxLayout;
 class QButtonGroup;
 class QCustomPlot;
+class QLabel;
 class QProgressBar;
 class QPushButton;
 class QWidget;
@@ -34,6 +35,10 @@ QCustomPlot* AddPreviewChart(QWidget* parent, QBoxLayout* into);
 // The "Yes", "No", "Ask me!" group box (object name "RadioGroup1", button ids 0 to 2) added to `into`, with
 // `choice` (clamped to the three) checked.
 QButtonGroup* AddDeleteSourceGroup(QWidget* parent, QBoxLayout* into, const QString& title, int choice);
+
+// A word-wrapped label in dark red for what the window refuses, added to `into`; hidden until it has a text when
+// `hidden` is set.
+QLabel* AddMessageLabel(QWidget* parent, QBoxLayout* into, const QString& objectName, bool hidden);
 
 // A hidden progress bar over 0 to 100, added to `into`.
 QProgressBar* AddHiddenProgress(QWidget* parent, QBoxLayout* into);

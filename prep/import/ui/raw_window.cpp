@@ -108,12 +108,7 @@ TRawFileForm::TRawFileForm(const importer::TImportSettings& settings, fs::path s
     top->addLayout(grid);
 
     deleteGroup_ = AddDeleteSourceGroup(this, top, QStringLiteral("Delete Source File"), s_.DeleteSource);
-    errorLabel_ = new QLabel(this);
-    errorLabel_->setObjectName(QStringLiteral("ErrorLabel"));
-    errorLabel_->setStyleSheet(QStringLiteral("color: #a00000"));
-    errorLabel_->setWordWrap(true);
-    errorLabel_->hide();
-    top->addWidget(errorLabel_);
+    errorLabel_ = AddMessageLabel(this, top, QStringLiteral("ErrorLabel"), true);
     progress_ = AddHiddenProgress(this, top);
 
     applyBtn_ = new QPushButton(QStringLiteral("Apply"), this);

@@ -141,11 +141,7 @@ TVPDlgForm::TVPDlgForm(importer::ConverterSource kind, importer::TImportSettings
     filtBox_->setObjectName(QStringLiteral("filtbox"));
     top->addWidget(filtBox_);
 
-    errorLabel_ = new QLabel(this);
-    errorLabel_->setObjectName(QStringLiteral("ErrorLabel"));
-    errorLabel_->setStyleSheet(QStringLiteral("color: red"));
-    errorLabel_->hide();
-    top->addWidget(errorLabel_);
+    errorLabel_ = AddMessageLabel(this, top, QStringLiteral("ErrorLabel"), true);
     progress_ = AddHiddenProgress(this, top);
 
     applyBtn_ = new QPushButton(QStringLiteral("Apply"), this);
