@@ -187,9 +187,13 @@ CommonTable DefaultCommonSettings() {
     pk::Set(c, pk::common::SegmentDivisor, 1);
     // The spectrum windows open with bars, line, band areas, band tables and grids shown, every axis automatic,
     // and a total-power limit of 0.04 Hz (stored x 100000).
-    for (int index : {3, 19, 20, 21, 22, 23, 24, 25, 37, 45, 67, 68, 69, 71, 74, 77, 81})
-        pk::Set(c, pk::CommonFlagKey{index}, true);
-    pk::Set(c, pk::CommonIntKey{70}, 4000);
+    namespace sw = pk::spectrum_window;
+    for (pk::CommonFlagKey k : {sw::ARShowGrid, sw::ShowAreas, sw::FFTFreqAuto, sw::FFTAmplAuto, sw::FFTRmsAuto,
+                                sw::FFTPowerAuto, sw::FFTShowGrid, sw::FFTShowResults, sw::FFTAmplAutoNU,
+                                sw::FFTRmsAutoNU, sw::FFTPowerAutoNU, sw::ARPSDAuto, sw::ARFreqAuto, sw::ARShowResults})
+        pk::Set(c, k, true);
+    for (pk::CommonSwitchKey k : {sw::FFTShowBars, sw::FFTShowLine, sw::ARPSDAutoNU}) pk::Set(c, k, true);
+    pk::Set(c, pk::CommonIntKey{sw::TotalPowerLimit.index}, 4000);
     // Statistics windows: what they show the first time.
     for (pk::CommonFlagKey k :
          {pk::scatter_window::ShowPoints, pk::scatter_window::ShowSlope, pk::scatter_window::ShowSD,

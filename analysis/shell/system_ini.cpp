@@ -3,7 +3,9 @@
 #include "analysis/shell/input_formats.h"
 #include "common/numbers.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace shell {
 
@@ -154,8 +156,8 @@ std::vector<std::string> ReadSystemSettings(common::IniFile& ini, AnalysisSessio
     }
     {
         SectionReader r(ini, k::kMiniLoggerFormat, repaired);
-        r.Int(k::kRriColumn, sys.MiniLogger.RriColumn, 0, 1000000, 0);
-        r.Int(k::kOffset, sys.MiniLogger.Offset, 0, 10000, 0);
+        r.Int(k::kRriColumn, sys.MiniLogger.RriColumn, 0, 1000000, defaults.MiniLogger.RriColumn);
+        r.Int(k::kOffset, sys.MiniLogger.Offset, 0, 10000, defaults.MiniLogger.Offset);
     }
     {
         SectionReader r(ini, k::kTextFormat, repaired);
@@ -177,7 +179,7 @@ std::vector<std::string> ReadSystemSettings(common::IniFile& ini, AnalysisSessio
     }
     {
         SectionReader r(ini, k::kZymedFormat, repaired);
-        r.Int(k::kEcgFormat, sys.Zymed.EcgFormat, 0, 1, 0);
+        r.Int(k::kEcgFormat, sys.Zymed.EcgFormat, 0, 1, defaults.Zymed.EcgFormat);
     }
     {
         SectionReader r(ini, k::kFinometerFormat, repaired);
@@ -228,7 +230,7 @@ std::vector<std::string> ReadSystemSettings(common::IniFile& ini, AnalysisSessio
         if (ini.HasKey(k::kAR, k::kResolution)) {
             const auto res = r.RealIf(k::kResolution);
             if (res && *res >= 0.0001 && *res <= 1.0) {
-                sys.ARPointsPerHz = static_cast<int>(common::Round(1.0 / *res));
+                sys.ARPointsPerHz = ARPointsPerHzOf(*res);
             } else {
                 sys.ARPointsPerHz = defaults.ARPointsPerHz;
                 r.Repair(k::kResolution, ARResolutionText(sys.ARPointsPerHz));
@@ -249,6 +251,10 @@ std::string RepairedKeysMessage(const std::vector<std::string>& keys) {
     }
     text += "); default values are used for them.";
     return text;
+}
+
+int ARPointsPerHzOf(double resolution) {
+    return static_cast<int>(std::clamp<std::int64_t>(common::Round(1.0 / resolution), 1, 10000));
 }
 
 void WriteColumnKeys(common::IniFile& ini, const char* section, const ColumnFormatSettings& f) {

@@ -90,6 +90,9 @@ void WriteSystemCommandSettings(common::IniFile& ini, const AnalysisSession& s);
 void WriteColumnKeys(common::IniFile& ini, const char* section, const ColumnFormatSettings& f);
 void WriteEctopicKeys(common::IniFile& ini, const char* section, const EctopicSettings& e);
 
+// `ARPointsPerHz` for an AR resolution in Hz: Round(1 / resolution), kept between 1 and 10000.
+int ARPointsPerHzOf(double resolution);
+
 // The AR resolution as written back: 1 / `ARPointsPerHz` in the shortest '.' text.
 std::string ARResolutionText(int pointsPerHz);
 

@@ -1,26 +1,24 @@
 #include "analysis/shell/ui/desktop_hooks.h"
 
 #include "analysis/shell/preference_keys.h"
+#include "analysis/shell/system_ini.h"
+#include "analysis/shell/ui/desktop_pages.h"
 #include "analysis/shell/ui/about_box.h"
 #include "analysis/shell/ui/main_form.h"
 #include "analysis/shell/ui/main_form_hooks.h"
 #include "analysis/shell/ui/preferences_dialog.h"
 #include "analysis/shell/ui/tachogram_chart.h"
 #include "common/ui/chart_editor_dialog.h"
-#include "common/numbers.h"
 #include "common/ui/colours.h"
 #include "common/ui/numeric_edit.h"
 
 #include <algorithm>
-#include <cstdint>
 
 namespace shell_ui {
 
 namespace pk = shell::pref;
 
 namespace {
-
-constexpr int kARSpectrumPage = 8;
 
 TMainForm* MainFormOf(QObject* object) {
     for (QObject* o = object; o; o = o->parent()) {
@@ -48,18 +46,17 @@ TDesktopForm& DesktopForm(TMainForm& form) {
 
 bool RunPreferences(TMainForm& form, int page) {
     TDesktopForm& dialog = DesktopForm(form);
-    if (page == 4) return dialog.ExecuteSystemPage(form.Session());
+    if (page == desktop::kSystemPage) return dialog.ExecuteSystemPage(form.Session());
     // The AR Spectrum page also shows the grid resolution of the AR spectra, 1 / ARPointsPerHz, and sets it on OK.
     shell::SystemSettings& sys = form.Session().system;
-    const bool arPage = page == kARSpectrumPage;
+    const bool arPage = page == desktop::kArPage;
     if (arPage) dialog.resEdit()->setValue(1.0 / std::max(1, sys.ARPointsPerHz));
     const bool accepted = dialog.ExecuteChartPage(
         page, form.Session().settings, [&form](const shell::PreferenceSet& p) { PreviewOnTachogram(form, p); },
         [&form] { form.Opcija(); });
     if (accepted && arPage) {
         const double resolution = dialog.resEdit()->value();
-        if (resolution > 0)
-            sys.ARPointsPerHz = static_cast<int>(std::clamp<std::int64_t>(common::Round(1.0 / resolution), 1, 10000));
+        if (resolution > 0) sys.ARPointsPerHz = shell::ARPointsPerHzOf(resolution);
     }
     return accepted;
 }

@@ -117,8 +117,6 @@ TScatForm::TScatForm(shell_ui::AnalysisHost& host, QWidget* parent)
     ScatSGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ScatSGrid->setFocusPolicy(Qt::NoFocus);
     ScatSGrid->setFont(QFont(QStringLiteral("Liberation Sans"), 9));
-    for (int c = 0; c < 3; ++c) ScatSGrid->setColumnWidth(c, c == 0 ? 90 : 80);
-    ScatSGrid->setFixedSize(90 + 80 + 80 + 2, 17 * 18 + 2);
     Content()->addWidget(chartPanel_, 1);
 
     auto* bottom = new QWidget(this);
@@ -186,25 +184,22 @@ void TScatForm::NafilajSerije() {
     common_ui::BusyCursor busy;
     const shell::AnalysisSession& s = Session();
     results_ = stats::PoincareOfPeriods(s);
-    for (int p = 1; p <= 2; ++p) {
-        const stats::PoincareResult& r = results_[p];
-        (p == 1 ? AwakeChart : SleepChart)
-            ->Fill(stats::ScatterPoints(stats::PeriodRR(s, p)),
-                   stats::ComputePoincareGeometry(r.Centroid, r.SD1, r.SD2));
-        const int d = s.system.DecimalsExtended;
-        const double values[] = {r.SD1, r.SD2, stats::Sd1Sd2Ratio(r), stats::Csi(r), stats::Cvi(r)};
-        for (int i = 0; i < 5; ++i)
-            valueLabels[p][static_cast<std::size_t>(i)]->setText(QString::fromStdString(stats::Fixed(values[i], d)));
-    }
     // The automatic scale spans the plotted pairs of both periods, in ms (the resampled curve can overshoot the
     // beats far at signal gaps).
     bool spanned = false;
     for (int p = 1; p <= 2; ++p) {
-        const auto span = stats::PointsSpan(stats::ScatterPoints(stats::PeriodRR(s, p)));
-        if (!span) continue;
-        scaleLo_ = spanned ? std::min(scaleLo_, span->min) : span->min;
-        scaleHi_ = spanned ? std::max(scaleHi_, span->max) : span->max;
-        spanned = true;
+        const stats::PoincareResult& r = results_[p];
+        const auto points = stats::ScatterPoints(stats::PeriodRR(s, p));
+        if (const auto span = stats::PointsSpan(points)) {
+            scaleLo_ = spanned ? std::min(scaleLo_, span->min) : span->min;
+            scaleHi_ = spanned ? std::max(scaleHi_, span->max) : span->max;
+            spanned = true;
+        }
+        (p == 1 ? AwakeChart : SleepChart)->Fill(points, stats::ComputePoincareGeometry(r.Centroid, r.SD1, r.SD2));
+        const int d = s.system.DecimalsExtended;
+        const double values[] = {r.SD1, r.SD2, stats::Sd1Sd2Ratio(r), stats::Csi(r), stats::Cvi(r)};
+        for (int i = 0; i < 5; ++i)
+            valueLabels[p][static_cast<std::size_t>(i)]->setText(QString::fromStdString(stats::Fixed(values[i], d)));
     }
     NarisiTabelo();
 }

@@ -271,17 +271,14 @@ void TSegStatForm::CheckSGAutoClick() {
 QCustomPlot* TSegStatForm::PictureChart() { return ChartEBars; }
 
 void TSegStatForm::ShowCursor(bool inside, double x, double y) {
-    if (inside) {
-        cross_->setHorizontal(Get(Session().settings.CommonSettings, segKey::CrossHairHorizontal));
-        cross_->showAt(x, y);
-    } else {
-        cross_->hide();
-    }
     if (!inside) {
+        cross_->hide();
         tempT->setText(QStringLiteral("0"));
         TempY->setText(QStringLiteral("0"));
         return;
     }
+    cross_->setHorizontal(Get(Session().settings.CommonSettings, segKey::CrossHairHorizontal));
+    cross_->showAt(x, y);
     const shell::AnalysisSession& s = Session();
     const shell::TimeAxis axis = Axis();
     tempT->setText(axis.hms ? QString::fromStdString(stats::TimeOfDayText(x, true))

@@ -138,10 +138,6 @@ TStatForm::TStatForm(shell_ui::AnalysisHost& host, QWidget* parent)
     info->setObjectName(QStringLiteral("Panel3"));
     auto* infoLayout = new QVBoxLayout(info);
     SSgrid1 = MakeGrid(info, QStringLiteral("SSgrid1"), 3, 3);
-    SSgrid1->setColumnWidth(0, 130);
-    SSgrid1->setColumnWidth(1, 221);
-    SSgrid1->setColumnWidth(2, 221);
-    SSgrid1->setFixedSize(130 + 221 + 221 + 4, 3 * 20 + 4);
     infoLayout->addWidget(SSgrid1);
     top->addWidget(info);
     top->addStretch(1);
@@ -155,11 +151,8 @@ TStatForm::TStatForm(shell_ui::AnalysisHost& host, QWidget* parent)
     stripLayout->setContentsMargins(8, 2, 8, 2);
     stripLayout->setSpacing(24);
     for (const char* text : {"RRI", "HR"}) {
-        auto* label = new QLabel(QString::fromLatin1(text), strip);
+        QLabel* label = Caption(strip, QString::fromLatin1(text), Qt::black, true);
         label->setObjectName(QStringLiteral("Label") + QString::fromLatin1(text));
-        QFont f(QStringLiteral("Liberation Sans"), 9);
-        f.setBold(true);
-        label->setFont(f);
         stripLayout->addWidget(label);
     }
     stripLayout->addStretch(1);
@@ -169,9 +162,6 @@ TStatForm::TStatForm(shell_ui::AnalysisHost& host, QWidget* parent)
     Content()->addLayout(stripRow);
 
     SSGrid2 = MakeGrid(this, QStringLiteral("SSGrid2"), 7, 22);
-    SSGrid2->setColumnWidth(0, 170);
-    for (int c = 1; c <= 6; ++c) SSGrid2->setColumnWidth(c, 118);
-    SSGrid2->setFixedSize(170 + 6 * 118 + 4, 22 * 20 + 4);
     auto* tableRow = new QHBoxLayout;
     tableRow->setContentsMargins(6, 6, 6, 6);
     tableRow->addWidget(SSGrid2, 0, Qt::AlignTop);
@@ -243,6 +233,7 @@ void TStatForm::FillGrids() {
             SetCell(SSgrid1, c, r, tables_.info[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)],
                     c == 0 ? Qt::AlignLeft | Qt::AlignVCenter : centre, back, c == 0);
         }
+    // The grids' usual column widths; a wider text widens its column.
     FitGridColumns(SSGrid2, {170, 118, 118, 118, 118, 118, 118}, 4);
     FitGridColumns(SSgrid1, {130, 221, 221}, 4);
 }
