@@ -255,6 +255,8 @@ private:
     void NarisiMarkerje();
     void SetRrValueAxis();
     QCPRange RrValueRange(bool& found) const;  // values of the RR series, the edited one included
+    // The RR axis over the values with a tenth of their span (at least 10 ms) above and below.
+    static void SetPaddedRrAxis(QCustomPlot* chart, const QCPRange& values);
 
     // ECG helpers
     void NarisiCrtice();

@@ -298,10 +298,7 @@ void TMainForm::DetectorLines(std::span<const prep::RrLine> lines) {
     if (s_.settings.AutoScale) {
         bool found = false;
         const QCPRange r = detectorLine_->getValueRange(found);
-        if (found) {
-            const double pad = std::max(10.0, (r.upper - r.lower) / 10.0);
-            detectorChart_->yAxis->setRange(r.lower - pad, r.upper + pad);
-        }
+        if (found) SetPaddedRrAxis(detectorChart_, r);
     }
 }
 
