@@ -244,7 +244,7 @@ private:
     void RedrawEcgMarker();
     void EnableRecordingCommands();
     void ResetRecordingView();
-    bool ShowStartState();  // after a run that shows nothing: the intro panels and the edition caption; false
+    void ShowStartState();  // after a run that shows nothing: the intro panels and the edition caption
     void LoadMarkers(const std::filesystem::path& file);
     void SetWindowCaption(const QString& prefix);
 
