@@ -13,8 +13,6 @@ namespace prep {
 Data2RRResult Data2RR(const std::filesystem::path& ecg_path, const std::filesystem::path& rr_path,
                       const Data2RROptions& options) {
     Data2RRResult result;
-    if (options.raw_header_fix) result.raw_header_removed = FixRawHeader(ecg_path);
-
     EcgWorkFileReader reader(ecg_path);
     const std::int64_t n = reader.Info().word_count;
     if (n < kDetectorBlock)
@@ -102,7 +100,6 @@ DetectionRunResult RR(const DetectionRunSettings& s) {
         o.input.raw_source = s.SourceKind == 0;
         o.input.raw_gain = s.FormatCode == kFormatBinary ? s.SystemEcgGain : 1.0;
         o.first_line = FirstLineText(s.start);
-        o.raw_header_fix = s.EcgHoldsSourceBytes;
         if (s.progress) o.progress = [&](double f) { s.progress("detect", f); };
         o.lines = s.lines;
         const Data2RRResult d = Data2RR(ecg, rr_path, o);
@@ -117,27 +114,24 @@ DetectionRunResult RR(const DetectionRunSettings& s) {
 DetectionRunResult RRDClick(const DetectionRunSettings& settings) {
     std::error_code ec;
     std::filesystem::remove(settings.ProgramDir / kUnfilteredWorkFileName, ec);  // a leftover of an interrupted run
-    // The headers go before the filter sees the samples, and only once.
-    DetectionRunSettings s = settings;
-    if (s.EcgHoldsSourceBytes) {
-        FixRawHeader(EcgPathOf(s));
-        s.EcgHoldsSourceBytes = false;
-    }
+    // The headers go before the filter sees the samples.
+    if (settings.EcgHoldsSourceBytes) FixRawHeader(EcgPathOf(settings));
     bool filtered = false;
-    if (s.EcgFilterActive) {
+    if (settings.EcgFilterActive) {
         // The filtered samples replace the work file atomically, so no unfiltered copy is needed. Without a
         // trailer the filter takes the same rate as the detection.
-        const std::filesystem::path ecg = EcgPathOf(s);
+        const std::filesystem::path ecg = EcgPathOf(settings);
         const EcgFileInfo info = InspectEcgWorkFile(ecg);
         const double rate =
-            RunSampleRatio(info.trailer_rate, s.FormatCode, s.SampleRatio, s.AdcSamplingRate) * kBaseRate;
+            RunSampleRatio(info.trailer_rate, settings.FormatCode, settings.SampleRatio, settings.AdcSamplingRate) *
+            kBaseRate;
         std::function<void(double)> progress;
-        if (s.progress) progress = [&](double f) { s.progress("filter", f); };
-        FilterWorkFile(FilterKind::BandPass, ecg, ecg, 0.0, s.ActiveDetectorParams.LowFreq,
-                       s.ActiveDetectorParams.HighFreq, rate, progress);
+        if (settings.progress) progress = [&](double f) { settings.progress("filter", f); };
+        FilterWorkFile(FilterKind::BandPass, ecg, ecg, 0.0, settings.ActiveDetectorParams.LowFreq,
+                       settings.ActiveDetectorParams.HighFreq, rate, progress);
         filtered = true;
     }
-    DetectionRunResult r = RR(s);
+    DetectionRunResult r = RR(settings);
     r.filtered = filtered;
     return r;
 }

@@ -32,10 +32,9 @@ enum class DetectionStatus {
 // work file; a file of fewer than 2048 words is refused with a message.
 struct Data2RROptions {
     TDetectorParams params;
-    DetectorInput input;                    // SampleRatio, raw-sample gain
-    std::optional<std::string> first_line;  // the date/time line, when one is to be written
-    bool raw_header_fix = false;            // the file holds a source's bytes unchanged: it may be a raw recording
-    std::function<void(double)> progress;   // 0..1 per chunk
+    DetectorInput input;                                 // SampleRatio, raw-sample gain
+    std::optional<std::string> first_line;               // the date/time line, when one is to be written
+    std::function<void(double)> progress;                // 0..1 per chunk
     std::function<void(std::span<const RrLine>)> lines;  // the lines of each chunk as they are written
 };
 struct Data2RRResult {
@@ -43,7 +42,6 @@ struct Data2RRResult {
     std::int64_t lines_written = 0;
     std::int64_t intervals_written = 0;  // lines with RR other than 0
     std::int64_t samples_analysed = 0;
-    bool raw_header_removed = false;
     DetectionStatus status = DetectionStatus::kNoBeatFound;
 };
 Data2RRResult Data2RR(const std::filesystem::path& ecg_path, const std::filesystem::path& rr_path,

@@ -95,7 +95,7 @@ RestoredWorkFiles RestoreRepositoryEntry(const RepositoryEntry& entry, const fs:
     r.ecg_work_file = work_dir / kEcgWorkFileName;
     r.marker_work_file = work_dir / kMarkerWorkFileName;
     std::error_code ec;
-    r.has_markers = Exists(entry.rpe) && fs::file_size(entry.rpe, ec) > 0 && !ec;
+    r.has_markers = fs::file_size(entry.rpe, ec) > 0 && !ec;
 
     // Copies first, beside the work files; the work files are replaced only when all copies are complete.
     const fs::path rr_tmp = work_dir / "Temp.tmp.restore";

@@ -244,7 +244,7 @@ private:
     void RedrawEcgMarker();
     void EnableRecordingCommands();
     void ResetRecordingView();
-    bool ShowStartState();  // after a run that shows nothing: the intro panels and the edition caption; false
+    void ShowStartState();  // after a run that shows nothing: the intro panels and the edition caption
     void LoadMarkers(const std::filesystem::path& file);
     void SetWindowCaption(const QString& prefix);
 
@@ -255,6 +255,8 @@ private:
     void NarisiMarkerje();
     void SetRrValueAxis();
     QCPRange RrValueRange(bool& found) const;  // values of the RR series, the edited one included
+    // The RR axis over the values with a tenth of their span (at least 10 ms) above and below.
+    static void SetPaddedRrAxis(QCustomPlot* chart, const QCPRange& values);
 
     // ECG helpers
     void NarisiCrtice();

@@ -256,10 +256,7 @@ void TMainForm::SetRrValueAxis() {
         } else if (c == rrChart_) {
             bool found = false;
             const QCPRange r = RrValueRange(found);
-            if (found) {
-                const double pad = std::max(10.0, (r.upper - r.lower) / 10.0);
-                c->yAxis->setRange(r.lower - pad, r.upper + pad);
-            }
+            if (found) SetPaddedRrAxis(c, r);
         }
     }
 }
@@ -272,10 +269,18 @@ QCPRange TMainForm::RrValueRange(bool& found) const {
         bool any = false;
         const QCPRange r = g->getValueRange(any);
         if (!any) continue;
-        range = found ? QCPRange(std::min(range.lower, r.lower), std::max(range.upper, r.upper)) : r;
+        if (found)
+            range.expand(r);
+        else
+            range = r;
         found = true;
     }
     return range;
+}
+
+void TMainForm::SetPaddedRrAxis(QCustomPlot* chart, const QCPRange& values) {
+    const double pad = std::max(10.0, values.size() / 10.0);
+    chart->yAxis->setRange(values.lower - pad, values.upper + pad);
 }
 
 }  // namespace prep_ui

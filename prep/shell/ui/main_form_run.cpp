@@ -87,14 +87,16 @@ bool TMainForm::RunDetection(const ConvertedEcg& ecg) {
         common_ui::ShowError(this,
                              QStringLiteral("File I/O error.\nThe work file %1 cannot be deleted: %2")
                                  .arg(QString::fromStdString(rrWork.string()), QString::fromStdString(ec.message())));
-        return ShowStartState();
+        ShowStartState();
+        return false;
     }
     if (!ecg.ecgWorkFile.empty() && !fs::equivalent(ecg.ecgWorkFile, ecgWork, ec)) {
         try {
             prep::CopyFileTXT(ecg.ecgWorkFile, ecgWork);
         } catch (const std::exception& e) {
             common_ui::ShowError(this, QString::fromUtf8(e.what()));
-            return ShowStartState();
+            ShowStartState();
+            return false;
         }
     }
     const fs::path markerWork = work / prep::kMarkerWorkFileName;
@@ -103,7 +105,8 @@ bool TMainForm::RunDetection(const ConvertedEcg& ecg) {
             prep::CopyFileTXT(ecg.markerFile, markerWork);
         } catch (const std::exception& e) {
             common_ui::ShowError(this, QString::fromUtf8(e.what()));
-            return ShowStartState();
+            ShowStartState();
+            return false;
         }
     } else if (ecg.markerFile.empty()) {
         fs::remove(markerWork, ec);
@@ -192,7 +195,7 @@ bool TMainForm::RunDetection(const ConvertedEcg& ecg) {
     return true;
 }
 
-bool TMainForm::ShowStartState() {
+void TMainForm::ShowStartState() {
     // Nothing of the last recording is shown any more: the window looks as it did at start, with its caption.
     layout_ = LayoutMode::Intro;
     detectorChart_->hide();
@@ -201,7 +204,6 @@ bool TMainForm::ShowStartState() {
     moduleHintPanel_->show();
     Velikost();
     setWindowTitle(QString::fromStdString(s_.edition.Caption()));
-    return false;
 }
 
 void TMainForm::ResetRecordingView() {
@@ -298,10 +300,7 @@ void TMainForm::DetectorLines(std::span<const prep::RrLine> lines) {
     if (s_.settings.AutoScale) {
         bool found = false;
         const QCPRange r = detectorLine_->getValueRange(found);
-        if (found) {
-            const double pad = std::max(10.0, (r.upper - r.lower) / 10.0);
-            detectorChart_->yAxis->setRange(r.lower - pad, r.upper + pad);
-        }
+        if (found) SetPaddedRrAxis(detectorChart_, r);
     }
 }
 
