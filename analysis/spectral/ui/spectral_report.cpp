@@ -26,33 +26,6 @@ double WidthPx(const common_ui::ReportFont& font, const QString& text) {
     return common_ui::TextWidthMm(font, text) / kPx;
 }
 
-// Spreads pieces of the given widths over [x0, x1] left to right: each piece keeps its width plus an equal share of
-// the room left, `gap` pixels apart. Returns the left edges and the widths; when the widths do not fit, `scale`
-// says by how much the fonts must shrink first (1 when they fit).
-struct Spread {
-    std::vector<double> lefts, widths;
-};
-Spread SpreadOver(const std::vector<double>& needed, double x0, double x1, double gap) {
-    double total = 0;
-    for (double w : needed) total += w;
-    const double room = x1 - x0 - gap * static_cast<double>(needed.size() - 1);
-    const double extra = std::max(0.0, room - total) / static_cast<double>(needed.size());
-    Spread s;
-    double x = x0;
-    for (double w : needed) {
-        s.lefts.push_back(x);
-        s.widths.push_back(w + extra);
-        x += w + extra + gap;
-    }
-    return s;
-}
-double ShrinkToFit(const std::vector<double>& needed, double x0, double x1, double gap) {
-    double total = 0;
-    for (double w : needed) total += w;
-    const double room = x1 - x0 - gap * static_cast<double>(needed.size() - 1);
-    return total > room ? room / total * 0.98 : 1.0;
-}
-
 }  // namespace
 
 SpectrumReportGeometry FftReportGeometry(common_ui::Paper paper) {
@@ -125,12 +98,13 @@ SpectrumReportLayout::SpectrumReportLayout(const SpectrumReportGeometry& g, cons
         if (atPlaces) {
             for (int i : shown) ratioLeftsUsed.push_back(ratioLefts[i] + x);
         } else if (!shown.empty()) {
-            const double scale = ShrinkToFit(ratioWidths, 150 + x, frameRight - 2, 8);
-            if (scale < 1) {
-                ratioFont.pixels *= scale;
-                for (double& w : ratioWidths) w *= scale;
+            common_ui::ColumnSpread spread = common_ui::SpreadColumns(ratioWidths, 150 + x, frameRight - 2, 8);
+            if (spread.scale < 1) {
+                ratioFont.pixels *= spread.scale;
+                for (double& w : ratioWidths) w *= spread.scale;
+                spread = common_ui::SpreadColumns(ratioWidths, 150 + x, frameRight - 2, 8);
             }
-            ratioLeftsUsed = SpreadOver(ratioWidths, 150 + x, frameRight - 2, 8).lefts;
+            ratioLeftsUsed = spread.lefts;
         }
         for (std::size_t k = 0; k < shown.size(); ++k)
             page.AddText(QString::fromLatin1(kRatioNames[p][shown[k]]),
@@ -157,14 +131,12 @@ SpectrumReportLayout::SpectrumReportLayout(const SpectrumReportGeometry& g, cons
             return w;
         };
         constexpr double kColumnGap = 14;
-        std::vector<double> widths = needed();
-        const double scale = ShrinkToFit(widths, frameLeft + 4, frameRight - 4, kColumnGap);
-        if (scale < 1) {
-            cellFont.pixels *= scale;
-            headFont.pixels *= scale;
-            widths = needed();
+        common_ui::ColumnSpread columns = common_ui::SpreadColumns(needed(), frameLeft + 4, frameRight - 4, kColumnGap);
+        if (columns.scale < 1) {
+            cellFont.pixels *= columns.scale;
+            headFont.pixels *= columns.scale;
+            columns = common_ui::SpreadColumns(needed(), frameLeft + 4, frameRight - 4, kColumnGap);
         }
-        const Spread columns = SpreadOver(widths, frameLeft + 4, frameRight - 4, kColumnGap);
         for (int i = 0; i < 5; ++i) {
             const auto c = static_cast<std::size_t>(i + 1);
             page.AddText(QString::fromLatin1(kHeaderNames[p][i]), Px(columns.lefts[c], box + 3, columns.widths[c], 15),

@@ -65,23 +65,18 @@ void FitColumns(std::vector<Column>& columns, double x0, double x1, ReportFont& 
     bool fits = true;
     for (std::size_t i = 0; i < columns.size() && fits; ++i) fits = needed(columns[i]) <= columns[i].width;
     if (fits) return;
-    const double room = x1 - x0 - kGap * static_cast<double>(columns.size() - 1);
     std::vector<double> widths;
-    double total = 0;
-    for (const Column& c : columns) total += widths.emplace_back(needed(c));
-    if (total > room) {
-        const double scale = room / total * 0.98;
-        font.pixels *= scale;
-        titleFont.pixels *= scale;
-        total = 0;
-        for (std::size_t i = 0; i < columns.size(); ++i) total += (widths[i] = needed(columns[i]));
+    for (const Column& c : columns) widths.push_back(needed(c));
+    common_ui::ColumnSpread spread = common_ui::SpreadColumns(widths, x0, x1, kGap);
+    if (spread.scale < 1) {
+        font.pixels *= spread.scale;
+        titleFont.pixels *= spread.scale;
+        for (std::size_t i = 0; i < columns.size(); ++i) widths[i] = needed(columns[i]);
+        spread = common_ui::SpreadColumns(widths, x0, x1, kGap);
     }
-    const double extra = (room - total) / static_cast<double>(columns.size());
-    double x = x0;
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        columns[i].left = x;
-        columns[i].width = widths[i] + extra;
-        x += columns[i].width + kGap;
+        columns[i].left = spread.lefts[i];
+        columns[i].width = spread.widths[i];
     }
 }
 
