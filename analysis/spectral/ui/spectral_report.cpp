@@ -5,6 +5,7 @@
 #include <qcustomplot.h>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace spectral_ui {
@@ -120,7 +121,11 @@ SpectrumReportLayout::SpectrumReportLayout(const SpectrumReportGeometry& g, cons
                          });
 
         // Columns: the band names, then one column per title; each as wide as its widest text, right-aligned.
-        const auto& rows = f.bandRows[static_cast<std::size_t>(p)];
+        std::vector<std::array<QString, 6>> rows;
+        for (const spectral::GridRow& row : f.bandRows[static_cast<std::size_t>(p)]) {
+            auto& cells = rows.emplace_back();
+            for (std::size_t c = 0; c < cells.size(); ++c) cells[c] = QString::fromStdString(row[c]);
+        }
         common_ui::ReportFont cellFont{QStringLiteral("Liberation Mono"), 11, false, false, false};
         common_ui::ReportFont headFont = Sans(11, true);
         const auto needed = [&] {
