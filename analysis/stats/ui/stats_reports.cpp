@@ -80,19 +80,20 @@ void FitColumns(std::vector<Column>& columns, double x0, double x1, ReportFont& 
     }
 }
 
-// A table whose first column holds the row captions (memo QRMemo1) and whose other columns (memos QRMemo2...) stand
-// under the titles named in titleNames, all right-aligned.
+// A table whose first column holds the row captions (memo QRMemo1, aligned by `captionAlign`) and whose other
+// columns (memos QRMemo2...) stand right-aligned under the titles named in titleNames, `titleHeight` pixels high.
 void TitledTable(ReportPage& page, const std::vector<Column>& columns, const char* const* titleNames, double titleTop,
-                 double memoTop, double step, const ReportFont& font, const ReportFont& titleFont) {
+                 double memoTop, double step, const ReportFont& font, const ReportFont& titleFont,
+                 Qt::Alignment captionAlign = Qt::AlignRight, double titleHeight = 11) {
     for (std::size_t c = 1; c < columns.size(); ++c) {
         const Column& col = columns[c];
-        page.AddText(QString::fromLatin1(titleNames[c - 1]), Line(col.left, titleTop, col.width, 11), col.title,
-                     titleFont, Qt::AlignRight);
+        page.AddText(QString::fromLatin1(titleNames[c - 1]), Line(col.left, titleTop, col.width, titleHeight),
+                     col.title, titleFont, Qt::AlignRight);
         Memo(page, QStringLiteral("QRMemo%1").arg(c + 1), col.left, memoTop, col.width, col.texts, font, Qt::AlignRight,
              step);
     }
     Memo(page, QStringLiteral("QRMemo1"), columns[0].left, memoTop, columns[0].width, columns[0].texts, font,
-         Qt::AlignRight, step);
+         captionAlign, step);
 }
 
 void Frame(ReportPage& page, const QString& name, const QRectF& mm, double penPx = 1) {
@@ -223,15 +224,8 @@ common_ui::ReportDocument HistogramReport(Paper paper, const ReportHead& head, c
         columns.push_back({Q(shell::StatColumnTitles[static_cast<std::size_t>(c)]), Texts(table.columns[c]),
                            left + (96 + 90 * (c - 1)) * kPx, 90 * kPx - 1.5});
     FitColumns(columns, left + 4 * kPx, left + 637 * kPx, font, titleFont);
-    for (int c = 1; c <= 6; ++c) {
-        const Column& col = columns[static_cast<std::size_t>(c)];
-        page.AddText(QString::fromLatin1(titleNames[c - 1]), Line(col.left, head0 + 8 * kPx, col.width, font.pixels),
-                     col.title, titleFont, Qt::AlignRight);
-        Memo(page, QStringLiteral("QRMemo%1").arg(c + 1), col.left, head0 + 32 * kPx, col.width, col.texts, font,
-             Qt::AlignRight, step);
-    }
-    Memo(page, QStringLiteral("QRMemo1"), columns[0].left, head0 + 32 * kPx, columns[0].width, columns[0].texts, font,
-         Qt::AlignLeft, step);
+    TitledTable(page, columns, titleNames, head0 + 8 * kPx, head0 + 32 * kPx, step, font, titleFont, Qt::AlignLeft,
+                font.pixels);
     Foot(page, head, a4 ? 1035 * kPx : 971 * kPx, a4 ? 1050 * kPx : 986 * kPx, a4 ? 191.3 : 193.1);
     return Document(QStringLiteral("Histogram"), std::move(page));
 }
