@@ -24,6 +24,21 @@ std::string RangeText(const BandTable& t, int b, const char* joint) {
            FixedOrDash(t.BandMax[static_cast<std::size_t>(b)], 3);
 }
 
+// A band's row: its name, min `joint` max, peak and power with three decimals, n.u. with three and per cent with
+// two.
+GridRow BandRow(const BandTable& table, int b, const PeriodBands& period, const char* joint) {
+    const BandResult& r = (*period.bands)[static_cast<std::size_t>(b)];
+    return {
+        BandNames[static_cast<std::size_t>(b)], RangeText(table, b, joint),
+        FixedOrDash(r.peakFrequency, 3),        FixedOrDash(r.BandArea, 3),
+        FixedOrDash(r.BandAreaNU, 3),           FixedOrDash(PercentOfTotal(r.BandArea, period.totals.TotalArea), 2)};
+}
+
+// The total row: `name`, then the total power, the total n.u. and "100" under their columns.
+GridRow TotalRow(const std::string& name, const BandTotals& totals) {
+    return {name, "", "", FixedOrDash(totals.TotalArea, 3), FixedOrDash(totals.TotalAreaNU, 3), "100"};
+}
+
 }  // namespace
 
 std::vector<GridRow> BandGridRows(const BandTable& table, const PeriodBands* period, const std::string& powerHeader) {
@@ -32,39 +47,19 @@ std::vector<GridRow> BandGridRows(const BandTable& table, const PeriodBands* per
     const bool values = period && period->bands && period->totals.TotalArea != 0;
     for (int b = 0; b < kBandCount; ++b) {
         if (!table.BandEnabled[static_cast<std::size_t>(b)]) continue;
-        GridRow row{BandNames[static_cast<std::size_t>(b)], "", "", "", "", ""};
-        if (values) {
-            const BandResult& r = (*period->bands)[static_cast<std::size_t>(b)];
-            row[1] = RangeText(table, b, "-");
-            row[2] = FixedOrDash(r.peakFrequency, 3);
-            row[3] = FixedOrDash(r.BandArea, 3);
-            row[4] = FixedOrDash(r.BandAreaNU, 3);
-            row[5] = FixedOrDash(PercentOfTotal(r.BandArea, period->totals.TotalArea), 2);
-        }
-        rows.push_back(row);
+        rows.push_back(values ? BandRow(table, b, *period, "-")
+                              : GridRow{BandNames[static_cast<std::size_t>(b)], "", "", "", "", ""});
     }
-    GridRow total{"Total", "", "", "", "", ""};
-    if (values) {
-        total[3] = FixedOrDash(period->totals.TotalArea, 3);
-        total[4] = FixedOrDash(period->totals.TotalAreaNU, 3);
-        total[5] = "100";
-    }
-    rows.push_back(total);
+    rows.push_back(values ? TotalRow("Total", period->totals) : GridRow{"Total", "", "", "", "", ""});
     return rows;
 }
 
 std::vector<GridRow> ReportBandRows(const BandTable& table, const PeriodBands& period) {
     std::vector<GridRow> rows;
     if (!period.bands) return rows;
-    for (int b = 0; b < kBandCount; ++b) {
-        if (!table.BandEnabled[static_cast<std::size_t>(b)]) continue;
-        const BandResult& r = (*period.bands)[static_cast<std::size_t>(b)];
-        rows.push_back({BandNames[static_cast<std::size_t>(b)], RangeText(table, b, " - "),
-                        FixedOrDash(r.peakFrequency, 3), FixedOrDash(r.BandArea, 3), FixedOrDash(r.BandAreaNU, 3),
-                        FixedOrDash(PercentOfTotal(r.BandArea, period.totals.TotalArea), 2)});
-    }
-    rows.push_back(
-        {"", "", "", FixedOrDash(period.totals.TotalArea, 3), FixedOrDash(period.totals.TotalAreaNU, 3), "100"});
+    for (int b = 0; b < kBandCount; ++b)
+        if (table.BandEnabled[static_cast<std::size_t>(b)]) rows.push_back(BandRow(table, b, period, " - "));
+    rows.push_back(TotalRow("", period.totals));
     return rows;
 }
 

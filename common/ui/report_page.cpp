@@ -32,6 +32,22 @@ double TextWidthMm(const ReportFont& font, const QString& text) {
     return metrics.horizontalAdvance(text) / kScale * 25.4 / kLayoutDpi;
 }
 
+ColumnSpread SpreadColumns(const std::vector<double>& needed, double x0, double x1, double gap) {
+    double total = 0;
+    for (double w : needed) total += w;
+    const double room = x1 - x0 - gap * static_cast<double>(needed.size() - 1);
+    ColumnSpread s;
+    if (total > room) s.scale = room / total * 0.98;
+    const double extra = std::max(0.0, room - total) / static_cast<double>(needed.size());
+    double x = x0;
+    for (double w : needed) {
+        s.lefts.push_back(x);
+        s.widths.push_back(w + extra);
+        x += w + extra + gap;
+    }
+    return s;
+}
+
 QFont ReportFont::ToQFont() const {
     QFont f(family);
     f.setPixelSize(std::max(1, static_cast<int>(pixels + 0.5)));

@@ -47,6 +47,15 @@ struct ReportFont {
 // The width of `text` in `font` on the page, in millimetres (the advance of the unhinted font the page draws).
 double TextWidthMm(const ReportFont& font, const QString& text);
 
+// Columns of a report table set side by side over [x0, x1], `gap` apart: each is as wide as its widest text
+// (`needed`) plus an equal share of the room left. When the needed widths do not fit, `scale` (< 1) says by how much
+// the fonts must shrink first; the caller shrinks them, measures again and spreads once more. Any unit will do.
+struct ColumnSpread {
+    double scale = 1;
+    std::vector<double> lefts, widths;
+};
+ColumnSpread SpreadColumns(const std::vector<double>& needed, double x0, double x1, double gap);
+
 // Sets every text font of a chart (tick labels, axis titles, legend, title elements) to pixel sizes in the given
 // family, so that the chart prints at the intended size whatever the device resolution.
 void SetChartPrintFonts(QCustomPlot& chart, const QString& family, double tickPixels, double labelPixels);

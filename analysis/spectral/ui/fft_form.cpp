@@ -421,10 +421,7 @@ SpectrumReportFields TFFTAnForm::ReportFields() const {
         for (int i = 0; i < 5; ++i)
             f.ratios[static_cast<std::size_t>(p - 1)][static_cast<std::size_t>(i)] =
                 QString::fromStdString(texts[static_cast<std::size_t>(i)]);
-        for (const spectral::GridRow& row : spectral::ReportBandRows(bands, {&r.bands, r.totals})) {
-            auto& cells = f.bandRows[static_cast<std::size_t>(p - 1)].emplace_back();
-            for (std::size_t c = 0; c < cells.size(); ++c) cells[c] = QString::fromStdString(row[c]);
-        }
+        f.bandRows[static_cast<std::size_t>(p - 1)] = spectral::ReportBandRows(bands, {&r.bands, r.totals});
     }
     return f;
 }

@@ -5,6 +5,7 @@
 #include <qcustomplot.h>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace spectral_ui {
@@ -24,33 +25,6 @@ common_ui::ReportFont Sans(double px, bool bold = false, bool underline = false,
 // Width of a text on the page in layout pixels.
 double WidthPx(const common_ui::ReportFont& font, const QString& text) {
     return common_ui::TextWidthMm(font, text) / kPx;
-}
-
-// Spreads pieces of the given widths over [x0, x1] left to right: each piece keeps its width plus an equal share of
-// the room left, `gap` pixels apart. Returns the left edges and the widths; when the widths do not fit, `scale`
-// says by how much the fonts must shrink first (1 when they fit).
-struct Spread {
-    std::vector<double> lefts, widths;
-};
-Spread SpreadOver(const std::vector<double>& needed, double x0, double x1, double gap) {
-    double total = 0;
-    for (double w : needed) total += w;
-    const double room = x1 - x0 - gap * static_cast<double>(needed.size() - 1);
-    const double extra = std::max(0.0, room - total) / static_cast<double>(needed.size());
-    Spread s;
-    double x = x0;
-    for (double w : needed) {
-        s.lefts.push_back(x);
-        s.widths.push_back(w + extra);
-        x += w + extra + gap;
-    }
-    return s;
-}
-double ShrinkToFit(const std::vector<double>& needed, double x0, double x1, double gap) {
-    double total = 0;
-    for (double w : needed) total += w;
-    const double room = x1 - x0 - gap * static_cast<double>(needed.size() - 1);
-    return total > room ? room / total * 0.98 : 1.0;
 }
 
 }  // namespace
@@ -125,12 +99,13 @@ SpectrumReportLayout::SpectrumReportLayout(const SpectrumReportGeometry& g, cons
         if (atPlaces) {
             for (int i : shown) ratioLeftsUsed.push_back(ratioLefts[i] + x);
         } else if (!shown.empty()) {
-            const double scale = ShrinkToFit(ratioWidths, 150 + x, frameRight - 2, 8);
-            if (scale < 1) {
-                ratioFont.pixels *= scale;
-                for (double& w : ratioWidths) w *= scale;
+            common_ui::ColumnSpread spread = common_ui::SpreadColumns(ratioWidths, 150 + x, frameRight - 2, 8);
+            if (spread.scale < 1) {
+                ratioFont.pixels *= spread.scale;
+                for (double& w : ratioWidths) w *= spread.scale;
+                spread = common_ui::SpreadColumns(ratioWidths, 150 + x, frameRight - 2, 8);
             }
-            ratioLeftsUsed = SpreadOver(ratioWidths, 150 + x, frameRight - 2, 8).lefts;
+            ratioLeftsUsed = spread.lefts;
         }
         for (std::size_t k = 0; k < shown.size(); ++k)
             page.AddText(QString::fromLatin1(kRatioNames[p][shown[k]]),
@@ -146,7 +121,11 @@ SpectrumReportLayout::SpectrumReportLayout(const SpectrumReportGeometry& g, cons
                          });
 
         // Columns: the band names, then one column per title; each as wide as its widest text, right-aligned.
-        const auto& rows = f.bandRows[static_cast<std::size_t>(p)];
+        std::vector<std::array<QString, 6>> rows;
+        for (const spectral::GridRow& row : f.bandRows[static_cast<std::size_t>(p)]) {
+            auto& cells = rows.emplace_back();
+            for (std::size_t c = 0; c < cells.size(); ++c) cells[c] = QString::fromStdString(row[c]);
+        }
         common_ui::ReportFont cellFont{QStringLiteral("Liberation Mono"), 11, false, false, false};
         common_ui::ReportFont headFont = Sans(11, true);
         const auto needed = [&] {
@@ -157,14 +136,12 @@ SpectrumReportLayout::SpectrumReportLayout(const SpectrumReportGeometry& g, cons
             return w;
         };
         constexpr double kColumnGap = 14;
-        std::vector<double> widths = needed();
-        const double scale = ShrinkToFit(widths, frameLeft + 4, frameRight - 4, kColumnGap);
-        if (scale < 1) {
-            cellFont.pixels *= scale;
-            headFont.pixels *= scale;
-            widths = needed();
+        common_ui::ColumnSpread columns = common_ui::SpreadColumns(needed(), frameLeft + 4, frameRight - 4, kColumnGap);
+        if (columns.scale < 1) {
+            cellFont.pixels *= columns.scale;
+            headFont.pixels *= columns.scale;
+            columns = common_ui::SpreadColumns(needed(), frameLeft + 4, frameRight - 4, kColumnGap);
         }
-        const Spread columns = SpreadOver(widths, frameLeft + 4, frameRight - 4, kColumnGap);
         for (int i = 0; i < 5; ++i) {
             const auto c = static_cast<std::size_t>(i + 1);
             page.AddText(QString::fromLatin1(kHeaderNames[p][i]), Px(columns.lefts[c], box + 3, columns.widths[c], 15),

@@ -3,6 +3,7 @@
 // TARAnQRLForm): the logo strip and program line, the title and the file name, the AWAKE and SLEEP spectrum
 // charts, and under each the ratio labels and the band table with its column header.
 
+#include "analysis/spectral/band_texts.h"
 #include "common/ui/report_page.h"
 
 #include <QString>
@@ -23,7 +24,7 @@ struct SpectrumReportFields {
     std::array<QString, 2> periodNames{};            // "AWAKE", "SLEEP"
     std::array<std::array<QString, 5>, 2> ratios{};  // LF/HF, LF/(LF+HF), HF/(LF+HF) (empty: hidden), CCV LF, HF
     // The band tables (QRMemo1, QRMemo2): per row the band name and the cells under the five column titles.
-    std::array<std::vector<std::array<QString, 6>>, 2> bandRows{};
+    std::array<std::vector<spectral::GridRow>, 2> bandRows{};
     QString powerHeader = QStringLiteral("Power (ms x ms)");
     QString nuHeader = QStringLiteral("Power (n.u.)");
     QString printed;  // date and time of printing

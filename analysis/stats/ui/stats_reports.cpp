@@ -65,39 +65,35 @@ void FitColumns(std::vector<Column>& columns, double x0, double x1, ReportFont& 
     bool fits = true;
     for (std::size_t i = 0; i < columns.size() && fits; ++i) fits = needed(columns[i]) <= columns[i].width;
     if (fits) return;
-    const double room = x1 - x0 - kGap * static_cast<double>(columns.size() - 1);
     std::vector<double> widths;
-    double total = 0;
-    for (const Column& c : columns) total += widths.emplace_back(needed(c));
-    if (total > room) {
-        const double scale = room / total * 0.98;
-        font.pixels *= scale;
-        titleFont.pixels *= scale;
-        total = 0;
-        for (std::size_t i = 0; i < columns.size(); ++i) total += (widths[i] = needed(columns[i]));
+    for (const Column& c : columns) widths.push_back(needed(c));
+    common_ui::ColumnSpread spread = common_ui::SpreadColumns(widths, x0, x1, kGap);
+    if (spread.scale < 1) {
+        font.pixels *= spread.scale;
+        titleFont.pixels *= spread.scale;
+        for (std::size_t i = 0; i < columns.size(); ++i) widths[i] = needed(columns[i]);
+        spread = common_ui::SpreadColumns(widths, x0, x1, kGap);
     }
-    const double extra = (room - total) / static_cast<double>(columns.size());
-    double x = x0;
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        columns[i].left = x;
-        columns[i].width = widths[i] + extra;
-        x += columns[i].width + kGap;
+        columns[i].left = spread.lefts[i];
+        columns[i].width = spread.widths[i];
     }
 }
 
-// A table whose first column holds the row captions (memo QRMemo1) and whose other columns (memos QRMemo2...) stand
-// under the titles named in titleNames, all right-aligned.
+// A table whose first column holds the row captions (memo QRMemo1, aligned by `captionAlign`) and whose other
+// columns (memos QRMemo2...) stand right-aligned under the titles named in titleNames, `titleHeight` pixels high.
 void TitledTable(ReportPage& page, const std::vector<Column>& columns, const char* const* titleNames, double titleTop,
-                 double memoTop, double step, const ReportFont& font, const ReportFont& titleFont) {
+                 double memoTop, double step, const ReportFont& font, const ReportFont& titleFont,
+                 Qt::Alignment captionAlign = Qt::AlignRight, double titleHeight = 11) {
     for (std::size_t c = 1; c < columns.size(); ++c) {
         const Column& col = columns[c];
-        page.AddText(QString::fromLatin1(titleNames[c - 1]), Line(col.left, titleTop, col.width, 11), col.title,
-                     titleFont, Qt::AlignRight);
+        page.AddText(QString::fromLatin1(titleNames[c - 1]), Line(col.left, titleTop, col.width, titleHeight),
+                     col.title, titleFont, Qt::AlignRight);
         Memo(page, QStringLiteral("QRMemo%1").arg(c + 1), col.left, memoTop, col.width, col.texts, font, Qt::AlignRight,
              step);
     }
     Memo(page, QStringLiteral("QRMemo1"), columns[0].left, memoTop, columns[0].width, columns[0].texts, font,
-         Qt::AlignRight, step);
+         captionAlign, step);
 }
 
 void Frame(ReportPage& page, const QString& name, const QRectF& mm, double penPx = 1) {
@@ -228,15 +224,8 @@ common_ui::ReportDocument HistogramReport(Paper paper, const ReportHead& head, c
         columns.push_back({Q(shell::StatColumnTitles[static_cast<std::size_t>(c)]), Texts(table.columns[c]),
                            left + (96 + 90 * (c - 1)) * kPx, 90 * kPx - 1.5});
     FitColumns(columns, left + 4 * kPx, left + 637 * kPx, font, titleFont);
-    for (int c = 1; c <= 6; ++c) {
-        const Column& col = columns[static_cast<std::size_t>(c)];
-        page.AddText(QString::fromLatin1(titleNames[c - 1]), Line(col.left, head0 + 8 * kPx, col.width, font.pixels),
-                     col.title, titleFont, Qt::AlignRight);
-        Memo(page, QStringLiteral("QRMemo%1").arg(c + 1), col.left, head0 + 32 * kPx, col.width, col.texts, font,
-             Qt::AlignRight, step);
-    }
-    Memo(page, QStringLiteral("QRMemo1"), columns[0].left, head0 + 32 * kPx, columns[0].width, columns[0].texts, font,
-         Qt::AlignLeft, step);
+    TitledTable(page, columns, titleNames, head0 + 8 * kPx, head0 + 32 * kPx, step, font, titleFont, Qt::AlignLeft,
+                font.pixels);
     Foot(page, head, a4 ? 1035 * kPx : 971 * kPx, a4 ? 1050 * kPx : 986 * kPx, a4 ? 191.3 : 193.1);
     return Document(QStringLiteral("Histogram"), std::move(page));
 }
