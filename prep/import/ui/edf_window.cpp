@@ -473,8 +473,6 @@ void TEDFFileForm::ButtonFIClick() {
 
 // ---- the handler
 
-namespace {}  // namespace
-
 bool RunEdfImport(prep_ui::TMainForm& form, importer::TImportSettings& rec, const importer::FormatInfo& format,
                   const fs::path& file) {
     prep::PrepSession& session = form.Session();

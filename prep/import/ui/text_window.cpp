@@ -153,7 +153,6 @@ bool RunTextImport(importer::ImportUi& ui, prep_ui::TMainForm& form, const impor
         // The second window on the chosen column.
         c.caption = caption;
         c.rateField = true;
-        c.offsetField = c.channelSpin = false;
         c.offsetIsFirstSample = false;  // the reader starts after the header lines
         c.open = [file, l = *layout](const importer::TImportSettings& s) {
             return importer::OpenTextRecording(file, s.Offset, l, s.SamplingRate);
