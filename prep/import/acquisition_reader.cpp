@@ -93,7 +93,6 @@ int WorkFileRateOf(double rate) {
 }
 
 void CheckFirstSample(const AcquisitionReader& reader, int channel, std::int64_t firstSample) {
-    CheckChannel(reader, channel);
     const std::int64_t total = reader.Channels()[static_cast<std::size_t>(channel)].sampleCount;
     if (firstSample < 0)
         throw ImportError(DiagnosticKind::kBadValue,

@@ -96,6 +96,7 @@ int RoundRate(double rate);
 int WorkFileRateOf(double rate);
 
 // Refuses (kBadValue) an offset of `firstSample` samples that leaves none of the channel's samples to convert.
+// `channel` has passed CheckChannel.
 void CheckFirstSample(const AcquisitionReader& reader, int channel, std::int64_t firstSample);
 
 // A conversion that yields fewer samples than this has nothing worth detecting in it.

@@ -37,10 +37,6 @@ std::vector<double> SlidingMax(const std::vector<double>& v, std::int64_t half) 
     return out;
 }
 
-}  // namespace
-
-namespace {
-
 void CheckRate(int rate, bool wholeBlocks) {
     if (rate < kEnvelopeRate || rate > 1'000'000 || (wholeBlocks && rate % kEnvelopeRate != 0))
         throw ImportError(DiagnosticKind::kBadRate,
@@ -107,10 +103,6 @@ HeartSoundEnvelopes EnvelopesOfSamples(std::span<const std::int16_t> samples, in
     HeartSoundEnveloper e(rate);
     e.Append(samples);
     return e.Envelopes();
-}
-
-std::vector<double> EnvelopeOfSamples(std::span<const std::int16_t> samples, int rate) {
-    return EnvelopesOfSamples(samples, rate).peak;
 }
 
 std::vector<prep::RrLine> HeartSoundBeats(std::span<const std::int16_t> samples, int rate, const HeartSoundOptions& o) {

@@ -83,8 +83,6 @@ private:
 };
 
 HeartSoundEnvelopes EnvelopesOfSamples(std::span<const std::int16_t> samples, int rate);
-// The peak envelope alone.
-std::vector<double> EnvelopeOfSamples(std::span<const std::int16_t> samples, int rate);
 
 // The envelope smoothed with the triangular window of `smooth` samples (0 counts as 10): weights 1, 2, ..., peak,
 // ..., 2, 1, normalised to sum 1.

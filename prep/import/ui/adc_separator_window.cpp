@@ -28,7 +28,6 @@
 #include "prep/import/import_run.h"
 #include "prep/import/ui/import_controls.h"
 #include "prep/import/ui/import_dispatcher.h"
-#include "prep/shell/rr_work_file.h"
 #include "prep/shell/ui/main_form.h"
 #include "prep/import/ui/qt_text.h"
 
@@ -305,8 +304,7 @@ bool RunAdcSeparator(ImportDispatcher& dispatcher, prep_ui::TMainForm& form, con
     st.EcgDir = ecgDir;
     form.Settings().WriteAdcSeparatorChoices();
 
-    const importer::ImportTargets targets{session.paths.EcgWorkFilePath,
-                                          session.paths.WorkDir / prep::kMarkerWorkFileName};
+    const importer::ImportTargets targets = ImportTargetsOf(session);
     // The split keeps the window responsive: a close of the main window waits until the detection run has ended.
     const prep_ui::TMainForm::CloseHold hold(form);
     QProgressBar* bar = dialog->Progress();

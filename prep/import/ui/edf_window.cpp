@@ -29,7 +29,6 @@
 #include "common/ui/prompt.h"
 #include "prep/import/ui/import_controls.h"
 #include "prep/shell/butterworth_filter.h"
-#include "prep/shell/rr_work_file.h"
 #include "prep/shell/ui/main_form.h"
 #include "prep/import/ui/qt_text.h"
 
@@ -473,8 +472,6 @@ void TEDFFileForm::ButtonFIClick() {
 
 // ---- the handler
 
-namespace {}  // namespace
-
 bool RunEdfImport(prep_ui::TMainForm& form, importer::TImportSettings& rec, const importer::FormatInfo& format,
                   const fs::path& file) {
     prep::PrepSession& session = form.Session();
@@ -485,8 +482,7 @@ bool RunEdfImport(prep_ui::TMainForm& form, importer::TImportSettings& rec, cons
     const prep::SettingsBinding::EdfOptions stored = settings.ReadEdfOptions(section);
     choices.Offset = stored.offset;
     choices.LittleEndian = stored.littleEndian;
-    const importer::ImportTargets targets{session.paths.EcgWorkFilePath,
-                                          session.paths.WorkDir / prep::kMarkerWorkFileName};
+    const importer::ImportTargets targets = ImportTargetsOf(session);
     TEDFFileForm dialog(file, choices, targets, session.settings.detector.ActiveDetectorParams.LowFreq,
                         session.settings.detector.ActiveDetectorParams.HighFreq, &form);
     dialog.setWindowTitle(QStringLiteral("European Data Format - ") + Q(file.filename().string()));

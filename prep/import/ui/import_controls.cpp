@@ -14,6 +14,8 @@
 #include <exception>
 
 #include "common/ui/prompt.h"
+#include "prep/shell/rr_work_file.h"
+#include "prep/shell/session.h"
 #include "prep/shell/ui/main_form.h"
 
 namespace prep_import_ui {
@@ -128,6 +130,10 @@ bool DeleteSourceAfterImport(QWidget* parent, importer::DeleteSourceChoice choic
         common_ui::ShowError(parent, QString::fromUtf8(e.what()));
     }
     return false;
+}
+
+importer::ImportTargets ImportTargetsOf(const prep::PrepSession& session) {
+    return {session.paths.EcgWorkFilePath, session.paths.WorkDir / prep::kMarkerWorkFileName};
 }
 
 prep_ui::ConvertedEcg ImportedEcg(const std::filesystem::path& ecgWorkFile, int rate,

@@ -19,6 +19,10 @@ class QProgressBar;
 class QPushButton;
 class QWidget;
 
+namespace prep {
+struct PrepSession;
+}
+
 namespace prep_ui {
 struct ConvertedEcg;
 }
@@ -62,6 +66,9 @@ std::optional<importer::ConversionResult> RunConversionWithProgress(
 // to delete NAME?" for "Ask me!". A failure is shown to the user. Returns whether the source was deleted.
 bool DeleteSourceAfterImport(QWidget* parent, importer::DeleteSourceChoice choice, const std::filesystem::path& source,
                              const importer::ImportTargets& targets, std::int64_t samples);
+
+// The ECG and marker work files an import into `session` writes.
+importer::ImportTargets ImportTargetsOf(const prep::PrepSession& session);
 
 // The converted recording an import hands to the detection run: its ECG work file at `rate`, the source file
 // that names the results, the format and the import's filter choice. Source kind 7 is an imported recording.

@@ -64,7 +64,7 @@ ImportFrameDialog::ImportFrameDialog(FrameConfig config, importer::TImportSettin
     if (c_.offsetField) {
         offsetEdit_ = MakeEdit(this, "PBNumEdit1", 0, 0, 100000000, QStringLiteral("OFFSET"));
         offsetEdit_->setValue(static_cast<double>(s_.Offset));
-        addRow(c_.offsetLabel, offsetEdit_);
+        addRow(QStringLiteral("Offset (sampl.):"), offsetEdit_);
         connect(offsetEdit_, &QLineEdit::editingFinished, this, [this] { Reload(); });
     }
     if (c_.channelSpin) {

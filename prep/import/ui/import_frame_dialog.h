@@ -33,11 +33,10 @@ class NumericEdit;
 namespace prep_import_ui {
 
 struct FrameConfig {
-    QString caption;               // "One Channel Binary Format - <file>"
-    std::filesystem::path source;  // the file chosen
-    bool rateField = false;        // "Smpl. rate (Hz):" (files without a rate)
-    bool offsetField = false;      // "Offset (sampl.):"
-    QString offsetLabel = QStringLiteral("Offset (sampl.):");
+    QString caption;                        // "One Channel Binary Format - <file>"
+    std::filesystem::path source;           // the file chosen
+    bool rateField = false;                 // "Smpl. rate (Hz):" (files without a rate)
+    bool offsetField = false;               // "Offset (sampl.):"
     bool offsetIsFirstSample = true;        // the offset skips samples of the stream (else the reader lays it out)
     bool channelSpin = false;               // "ECG is recorded" ... "in channel:"
     double lowFreq = 0.5, highFreq = 40.0;  // band-pass of the preview

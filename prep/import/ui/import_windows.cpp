@@ -28,7 +28,6 @@
 #include "prep/import/ui/vitaport_window.h"
 #include "prep/import/ui/wav_window.h"
 #include "prep/import/ui/windaq_window.h"
-#include "prep/shell/rr_work_file.h"
 #include "prep/shell/ui/main_form.h"
 
 namespace prep_import_ui {
@@ -149,33 +148,45 @@ FrameConfig FrameFor(const ImportWindowContext& x, const fs::path& file) {
     return c;
 }
 
-bool RunImportFrame(ImportWindowContext& x, const FormatInfo& format, const fs::path& file, const FrameConfig& c,
-                    bool copiesSourceSamples) {
-    prep::PrepSession& session = x.form.Session();
-    importer::TImportSettings& rec = x.record;
-    const importer::ImportTargets targets{session.paths.EcgWorkFilePath,
-                                          session.paths.WorkDir / prep::kMarkerWorkFileName};
-    ImportFrameDialog dialog(c, rec, targets, &x.form);
-    if (common_ui::Prompts().ExecDialog(dialog) != QDialog::Accepted) {
+bool EndConvertingWindow(prep_ui::TMainForm& form, const FormatInfo& format, const fs::path& file,
+                         const importer::ImportTargets& targets, importer::TImportSettings& rec, bool accepted,
+                         const importer::TImportSettings& left, int rate,
+                         const std::function<void(prep_ui::ConvertedEcg&)>& complete) {
+    if (!accepted) {
         // "Back": the record equals the section again.
-        importer::ReadImportSettings(x.form.Settings().File(), format.section, format.continueKeys, rec);
+        importer::ReadImportSettings(form.Settings().File(), format.section, format.continueKeys, rec);
         return false;
     }
-    rec = dialog.Settings();
+    rec = left;
     rec.SourceDir = file.parent_path().string();
-    importer::WriteImportSettings(x.form.Settings().File(), format.section, format.continueKeys, rec);
-    prep_ui::ConvertedEcg ecg = ImportedEcg(targets.ecgWorkFile, dialog.ConvertedRate(), file, format.code, rec.Filter);
-    // Only a file copied sample for sample can be a raw recording whose headers the run removes.
-    ecg.holdsSourceBytes =
-        copiesSourceSamples && rec.Offset == 0 && rec.EcgGain == 1.0 && rec.ZeroAdj == 0 && !rec.Invert;
-    std::error_code ec;
-    if (c.markers && fs::exists(targets.markerWorkFile, ec)) ecg.markerFile = targets.markerWorkFile;
-    if (c.startTexts && dialog.Reader()) {
-        std::tie(ecg.start.RecordingDateText, ecg.start.RecordingTimeText) = c.startTexts(*dialog.Reader());
-        ecg.start.StartTimeKnown = format.startTimeKnown;
-    }
-    x.form.RunDetection(ecg);
+    importer::WriteImportSettings(form.Settings().File(), format.section, format.continueKeys, rec);
+    prep_ui::ConvertedEcg ecg = ImportedEcg(targets.ecgWorkFile, rate, file, format.code, rec.Filter);
+    if (complete) complete(ecg);
+    form.RunDetection(ecg);
     return true;
+}
+
+bool RunImportFrame(ImportWindowContext& x, const FormatInfo& format, const fs::path& file, const FrameConfig& c,
+                    bool copiesSourceSamples) {
+    importer::TImportSettings& rec = x.record;
+    const importer::ImportTargets targets = ImportTargetsOf(x.form.Session());
+    ImportFrameDialog dialog(c, rec, targets, &x.form);
+    const bool accepted = common_ui::Prompts().ExecDialog(dialog) == QDialog::Accepted;
+    return EndConvertingWindow(x.form, format, file, targets, rec, accepted, dialog.Settings(), dialog.ConvertedRate(),
+                               [&](prep_ui::ConvertedEcg& ecg) {
+                                   // Only a file copied sample for sample can be a raw recording whose headers the run
+                                   // removes.
+                                   ecg.holdsSourceBytes = copiesSourceSamples && rec.Offset == 0 &&
+                                                          rec.EcgGain == 1.0 && rec.ZeroAdj == 0 && !rec.Invert;
+                                   std::error_code ec;
+                                   if (c.markers && fs::exists(targets.markerWorkFile, ec))
+                                       ecg.markerFile = targets.markerWorkFile;
+                                   if (c.startTexts && dialog.Reader()) {
+                                       std::tie(ecg.start.RecordingDateText, ecg.start.RecordingTimeText) =
+                                           c.startTexts(*dialog.Reader());
+                                       ecg.start.StartTimeKnown = format.startTimeKnown;
+                                   }
+                               });
 }
 
 void InstallImportWindows() {

@@ -8,14 +8,16 @@
 // A new format's window is a function of the table's ImportWindowFn type plus its line in InstallImportWindows.
 
 #include <filesystem>
+#include <functional>
 
 #include "prep/import/formats.h"
 #include "prep/import/import_settings.h"
 #include "prep/import/ui/import_frame_dialog.h"
 
 namespace prep_ui {
+struct ConvertedEcg;
 class TMainForm;
-}
+}  // namespace prep_ui
 
 namespace prep_import_ui {
 class ImportDispatcher;
@@ -44,6 +46,16 @@ FrameConfig FrameFor(const importer::ImportWindowContext& context, const std::fi
 // bytes and the run may remove a raw recording's headers.
 bool RunImportFrame(importer::ImportWindowContext& context, const importer::FormatInfo& format,
                     const std::filesystem::path& file, const FrameConfig& config, bool copiesSourceSamples = false);
+
+// The end of a window that converts the channel into `targets` on "Continue" (the frame, the Data Translation
+// window), once the user has left it. "Back" (`accepted` false) reads the row's keys back into `rec` and returns
+// false. "Continue" takes `left` (the window's settings as it leaves them) with the source's folder into `rec`,
+// writes the row's keys, hands the ECG work file converted at `rate`, completed by `complete` when set, to the
+// detection run and returns true.
+bool EndConvertingWindow(prep_ui::TMainForm& form, const importer::FormatInfo& format,
+                         const std::filesystem::path& file, const importer::ImportTargets& targets,
+                         importer::TImportSettings& rec, bool accepted, const importer::TImportSettings& left, int rate,
+                         const std::function<void(prep_ui::ConvertedEcg&)>& complete = {});
 
 // Puts each format's window into its row.
 void InstallImportWindows();

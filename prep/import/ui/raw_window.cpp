@@ -19,7 +19,7 @@
 #include "common/ui/prompt.h"
 #include "prep/import/interleaved_reader.h"
 #include "prep/import/ui/import_controls.h"
-#include "prep/shell/rr_work_file.h"
+#include "prep/import/ui/import_windows.h"
 #include "prep/shell/ui/main_form.h"
 
 namespace prep_import_ui {
@@ -236,22 +236,12 @@ void TRawFileForm::OKBtnClick() {
 
 bool RunRawDialog(prep_ui::TMainForm& form, const importer::FormatInfo& format, const fs::path& file,
                   importer::TImportSettings& rec) {
-    prep::PrepSession& session = form.Session();
-    const importer::ImportTargets targets{session.paths.EcgWorkFilePath,
-                                          session.paths.WorkDir / prep::kMarkerWorkFileName};
+    const importer::ImportTargets targets = ImportTargetsOf(form.Session());
     TRawFileForm dialog(rec, file, targets, &form);
     dialog.setWindowTitle(QStringLiteral("Data Translation\u2122 Format - ") +
                           QString::fromStdString(file.filename().string()));
-    if (common_ui::Prompts().ExecDialog(dialog) != QDialog::Accepted) {
-        // "Back": the record equals the section again.
-        importer::ReadImportSettings(form.Settings().File(), format.section, format.continueKeys, rec);
-        return false;
-    }
-    rec = dialog.Settings();
-    rec.SourceDir = file.parent_path().string();
-    importer::WriteImportSettings(form.Settings().File(), format.section, format.continueKeys, rec);
-    form.RunDetection(ImportedEcg(targets.ecgWorkFile, dialog.ConvertedRate(), file, format.code, rec.Filter));
-    return true;
+    const bool accepted = common_ui::Prompts().ExecDialog(dialog) == QDialog::Accepted;
+    return EndConvertingWindow(form, format, file, targets, rec, accepted, dialog.Settings(), dialog.ConvertedRate());
 }
 
 }  // namespace prep_import_ui

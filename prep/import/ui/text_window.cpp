@@ -14,7 +14,7 @@
 #include "common/ui/numeric_edit.h"
 #include "common/ui/prompt.h"
 #include "prep/import/ui/import_controls.h"
-#include "prep/shell/rr_work_file.h"
+#include "prep/import/ui/import_windows.h"
 #include "prep/shell/ui/main_form.h"
 
 namespace prep_import_ui {
@@ -118,8 +118,7 @@ bool RunTextImport(importer::ImportUi& ui, prep_ui::TMainForm& form, const impor
                    const fs::path& file, importer::TImportSettings& rec, FrameConfig c) {
     prep::PrepSession& session = form.Session();
     const QString caption = QStringLiteral("Text Data File - ") + QString::fromStdString(file.filename().string());
-    const importer::ImportTargets targets{session.paths.EcgWorkFilePath,
-                                          session.paths.WorkDir / prep::kMarkerWorkFileName};
+    const importer::ImportTargets targets = ImportTargetsOf(session);
     for (;;) {
         std::error_code ec;
         const std::uintmax_t size = fs::file_size(file, ec);
@@ -153,7 +152,6 @@ bool RunTextImport(importer::ImportUi& ui, prep_ui::TMainForm& form, const impor
         // The second window on the chosen column.
         c.caption = caption;
         c.rateField = true;
-        c.offsetField = c.channelSpin = false;
         c.offsetIsFirstSample = false;  // the reader starts after the header lines
         c.open = [file, l = *layout](const importer::TImportSettings& s) {
             return importer::OpenTextRecording(file, s.Offset, l, s.SamplingRate);
@@ -162,16 +160,10 @@ bool RunTextImport(importer::ImportUi& ui, prep_ui::TMainForm& form, const impor
             return std::vector<InfoRow>{{QStringLiteral("CH:"), QString::number(channel + 1)}};
         };
         ImportFrameDialog second(c, rec, targets, &form);
-        if (common_ui::Prompts().ExecDialog(second) != QDialog::Accepted) {
-            // "Back": the record equals the section again, and the first window shows once more.
-            importer::ReadImportSettings(form.Settings().File(), format.section, format.continueKeys, rec);
-            continue;
-        }
-        rec = second.Settings();
-        rec.SourceDir = file.parent_path().string();
-        importer::WriteImportSettings(form.Settings().File(), format.section, format.continueKeys, rec);
-        form.RunDetection(ImportedEcg(targets.ecgWorkFile, second.ConvertedRate(), file, format.code, rec.Filter));
-        return true;
+        const bool accepted = common_ui::Prompts().ExecDialog(second) == QDialog::Accepted;
+        // After "Back" the first window shows once more.
+        if (EndConvertingWindow(form, format, file, targets, rec, accepted, second.Settings(), second.ConvertedRate()))
+            return true;
     }
 }
 

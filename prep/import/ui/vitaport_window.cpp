@@ -20,7 +20,6 @@
 #include "common/ui/numeric_edit.h"
 #include "common/ui/prompt.h"
 #include "prep/import/ui/import_controls.h"
-#include "prep/shell/rr_work_file.h"
 #include "prep/shell/ui/main_form.h"
 
 namespace prep_import_ui {
@@ -283,8 +282,7 @@ bool RunConverterDialog(prep_ui::TMainForm& form, const importer::FormatInfo& fo
     prep::PrepSession& session = form.Session();
     const bool vitaport = format.code == importer::kFormatVitaport;
     const auto kind = vitaport ? importer::ConverterSource::kVitaport : importer::ConverterSource::kEmbla;
-    const importer::ImportTargets targets{session.paths.EcgWorkFilePath,
-                                          session.paths.WorkDir / prep::kMarkerWorkFileName};
+    const importer::ImportTargets targets = ImportTargetsOf(session);
     int& deleteSource = session.settings.ConverterDeleteSource;
     TVPDlgForm dialog(kind, rec, deleteSource, file, targets, &form);
     dialog.setWindowTitle(

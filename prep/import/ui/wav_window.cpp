@@ -198,8 +198,7 @@ bool RunWavDialog(prep_ui::TMainForm& form, const importer::FormatInfo& format, 
     o.timeWindow1 = windows[0];
     o.timeWindow2 = windows[1];
     o.timeWindow3 = windows[2];
-    const importer::ImportTargets targets{session.paths.EcgWorkFilePath,
-                                          session.paths.WorkDir / prep::kMarkerWorkFileName};
+    const importer::ImportTargets targets = ImportTargetsOf(session);
     TWavFileForm dialog(file, o, rec.DeleteSource, targets, session.paths.WorkDir / prep::kRrWorkFileName, &form);
     dialog.setWindowTitle(QStringLiteral("WAV Format - ") + QString::fromStdString(file.filename().string()));
     if (common_ui::Prompts().ExecDialog(dialog) != QDialog::Accepted) {
