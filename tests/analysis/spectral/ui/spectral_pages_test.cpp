@@ -14,12 +14,14 @@
 #include "tests/support/pdf_words.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTest>
 
 #include <algorithm>
 #include <cmath>
@@ -359,6 +361,26 @@ TEST_F(SpectralPageTest, NavigationBetweenThePagesAndBackToTheTachogram) {
     }
     if (auto* page = form->findChild<shell_ui::AnalysisPageBase*>()) Leave(page);
     EXPECT_TRUE(Chart()->isVisible());
+}
+
+// F1 on either spectrum page is the page's Help Contents; the preference sets of its Options menu have mnemonics.
+TEST_F(SpectralPageTest, F1OpensThePageHelpAndTheOptionsHaveMnemonics) {
+    for (bool fftPage : {true, false}) {
+        SCOPED_TRACE(fftPage ? "FFT" : "AR");
+        shell_ui::AnalysisPageBase* page = fftPage ? static_cast<shell_ui::AnalysisPageBase*>(OpenFft()) : OpenAR();
+        ASSERT_NE(page, nullptr);
+        prompts.messages.clear();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        QTest::keyClick(page, Qt::Key_F1);
+        EXPECT_EQ(prompts.Texts(),
+                  QStringList{QStringLiteral("Tarvolin Qumo Help file is NOT installed on this computer!")});
+        QStringList sets;
+        for (const char* name : {"Standard1", "Presentation1", "Custom1"}) sets << Child<QAction>(page, name)->text();
+        EXPECT_EQ(sets, (QStringList{QStringLiteral("&Standard"), QStringLiteral("&Presentation"),
+                                     QStringLiteral("&Custom")}));
+        Leave(page);
+    }
 }
 
 // A failing model fit inside a command: the page says why, draws the other period and keeps running.
