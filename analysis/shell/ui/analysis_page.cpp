@@ -234,7 +234,8 @@ void AnalysisPageBase::FinishFrame() {
                 [this] { SaveAsBmpClick(); });
         if (sleep) {
             AddItem(f, "SaveSleepGraphasBMPFile1", QStringLiteral("Save Sleep Graph as BMP File"), [this, sleep] {
-                SaveChartAsBmp(*sleep, QString::fromStdString(Session().folders.ResultsDir), this);
+                SaveChartAsBmp(*sleep, QString::fromStdString(Session().folders.ResultsDir), this,
+                               QString::fromStdString(Session().facts.CurrentFileName));
                 sleep->replot();
             });
         }

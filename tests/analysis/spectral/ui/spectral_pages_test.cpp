@@ -72,7 +72,7 @@ TEST_F(SpectralPageTest, BothPagesOpenWithSpectraBandTablesAndRatios) {
     SavePicture(form.get(), QStringLiteral("ar_page.png"));
 }
 
-// Both pages save and copy either chart; each picture command names the chart it takes.
+// Both pages save and copy either chart; each picture command names the chart it takes and proposes a file name.
 TEST_F(SpectralPageTest, PictureCommandsTakeTheAwakeOrTheSleepChart) {
     TARAnForm* ar = OpenAR();
     ASSERT_NE(ar, nullptr);
@@ -81,9 +81,18 @@ TEST_F(SpectralPageTest, PictureCommandsTakeTheAwakeOrTheSleepChart) {
               QStringLiteral("Copy Sleep Graph to Clipboard"));
     const std::filesystem::path bmp = root / "sleep.bmp";
     prompts.saveFiles.push_back(QString::fromStdString(bmp.string()));
+    prompts.saveProposals.clear();
     ar->action(QStringLiteral("SaveSleepGraphasBMPFile1"))->trigger();
     const QImage picture(QString::fromStdString(bmp.string()));
     EXPECT_EQ(picture.size(), ar->Chart(2)->size());
+    // Both bitmap commands propose the recording's name with ".bmp".
+    prompts.saveFiles.push_back(QString());
+    ar->action(QStringLiteral("SaveAsBMP1"))->trigger();
+    const QString proposed =
+        QFileInfo(QString::fromStdString(S().facts.CurrentFileName)).completeBaseName() + QStringLiteral(".bmp");
+    ASSERT_EQ(prompts.saveProposals.size(), 2u);
+    EXPECT_EQ(prompts.saveProposals[0], proposed);  // the SLEEP chart
+    EXPECT_EQ(prompts.saveProposals[1], proposed);  // the AWAKE chart
     Leave(ar);
 
     TFFTAnForm* fft = OpenFft();
