@@ -124,6 +124,17 @@ TEST_F(SpectralPageTest, FftControlsRecomputeAndAreKeptForTheNextPage) {
     fft->ComboCalc->setCurrentIndex(1);
     emit fft->ComboCalc->activated(1);
     EXPECT_EQ(Common(43), 1);
+    // The Smooth Index dialog shows its whole caption beside the title bar's icon and buttons (about 120 pixels).
+    const int dialogsBefore = prompts.dialogsRun;
+    prompts.dialogs.push_back([](QDialog& d) {
+        d.show();
+        QApplication::processEvents();
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Smooth Index"));
+        EXPECT_GE(d.width(), d.fontMetrics().horizontalAdvance(d.windowTitle()) + 120);
+        return QDialog::Rejected;
+    });
+    fft->action(QStringLiteral("SeyIndex1"))->trigger();
+    EXPECT_EQ(prompts.dialogsRun, dialogsBefore + 1);
     fft->SpinEdit1->setValue(25);
     EXPECT_EQ(Common(42), 25);
     EXPECT_EQ(fft->Spectra().Result(1).K, 25);
