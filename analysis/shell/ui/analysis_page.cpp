@@ -195,7 +195,8 @@ void AnalysisPageBase::BuildMenus() {
     options->setObjectName(QStringLiteral("Options1"));
     if (!pageMenusEnd_) pageMenusEnd_ = options->menuAction();
     const char* setNames[] = {"Standard1", "Presentation1", "Custom1"};
-    const QString setTexts[] = {QStringLiteral("Standard"), QStringLiteral("Presentation"), QStringLiteral("Custom")};
+    const QString setTexts[] = {QStringLiteral("&Standard"), QStringLiteral("&Presentation"),
+                                QStringLiteral("&Custom")};
     for (int i = 0; i < 3; ++i) {
         QAction* a = AddItem(options, setNames[i], setTexts[i], [this, i] { SetPreferenceSet(i + 1); });
         a->setCheckable(true);
@@ -206,7 +207,11 @@ void AnalysisPageBase::BuildMenus() {
 
     QMenu* help = menuBar_->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
-    AddItem(help, "HelpContents1", QStringLiteral("Help Contents"), [this] { HelpContents1Click(); });
+    // The analysis pages take F1 for their help; the main window's F1 is switched off with its menu while a page
+    // is shown.
+    AddItem(
+        help, "HelpContents1", QStringLiteral("Help Contents"), [this] { HelpContents1Click(); },
+        (parts_ & PagePart::Navigation) ? QKeySequence(Qt::Key_F1) : QKeySequence());
     AddItem(help, "About1", QStringLiteral("About"), [this] { About1Click(); });
 }
 
@@ -229,7 +234,8 @@ void AnalysisPageBase::FinishFrame() {
                 [this] { SaveAsBmpClick(); });
         if (sleep) {
             AddItem(f, "SaveSleepGraphasBMPFile1", QStringLiteral("Save Sleep Graph as BMP File"), [this, sleep] {
-                SaveChartAsBmp(*sleep, QString::fromStdString(Session().folders.ResultsDir), this);
+                SaveChartAsBmp(*sleep, QString::fromStdString(Session().folders.ResultsDir), this,
+                               QString::fromStdString(Session().facts.CurrentFileName));
                 sleep->replot();
             });
         }

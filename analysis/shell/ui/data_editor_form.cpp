@@ -16,6 +16,7 @@
 
 #include <QActionGroup>
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -255,9 +256,11 @@ TDataEditorForm::TDataEditorForm(AnalysisHost& host, QWidget* parent)
         if (bLo <= bHi) lo = bLo, hi = bHi;
     }
     const shell::ValueRange vr = shell::ValueAxisRange(st.AutoScale, lo, hi, st.AxisMin, st.AxisMax);
-    fullValues_ = QCPRange(vr.min, vr.max);
+    fullValues_ = beatValues_ = QCPRange(vr.min, vr.max);
+    autoValues_ = st.AutoScale;
     Chart1->yAxis->setRange(fullValues_);
     Chart1->xAxis->setRange(fullKeys_);
+    connect(Chart1, &QCustomPlot::afterLayout, this, [this] { FitValueRoom(); });
 
     // Markers as on the tachogram.
     UpdateMarkerBar();
@@ -389,6 +392,26 @@ void TDataEditorForm::NarisiGraf() {
     Chart1->dragEnabled = sbManual->isChecked() && pointsShown_;
     // The marker bar starts with the marker nearest to the middle of the window.
     OnMouseMoved(Chart1->xAxis->range().center());
+}
+
+// An automatic value scale leaves room above the highest beat for its point and its value label, and below the
+// lowest beat for its point, so that no point lies on the frame and no label is cut. The room is kept in pixels:
+// it follows the height of the plot, and an unzoomed chart takes the new range at once.
+void TDataEditorForm::FitValueRoom() {
+    if (!autoValues_ || !Chart1->axisRect()) return;
+    const double above = 1.5 * pointSize_ + QFontMetrics(Chart1->font()).height() + 2;
+    const double below = 0.5 * pointSize_ + 2;
+    const double plot = Chart1->axisRect()->height() - above - below;
+    if (plot < 20) return;  // not laid out yet
+    const double perPixel = beatValues_.size() / plot;
+    const QCPRange room(beatValues_.lower - below * perPixel, beatValues_.upper + above * perPixel);
+    if (room == fullValues_) return;
+    const bool unzoomed = Chart1->yAxis->range() == fullValues_;
+    fullValues_ = room;
+    if (unzoomed) {
+        Chart1->yAxis->setRange(room);
+        Chart1->replot(QCustomPlot::rpQueuedReplot);
+    }
 }
 
 void TDataEditorForm::UpdateModeControls() {

@@ -107,6 +107,7 @@ private:
     void OnMouseMoved(double key);
     void OnPointDragged(int index, double value, bool finished);
     double VisibleSpanSeconds() const;
+    void FitValueRoom();
 
     shell::AnalysisSession& session_;
     shell::BeatEditor editor_;
@@ -121,6 +122,8 @@ private:
     std::vector<QCPItemText*> valueMarks_;
     std::vector<QCPItemStraightLine*> markerLines_;
     QCPRange fullKeys_, fullValues_;
+    QCPRange beatValues_;      // the automatic value scale: the range of the beats, before the room for the points
+    bool autoValues_ = false;  // the value scale is automatic
     QAction *Grid1 = nullptr, *ShowMarkers1 = nullptr;
 };
 

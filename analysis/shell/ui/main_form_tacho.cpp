@@ -13,6 +13,9 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QToolButton>
+#include <qcustomplot.h>
+
+#include <algorithm>
 
 namespace shell_ui {
 
@@ -25,6 +28,30 @@ QString TimeAxisTitle(bool hms) { return hms ? QStringLiteral("Time (h:m:s)") : 
 QString ValueAxisTitle(int quantity) {
     return QString::fromStdString(shell::QuantityNames[quantity] + " (" + shell::QuantityUnits[quantity] + ")");
 }
+
+// A legend entry of a period band: its swatch (a strip of the band's colour, a third of the icon high) and its label
+// share one centre line. The library's entry sets the label at the top of the row and the strip below the icon's
+// middle, which on paper leaves the swatch more than a millimetre below its word.
+class BandLegendItem : public QCPPlottableLegendItem {
+public:
+    using QCPPlottableLegendItem::QCPPlottableLegendItem;
+
+protected:
+    void draw(QCPPainter* painter) override {
+        const QCPAbstractPlottable* band = plottable();
+        if (!band) return;
+        painter->setFont(getFont());
+        painter->setPen(QPen(getTextColor()));
+        const QSize icon = mParentLegend->iconSize();
+        const QRect text = painter->fontMetrics().boundingRect(0, 0, 0, icon.height(), Qt::TextDontClip, band->name());
+        const int row = std::max(text.height(), icon.height());
+        painter->drawText(
+            QRectF(mRect.left() + icon.width() + mParentLegend->iconTextPadding(), mRect.top(), text.width(), row),
+            Qt::TextDontClip | Qt::AlignLeft | Qt::AlignVCenter, band->name());
+        const double strip = icon.height() / 3.0;
+        painter->fillRect(QRectF(mRect.left(), mRect.top() + (row - strip) / 2.0, icon.width(), strip), band->brush());
+    }
+};
 
 }  // namespace
 
@@ -257,6 +284,8 @@ QCustomPlot* TMainForm::NarisiTimeDiagram() {
         g->setBrush(QBrush(colour));
         g->setPen(QPen(colour));
         g->setName(QString::fromStdString(name.substr(0, name.find(' '))));
+        g->removeFromLegend();
+        c->legend->addItem(new BandLegendItem(c->legend, g));
         return g;
     };
     band(1, QColor(255, 255, 128), shell::PeriodNames[1]);

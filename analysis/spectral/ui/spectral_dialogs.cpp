@@ -1,9 +1,11 @@
 #include "analysis/spectral/ui/spectral_dialogs.h"
 
+#include "analysis/shell/ui/segment_dialog.h"
 #include "common/numbers.h"
 #include "common/ui/prompt.h"
 
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -177,11 +179,22 @@ TSmDlgForm::TSmDlgForm(QWidget* parent) : QDialog(parent) {
     auto* v = new QVBoxLayout(this);
     v->addWidget(frame);
     v->addWidget(OkCancel(this));
+    // Wide enough for the whole caption beside the title bar's icon and buttons; the caption is set per use.
+    captionRoom_ = new QSpacerItem(shell_ui::CaptionWidth(*this), 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    v->addItem(captionRoom_);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void TSmDlgForm::accept() {
     if (IndexEdit->Validate()) QDialog::accept();
+}
+
+void TSmDlgForm::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowTitleChange && captionRoom_) {
+        captionRoom_->changeSize(shell_ui::CaptionWidth(*this), 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+        layout()->invalidate();
+    }
+    QDialog::changeEvent(event);
 }
 
 bool RunIndexDialog(QWidget* parent, int& value, const QString& caption, const QString& label) {

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
+#include <QSpacerItem>
 
 #include <array>
 
@@ -43,6 +44,12 @@ public:
     QLabel* Label3 = nullptr;
     common_ui::NumericEdit* IndexEdit = nullptr;
     void accept() override;
+
+protected:
+    void changeEvent(QEvent* event) override;  // a new caption widens the dialog to show it whole
+
+private:
+    QSpacerItem* captionRoom_ = nullptr;
 };
 
 // The autoregressive window's " Axis Scale" (TYScARForm).

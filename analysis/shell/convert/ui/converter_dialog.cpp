@@ -90,7 +90,10 @@ ConverterDialog::ConverterDialog(DialogKind kind, const shell::convert::Recognit
             AddButtons(QStringLiteral("Continue"), QStringLiteral("Cancel"));
             break;
     }
-    resize(640, 480);
+    // A fixed border: the size its contents need (at least 640 x 480), neither resized nor maximised.
+    setFixedSize(sizeHint().expandedTo(QSize(640, 480)));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
 }
 
 void ConverterDialog::BuildPreview(const shell::convert::DialogContent& content) {

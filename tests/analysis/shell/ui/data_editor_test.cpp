@@ -213,6 +213,49 @@ TEST_F(DataEditorTest, ValueAxisSpansTheBeatsAndModeButtonsStayTogether) {
     Settle();
 }
 
+// On the automatic scale no beat lies on the frame: at a small and at a large window, the highest beat's point and
+// its value label and the lowest beat's point stand inside the plot.
+TEST_F(DataEditorTest, ExtremeBeatsAndTheTopValueLabelStayInsideThePlot) {
+    ASSERT_TRUE(form->State().AutoScale);
+    const std::vector<float>& rr = S().beats.BeatRR;
+    const std::vector<float>& bt = S().beats.BeatTime;
+    const auto count = static_cast<std::ptrdiff_t>(S().beats.BeatCount + 1);
+    const auto high = std::max_element(rr.begin(), rr.begin() + count) - rr.begin();
+    const auto low = std::min_element(rr.begin(), rr.begin() + count) - rr.begin();
+    shell_ui::TDataEditorForm* ed = OpenEditor();
+    ASSERT_NE(ed, nullptr);
+    shell_ui::EditorChart* c = ed->Chart1;
+    for (const QSize size : {QSize(1150, 640), QSize(1600, 1150)}) {
+        SCOPED_TRACE(size.height());
+        form->resize(size);
+        QApplication::processEvents();
+        for (const auto k : {high, low}) {
+            const double t = bt[static_cast<std::size_t>(k)];
+            ed->ZoomTo(t - 10, t + 10);
+            c->replot();
+            QApplication::processEvents();  // a queued replot with the room for this height
+            ASSERT_TRUE(ed->ValuesShown());
+            const QRect plot = c->axisRect()->rect();
+            const double y = c->yAxis->coordToPixel(rr[static_cast<std::size_t>(k)]);
+            const double radius = (c->dragGraph->scatterStyle().size() + 1) / 2.0;
+            EXPECT_GT(y - radius, plot.top());
+            EXPECT_LT(y + radius, plot.bottom());
+            if (k != high) continue;
+            // The value label above the highest point is whole.
+            const QCPItemText* label = nullptr;
+            for (int i = 0; i < c->itemCount(); ++i) {
+                auto* text = qobject_cast<QCPItemText*>(c->item(i));
+                if (text && text->position->coords().x() == c->dragGraph->data()->at(static_cast<int>(k))->key)
+                    label = text;
+            }
+            ASSERT_NE(label, nullptr);
+            EXPECT_GE(label->top->pixelPosition().y(), plot.top());
+        }
+    }
+    ed->btCancel->click();
+    Settle();
+}
+
 TEST_F(DataEditorTest, MarkersAndPicture) {
     shell_ui::TDataEditorForm* ed = OpenEditor();
     ASSERT_NE(ed, nullptr);

@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLayout>
 #include <QPlainTextEdit>
 
 #include <functional>
@@ -111,6 +112,10 @@ TEST_P(OpenConversion, ConvertsAndLoads) {
             if (!d) return int(QDialog::Rejected);
             EXPECT_EQ(d->Kind(), c.kind);
             dialog.show();
+            // A fixed border: the dialog can be neither resized nor maximised, and its contents fit.
+            EXPECT_EQ(d->minimumSize(), d->maximumSize());
+            EXPECT_FALSE(d->windowFlags() & Qt::WindowMaximizeButtonHint);
+            EXPECT_TRUE(d->size().expandedTo(d->layout()->minimumSize()) == d->size());
             c.answer(*d);
             d->OkButton->click();
             return dialog.result();

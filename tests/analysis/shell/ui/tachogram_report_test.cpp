@@ -7,9 +7,11 @@
 #include "analysis/shell/ui/tachogram_report.h"
 #include "common/ui/print_preview.h"
 #include "common/ui/report_page.h"
+#include "tests/support/pdf_words.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPrinterInfo>
 #include <QPrintPreviewWidget>
@@ -169,6 +171,49 @@ TEST_F(TachogramReportTest, LegendLiesInsideThePagesChartArea) {
             EXPECT_LT(item.bottom(), legend.bottom()) << i;
         }
         EXPECT_FALSE(legend.intersects(chart->axisRect()->rect()));
+    }
+}
+
+// On paper each legend swatch stands level with its word: the centre of the AWAKE and SLEEP strips, found in the
+// rendered PDF page, lies within 0.3 mm of the centre of the word's box.
+TEST_F(TachogramReportTest, LegendSwatchesStandLevelWithTheirWords) {
+    const shell_ui::TTimedQR2Form a4(Fields(), form->NarisiTimeDiagram(), nullptr);
+    const QString pdf = QString::fromStdString((root / "legend.pdf").string());
+    common_ui::WritePdf(a4.QuickRep1(), pdf);
+    const QString base = QString::fromStdString((root / "legend").string());
+    constexpr double kDpi = 288, kPx = kDpi / 72.0;  // pixels per point
+    if (!RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(kDpi),
+                                              QStringLiteral("-singlefile"), pdf, base}))
+        GTEST_SKIP() << "pdftoppm is not installed";
+    const QImage page(base + QStringLiteral(".png"));
+    ASSERT_FALSE(page.isNull());
+    const std::vector<test_support::PdfWord> words = test_support::PdfWords(pdf);
+    const struct {
+        const char* word;
+        QColor colour;
+    } bands[] = {{"AWAKE", QColor(255, 255, 128)}, {"SLEEP", QColor(128, 255, 255)}};
+    for (const auto& band : bands) {
+        SCOPED_TRACE(band.word);
+        const auto w = std::find_if(words.begin(), words.end(),
+                                    [&](const auto& x) { return x.text == QString::fromLatin1(band.word); });
+        ASSERT_NE(w, words.end());
+        // The strip lies left of its word on the word's line; the plot's bands lie far above it.
+        int top = -1, bottom = -1;
+        for (int y = static_cast<int>((w->yMin - 10) * kPx); y <= static_cast<int>((w->yMax + 10) * kPx); ++y) {
+            for (int x = static_cast<int>((w->xMin - 30) * kPx); x < static_cast<int>(w->xMin * kPx); ++x) {
+                const QColor c = page.pixelColor(x, y);
+                if (std::abs(c.red() - band.colour.red()) <= 8 && std::abs(c.green() - band.colour.green()) <= 8 &&
+                    std::abs(c.blue() - band.colour.blue()) <= 8) {
+                    if (top < 0) top = y;
+                    bottom = y;
+                    break;
+                }
+            }
+        }
+        ASSERT_GE(top, 0) << "no swatch beside the word";
+        const double swatchMiddle = (top + bottom + 1) / 2.0 / kPx * kMmPerPoint;
+        const double wordMiddle = (w->yMin + w->yMax) / 2.0 * kMmPerPoint;
+        EXPECT_NEAR(swatchMiddle, wordMiddle, 0.3);
     }
 }
 

@@ -14,12 +14,14 @@
 #include "tests/support/pdf_words.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTest>
 
 #include <algorithm>
 #include <cmath>
@@ -70,7 +72,7 @@ TEST_F(SpectralPageTest, BothPagesOpenWithSpectraBandTablesAndRatios) {
     SavePicture(form.get(), QStringLiteral("ar_page.png"));
 }
 
-// Both pages save and copy either chart; each picture command names the chart it takes.
+// Both pages save and copy either chart; each picture command names the chart it takes and proposes a file name.
 TEST_F(SpectralPageTest, PictureCommandsTakeTheAwakeOrTheSleepChart) {
     TARAnForm* ar = OpenAR();
     ASSERT_NE(ar, nullptr);
@@ -79,9 +81,18 @@ TEST_F(SpectralPageTest, PictureCommandsTakeTheAwakeOrTheSleepChart) {
               QStringLiteral("Copy Sleep Graph to Clipboard"));
     const std::filesystem::path bmp = root / "sleep.bmp";
     prompts.saveFiles.push_back(QString::fromStdString(bmp.string()));
+    prompts.saveProposals.clear();
     ar->action(QStringLiteral("SaveSleepGraphasBMPFile1"))->trigger();
     const QImage picture(QString::fromStdString(bmp.string()));
     EXPECT_EQ(picture.size(), ar->Chart(2)->size());
+    // Both bitmap commands propose the recording's name with ".bmp".
+    prompts.saveFiles.push_back(QString());
+    ar->action(QStringLiteral("SaveAsBMP1"))->trigger();
+    const QString proposed =
+        QFileInfo(QString::fromStdString(S().facts.CurrentFileName)).completeBaseName() + QStringLiteral(".bmp");
+    ASSERT_EQ(prompts.saveProposals.size(), 2u);
+    EXPECT_EQ(prompts.saveProposals[0], proposed);  // the SLEEP chart
+    EXPECT_EQ(prompts.saveProposals[1], proposed);  // the AWAKE chart
     Leave(ar);
 
     TFFTAnForm* fft = OpenFft();
@@ -113,6 +124,17 @@ TEST_F(SpectralPageTest, FftControlsRecomputeAndAreKeptForTheNextPage) {
     fft->ComboCalc->setCurrentIndex(1);
     emit fft->ComboCalc->activated(1);
     EXPECT_EQ(Common(43), 1);
+    // The Smooth Index dialog shows its whole caption beside the title bar's icon and buttons (about 120 pixels).
+    const int dialogsBefore = prompts.dialogsRun;
+    prompts.dialogs.push_back([](QDialog& d) {
+        d.show();
+        QApplication::processEvents();
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Smooth Index"));
+        EXPECT_GE(d.width(), d.fontMetrics().horizontalAdvance(d.windowTitle()) + 120);
+        return QDialog::Rejected;
+    });
+    fft->action(QStringLiteral("SeyIndex1"))->trigger();
+    EXPECT_EQ(prompts.dialogsRun, dialogsBefore + 1);
     fft->SpinEdit1->setValue(25);
     EXPECT_EQ(Common(42), 25);
     EXPECT_EQ(fft->Spectra().Result(1).K, 25);
@@ -359,6 +381,26 @@ TEST_F(SpectralPageTest, NavigationBetweenThePagesAndBackToTheTachogram) {
     }
     if (auto* page = form->findChild<shell_ui::AnalysisPageBase*>()) Leave(page);
     EXPECT_TRUE(Chart()->isVisible());
+}
+
+// F1 on either spectrum page is the page's Help Contents; the preference sets of its Options menu have mnemonics.
+TEST_F(SpectralPageTest, F1OpensThePageHelpAndTheOptionsHaveMnemonics) {
+    for (bool fftPage : {true, false}) {
+        SCOPED_TRACE(fftPage ? "FFT" : "AR");
+        shell_ui::AnalysisPageBase* page = fftPage ? static_cast<shell_ui::AnalysisPageBase*>(OpenFft()) : OpenAR();
+        ASSERT_NE(page, nullptr);
+        prompts.messages.clear();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        QTest::keyClick(page, Qt::Key_F1);
+        EXPECT_EQ(prompts.Texts(),
+                  QStringList{QStringLiteral("Tarvolin Qumo Help file is NOT installed on this computer!")});
+        QStringList sets;
+        for (const char* name : {"Standard1", "Presentation1", "Custom1"}) sets << Child<QAction>(page, name)->text();
+        EXPECT_EQ(sets, (QStringList{QStringLiteral("&Standard"), QStringLiteral("&Presentation"),
+                                     QStringLiteral("&Custom")}));
+        Leave(page);
+    }
 }
 
 // A failing model fit inside a command: the page says why, draws the other period and keeps running.

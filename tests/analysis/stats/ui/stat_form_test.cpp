@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTableWidget>
+#include <QTest>
 #include <QToolButton>
 
 #include <algorithm>
@@ -173,8 +174,8 @@ TEST_F(StatsPagesTest, NavigationBetweenThePages) {
     EXPECT_EQ(form->findChild<stats_ui::TScatForm*>(), nullptr);
 }
 
-// Every statistics page exits with Ctrl+X from its File menu, and its Help Contents names the missing help file in
-// the pages' own words (the main window's message writes "help").
+// Every statistics page exits with Ctrl+X from its File menu, and its Help Contents (also on F1) names the missing
+// help file in the pages' own words (the main window's message writes "help"); the preference sets have mnemonics.
 TEST_F(StatsPagesTest, EachPageExitsWithCtrlXAndNamesTheMissingHelpFile) {
     const char* commands[] = {"Statistics1", "EBars1", "Histogram1", "Scat1"};
     for (const char* command : commands) {
@@ -192,6 +193,18 @@ TEST_F(StatsPagesTest, EachPageExitsWithCtrlXAndNamesTheMissingHelpFile) {
         page->findChild<QAction*>(QStringLiteral("HelpContents1"))->trigger();
         EXPECT_EQ(prompts.Texts(),
                   QStringList{QStringLiteral("Tarvolin Qumo Help file is NOT installed on this computer!")});
+        // F1 reaches the page's help, not the main window's (which is off while the page is shown).
+        prompts.messages.clear();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        QTest::keyClick(page, Qt::Key_F1);
+        EXPECT_EQ(prompts.Texts(),
+                  QStringList{QStringLiteral("Tarvolin Qumo Help file is NOT installed on this computer!")});
+        QStringList sets;
+        for (const char* name : {"Standard1", "Presentation1", "Custom1"})
+            sets << page->findChild<QAction*>(QString::fromLatin1(name))->text();
+        EXPECT_EQ(sets, (QStringList{QStringLiteral("&Standard"), QStringLiteral("&Presentation"),
+                                     QStringLiteral("&Custom")}));
         page->findChild<QAction*>(QStringLiteral("Close1"))->trigger();
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
