@@ -3,6 +3,7 @@
 // Open dialog back with the current recording as it was.
 
 #include "analysis/shell/convert/ui/converter_dialog.h"
+#include "common/ini_file.h"
 #include "tests/analysis/shell/ui/main_form_fixture.h"
 
 #include <QComboBox>
@@ -280,6 +281,59 @@ TEST_F(MainFormTest, NoIntervalsWritesNothing) {
     EXPECT_EQ(prompts.Texts()[0], QStringLiteral("No RR intervals were found in the selected file."));
     EXPECT_FALSE(fs::exists(dataDir / "empty.RRI"));
     EXPECT_EQ(prompts.openFilterShown.size(), 2u);
+    EXPECT_EQ(S().facts.CurrentFileName, recording.string());
+}
+
+// A column past the data's last is read as the last one, and that column is the one kept in the settings.
+TEST_F(MainFormTest, TheColumnReadIsTheColumnKept) {
+    StartWithRecording();
+    const fs::path source = dataDir / "two columns.csv";
+    WriteText(source, "1;812\r\n2;790\r\n3;805\r\n");
+    prompts.openFiles.push_back(QString::fromStdString(source.string()));
+    prompts.openFilterIndexes.push_back(9);
+    prompts.dialogs.push_back([](QDialog& dialog) {
+        auto& d = dynamic_cast<ConverterDialog&>(dialog);
+        d.DropDownECGtxt->setCurrentIndex(4);  // "Column 5"
+        d.accept();
+        return d.result();
+    });
+    form->FileOpen();
+    ASSERT_EQ(S().beats.BeatRR, (std::vector<float>{812, 790, 805}));
+    EXPECT_EQ(S().system.Csv.RriColumn, 1);
+    ASSERT_TRUE(form->close());  // the settings file is written at exit
+    const auto ini = common::IniFile::Load(programDir / "QumoSystem.cfg");
+    ASSERT_TRUE(ini);
+    EXPECT_EQ(ini->Get("CSV Format", "RRI column"), "1");
+}
+
+// A Finometer file whose set column holds no heart periods (here the diastolic pressure of a Beatscope export
+// under the installed settings) is refused by naming that column and its setting; nothing is written and an RRI
+// file already beside it stays as it was.
+TEST_F(MainFormTest, AFinometerColumnWithoutHeartPeriodsIsRefused) {
+    StartWithRecording();
+    prompts.messages.clear();
+    const fs::path source = dataDir / "beatscope.out";
+    WriteText(source,
+              "Time\tSys\tDia\tMean\tHR\tIBI\r\n0.000\t121\t78\t95\t72\t0.833\r\n0.833\t119\t81\t94\t70\t0.857\r\n"
+              "1.690\t120\t80\t95\t71\t0.845\r\n");
+    const std::string earlier = "800.00\t800.00\r\n1610.00\t810.00\r\n2400.00\t790.00\r\n";
+    WriteText(dataDir / "beatscope.RRI", earlier);
+    const std::size_t filesBefore = test_support::FileCount(dataDir);
+    prompts.openFiles = {QString::fromStdString(source.string()), QString()};
+    prompts.openFilterIndexes = {4};
+    form->FileOpen();
+
+    ASSERT_EQ(prompts.messages.size(), 1u) << prompts.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(prompts.messages[0].icon, common_ui::Icon::Error);
+    const QString text = prompts.messages[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The column \"Dia\" of the selected file holds no RR intervals")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\"RRI column\" (now 2,"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("[Finometer Format]"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("QumoSystem.cfg"))) << text.toStdString();
+    EXPECT_EQ(prompts.openFilterShown, (std::vector<int>{1, 4}));
+    EXPECT_EQ(test_support::FileCount(dataDir), filesBefore);
+    EXPECT_EQ(ReadText(dataDir / "beatscope.RRI"), earlier);
     EXPECT_EQ(S().facts.CurrentFileName, recording.string());
 }
 
