@@ -91,6 +91,7 @@ std::optional<ConvertedFile> ConvertForOpen(QWidget* parent, shell::AnalysisSess
         Refuse(parent, *same);
         return std::nullopt;
     }
+    if (hooks.confirmWrite && !hooks.confirmWrite(files)) return std::nullopt;
     try {
         common_ui::BusyCursor busy;
         cv::WriteTogether(files);
