@@ -3,6 +3,7 @@
 // fields and the chosen column is read.
 
 #include "analysis/shell/convert/convert_text.h"
+#include "analysis/shell/system_ini.h"
 #include "common/numbers.h"
 #include "common/strings.h"
 
@@ -142,7 +143,9 @@ Conversion ConvertCsv(std::string_view source, const Options& o) {
         else if (!reason.empty())
             skipped.Add(static_cast<std::int64_t>(i) + 1, reason);
     }
-    return Finish(std::move(rri), skipped);
+    Conversion c = Finish(std::move(rri), skipped);
+    c.column = static_cast<int>(column);
+    return c;
 }
 
 // ---- PowerLab Chart and Text files
@@ -180,7 +183,9 @@ Conversion ConvertChartOrText(std::string_view source, const Options& o, const s
         rri.Line(ScientificText(rri.RunningTime()) + ' ' + std::to_string(common::Trunc(*d)));
         ++rri.beats;
     }
-    return Finish(std::move(rri), skipped);
+    Conversion c = Finish(std::move(rri), skipped);
+    c.column = static_cast<int>(column);
+    return c;
 }
 
 Recognition RecognizeChartOrText(std::string_view source, const std::string& caption, const std::string& word,
@@ -214,6 +219,7 @@ constexpr char kNotFinometer[] = "Selected file is not a Finometer\u00ae compati
 struct FinometerLayout {
     char sep = 0;
     int n = 1;
+    std::string header;  // the first line as its columns are read (blanks collapsed)
 };
 
 std::optional<FinometerLayout> FinometerHeader(const std::vector<std::string_view>& lines) {
@@ -226,7 +232,25 @@ std::optional<FinometerLayout> FinometerHeader(const std::vector<std::string_vie
     line = CollapseBlanks(line);
     if (f.sep == 0 || common::TextBefore(std::string(1, f.sep), line) != "Time") return std::nullopt;
     f.n = CountChar(line, f.sep) + 1;
+    f.header = line;
     return f;
+}
+
+// The file has no dialog, so a column setting made for another export would load pressures or rates as
+// intervals without a word: the refusal names the column read and where the setting lives.
+Diagnostic NotHeartPeriods(const FinometerLayout& layout, std::size_t column, const Options& o) {
+    std::string name = CollapseBlanks(SplitFields(layout.header, layout.sep, layout.n)[column]);
+    name = name.empty() ? "column " + std::to_string(column + 1) : "\"" + name + "\"";
+    const std::string how =
+        o.dataFormat == kHeartRate ? "" : " (its values times the gain " + common::FormatShortest(o.gain) + ")";
+    return Diagnostic{DiagnosticKind::kBadSetting, 0,
+                      "The column " + name +
+                          " of the selected file holds no RR intervals: every interval read from it" + how +
+                          " is above " + common::FormatShortest(kLongInterval) +
+                          " ms.\r\nThe column read is chosen by the key \"" + ini_key::kRriColumn + "\" (now " +
+                          std::to_string(o.column) + ", the first column being 0) of the section [" +
+                          ini_key::kFinometerFormat + "] in the settings file " + kSystemSettingsFile + ".",
+                      0};
 }
 
 }  // namespace
@@ -245,6 +269,7 @@ Conversion ConvertFinometer(std::string_view source, const Options& o) {
     const auto column = static_cast<std::size_t>(Clamp(o.column, layout->n));
     RriText rri;
     SkippedLines skipped;
+    bool heartPeriod = false;  // some interval is not longer than the longest the other column formats keep
     for (std::size_t i = static_cast<std::size_t>(std::max(0, o.offset)); i < lines.size(); ++i) {
         const std::string collapsed = CollapseBlanks(lines[i]);
         const auto v = Number(SplitFields(collapsed, layout->sep, layout->n)[column]);
@@ -258,7 +283,14 @@ Conversion ConvertFinometer(std::string_view source, const Options& o) {
             skipped.Add(static_cast<std::int64_t>(i) + 1, kNotPositive);
             continue;
         }
-        rri.Beat(o.dataFormat == kHeartRate ? 60000.0 / value : value);
+        const double rr = o.dataFormat == kHeartRate ? 60000.0 / value : value;
+        heartPeriod = heartPeriod || rr <= kLongInterval;
+        rri.Beat(rr);
+    }
+    if (rri.beats > 0 && !heartPeriod) {
+        Conversion c = Refused(NotHeartPeriods(*layout, column, o));
+        c.notices = skipped.Notices();
+        return c;
     }
     return Finish(std::move(rri), skipped);
 }

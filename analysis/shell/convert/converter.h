@@ -92,6 +92,8 @@ struct Conversion {
     std::string outputName;                    // not empty: the RRI file's name (in the source's folder) instead of
                                                // the source name with the extension replaced
     std::int64_t beats = 0;                    // data lines written
+    std::optional<int> column;                 // the column read, clamped to the data: kept as the format's
+                                               // column setting (column formats with a dialog)
     std::vector<Diagnostic> notices;           // lines not read (shown after the load, or with the refusal)
 };
 

@@ -47,6 +47,12 @@ std::optional<Diagnostic> CheckAgainstSource(const std::string& sourcePath, cons
     return std::nullopt;
 }
 
+bool Touches(const std::vector<OutputFile>& files, const std::string& path) {
+    for (const OutputFile& f : files)
+        if (SameFile(path, f.path)) return true;
+    return false;
+}
+
 namespace {
 
 // The previous file of a target while the new one is renamed into place: a second name (hard link, else a

@@ -31,6 +31,9 @@ std::vector<OutputFile> OutputFiles(const std::string& rriPath, const Conversion
 // A kOverwritesSource diagnostic when any output would replace the source file itself.
 std::optional<Diagnostic> CheckAgainstSource(const std::string& sourcePath, const std::vector<OutputFile>& files);
 
+// True when writing `files` would replace or remove the file at `path`.
+bool Touches(const std::vector<OutputFile>& files, const std::string& path);
+
 // Writes every file to a temporary file beside its target and renames them into place together, and removes the
 // files marked for removal in the same step. When any step fails, the targets that were already replaced or
 // removed get their previous content back, new ones are removed, and common::UserError is thrown with the text

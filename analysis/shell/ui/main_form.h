@@ -184,10 +184,14 @@ private:
     void RedrawMarkersIfShown();
     void ShowLoadedFace(bool visible);
     bool FormClose();  // false: the user kept the program open
-    // Unsaved data-editor changes: asks whether to save them (Yes saves through Save As). False: keep the
-    // current recording (Cancel, or the save did not happen).
-    bool SettleUnsavedEdits();
-    bool SaveRri(bool wholeRecording);  // false: cancelled or failed
+    // Unsaved data-editor changes: asks whether to save them (Yes saves through Save As; `savedTo` gets the file
+    // written). False: keep the current recording (Cancel, or the save did not happen).
+    bool SettleUnsavedEdits(QString* savedTo = nullptr);
+    bool SaveRri(bool wholeRecording, QString* savedTo = nullptr);  // false: cancelled or failed
+    // FileNalozi once the unsaved edits are settled.
+    bool LoadSettled(const QString& fileName, int inputFormat);
+    // Whether a conversion of `source` may replace `savedTo`, where the edits were just saved.
+    bool ReplaceSavedEdits(const QString& savedTo, const QString& source);
     void RunPeriodDialog(int period);
     void AddRecent(const QString& fileName);
     void LoadRecentFromRegistry();

@@ -26,7 +26,7 @@ void TMainForm::FileSaveAs() {
     SaveRri(false);
 }
 
-bool TMainForm::SaveRri(bool wholeRecording) {
+bool TMainForm::SaveRri(bool wholeRecording, QString* savedTo) {
     const QString proposed = QFileInfo(QString::fromStdString(session_.facts.CurrentFileName)).fileName();
     const QString path = common_ui::Prompts().SaveFileName(
         this, QStringLiteral("Save As"), QString::fromStdString(session_.folders.DataDir), proposed,
@@ -41,6 +41,7 @@ bool TMainForm::SaveRri(bool wholeRecording) {
         common_ui::ShowError(this, QString::fromUtf8(e.what()));
         return false;
     }
+    if (savedTo) *savedTo = path;
     return true;
 }
 
@@ -154,7 +155,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         event->ignore();
 }
 
-bool TMainForm::SettleUnsavedEdits() {
+bool TMainForm::SettleUnsavedEdits(QString* savedTo) {
     if (!session_.facts.DataEdited) return true;
     const common_ui::Button answer =
         common_ui::Prompts().Message(this, common_ui::Icon::Question, QStringLiteral("Confirm"),
@@ -162,7 +163,7 @@ bool TMainForm::SettleUnsavedEdits() {
                                      common_ui::Yes | common_ui::No | common_ui::Cancel);
     if (answer == common_ui::Cancel) return false;
     // The edited recording is saved whole, whatever part of it the window shows.
-    return answer != common_ui::Yes || SaveRri(true);
+    return answer != common_ui::Yes || SaveRri(true, savedTo);
 }
 
 bool TMainForm::FormClose() {

@@ -34,12 +34,20 @@ void TMainForm::FileOpen() {
     const int formatCount = static_cast<int>(formats.size());
     int filterIndex = session_.facts.InputFormat;
     QString folder = QString::fromStdString(session_.folders.DataDir);
+    bool settled = false;  // unsaved data-editor changes were asked about (once per command)
+    QString savedEdits;    // the file they were saved to then
     for (;;) {
         QString chosen =
             common_ui::Prompts().OpenFileName(this, QStringLiteral("Open"), folder, qfilters, &filterIndex);
         if (chosen.isEmpty()) return;  // cancelled: everything stays as it was
         if (filterIndex < 1 || filterIndex > formatCount) filterIndex = 1;
         folder = QFileInfo(chosen).absolutePath();
+        // The question comes before any conversion: Cancel leaves every file on disk as it was, and changes saved
+        // now are saved to the file they were made on, before a conversion may replace it.
+        if (!settled) {
+            if (!SettleUnsavedEdits(&savedEdits)) return;
+            settled = true;
+        }
         QString rri = chosen;
         std::vector<shell::convert::Diagnostic> notices;
         if (filterIndex != 1) {
@@ -47,13 +55,18 @@ void TMainForm::FileOpen() {
             hooks.writeSettings = [this](const shell::convert::FormatSettings& settings) {
                 settings_->WriteConverterSettings(settings);
             };
+            hooks.confirmWrite = [this, &savedEdits, &chosen](const std::vector<shell::convert::OutputFile>& files) {
+                return savedEdits.isEmpty() ||
+                       !shell::convert::Touches(files, QDir::toNativeSeparators(savedEdits).toStdString()) ||
+                       ReplaceSavedEdits(savedEdits, chosen);
+            };
             auto converted =
                 ConvertForOpen(this, session_, formats[static_cast<std::size_t>(filterIndex - 1)], chosen, hooks);
             if (!converted) continue;  // refused or cancelled: the Open dialog again, nothing written
             rri = converted->rriPath;
             notices = std::move(converted->notices);
         }
-        if (FileNalozi(rri, filterIndex)) {
+        if (LoadSettled(rri, filterIndex)) {
             settings_->WriteDataDirAndFormat();
             VrstaVhoda();
             if (!notices.empty()) common_ui::Inform(this, QString::fromStdString(shell::convert::MessageText(notices)));
@@ -62,14 +75,28 @@ void TMainForm::FileOpen() {
     }
 }
 
+bool TMainForm::ReplaceSavedEdits(const QString& savedTo, const QString& source) {
+    // The conversion would overwrite the changes the user has just chosen to keep: never without asking.
+    return common_ui::Prompts().Message(
+               this, common_ui::Icon::Warning, QStringLiteral("Confirm"),
+               QDir::toNativeSeparators(savedTo) +
+                   QStringLiteral("\r\nholds the changes just saved from Data Editor.\r\nReplace it with the new "
+                                  "conversion of ") +
+                   QFileInfo(source).fileName() + QStringLiteral("?"),
+               common_ui::Yes | common_ui::No) == common_ui::Yes;
+}
+
 std::vector<shell::InputFormatInfo> TMainForm::Formats() const {
     return parts_->formats(session_.system.TextFileExtension);
 }
 
 bool TMainForm::FileNalozi(const QString& fileName, int inputFormat) {
-    // Every way to another recording (Open, a converter, Recent Files) comes here: edits are never dropped
+    // Every way to another recording (Open, a converter, Recent Files) asks first: edits are never dropped
     // without asking.
-    if (!SettleUnsavedEdits()) return false;
+    return SettleUnsavedEdits() && LoadSettled(fileName, inputFormat);
+}
+
+bool TMainForm::LoadSettled(const QString& fileName, int inputFormat) {
     shell::LoadOutcome outcome;
     {
         common_ui::BusyCursor busy;

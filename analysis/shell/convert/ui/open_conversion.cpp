@@ -63,6 +63,12 @@ std::optional<ConvertedFile> ConvertForOpen(QWidget* parent, shell::AnalysisSess
         Refuse(parent, *conversion.refusal, conversion.notices);
         return std::nullopt;
     }
+    // A column beyond the data line's last is read as its last one, and kept so, as the dialog will show it.
+    if (format.dialog != cv::DialogKind::kNone && conversion.column && *conversion.column != options.column) {
+        options.column = *conversion.column;
+        cv::StoreOptions(session, format.settings, options);
+        if (hooks.writeSettings) hooks.writeSettings(format.settings);
+    }
     // Nothing is written that the loader would then refuse (one beat, no tachogram): the refusal names the
     // selected file and comes with the lines the conversion passed over.
     const std::string sourceName = QFileInfo(source).fileName().toStdString();
@@ -85,6 +91,7 @@ std::optional<ConvertedFile> ConvertForOpen(QWidget* parent, shell::AnalysisSess
         Refuse(parent, *same);
         return std::nullopt;
     }
+    if (hooks.confirmWrite && !hooks.confirmWrite(files)) return std::nullopt;
     try {
         common_ui::BusyCursor busy;
         cv::WriteTogether(files);

@@ -2,6 +2,7 @@
 // File/Open of a foreign file: recognition, the options dialog, the conversion and the writing of all its output
 // files together. The caller loads the RRI file that comes back.
 
+#include "analysis/shell/convert/output_files.h"
 #include "analysis/shell/input_formats.h"
 #include "analysis/shell/session.h"
 
@@ -23,6 +24,9 @@ struct ConvertedFile {
 struct ConversionHooks {
     // Keeps the confirmed options of a file type (its row's settings) in the system settings file.
     std::function<void(const shell::convert::FormatSettings& settings)> writeSettings;
+    // Asked once the conversion is made, with the files it is about to write or remove: false writes nothing (as
+    // Back in the options dialog does).
+    std::function<bool(const std::vector<shell::convert::OutputFile>& files)> confirmWrite;
     // Decides what a CD-ROM is (tests replace it).
     std::function<bool(const std::string& path)> isCdRom;
 };

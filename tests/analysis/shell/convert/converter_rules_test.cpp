@@ -354,10 +354,78 @@ TEST(ColumnText, SeparatorsAndColumns) {
     EXPECT_EQ(ConvertChart(Crlf("1,5 2,5\n"), o).rri, " 1.00000000000000E+0000 1\r\n");  // blank kept: 1.5
     EXPECT_EQ(ConvertChart(Crlf("812, 1\n790, 1\n"), o).rri,
               " 8.12000000000000E+0002 812\r\n 1.60200000000000E+0003 790\r\n");  // ", " makes ',' the separator
+    // The column read is the clamped one, and it is the one the conversion reports for keeping.
+    o.column = 4;
+    for (ConvertFn convert : {ConvertCsv, ConvertChart, ConvertText}) {
+        const Conversion two = convert(Crlf("1;812\n2;790\n"), o);
+        ASSERT_FALSE(two.refusal);
+        EXPECT_EQ(two.beats, 2);
+        EXPECT_EQ(two.column, 1);
+    }
+    o.column = 0;
     const Recognition csv = RecognizeCsv(Crlf("a;b;c\n"), "/d/x.csv", o);
     EXPECT_EQ(csv.dialog.caption, "CSV Data File - /d/x.csv");
     EXPECT_EQ(csv.dialog.preview.front(), "a\t   b\t   c\t   ");
     EXPECT_EQ(csv.dialog.preview.back(), "... etc. ...");
+}
+
+// A Finometer file has no dialog: a column setting made for another export must not load pressures or rates as
+// intervals. Values that cannot be heart periods (every interval above 3000 ms) are refused by naming the column
+// read and the key that chooses it; otherwise the conversion keeps its rules (no 3000 ms limit of its own).
+TEST(Finometer, ColumnsThatHoldNoHeartPeriodsAreRefusedByName) {
+    const std::string beatscope =
+        Crlf("Time\tSys\tDia\tMean\tHR\tIBI\n0.000\t121\t78\t95\t72\t0.833\n0.833\t119\t81\t94\t70\t0.857\n");
+    struct Case {
+        const char* name;
+        int column;
+        double gain;
+        int dataFormat;
+        const char* refusedColumn;  // nullptr: converts
+        std::vector<float> rr;
+    };
+    const Case cases[] = {
+        {"installed settings read the diastolic pressure", 2, 1000, kRRIntervals, "\"Dia\"", {}},
+        {"heart rates read as intervals", 4, 1000, kRRIntervals, "\"HR\"", {}},
+        {"the interval column", 5, 1000, kRRIntervals, nullptr, {833, 857}},
+        {"a column past the last is the last", 9, 1000, kRRIntervals, nullptr, {833, 857}},
+        {"heart rates", 4, 1, kHeartRate, nullptr, {833.33f, 857.14f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Options o;
+        o.column = c.column;
+        o.offset = 1;
+        o.gain = c.gain;
+        o.dataFormat = c.dataFormat;
+        const Conversion out = ConvertFinometer(beatscope, o);
+        if (c.refusedColumn) {
+            ASSERT_TRUE(out.refusal);
+            EXPECT_EQ(out.refusal->kind, DiagnosticKind::kBadSetting);
+            EXPECT_THAT(out.refusal->detail, HasSubstr(std::string("The column ") + c.refusedColumn +
+                                                       " of the selected file holds no RR intervals"));
+            EXPECT_THAT(out.refusal->detail, HasSubstr("above 3000 ms"));
+            EXPECT_THAT(out.refusal->detail,
+                        HasSubstr("the key \"RRI column\" (now " + std::to_string(c.column) + ","));
+            EXPECT_THAT(out.refusal->detail,
+                        HasSubstr("of the section [Finometer Format] in the settings file QumoSystem.cfg."));
+            EXPECT_TRUE(out.rri.empty());
+            continue;
+        }
+        ASSERT_FALSE(out.refusal) << out.refusal->detail;
+        std::vector<float> rr;
+        for (std::size_t at = out.rri.find('\t'); at != std::string::npos; at = out.rri.find('\t', at + 1))
+            rr.push_back(std::stof(out.rri.substr(at + 1)));
+        ASSERT_EQ(rr.size(), c.rr.size());
+        for (std::size_t k = 0; k < rr.size(); ++k) EXPECT_NEAR(rr[k], c.rr[k], 0.01);
+    }
+    // A pause longer than 3000 ms among heart periods stays as it is.
+    Options o;
+    o.offset = 1;
+    o.column = 1;
+    o.gain = 1000;
+    const Conversion pause = ConvertFinometer(Crlf("Time,RR\n0,0.8\n0.8,3.5\n4.3,0.81\n"), o);
+    ASSERT_FALSE(pause.refusal);
+    EXPECT_EQ(pause.rri, "800.00\t800.00\r\n4300.00\t3500.00\r\n5110.00\t810.00\r\n");
 }
 
 }  // namespace

@@ -181,6 +181,7 @@ TEST_F(MainFormTest, ABadFileLeavesTheCurrentRecordingAsItWas) {
     WriteText(dataDir / "x.hrm", "no sections\r\n");
     prompts.openFiles.push_back(QString::fromStdString((dataDir / "x.hrm").string()));
     prompts.openFilterIndexes.push_back(11);
+    prompts.answers.push_back(common_ui::No);  // the edits are still there: asked before the conversion
     form->FileOpen();
     EXPECT_TRUE(prompts.Texts().last().contains(QStringLiteral("Polar")));
     ASSERT_EQ(prompts.openFilterShown.size(), 3u);

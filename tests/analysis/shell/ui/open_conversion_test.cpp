@@ -2,7 +2,9 @@
 // the test), the conversion of all output files together and the load; a refused or cancelled file brings the
 // Open dialog back with the current recording as it was.
 
+#include "analysis/shell/beat_edits.h"
 #include "analysis/shell/convert/ui/converter_dialog.h"
+#include "common/ini_file.h"
 #include "tests/analysis/shell/ui/main_form_fixture.h"
 
 #include <QComboBox>
@@ -11,6 +13,7 @@
 #include <QPlainTextEdit>
 
 #include <functional>
+#include <map>
 
 namespace qumo_test {
 namespace {
@@ -286,6 +289,193 @@ TEST_F(MainFormTest, NoIntervalsWritesNothing) {
     EXPECT_FALSE(fs::exists(dataDir / "empty.RRI"));
     EXPECT_EQ(prompts.openFilterShown.size(), 2u);
     EXPECT_EQ(S().facts.CurrentFileName, recording.string());
+}
+
+// A column past the data's last is read as the last one, and that column is the one kept in the settings.
+TEST_F(MainFormTest, TheColumnReadIsTheColumnKept) {
+    StartWithRecording();
+    const fs::path source = dataDir / "two columns.csv";
+    WriteText(source, "1;812\r\n2;790\r\n3;805\r\n");
+    prompts.openFiles.push_back(QString::fromStdString(source.string()));
+    prompts.openFilterIndexes.push_back(9);
+    prompts.dialogs.push_back([](QDialog& dialog) {
+        auto& d = dynamic_cast<ConverterDialog&>(dialog);
+        d.DropDownECGtxt->setCurrentIndex(4);  // "Column 5"
+        d.accept();
+        return d.result();
+    });
+    form->FileOpen();
+    ASSERT_EQ(S().beats.BeatRR, (std::vector<float>{812, 790, 805}));
+    EXPECT_EQ(S().system.Csv.RriColumn, 1);
+    ASSERT_TRUE(form->close());  // the settings file is written at exit
+    const auto ini = common::IniFile::Load(programDir / "QumoSystem.cfg");
+    ASSERT_TRUE(ini);
+    EXPECT_EQ(ini->Get("CSV Format", "RRI column"), "1");
+}
+
+// A Finometer file whose set column holds no heart periods (here the diastolic pressure of a Beatscope export
+// under the installed settings) is refused by naming that column and its setting; nothing is written and an RRI
+// file already beside it stays as it was.
+TEST_F(MainFormTest, AFinometerColumnWithoutHeartPeriodsIsRefused) {
+    StartWithRecording();
+    prompts.messages.clear();
+    const fs::path source = dataDir / "beatscope.out";
+    WriteText(source,
+              "Time\tSys\tDia\tMean\tHR\tIBI\r\n0.000\t121\t78\t95\t72\t0.833\r\n0.833\t119\t81\t94\t70\t0.857\r\n"
+              "1.690\t120\t80\t95\t71\t0.845\r\n");
+    const std::string earlier = "800.00\t800.00\r\n1610.00\t810.00\r\n2400.00\t790.00\r\n";
+    WriteText(dataDir / "beatscope.RRI", earlier);
+    const std::size_t filesBefore = test_support::FileCount(dataDir);
+    prompts.openFiles = {QString::fromStdString(source.string()), QString()};
+    prompts.openFilterIndexes = {4};
+    form->FileOpen();
+
+    ASSERT_EQ(prompts.messages.size(), 1u) << prompts.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(prompts.messages[0].icon, common_ui::Icon::Error);
+    const QString text = prompts.messages[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The column \"Dia\" of the selected file holds no RR intervals")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\"RRI column\" (now 2,"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("[Finometer Format]"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("QumoSystem.cfg"))) << text.toStdString();
+    EXPECT_EQ(prompts.openFilterShown, (std::vector<int>{1, 4}));
+    EXPECT_EQ(test_support::FileCount(dataDir), filesBefore);
+    EXPECT_EQ(ReadText(dataDir / "beatscope.RRI"), earlier);
+    EXPECT_EQ(S().facts.CurrentFileName, recording.string());
+}
+
+// ---- a new conversion over unsaved data-editor changes
+
+// Every file of a folder with its bytes.
+std::map<std::string, std::string> Contents(const fs::path& dir) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) out[e.path().filename().string()] = ReadText(e.path());
+    return out;
+}
+
+// The names of the files that differ between two folder contents (new, gone or changed).
+std::vector<std::string> Changed(const std::map<std::string, std::string>& before,
+                                 const std::map<std::string, std::string>& after) {
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : after)
+        if (auto it = before.find(name); it == before.end() || it->second != bytes) names.push_back(name);
+    for (const auto& [name, bytes] : before)
+        if (!after.count(name)) names.push_back(name);
+    return names;
+}
+
+// laps.hrm converted and loaded, then its intervals changed as "< Use changes" changes them. The question about
+// the changes comes before any conversion, so its answer decides what is written.
+class ConvertOverEdits : public MainFormTest {
+protected:
+    void SetUp() override {
+        MainFormTest::SetUp();
+        StartWithRecording();
+        laps = dataDir / "laps.hrm";
+        lapsRri = dataDir / "laps.RRI";
+        fs::copy_file(Fixture("laps.hrm"), laps);
+        OpenPolar(laps);
+        ASSERT_EQ(S().facts.CurrentFileName, lapsRri.string());
+        converted = ReadText(lapsRri);
+        shell::ApplyBeatEdits(S(), {900, 910, 890});
+        ASSERT_TRUE(S().facts.DataEdited);
+        prompts.messages.clear();
+        prompts.dialogsRun = 0;
+        prompts.openFilterShown.clear();
+    }
+
+    // File/Open of a Polar file whose options dialog is accepted; notes how many messages came before it.
+    void OpenPolar(const fs::path& file) {
+        prompts.dialogs.clear();
+        prompts.openFiles.push_back(QString::fromStdString(file.string()));
+        prompts.openFilterIndexes.push_back(11);
+        prompts.dialogs.push_back([this](QDialog& dialog) {
+            messagesBeforeDialog = prompts.messages.size();
+            dialog.accept();
+            return dialog.result();
+        });
+        form->FileOpen();
+    }
+
+    const QString kQuestion = QStringLiteral("Save changes made by Data Editor to RRI file?");
+    fs::path laps, lapsRri;
+    std::string converted;  // the RRI file of laps.hrm
+    std::size_t messagesBeforeDialog = 0;
+};
+
+TEST_F(ConvertOverEdits, CancelWritesNothing) {
+    const fs::path run = dataDir / "run.hrm";
+    fs::copy_file(laps, run);
+    const auto before = Contents(dataDir);
+    for (const fs::path& source : {laps, run}) {
+        SCOPED_TRACE(source.filename().string());
+        prompts.answers.push_back(common_ui::Cancel);
+        OpenPolar(source);
+    }
+    EXPECT_EQ(Changed(before, Contents(dataDir)), std::vector<std::string>{});
+    EXPECT_EQ(prompts.dialogsRun, 0);
+    ASSERT_EQ(prompts.Texts(), (QStringList{kQuestion, kQuestion}));
+    EXPECT_EQ(S().facts.CurrentFileName, lapsRri.string());
+    EXPECT_EQ(S().beats.BeatRR, (std::vector<float>{900, 910, 890}));
+    EXPECT_TRUE(S().facts.DataEdited);
+}
+
+// Yes saves the changes to the file they were made on, then the other file is converted and loaded.
+TEST_F(ConvertOverEdits, YesSavesTheChangesThenConvertsTheOtherFile) {
+    const fs::path run = dataDir / "run.hrm";
+    std::string text = ReadText(laps);
+    text.replace(text.find("[HRData]\r\n800"), 13, "[HRData]\r\n820");
+    WriteText(run, text);
+    prompts.answers.push_back(common_ui::Yes);
+    prompts.saveFiles.push_back(QString::fromStdString(lapsRri.string()));
+    OpenPolar(run);
+
+    ASSERT_FALSE(prompts.messages.empty());
+    EXPECT_EQ(prompts.messages[0].text, kQuestion);
+    EXPECT_EQ(messagesBeforeDialog, 1u);  // asked before the converter's dialog
+    EXPECT_EQ(prompts.saveProposals, (std::vector<QString>{QStringLiteral("laps.RRI")}));
+    const std::string saved = ReadText(lapsRri);
+    EXPECT_NE(saved.find(" 900.00\r\n"), std::string::npos) << saved;
+    EXPECT_EQ(S().facts.CurrentFileName, (dataDir / "run.RRI").string());
+    EXPECT_EQ(S().beats.BeatRR, (std::vector<float>{820, 810, 790}));
+    EXPECT_FALSE(S().facts.DataEdited);
+    EXPECT_TRUE(prompts.Texts().last().contains(QStringLiteral("not read")));  // the new conversion's notice
+}
+
+// Converting the same file again after saving the changes over its RRI file would overwrite them: that is
+// asked. Yes loads the new conversion; No writes nothing more and keeps the changes on disk and on screen.
+TEST_F(ConvertOverEdits, ASecondConversionOverTheSavedChangesIsAsked) {
+    for (const bool replace : {true, false}) {
+        SCOPED_TRACE(replace ? "replace" : "keep");
+        if (!replace) {
+            shell::ApplyBeatEdits(S(), {900, 910, 890});
+            prompts.messages.clear();
+            prompts.openFilterShown.clear();
+        }
+        prompts.answers = {common_ui::Yes, replace ? common_ui::Yes : common_ui::No};
+        prompts.saveFiles.push_back(QString::fromStdString(lapsRri.string()));
+        OpenPolar(laps);
+
+        const QStringList texts = prompts.Texts();
+        ASSERT_GE(texts.size(), 2) << texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(texts[0], kQuestion);
+        EXPECT_EQ(texts[1], QString::fromStdString(lapsRri.string()) +
+                                QStringLiteral("\r\nholds the changes just saved from Data Editor.\r\nReplace it "
+                                               "with the new conversion of laps.hrm?"));
+        EXPECT_EQ(prompts.messages[1].buttons, common_ui::Yes | common_ui::No);
+        if (replace) {
+            EXPECT_EQ(ReadText(lapsRri), converted);
+            EXPECT_EQ(S().beats.BeatRR, (std::vector<float>{800, 810, 790}));
+            EXPECT_FALSE(S().facts.DataEdited);
+            EXPECT_EQ(prompts.openFilterShown.size(), 1u);
+        } else {
+            const std::string saved = ReadText(lapsRri);
+            EXPECT_NE(saved.find(" 900.00\r\n"), std::string::npos) << saved;
+            EXPECT_EQ(S().beats.BeatRR, (std::vector<float>{900, 910, 890}));
+            EXPECT_EQ(S().facts.CurrentFileName, lapsRri.string());
+            EXPECT_EQ(prompts.openFilterShown.size(), 2u);  // back to the Open dialog, which is then cancelled
+        }
+    }
 }
 
 }  // namespace
