@@ -114,6 +114,16 @@ HeartSoundEnvelopes HeartSoundEnvelope(const std::filesystem::path& wav, const H
 // 2000 (the ECG window's scale), rounded half to even.
 std::vector<std::int16_t> ProcessedHeartSound(const std::vector<double>& smoothed);
 
+// A whole WAV file read: its sound data, both envelopes and the beats found in them. The WAV window shows these
+// beats and the import writes them, so both come from one run of the beat finder over the whole recording.
+struct HeartSoundRecording {
+    HeartSoundWav info;
+    HeartSoundEnvelopes envelopes;
+    std::vector<prep::RrLine> beats;
+};
+// Throws ImportError (kTruncated, kBadRate, kNotThisFormat, kBadValue).
+HeartSoundRecording AnalyseHeartSoundWav(const std::filesystem::path& wav, const HeartSoundOptions& options);
+
 // The import of a WAV file that passed its recognition test: finds the beats and writes the processed recording
 // into the ECG work file `ecgWorkFile` (with the 500 Hz rate trailer) and the beats into the RR work file
 // `rrWorkFile`; both replace their targets together, only when complete. Throws ImportError (kTruncated,
@@ -125,5 +135,9 @@ struct HeartSoundImport {
 };
 HeartSoundImport ImportHeartSoundWav(const std::filesystem::path& wav, const HeartSoundOptions& options,
                                      const std::filesystem::path& ecgWorkFile, const std::filesystem::path& rrWorkFile);
+// The same for a recording already analysed; `smooth` is the width of the processed recording's smoothing.
+HeartSoundImport WriteHeartSoundImport(const HeartSoundRecording& recording, int smooth,
+                                       const std::filesystem::path& ecgWorkFile,
+                                       const std::filesystem::path& rrWorkFile);
 
 }  // namespace importer
