@@ -420,8 +420,6 @@ Steadiness SteadinessOf(const std::vector<Sound>& sounds, const std::vector<std:
         if (s.clean[i]) kept.push_back(static_cast<double>(sounds[train[i]].at - sounds[train[i - 1]].at));
     std::sort(kept.begin(), kept.end());
     if (kept.size() < kRun || kept[kept.size() * 9 / 10] > 1.25 * kept[kept.size() / 10]) s.spread = 0;
-    // Where nearly all of the train is clean there is no noise to hold against: the train is taken as it is.
-    if (static_cast<double>(kept.size()) > 0.92 * static_cast<double>(train.size() - 1)) s.spread = 0;
     return s;
 }
 
@@ -489,8 +487,8 @@ std::vector<prep::RrLine> BeatsFromSoundEnvelope(const std::vector<double>& env,
     // A first sound has its second one a systole later and none a systole earlier.
     if (rhythm.systole > 0) AddSystolePartners(sounds, rhythm.systole);
     const std::vector<bool> none(sounds.size(), false);
-    TrainCost trainCost;
-    std::vector<double> periods(sounds.size());
+    TrainCost trainCost, stiffCost;
+    std::vector<double> periods(sounds.size()), stiffPeriods;
     std::vector<std::int64_t> shortest(sounds.size());
     const auto strongest = [&](const std::vector<bool>& taken) {
         for (std::size_t i = 0; i < sounds.size(); ++i) shortest[i] = shortestFor(periods[i]);
@@ -516,13 +514,14 @@ std::vector<prep::RrLine> BeatsFromSoundEnvelope(const std::vector<double>& env,
             SpreadPeriods(sounds, train, local, periods);
             // A steady rhythm (noise aside) holds to its period more than the weight of an irregular one lets the
             // train do: where noise adds sounds louder than the first sounds, the train would follow them. Its
-            // period is taken where the rhythm is clean and the intervals weigh by their spread there.
+            // period is taken where the rhythm is clean and its intervals weigh by their spread there (step 5).
             const Steadiness steady = SteadinessOf(sounds, train, local);
             if (steady.spread > 0) {
-                trainCost.weight = 1 / (2 * steady.spread * steady.spread);
-                trainCost.skip = 2;
-                trainCost.period = period;
-                SpreadPeriods(sounds, train, RunningPeriods(sounds, train, steady.clean), periods);
+                stiffCost.weight = 1 / (2 * steady.spread * steady.spread);
+                stiffCost.skip = 2;
+                stiffCost.period = period;
+                stiffPeriods.resize(sounds.size());
+                SpreadPeriods(sounds, train, RunningPeriods(sounds, train, steady.clean), stiffPeriods);
             }
         }
     }
@@ -554,10 +553,19 @@ std::vector<prep::RrLine> BeatsFromSoundEnvelope(const std::vector<double>& env,
                     chosen = a;
                 }
             }
-    // 5. Beat times and RR.
+    // 5. A steady rhythm: the train of one sound a cycle that holds to the period, where the sounds of the train
+    // that starts the systoles count one more (where it is regular, it is that train).
     std::vector<prep::RrLine> beats;
     if (trains.empty()) return beats;
-    for (std::size_t i : trains[chosen]) {
+    std::vector<std::size_t> train = std::move(trains[chosen]);
+    if (stiffCost.skip > 0) {
+        for (std::size_t i : train) sounds[i].strength += 1;
+        periods = stiffPeriods;
+        trainCost = stiffCost;
+        train = strongest(none);
+    }
+    // 6. Beat times and RR.
+    for (std::size_t i : train) {
         const double t = (static_cast<double>(sounds[i].at) + 0.5) * 1000.0 / kEnvelopeRate;
         beats.push_back({t, beats.empty() ? 0.0 : t - beats.back().time_ms});
     }

@@ -30,7 +30,15 @@
 //  4. S1. The systole is shorter and more regular than the diastole, so of every ordered pair of trains (A, B)
 //     the one whose offsets from A to the next B are the most regular (and shorter than the rest of the cycle)
 //     starts the systoles: A are the beats.
-//  5. The beat time is the envelope sample's centre time; each beat's RR is its distance to the previous beat
+//  5. Steady rhythm. Where the strongest train of step 3 is clean (runs of 16 intervals whose ln(interval / running
+//     period) spreads little), its rhythm is steady when the lowest tenth of the runs spread less than a standard
+//     deviation of 8 % and its clean intervals keep within 25 % of one another (a rate that changes is not steady).
+//     Noise then must not pull the beats off the rhythm: the period comes from the clean intervals alone (noisy
+//     stretches take it from the nearest clean ones), an interval costs ln(interval / period)^2 / (2 s^2) with s
+//     1.5 standard deviations of the clean runs (at least 6 %), or as m cycles 2 for each missed beat plus its cost
+//     against m periods, and so do the periods left out at either end beyond the first two. The sounds of the
+//     train of step 4 count one more, and the train that wins is the beats.
+//  6. The beat time is the envelope sample's centre time; each beat's RR is its distance to the previous beat
 //     (the first beat has RR 0), as the R-wave detector writes them.
 // The recording is read in blocks and only the two envelopes are kept.
 

@@ -105,9 +105,7 @@ TEST(HeartSoundBeats, LoudMurmurInHeavyNoiseKeepsTheRhythm) {
                                         << ", murmur x" << c.murmurLevel << ", bursts x" << c.bursts << ", seed "
                                         << c.seed << ": " << f.found << " beats of " << f.truth);
         EXPECT_NEAR(f.medianError, 0, 0.05);
-        // Two cases still miss the 90 %: the loudest bursts at the lowest rate hide a few first sounds, and in
-        // the last the train is clean enough to be taken as it is.
-        EXPECT_GE(f.within15, c.seed == 6 || c.seed == 9 ? 0.84 : 0.9);
+        EXPECT_GE(f.within15, 0.9);
         EXPECT_NEAR(static_cast<double>(f.found), static_cast<double>(f.truth), 0.1 * static_cast<double>(f.truth));
     }
 }
