@@ -132,6 +132,7 @@ TWavFileForm::TWavFileForm(fs::path source, importer::HeartSoundOptions options,
         // The beat finder weighs every sound against the rhythm of the whole recording, so the beats of the first
         // seconds alone are not those of the import.
         recording_ = importer::AnalyseHeartSoundWav(source_, options_);
+        recording_.envelopes.sound = {};  // only the peak envelope is drawn and written from here on
         okBtn_->setEnabled(true);
     } catch (const std::exception& e) {
         readError_ = QString::fromUtf8(e.what());
