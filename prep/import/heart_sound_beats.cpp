@@ -217,12 +217,34 @@ Rhythm RhythmOf(const std::vector<double>& normalised) {
     return rhythm;
 }
 
+// How a train's intervals cost. Of an irregular rhythm an interval costs 3 * ln(interval / period)^2, capped at
+// the cost of 2.5 periods, and so does any pause. A steady rhythm holds to its period: an interval costs
+// `weight` * ln(interval / period)^2, or as m cycles with m - 1 missed beats `skip` for each of them plus its cost
+// against m periods; a pause costs `skip` for each period it spans but the first (against the median period).
+struct TrainCost {
+    double weight = 3;
+    double skip = 0;  // 0: the irregular rhythm's costs
+    double period = 0;
+};
+
 // Step 3: the strongest train of sounds, one a cycle, from the sounds not yet `taken`.
 // `period` and `shortest` hold each sound's period and shortest interval to its predecessor.
 std::vector<std::size_t> StrongestTrain(const std::vector<Sound>& sounds, const std::vector<bool>& taken,
-                                        const std::vector<double>& period, const std::vector<std::int64_t>& shortest) {
-    constexpr double kWeight = 3;
-    const double cap = kWeight * std::pow(std::log(2.5), 2);
+                                        const std::vector<double>& period, const std::vector<std::int64_t>& shortest,
+                                        const TrainCost& tc) {
+    const double cap = 3 * std::pow(std::log(2.5), 2);
+    const bool steady = tc.skip > 0;
+    const auto intervalCost = [&](double ratio) {
+        if (!steady) return std::min(tc.weight * std::pow(std::log(ratio), 2), cap);
+        double cost = std::numeric_limits<double>::infinity();
+        for (int m = 1; m <= 3; ++m)
+            cost = std::min(cost, tc.weight * std::pow(std::log(ratio / m), 2) + (m - 1) * tc.skip);
+        return cost;
+    };
+    // A pause ending at `at` after a chain worth `value` that ended at `from`: the chain's worth is kept as
+    // value + slope * from so that the best of them needs no update as `at` moves on.
+    const double slope = steady ? tc.skip / tc.period : 0;
+    const double pauseBase = steady ? -tc.skip : cap;
     const auto longest = static_cast<std::int64_t>(2.5 * *std::max_element(period.begin(), period.end()));
     std::vector<std::size_t> index;
     for (std::size_t i = 0; i < sounds.size(); ++i)
@@ -237,25 +259,29 @@ std::vector<std::size_t> StrongestTrain(const std::vector<Sound>& sounds, const 
     for (std::size_t i = 0; i < n; ++i) {
         const Sound& s = sounds[index[i]];
         while (prefixNext < i && s.at - sounds[index[prefixNext]].at > longest) {
-            if (best[prefixNext] > prefixBest) {
-                prefixBest = best[prefixNext];
+            const double worth = best[prefixNext] + slope * static_cast<double>(sounds[index[prefixNext]].at);
+            if (prefixAt < 0 || worth > prefixBest) {
+                prefixBest = worth;
                 prefixAt = static_cast<std::ptrdiff_t>(prefixNext);
             }
             ++prefixNext;
         }
         first = std::max(first, prefixNext);
-        double value = prefixAt >= 0 ? prefixBest - cap : 0;
+        // A train that starts here leaves the sounds before it out: a steady rhythm pays for each period of them
+        // beyond the first two (a recording starts and ends anywhere in a cycle).
+        const double start = -std::max(0.0, slope * static_cast<double>(s.at - sounds[index.front()].at) - 2 * tc.skip);
+        double value = prefixAt >= 0 ? prefixBest - slope * static_cast<double>(s.at) - pauseBase : start;
         std::ptrdiff_t via = prefixAt >= 0 ? prefixAt : -1;
-        if (prefixAt >= 0 && value < 0) {
-            value = 0;
+        if (prefixAt >= 0 && value < start) {
+            value = start;
             via = -1;
         }
         for (std::size_t j = first; j < i; ++j) {
             const auto gap = s.at - sounds[index[j]].at;
             if (gap < shortest[index[i]]) break;
-            const double cost = kWeight * std::pow(std::log(static_cast<double>(gap) / period[index[i]]), 2);
-            if (best[j] - std::min(cost, cap) > value) {
-                value = best[j] - std::min(cost, cap);
+            const double cost = intervalCost(static_cast<double>(gap) / period[index[i]]);
+            if (best[j] - cost > value) {
+                value = best[j] - cost;
                 via = static_cast<std::ptrdiff_t>(j);
             }
         }
@@ -264,6 +290,10 @@ std::vector<std::size_t> StrongestTrain(const std::vector<Sound>& sounds, const 
     }
     std::vector<std::size_t> train;
     if (n == 0) return train;
+    // And so for the sounds after its end.
+    for (std::size_t i = 0; i < n; ++i)
+        best[i] -=
+            std::max(0.0, slope * static_cast<double>(sounds[index.back()].at - sounds[index[i]].at) - 2 * tc.skip);
     std::ptrdiff_t at = std::max_element(best.begin(), best.end()) - best.begin();
     for (; at >= 0; at = from[static_cast<std::size_t>(at)]) train.push_back(index[static_cast<std::size_t>(at)]);
     std::reverse(train.begin(), train.end());
@@ -304,6 +334,93 @@ double SystoleCost(const std::vector<Sound>& sounds, const std::vector<std::size
     const double floor = Samples(0.010);
     return std::log(MedianAbsoluteDeviation(forward) + floor) +
            0.5 * std::log(std::max(1.0, Median(forward)) / std::max(1.0, Median(backward)));
+}
+
+// The period at each beat of `train`: the median of the 17 intervals around it (the interval ending at beat i
+// is interval i) among those `usable` (by the beat they end at); where fewer than 5 of them are usable, the 17
+// usable ones nearest to it.
+std::vector<double> RunningPeriods(const std::vector<Sound>& sounds, const std::vector<std::size_t>& train,
+                                   const std::vector<bool>& usable) {
+    const auto interval = [&](std::size_t i) {
+        return static_cast<double>(sounds[train[i]].at - sounds[train[i - 1]].at);
+    };
+    std::vector<std::size_t> ok;
+    for (std::size_t i = 1; i < train.size(); ++i)
+        if (usable[i]) ok.push_back(i);
+    std::vector<double> local(train.size(), 0.0);
+    if (ok.empty()) return local;
+    for (std::size_t k = 0; k < train.size(); ++k) {
+        std::vector<double> around;
+        for (std::size_t i = std::max<std::size_t>(1, k >= 8 ? k - 8 : 0); i <= k + 8 && i < train.size(); ++i)
+            if (usable[i]) around.push_back(interval(i));
+        if (around.size() < 5) {
+            around.clear();
+            // The 17 usable intervals nearest to beat k.
+            auto hi = static_cast<std::size_t>(std::lower_bound(ok.begin(), ok.end(), k) - ok.begin());
+            auto lo = hi;
+            while (hi - lo < 17 && (lo > 0 || hi < ok.size())) {
+                if (hi == ok.size() || (lo > 0 && k - ok[lo - 1] <= ok[hi] - k))
+                    --lo;
+                else
+                    ++hi;
+            }
+            for (std::size_t q = lo; q < hi; ++q) around.push_back(interval(ok[q]));
+        }
+        local[k] = Median(around);
+    }
+    return local;
+}
+
+// Each sound takes the period at the nearest beat of the train.
+void SpreadPeriods(const std::vector<Sound>& sounds, const std::vector<std::size_t>& train,
+                   const std::vector<double>& local, std::vector<double>& periods) {
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < sounds.size(); ++i) {
+        while (k + 1 < train.size() && sounds[train[k + 1]].at - sounds[i].at <= sounds[i].at - sounds[train[k]].at)
+            ++k;
+        periods[i] = local[k];
+    }
+}
+
+// How steady a train's rhythm is where it is clean. Over every run of 16 intervals the spread is the median
+// absolute deviation of ln(interval / running period); the rhythm is steady when the lowest tenth of these runs
+// spread less than 0.054 (a standard deviation of 8 %). Then `spread` is 1.5 standard deviations (at least 6 %)
+// and the clean intervals are those within 15 % of their period in a run that spreads at most twice as much as
+// the lowest tenth (and at most 2 %); `spread` is 0 for an irregular rhythm.
+struct Steadiness {
+    double spread = 0;
+    std::vector<bool> clean;  // by the beat an interval ends at
+};
+
+Steadiness SteadinessOf(const std::vector<Sound>& sounds, const std::vector<std::size_t>& train,
+                        const std::vector<double>& local) {
+    constexpr std::size_t kRun = 16;
+    Steadiness s;
+    if (train.size() < kRun + 1) return s;
+    std::vector<double> d(train.size(), 0.0);
+    for (std::size_t i = 1; i < train.size(); ++i)
+        d[i] = std::log(static_cast<double>(sounds[train[i]].at - sounds[train[i - 1]].at) / local[i]);
+    std::vector<double> runs;
+    for (std::size_t j = 1; j + kRun <= train.size(); ++j)
+        runs.push_back(MedianAbsoluteDeviation(std::vector<double>(d.begin() + static_cast<std::ptrdiff_t>(j),
+                                                                   d.begin() + static_cast<std::ptrdiff_t>(j + kRun))));
+    std::vector<double> sorted = runs;
+    std::sort(sorted.begin(), sorted.end());
+    const double low = sorted[sorted.size() / 10];
+    if (1.4826 * low >= 0.08) return s;
+    s.spread = std::max(0.06, 1.5 * 1.4826 * low);
+    const double limit = std::max(2 * low, 0.02);
+    s.clean.assign(train.size(), false);
+    for (std::size_t j = 0; j < runs.size(); ++j)
+        if (runs[j] <= limit)
+            for (std::size_t i = j + 1; i < j + 1 + kRun; ++i) s.clean[i] = std::abs(d[i]) <= 0.15;
+    // A rate that changes is no steady rhythm: the clean intervals keep within 25 % of one another.
+    std::vector<double> kept;
+    for (std::size_t i = 1; i < train.size(); ++i)
+        if (s.clean[i]) kept.push_back(static_cast<double>(sounds[train[i]].at - sounds[train[i - 1]].at));
+    std::sort(kept.begin(), kept.end());
+    if (kept.size() < kRun || kept[kept.size() * 9 / 10] > 1.25 * kept[kept.size() / 10]) s.spread = 0;
+    return s;
 }
 
 // Half the strength of the sound a systole later is added to a sound's strength, and half the strength of the
@@ -370,11 +487,13 @@ std::vector<prep::RrLine> BeatsFromSoundEnvelope(const std::vector<double>& env,
     // A first sound has its second one a systole later and none a systole earlier.
     if (rhythm.systole > 0) AddSystolePartners(sounds, rhythm.systole);
     const std::vector<bool> none(sounds.size(), false);
-    std::vector<double> periods(sounds.size());
+    TrainCost trainCost, stiffCost;
+    std::vector<double> periods(sounds.size()), stiffPeriods;
     std::vector<std::int64_t> shortest(sounds.size());
     const auto strongest = [&](const std::vector<bool>& taken) {
         for (std::size_t i = 0; i < sounds.size(); ++i) shortest[i] = shortestFor(periods[i]);
-        return sounds.empty() ? std::vector<std::size_t>{} : StrongestTrain(sounds, taken, periods, shortest);
+        return sounds.empty() ? std::vector<std::size_t>{}
+                              : StrongestTrain(sounds, taken, periods, shortest, trainCost);
     };
     // The period of the autocorrelation is refined to the median interval of the strongest train (the
     // autocorrelation of an irregular rhythm is flat), then to the running median of 17 intervals of the train
@@ -391,20 +510,18 @@ std::vector<prep::RrLine> BeatsFromSoundEnvelope(const std::vector<double>& env,
     {
         const std::vector<std::size_t> train = strongest(none);
         if (train.size() >= 5) {
-            std::vector<double> local(train.size());
-            for (std::size_t k = 0; k < train.size(); ++k) {
-                std::vector<double> around;
-                for (std::size_t i = std::max<std::size_t>(1, k >= 8 ? k - 8 : 0); i <= k + 8 && i < train.size(); ++i)
-                    around.push_back(static_cast<double>(sounds[train[i]].at - sounds[train[i - 1]].at));
-                local[k] = Median(around);
-            }
-            // Each sound takes the running median at the nearest beat of the train.
-            std::size_t k = 0;
-            for (std::size_t i = 0; i < sounds.size(); ++i) {
-                while (k + 1 < train.size() &&
-                       sounds[train[k + 1]].at - sounds[i].at <= sounds[i].at - sounds[train[k]].at)
-                    ++k;
-                periods[i] = local[k];
+            const std::vector<double> local = RunningPeriods(sounds, train, std::vector<bool>(train.size(), true));
+            SpreadPeriods(sounds, train, local, periods);
+            // A steady rhythm (noise aside) holds to its period more than the weight of an irregular one lets the
+            // train do: where noise adds sounds louder than the first sounds, the train would follow them. Its
+            // period is taken where the rhythm is clean and its intervals weigh by their spread there (step 5).
+            const Steadiness steady = SteadinessOf(sounds, train, local);
+            if (steady.spread > 0) {
+                stiffCost.weight = 1 / (2 * steady.spread * steady.spread);
+                stiffCost.skip = 2;
+                stiffCost.period = period;
+                stiffPeriods.resize(sounds.size());
+                SpreadPeriods(sounds, train, RunningPeriods(sounds, train, steady.clean), stiffPeriods);
             }
         }
     }
@@ -436,10 +553,19 @@ std::vector<prep::RrLine> BeatsFromSoundEnvelope(const std::vector<double>& env,
                     chosen = a;
                 }
             }
-    // 5. Beat times and RR.
+    // 5. A steady rhythm: the train of one sound a cycle that holds to the period, where the sounds of the train
+    // that starts the systoles count one more (where it is regular, it is that train).
     std::vector<prep::RrLine> beats;
     if (trains.empty()) return beats;
-    for (std::size_t i : trains[chosen]) {
+    std::vector<std::size_t> train = std::move(trains[chosen]);
+    if (stiffCost.skip > 0) {
+        for (std::size_t i : train) sounds[i].strength += 1;
+        periods = stiffPeriods;
+        trainCost = stiffCost;
+        train = strongest(none);
+    }
+    // 6. Beat times and RR.
+    for (std::size_t i : train) {
         const double t = (static_cast<double>(sounds[i].at) + 0.5) * 1000.0 / kEnvelopeRate;
         beats.push_back({t, beats.empty() ? 0.0 : t - beats.back().time_ms});
     }
@@ -528,17 +654,29 @@ std::vector<std::int16_t> ProcessedHeartSound(const std::vector<double>& smoothe
     return out;
 }
 
+HeartSoundRecording AnalyseHeartSoundWav(const std::filesystem::path& wav, const HeartSoundOptions& options) {
+    HeartSoundRecording r;
+    r.info = ReadHeartSoundWav(wav);
+    r.envelopes = HeartSoundEnvelope(wav, r.info);
+    r.beats = BeatsFromSoundEnvelope(r.envelopes.sound, options);
+    return r;
+}
+
 HeartSoundImport ImportHeartSoundWav(const std::filesystem::path& wav, const HeartSoundOptions& options,
                                      const std::filesystem::path& ecgWorkFile,
                                      const std::filesystem::path& rrWorkFile) {
-    const HeartSoundWav info = ReadHeartSoundWav(wav);
-    const HeartSoundEnvelopes env = HeartSoundEnvelope(wav, info);
+    return WriteHeartSoundImport(AnalyseHeartSoundWav(wav, options), options.smooth, ecgWorkFile, rrWorkFile);
+}
+
+HeartSoundImport WriteHeartSoundImport(const HeartSoundRecording& recording, int smooth,
+                                       const std::filesystem::path& ecgWorkFile,
+                                       const std::filesystem::path& rrWorkFile) {
     HeartSoundImport result;
-    result.rate = info.rate;
-    result.beats = BeatsFromSoundEnvelope(env.sound, options);
+    result.rate = recording.info.rate;
+    result.beats = recording.beats;
     if (result.beats.size() < 2)
         throw ImportError(DiagnosticKind::kNoSamples, "No heart beats found in the recording.");
-    const std::vector<std::int16_t> processed = ProcessedHeartSound(SmoothEnvelope(env.peak, options.smooth));
+    const std::vector<std::int16_t> processed = ProcessedHeartSound(SmoothEnvelope(recording.envelopes.peak, smooth));
     CheckFreeSpace(ecgWorkFile, static_cast<std::int64_t>(processed.size()));
     // Both files are written to temporaries; the large ECG work file is committed first, then the RR work file.
     prep::EcgWorkFileWriter ecg(ecgWorkFile);

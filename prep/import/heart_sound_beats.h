@@ -30,7 +30,15 @@
 //  4. S1. The systole is shorter and more regular than the diastole, so of every ordered pair of trains (A, B)
 //     the one whose offsets from A to the next B are the most regular (and shorter than the rest of the cycle)
 //     starts the systoles: A are the beats.
-//  5. The beat time is the envelope sample's centre time; each beat's RR is its distance to the previous beat
+//  5. Steady rhythm. Where the strongest train of step 3 is clean (runs of 16 intervals whose ln(interval / running
+//     period) spreads little), its rhythm is steady when the lowest tenth of the runs spread less than a standard
+//     deviation of 8 % and its clean intervals keep within 25 % of one another (a rate that changes is not steady).
+//     Noise then must not pull the beats off the rhythm: the period comes from the clean intervals alone (noisy
+//     stretches take it from the nearest clean ones), an interval costs ln(interval / period)^2 / (2 s^2) with s
+//     1.5 standard deviations of the clean runs (at least 6 %), or as m cycles 2 for each missed beat plus its cost
+//     against m periods, and so do the periods left out at either end beyond the first two. The sounds of the
+//     train of step 4 count one more, and the train that wins is the beats.
+//  6. The beat time is the envelope sample's centre time; each beat's RR is its distance to the previous beat
 //     (the first beat has RR 0), as the R-wave detector writes them.
 // The recording is read in blocks and only the two envelopes are kept.
 
@@ -114,6 +122,16 @@ HeartSoundEnvelopes HeartSoundEnvelope(const std::filesystem::path& wav, const H
 // 2000 (the ECG window's scale), rounded half to even.
 std::vector<std::int16_t> ProcessedHeartSound(const std::vector<double>& smoothed);
 
+// A whole WAV file read: its sound data, both envelopes and the beats found in them. The WAV window shows these
+// beats and the import writes them, so both come from one run of the beat finder over the whole recording.
+struct HeartSoundRecording {
+    HeartSoundWav info;
+    HeartSoundEnvelopes envelopes;
+    std::vector<prep::RrLine> beats;
+};
+// Throws ImportError (kTruncated, kBadRate, kNotThisFormat, kBadValue).
+HeartSoundRecording AnalyseHeartSoundWav(const std::filesystem::path& wav, const HeartSoundOptions& options);
+
 // The import of a WAV file that passed its recognition test: finds the beats and writes the processed recording
 // into the ECG work file `ecgWorkFile` (with the 500 Hz rate trailer) and the beats into the RR work file
 // `rrWorkFile`; both replace their targets together, only when complete. Throws ImportError (kTruncated,
@@ -125,5 +143,9 @@ struct HeartSoundImport {
 };
 HeartSoundImport ImportHeartSoundWav(const std::filesystem::path& wav, const HeartSoundOptions& options,
                                      const std::filesystem::path& ecgWorkFile, const std::filesystem::path& rrWorkFile);
+// The same for a recording already analysed; `smooth` is the width of the processed recording's smoothing.
+HeartSoundImport WriteHeartSoundImport(const HeartSoundRecording& recording, int smooth,
+                                       const std::filesystem::path& ecgWorkFile,
+                                       const std::filesystem::path& rrWorkFile);
 
 }  // namespace importer

@@ -113,26 +113,26 @@ TWavFileForm::TWavFileForm(fs::path source, importer::HeartSoundOptions options,
     okBtn_->setEnabled(false);
     try {
         common_ui::BusyCursor busy;
-        wav_ = importer::ReadHeartSoundWav(source_);
-        rate->setText(QStringLiteral("%1 Hz").arg(wav_.rate));
+        const importer::HeartSoundWav wav = importer::ReadHeartSoundWav(source_);
+        rate->setText(QStringLiteral("%1 Hz").arg(wav.rate));
         resampling->setText(QStringLiteral("%1 Hz").arg(importer::kEnvelopeRate));
-        duration->setText(Hms(wav_.sampleCount / wav_.rate));
+        duration->setText(Hms(wav.sampleCount / wav.rate));
         created->setText(QLocale::system().toString(QFileInfo(QString::fromStdString(source_.string())).lastModified(),
                                                     QLocale::ShortFormat));
-        const auto samples =
-            importer::ReadHeartSoundSamples(source_, wav_, 0, std::int64_t{kPreviewSeconds} * wav_.rate);
+        const auto samples = importer::ReadHeartSoundSamples(source_, wav, 0, std::int64_t{kPreviewSeconds} * wav.rate);
         QVector<double> x(static_cast<qsizetype>(samples.size())), y(x.size());
         for (std::size_t i = 0; i < samples.size(); ++i) {
-            x[static_cast<qsizetype>(i)] = static_cast<double>(i) / wav_.rate;
+            x[static_cast<qsizetype>(i)] = static_cast<double>(i) / wav.rate;
             y[static_cast<qsizetype>(i)] = samples[i];
         }
         original_->graph(0)->setData(x, y, true);
         original_->xAxis->setRange(0, kPreviewSeconds);
         original_->yAxis->rescale();
         original_->replot();
-        const importer::HeartSoundEnvelopes envelopes = importer::EnvelopesOfSamples(samples, wav_.rate);
-        previewEnvelope_ = envelopes.peak;
-        previewBeats_ = importer::BeatsFromSoundEnvelope(envelopes.sound, options_);
+        // The beat finder weighs every sound against the rhythm of the whole recording, so the beats of the first
+        // seconds alone are not those of the import.
+        recording_ = importer::AnalyseHeartSoundWav(source_, options_);
+        recording_.envelopes.sound = {};  // only the peak envelope is drawn and written from here on
         okBtn_->setEnabled(true);
     } catch (const std::exception& e) {
         readError_ = QString::fromUtf8(e.what());
@@ -144,7 +144,14 @@ TWavFileForm::TWavFileForm(fs::path source, importer::HeartSoundOptions options,
 int TWavFileForm::DeleteChoice() const { return std::max(0, deleteGroup_->checkedId()); }
 
 void TWavFileForm::DrawProcessed() {
-    const auto smooth = importer::SmoothEnvelope(previewEnvelope_, options_.smooth);
+    // The shown seconds of the peak envelope and half a smoothing window beyond them, smoothed as the import does;
+    // the shown part is scaled to its own largest value.
+    const std::vector<double>& peak = recording_.envelopes.peak;
+    const std::size_t span = std::min<std::size_t>(peak.size(), std::size_t{kPreviewSeconds} * importer::kEnvelopeRate);
+    const std::size_t margin = std::min<std::size_t>(peak.size(), span + static_cast<std::size_t>(options_.smooth));
+    auto smooth = importer::SmoothEnvelope(
+        std::vector<double>(peak.begin(), peak.begin() + static_cast<std::ptrdiff_t>(margin)), options_.smooth);
+    smooth.resize(span);
     const auto shown = importer::ProcessedHeartSound(smooth);
     QVector<double> x, y;
     for (std::size_t i = 0; i < shown.size(); ++i) {
@@ -153,7 +160,8 @@ void TWavFileForm::DrawProcessed() {
     }
     processed_->graph(0)->setData(x, y, true);
     QVector<double> bx, by;
-    for (const prep::RrLine& b : previewBeats_) {
+    for (const prep::RrLine& b : recording_.beats) {
+        if (b.time_ms >= kPreviewSeconds * 1000.0) break;
         const auto at = static_cast<std::size_t>(b.time_ms * importer::kEnvelopeRate / 1000.0);
         bx.push_back(b.time_ms / 1000.0);
         by.push_back(at < shown.size() ? shown[at] : 0);
@@ -177,7 +185,7 @@ void TWavFileForm::Continue() {
     importer::HeartSoundImport r;
     try {
         common_ui::BusyCursor busy;
-        r = importer::ImportHeartSoundWav(source_, options_, targets_.ecgWorkFile, rrWorkFile_);
+        r = importer::WriteHeartSoundImport(recording_, options_.smooth, targets_.ecgWorkFile, rrWorkFile_);
     } catch (const std::exception& e) {
         okBtn_->setEnabled(true);
         common_ui::ShowError(this, QString::fromUtf8(e.what()));

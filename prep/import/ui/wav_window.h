@@ -2,8 +2,9 @@
 // The window of heart-sound WAV recordings: the file's rate, the 500 Hz rate of the processed recording, its
 // duration and date, the triangular smoothing width ("Modify" redraws the processed data with a new width; the
 // beats do not depend on it), the first seconds of the recording as read ("Original data") and as processed with
-// the beats found ("Processed data"). "Continue" finds the beats of the whole recording and writes the RR work
-// file and the processed recording as the ECG work file; the detection run then takes the beats as they are.
+// the beats found there ("Processed data"). The beats are found once, over the whole recording, when the window
+// opens: the marks are the beats the import places. "Continue" writes them into the RR work file and the processed
+// recording as the ECG work file; the detection run then takes the beats as they are.
 
 #include <QDialog>
 
@@ -50,9 +51,9 @@ private:
     importer::HeartSoundOptions options_;
     importer::ImportTargets targets_;
     std::filesystem::path rrWorkFile_;
-    importer::HeartSoundWav wav_;
-    std::vector<double> previewEnvelope_;     // peak envelope of the first seconds
-    std::vector<prep::RrLine> previewBeats_;  // the beats found in them (the smoothing does not move them)
+    // The whole recording's envelopes and beats: the marks show these beats and "Continue" writes them (the
+    // smoothing does not move them).
+    importer::HeartSoundRecording recording_;
     QString readError_;
 
     QCustomPlot* original_ = nullptr;

@@ -78,61 +78,8 @@ BeatFit MeasureBeats(const std::vector<prep::RrLine>& beats, const std::vector<d
 // fewer than 5 % of the intervals are shorter than 0.65 of it. Where S1 is the cycle's clearest sound, the beats sit on
 // it; with a loud murmur a beat may sit on the murmur (still one a cycle).
 TEST(HeartSoundBeats, SyntheticSequencesGiveOneBeatACycle) {
-    using heart_sound_fixture::Murmur;
-    using heart_sound_fixture::SoundCase;
-    struct Case {
-        int rate;
-        double bpm, s2;
-        Murmur murmur;
-        double murmurLevel, noise;
-        bool irregular;
-        int smooth;
-        double onS1;        // least share of beats on S1
-        double bpmEnd = 0;  // the rate changes evenly to this one over 3 minutes
-    };
-    const Case cases[] = {
-        {2000, 45, 0.6, Murmur::kNone, 0, 0.03, false, 10, 0.9},
-        {2000, 45, 1.5, Murmur::kNone, 0, 0.03, false, 10, 0.9},
-        {2000, 58, 1.5, Murmur::kNone, 0, 0.03, false, 10, 0.9},
-        {2000, 75, 1.5, Murmur::kNone, 0, 0.03, false, 10, 0.9},
-        {2000, 95, 0.6, Murmur::kNone, 0, 0.03, false, 10, 0.9},
-        {2000, 120, 0.6, Murmur::kNone, 0, 0.03, false, 10, 0.9},
-        {2000, 120, 1.5, Murmur::kNone, 0, 0.03, false, 10, 0},
-        {4000, 50, 1.0, Murmur::kHolosystolic, 0.8, 0.05, false, 10, 0.7},
-        {4000, 110, 1.0, Murmur::kHolosystolic, 0.8, 0.05, false, 10, 0.9},
-        {4000, 50, 1.0, Murmur::kEjection, 0.8, 0.05, false, 10, 0.8},
-        {4000, 75, 1.0, Murmur::kEjection, 0.8, 0.05, false, 10, 0},
-        {2000, 58, 0.8, Murmur::kEjection, 1.3, 0.05, false, 10, 0.8},
-        {2000, 58, 0.8, Murmur::kEjection, 1.3, 0.05, false, 100, 0.8},
-        {4000, 50, 1.0, Murmur::kEarlyDiastolic, 0.8, 0.05, false, 10, 0.9},
-        {4000, 75, 1.0, Murmur::kEarlyDiastolic, 0.8, 0.05, false, 10, 0.9},
-        {4000, 50, 1.0, Murmur::kRumble, 0.8, 0.05, false, 10, 0.8},
-        {4000, 110, 1.0, Murmur::kRumble, 0.8, 0.05, false, 10, 0},
-        {2000, 75, 1.3, Murmur::kHolosystolic, 0.6, 0.05, false, 4, 0.9},
-        {2000, 75, 1.3, Murmur::kHolosystolic, 0.6, 0.05, false, 200, 0.9},
-        {2000, 50, 1.2, Murmur::kNone, 0, 0.05, true, 10, 0.8},
-        {2000, 80, 1.2, Murmur::kNone, 0, 0.05, true, 10, 0.8},
-        {2000, 110, 1.2, Murmur::kNone, 0, 0.05, true, 10, 0.8},
-        {2000, 80, 1.2, Murmur::kHolosystolic, 0.7, 0.05, true, 10, 0.8},
-        {500, 70, 1.3, Murmur::kHolosystolic, 0.6, 0.05, false, 10, 0.9},
-        {8000, 70, 1.3, Murmur::kHolosystolic, 0.6, 0.05, false, 10, 0.9},
-        {44100, 70, 1.3, Murmur::kHolosystolic, 0.6, 0.05, false, 10, 0.9},
-        {2000, 70, 1.0, Murmur::kNone, 0, 0.3, false, 10, 0.9},
-        {2000, 50, 1.0, Murmur::kHolosystolic, 0.6, 0.05, false, 10, 0.9, 110},
-        {2000, 110, 1.2, Murmur::kEjection, 0.8, 0.05, false, 10, 0, 50},
-    };
-    for (const Case& c : cases) {
-        SoundCase sc;
-        sc.rate = c.rate;
-        sc.bpm = c.bpm;
-        sc.s2 = c.s2;
-        sc.murmur = c.murmur;
-        sc.murmurLevel = c.murmurLevel;
-        sc.noise = c.noise;
-        sc.irregular = c.irregular;
-        sc.bpmEnd = c.bpmEnd;
-        sc.seconds = c.bpmEnd > 0 ? 180 : c.rate > 8000 ? 30 : 60;
-        const Phono p = heart_sound_fixture::MakeHeartSounds(sc);
+    for (const heart_sound_fixture::TableCase& c : heart_sound_fixture::TableCases()) {
+        const Phono p = heart_sound_fixture::MakeHeartSounds(c.Sound());
         importer::HeartSoundOptions o;
         o.smooth = c.smooth;
         const BeatFit f = MeasureBeats(importer::HeartSoundBeats(p.samples, c.rate, o), p.beatsMs);
@@ -143,6 +90,23 @@ TEST(HeartSoundBeats, SyntheticSequencesGiveOneBeatACycle) {
         EXPECT_NEAR(f.medianRatio, 1, 0.1);
         EXPECT_LT(f.shortShare, 0.05);
         EXPECT_GE(f.onS1, c.onS1);
+    }
+}
+
+// A loud ejection murmur and noise bursts several times as loud as S1 in a steady rhythm: the rhythm is found as it
+// is, the median RR within 5 % of the true period and at least 90 % of the intervals within 15 % of it.
+TEST(HeartSoundBeats, LoudMurmurInHeavyNoiseKeepsTheRhythm) {
+    for (const heart_sound_fixture::SoundCase& c : heart_sound_fixture::NoisyStenosisCases()) {
+        const Phono p = heart_sound_fixture::MakeHeartSounds(c);
+        std::vector<double> found;
+        for (const prep::RrLine& b : importer::HeartSoundBeats(p.samples, c.rate, {})) found.push_back(b.time_ms);
+        const auto f = heart_sound_fixture::FiguresOf(found, p.beatsMs);
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.bpm << " bpm, variability " << c.variability
+                                        << ", murmur x" << c.murmurLevel << ", bursts x" << c.bursts << ", seed "
+                                        << c.seed << ": " << f.found << " beats of " << f.truth);
+        EXPECT_NEAR(f.medianError, 0, 0.05);
+        EXPECT_GE(f.within15, 0.9);
+        EXPECT_NEAR(static_cast<double>(f.found), static_cast<double>(f.truth), 0.1 * static_cast<double>(f.truth));
     }
 }
 

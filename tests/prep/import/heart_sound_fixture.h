@@ -53,8 +53,11 @@ inline Phono MakePhono(int rate, double seconds) {
 // the systole shortening with the rate (420 ms at 45 bpm, 270 ms at 120 bpm). Murmurs are band-limited noise:
 // holosystolic (mitral regurgitation) fills the systole, ejection (aortic stenosis) rises and falls within it,
 // early diastolic (aortic regurgitation) decays from S2 over half the diastole, and the rumble (mitral stenosis)
-// fills the middle of the diastole at low pitch. Amplitudes vary 20 % from beat to beat; an irregular rhythm
-// draws each cycle independently within 35 % of the mean; the rate may change evenly over the recording.
+// fills the middle of the diastole at low pitch. Amplitudes vary 20 % from beat to beat; a steady rhythm varies by
+// `variability` (standard deviation of a cycle over the mean), an irregular rhythm draws each cycle independently
+// within 35 % of the mean; the rate may change evenly over the recording. Noise bursts, as when the stethoscope
+// rubs or moves, fill the first half and the last sixth of the recording: broadband noise (20-400 Hz) in bursts of
+// 50 to 500 ms, 0 to 400 ms apart, each up to `bursts` times as loud as S1 (RMS at their peaks).
 enum class Murmur { kNone, kHolosystolic, kEjection, kEarlyDiastolic, kRumble };
 
 struct SoundCase {
@@ -66,6 +69,8 @@ struct SoundCase {
     double murmurLevel = 0;  // murmur amplitude / S1 amplitude
     double noise = 0.03;     // white noise amplitude / S1 amplitude
     bool irregular = false;
+    double variability = 0.03;  // of a steady rhythm
+    double bursts = 0;          // noise-burst amplitude / S1 amplitude (0: none)
     double seconds = 60;
     unsigned seed = 1;
 };
@@ -116,7 +121,7 @@ inline Phono MakeHeartSounds(const SoundCase& c) {
     for (double t = 400; t < c.seconds * 1000 - 2 * 60000 / c.bpm;) {
         const double bpm = c.bpmEnd > 0 ? c.bpm + (c.bpmEnd - c.bpm) * t / (c.seconds * 1000) : c.bpm;
         const double mean = 60000 / bpm;
-        const double cycle = c.irregular ? mean * (0.65 + 0.7 * unit(rng)) : mean * (1 + 0.03 * gauss(rng));
+        const double cycle = c.irregular ? mean * (0.65 + 0.7 * unit(rng)) : mean * (1 + c.variability * gauss(rng));
         const double sys = std::clamp(500 - 1.9 * bpm, 250.0, 450.0) + 8 * gauss(rng);
         const double a1 = kS1 * (1 + 0.2 * (unit(rng) - 0.5) * 2);
         const double a2 = c.s2 * kS1 * (1 + 0.2 * (unit(rng) - 0.5) * 2);
@@ -144,10 +149,155 @@ inline Phono MakeHeartSounds(const SoundCase& c) {
         }
         t += cycle;
     }
+    if (c.bursts > 0) {
+        // Gaussian noise through a second-order band-pass (20-400 Hz), each burst a sine arch; S1's RMS at its
+        // peak is half its amplitude.
+        const double w = 2 * std::numbers::pi * std::sqrt(20.0 * 400.0) / rate, q = std::sqrt(20.0 * 400.0) / 380;
+        const double alpha = std::sin(w) / (2 * q), a0 = 1 + alpha;
+        const double b0 = alpha / a0, a1 = -2 * std::cos(w) / a0, a2 = (1 - alpha) / a0;
+        const double gain = std::sqrt(rate / (std::numbers::pi * 380));  // unit standard deviation out
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        const auto noisy = [&](double ms) { return ms < c.seconds * 500 || ms > c.seconds * 1000 * 5 / 6; };
+        for (double t = 0; t < c.seconds * 1000;) {
+            const double ms = 50 + 450 * unit(rng), amp = c.bursts * kS1 * (0.4 + 0.6 * unit(rng));
+            const std::int64_t first = index(t), n = index(t + ms) - first;
+            for (std::int64_t i = 0; i < n && first + i < static_cast<std::int64_t>(signal.size()); ++i) {
+                const double x = gauss(rng), y = b0 * x - b0 * x2 - a1 * y1 - a2 * y2;
+                x2 = x1;
+                x1 = x;
+                y2 = y1;
+                y1 = y;
+                if (!noisy(t)) continue;
+                const double arch = std::sin(std::numbers::pi * static_cast<double>(i) / static_cast<double>(n));
+                signal[static_cast<std::size_t>(first + i)] += amp / 2 * arch * gain * y;
+            }
+            t += ms + 400 * unit(rng);
+        }
+    }
     p.samples.resize(signal.size());
     for (std::size_t i = 0; i < signal.size(); ++i)
         p.samples[i] = static_cast<std::int16_t>(std::clamp(std::lround(signal[i]), -32768L, 32767L));
     return p;
+}
+
+// The beat finder's table of cases: one a cycle, whatever the rate, the loudness of S2, murmurs, noise, the
+// sampling rate, the smoothing, the regularity of the rhythm and its changes.
+struct TableCase {
+    int rate;
+    double bpm, s2;
+    Murmur murmur;
+    double murmurLevel, noise;
+    bool irregular;
+    int smooth;
+    double onS1;        // least share of beats on S1
+    double bpmEnd = 0;  // the rate changes evenly to this one over 3 minutes
+
+    SoundCase Sound() const {
+        SoundCase sc;
+        sc.rate = rate;
+        sc.bpm = bpm;
+        sc.s2 = s2;
+        sc.murmur = murmur;
+        sc.murmurLevel = murmurLevel;
+        sc.noise = noise;
+        sc.irregular = irregular;
+        sc.bpmEnd = bpmEnd;
+        sc.seconds = bpmEnd > 0 ? 180 : rate > 8000 ? 30 : 60;
+        return sc;
+    }
+};
+
+inline std::vector<TableCase> TableCases() {
+    return {
+        {2000, 45, 0.6, Murmur::kNone, 0, 0.03, false, 10, 0.9},
+        {2000, 45, 1.5, Murmur::kNone, 0, 0.03, false, 10, 0.9},
+        {2000, 58, 1.5, Murmur::kNone, 0, 0.03, false, 10, 0.9},
+        {2000, 75, 1.5, Murmur::kNone, 0, 0.03, false, 10, 0.9},
+        {2000, 95, 0.6, Murmur::kNone, 0, 0.03, false, 10, 0.9},
+        {2000, 120, 0.6, Murmur::kNone, 0, 0.03, false, 10, 0.9},
+        {2000, 120, 1.5, Murmur::kNone, 0, 0.03, false, 10, 0},
+        {4000, 50, 1.0, Murmur::kHolosystolic, 0.8, 0.05, false, 10, 0.7},
+        {4000, 110, 1.0, Murmur::kHolosystolic, 0.8, 0.05, false, 10, 0.9},
+        {4000, 50, 1.0, Murmur::kEjection, 0.8, 0.05, false, 10, 0.8},
+        {4000, 75, 1.0, Murmur::kEjection, 0.8, 0.05, false, 10, 0},
+        {2000, 58, 0.8, Murmur::kEjection, 1.3, 0.05, false, 10, 0.8},
+        {2000, 58, 0.8, Murmur::kEjection, 1.3, 0.05, false, 100, 0.8},
+        {4000, 50, 1.0, Murmur::kEarlyDiastolic, 0.8, 0.05, false, 10, 0.9},
+        {4000, 75, 1.0, Murmur::kEarlyDiastolic, 0.8, 0.05, false, 10, 0.9},
+        {4000, 50, 1.0, Murmur::kRumble, 0.8, 0.05, false, 10, 0.8},
+        {4000, 110, 1.0, Murmur::kRumble, 0.8, 0.05, false, 10, 0},
+        {2000, 75, 1.3, Murmur::kHolosystolic, 0.6, 0.05, false, 4, 0.9},
+        {2000, 75, 1.3, Murmur::kHolosystolic, 0.6, 0.05, false, 200, 0.9},
+        {2000, 50, 1.2, Murmur::kNone, 0, 0.05, true, 10, 0.8},
+        {2000, 80, 1.2, Murmur::kNone, 0, 0.05, true, 10, 0.8},
+        {2000, 110, 1.2, Murmur::kNone, 0, 0.05, true, 10, 0.8},
+        {2000, 80, 1.2, Murmur::kHolosystolic, 0.7, 0.05, true, 10, 0.8},
+        {500, 70, 1.3, Murmur::kHolosystolic, 0.6, 0.05, false, 10, 0.9},
+        {8000, 70, 1.3, Murmur::kHolosystolic, 0.6, 0.05, false, 10, 0.9},
+        {44100, 70, 1.3, Murmur::kHolosystolic, 0.6, 0.05, false, 10, 0.9},
+        {2000, 70, 1.0, Murmur::kNone, 0, 0.3, false, 10, 0.9},
+        {2000, 50, 1.0, Murmur::kHolosystolic, 0.6, 0.05, false, 10, 0.9, 110},
+        {2000, 110, 1.2, Murmur::kEjection, 0.8, 0.05, false, 10, 0, 50},
+    };
+}
+
+// Aortic stenosis in heavy noise: an ejection murmur louder than S1 through most of the systole, noise bursts
+// several times S1 in the first half and the last sixth, 50 to 65 beats a minute, steady with 0 to 5 % of natural
+// variability; several seeds and sampling rates for each kind.
+inline std::vector<SoundCase> NoisyStenosisCases() {
+    const auto make = [](int rate, double bpm, double murmurLevel, double bursts, double variability, unsigned seed) {
+        SoundCase c;
+        c.rate = rate;
+        c.bpm = bpm;
+        c.s2 = 0.6;
+        c.murmur = Murmur::kEjection;
+        c.murmurLevel = murmurLevel;
+        c.noise = 0.05;
+        c.variability = variability;
+        c.bursts = bursts;
+        c.seconds = 61;
+        c.seed = seed;
+        return c;
+    };
+    return {
+        make(2000, 58, 1.5, 4, 0.01, 1), make(2000, 58, 1.3, 4, 0.04, 2), make(4000, 58, 1.6, 5, 0.03, 3),
+        make(4000, 50, 1.4, 4, 0.03, 4), make(2000, 50, 1.6, 3, 0.05, 5), make(1000, 65, 1.3, 5, 0.02, 6),
+        make(2000, 65, 1.5, 4, 0.00, 7), make(8000, 62, 1.4, 4, 0.04, 8), make(2000, 54, 1.5, 3, 0.03, 9),
+    };
+}
+
+// How well found beats follow the true ones: their counts, the median RR over the true median RR less 1, and the
+// share of intervals within 15 % of the true period where they end (the median of the 17 true intervals around).
+struct BeatFigures {
+    std::size_t found = 0, truth = 0;
+    double medianError = 0, within15 = 0;
+};
+
+inline double MedianOf(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+inline BeatFigures FiguresOf(const std::vector<double>& foundMs, const std::vector<double>& trueMs) {
+    BeatFigures f;
+    f.found = foundMs.size();
+    f.truth = trueMs.size();
+    std::vector<double> trueRr, rr;
+    for (std::size_t i = 1; i < trueMs.size(); ++i) trueRr.push_back(trueMs[i] - trueMs[i - 1]);
+    for (std::size_t i = 1; i < foundMs.size(); ++i) rr.push_back(foundMs[i] - foundMs[i - 1]);
+    if (rr.empty() || trueRr.empty()) return f;
+    f.medianError = MedianOf(rr) / MedianOf(trueRr) - 1;
+    std::size_t good = 0;
+    for (std::size_t i = 1; i < foundMs.size(); ++i) {
+        const auto at = std::lower_bound(trueMs.begin(), trueMs.end(), foundMs[i]) - trueMs.begin();
+        const auto k = static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(at, 1, std::ssize(trueRr)));
+        const std::size_t from = k > 8 ? k - 8 : 0, to = std::min(trueRr.size(), k + 8);
+        const double period = MedianOf(std::vector<double>(trueRr.begin() + static_cast<std::ptrdiff_t>(from),
+                                                           trueRr.begin() + static_cast<std::ptrdiff_t>(to)));
+        if (std::abs(rr[i - 1] / period - 1) <= 0.15) ++good;
+    }
+    f.within15 = static_cast<double>(good) / static_cast<double>(rr.size());
+    return f;
 }
 
 // `listChunk` puts an odd-sized chunk between "fmt " and "data" (the recognition test of the import refuses such

@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <fstream>
+
 #include "common/ui/numeric_edit.h"
 #include "prep/import/ui/import_dispatcher.h"
 #include "prep/shell/rr_work_file.h"
@@ -85,6 +87,44 @@ TEST_F(WavWindowTest, ContinueHandsTheHeartSoundBeatsToTheRrGraph) {
             phono.beatsMs[static_cast<std::size_t>(i) + 1] - phono.beatsMs[static_cast<std::size_t>(i)];
         EXPECT_NEAR(rr->at(i)->value, expected, 15) << i;
     }
+}
+
+// A noisy recording with a loud murmur: the marks on the processed data are the beats the import then places in the
+// shown seconds, found over the whole recording, not over the shown seconds alone.
+TEST_F(WavWindowTest, MarksAreTheBeatsTheImportPlaces) {
+    const heart_sound_fixture::SoundCase c = heart_sound_fixture::NoisyStenosisCases().front();
+    const auto phono = heart_sound_fixture::MakeHeartSounds(c);
+    const fs::path src =
+        import_fixtures::Write(dataDir / "noisy.wav", heart_sound_fixture::Wav(phono.samples, c.rate, false));
+    prompts.openFiles = {QString::fromStdString(src.string())};
+    prompts.openFilterIndexes = {kWavFilter};
+    std::vector<double> marks, marksAfterModify;
+    const auto marksOf = [](TWavFileForm& f) {
+        std::vector<double> t;
+        const auto data = f.ProcessedChart()->graph(1)->data();
+        for (auto it = data->constBegin(); it != data->constEnd(); ++it) t.push_back(it->key);
+        return t;
+    };
+    prompts.dialogs = {[&](QDialog& d) {
+        auto& f = dynamic_cast<TWavFileForm&>(d);
+        f.show();
+        marks = marksOf(f);
+        f.findChild<common_ui::NumericEdit*>(QStringLiteral("SmoothEdit"))->setValue(60);
+        f.ModifyClick();
+        marksAfterModify = marksOf(f);
+        f.Continue();
+        return f.result();
+    }};
+    form->Open1Click();
+    // The beats of the RR work file within the 10 shown seconds.
+    std::ifstream in(S().paths.WorkDir / prep::kRrWorkFileName);
+    std::vector<double> placed;
+    for (double time = 0, rr = 0; in >> time >> rr;)
+        if (time < 10000) placed.push_back(time / 1000);
+    ASSERT_GE(placed.size(), 5u);
+    ASSERT_EQ(marks.size(), placed.size());
+    for (std::size_t i = 0; i < marks.size(); ++i) EXPECT_NEAR(marks[i], placed[i], 1e-5) << i;
+    EXPECT_EQ(marksAfterModify, marks);
 }
 
 TEST_F(WavWindowTest, BackRestoresTheSectionAndReturnsToTheOpenDialog) {
