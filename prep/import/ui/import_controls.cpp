@@ -61,10 +61,15 @@ QLabel* AddMessageLabel(QWidget* parent, QBoxLayout* into, const QString& object
     auto* label = new QLabel(parent);
     label->setObjectName(objectName);
     label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: #a00000"));
+    ShowLabelText(label, QString(), true);
     if (hidden) label->hide();
     into->addWidget(label);
     return label;
+}
+
+void ShowLabelText(QLabel* label, const QString& text, bool refusal) {
+    label->setStyleSheet(refusal ? QStringLiteral("color: #a00000") : QString());
+    label->setText(text);
 }
 
 QProgressBar* AddHiddenProgress(QWidget* parent, QBoxLayout* into) {
@@ -134,6 +139,11 @@ bool DeleteSourceAfterImport(QWidget* parent, importer::DeleteSourceChoice choic
 
 importer::ImportTargets ImportTargetsOf(const prep::PrepSession& session) {
     return {session.paths.EcgWorkFilePath, session.paths.WorkDir / prep::kMarkerWorkFileName};
+}
+
+importer::RunFilter RunFilterOf(const prep::PrepSession& session, int formatCode, bool on) {
+    const prep::TDetectorParams& p = session.settings.detector.ForFormat(formatCode);
+    return {on, p.LowFreq, p.HighFreq};
 }
 
 prep_ui::ConvertedEcg ImportedEcg(const std::filesystem::path& ecgWorkFile, int rate,
