@@ -75,6 +75,10 @@ void ShowLabelText(QLabel* label, const QString& text, bool refusal) {
 QProgressBar* AddHiddenProgress(QWidget* parent, QBoxLayout* into) {
     auto* progress = new QProgressBar(parent);
     progress->setRange(0, 100);
+    // Its place is kept while it is hidden: a conversion that shows it, and fails, leaves the window's size.
+    QSizePolicy policy = progress->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    progress->setSizePolicy(policy);
     progress->hide();
     into->addWidget(progress);
     return progress;

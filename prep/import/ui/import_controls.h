@@ -48,7 +48,8 @@ QLabel* AddMessageLabel(QWidget* parent, QBoxLayout* into, const QString& object
 // window's own text colour.
 void ShowLabelText(QLabel* label, const QString& text, bool refusal);
 
-// A hidden progress bar over 0 to 100, added to `into`.
+// A hidden progress bar over 0 to 100, added to `into`; its place stays reserved, so that showing and hiding it
+// never changes the window's size.
 QProgressBar* AddHiddenProgress(QWidget* parent, QBoxLayout* into);
 
 // The row of the default "Continue" (object name "OKBtn") and "Back" ("CancelBtn") buttons, right-aligned, with
