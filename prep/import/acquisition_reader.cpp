@@ -106,7 +106,7 @@ void CheckFirstSample(const AcquisitionReader& reader, int channel, std::int64_t
 ConversionResult ConvertChannel(const AcquisitionReader& reader, const ConversionRequest& request,
                                 prep::EcgWorkFileWriter& out, const ProgressFn& progress) {
     CheckChannel(reader, request.channel);
-    CheckWorkFileRate(request.rate);
+    CheckImportRate(request.rate, request.runFilter);
     const std::int64_t total = reader.Channels()[static_cast<std::size_t>(request.channel)].sampleCount;
     CheckFirstSample(reader, request.channel, request.firstSample);
     if (request.minSamples > 0 && total - request.firstSample < request.minSamples)

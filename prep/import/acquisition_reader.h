@@ -104,11 +104,12 @@ inline constexpr std::int64_t kMinUsableSamples = 4000;
 
 struct ConversionRequest {
     int channel = 0;               // 0-based
-    int rate = 0;                  // written to the trailer; refused outside 1 .. 32767 (kBadRate) before reading
+    int rate = 0;                  // written to the trailer; refused (kBadRate) by CheckImportRate before reading
     SampleMapping mapping;         //
     std::int64_t firstSample = 0;  // values of the stream skipped before the conversion starts
     std::int64_t minSamples = 0;   // fewer samples converted than this: kNoSamples, nothing committed
     bool checkSpace = false;       // refuse (kNoSpace) when the work file's folder has no room for it
+    RunFilter runFilter{};         // the detection run's band-pass: `rate` must suit it (CheckImportRate)
 };
 
 // The conversion loop: reads the channel in blocks, maps every value to one work-file sample and appends it to

@@ -2,6 +2,7 @@
 
 #include "prep/import/binary_reader.h"
 #include "prep/import/diagnostic.h"
+#include "prep/shell/detection_run.h"
 #include "prep/shell/ecg_work_file.h"
 
 namespace importer {
@@ -11,6 +12,15 @@ void CheckWorkFileRate(int samplingRate) {
         throw ImportError(DiagnosticKind::kBadRate, "Invalid sampling rate " + std::to_string(samplingRate) +
                                                         " Hz: the ECG work file takes 1 to " +
                                                         std::to_string(prep::kMaxTrailerRate) + " Hz.");
+}
+
+void CheckImportRate(int rate, const RunFilter& runFilter) {
+    CheckWorkFileRate(rate);
+    try {
+        prep::CheckDetectionRate(rate, runFilter.on, runFilter.lowHz, runFilter.highHz);
+    } catch (const common::UserError& e) {
+        throw ImportError(DiagnosticKind::kBadRate, e.what());
+    }
 }
 
 bool ProgressTracker::Update(std::int64_t done) {

@@ -60,6 +60,19 @@ ConversionResult BIN2TMP(const std::filesystem::path& source, std::int64_t offse
 // Refuses a rate the ECG work file cannot carry (before any reading starts).
 void CheckWorkFileRate(int samplingRate);
 
+// The band-pass the detection run puts on an import's work file before it detects: the import's "Filter" choice
+// and the cut-offs of the detector set the run uses.
+struct RunFilter {
+    bool on = false;
+    double lowHz = 0.5, highHz = 40.0;
+};
+
+// The one rule for the rate of an import's work file, which the import windows apply before "Continue" and every
+// conversion again before it writes: the work file must carry `rate` (CheckWorkFileRate) and the detection run
+// must be able to use it (prep::CheckDetectionRate: with the filter on, both cut-offs below half the rate). Both
+// are refused as kBadRate with the texts of the work file and of the run.
+void CheckImportRate(int rate, const RunFilter& runFilter);
+
 // Turns a position into whole per cent and calls `progress` when the figure grows; false once it asks to stop.
 class ProgressTracker {
 public:

@@ -37,7 +37,7 @@ ConversionResult RunImportConversion(const AcquisitionReader& reader, Conversion
                                      const ImportTargets& targets, const std::vector<ImportMarker>& markers,
                                      const ProgressFn& progress) {
     CheckChannel(reader, request.channel);
-    CheckWorkFileRate(request.rate);
+    CheckImportRate(request.rate, request.runFilter);
     request.minSamples = std::max(request.minSamples, kMinUsableSamples);
     CheckFreeSpace(targets.ecgWorkFile,
                    reader.Channels()[static_cast<std::size_t>(request.channel)].sampleCount - request.firstSample);

@@ -28,7 +28,8 @@ struct ImportTargets {
 // characters replaced by blanks.
 std::string MarkerWorkFileText(const std::vector<ImportMarker>& markers);
 
-// Converts with the import's checks: at least kMinUsableSamples samples, room on the disk, then writes the ECG
+// Converts with the import's checks: a rate the work file and the detection run take (CheckImportRate with the
+// request's run filter), at least kMinUsableSamples samples, room on the disk, then writes the ECG
 // work file and, when `markers` is not empty, the marker work file; both replace their targets only together at
 // the end. Without markers, a previous marker work file is removed with the commit (it belongs to the recording
 // being replaced). Throws ImportError; returns with `cancelled` set when the progress callback stopped it.

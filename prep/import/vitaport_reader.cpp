@@ -141,7 +141,7 @@ ConversionResult ConvertConverterSource(const AcquisitionReader& reader, const C
     CheckChannel(reader, 0);
     const ChannelInfo& ch = reader.Channels().front();
     const int workRate = ConverterWorkRate(reader, conv.source);
-    CheckWorkFileRate(workRate);
+    CheckImportRate(workRate, conv.runFilter);
     const bool vitaport = conv.source == ConverterSource::kVitaport;
     const int rate = RoundRate(ch.rate);
     if (vitaport && std::find(std::begin(kVitaportRates), std::end(kVitaportRates), rate) == std::end(kVitaportRates))

@@ -48,12 +48,13 @@ ConverterPreview ReadConverterPreview(const AcquisitionReader& reader, double ga
 struct ConverterConversion {
     ConverterSource source = ConverterSource::kVitaport;
     double gain = 1.0;
-    int factor = 1;  // Vitaport format factor; 1 for Embla
+    int factor = 1;         // Vitaport format factor; 1 for Embla
+    RunFilter runFilter{};  // the detection run's band-pass: the work rate must suit it (CheckImportRate)
 };
 
 // Converts the reader's channel into the ECG work file (Vitaport resampled to 512 Hz, Embla at its rate) with
-// the rate trailer. Refuses a rate outside 1 .. 32767 Hz, fewer than kMinUsableSamples samples and a disk without
-// room before anything is committed; the work file is replaced only by a complete conversion. Returns with
+// the rate trailer. Refuses a work rate CheckImportRate refuses, fewer than kMinUsableSamples samples and a disk
+// without room before anything is committed; the work file is replaced only by a complete conversion. Returns with
 // `cancelled` set when the progress callback stopped it.
 ConversionResult ConvertConverterSource(const AcquisitionReader& reader, const ConverterConversion& conversion,
                                         const std::filesystem::path& workFile, const ProgressFn& progress = {});

@@ -73,6 +73,14 @@ double RunSampleRatio(const std::optional<int>& trailer_rate, int format_code, d
     return rate / kBaseRate;
 }
 
+void CheckDetectionRate(double rate_hz, bool filter, double low_hz, double high_hz) {
+    if (!(rate_hz > 0.0))
+        throw common::UserError("The sampling rate is " + common::FormatFixed(rate_hz, 0) +
+                                " Hz; the R waves cannot be detected without a positive sampling rate.");
+    // The detector's constants follow any positive rate; the band-pass is what a low rate cannot carry.
+    if (filter) DesignFilter(FilterKind::BandPass, 0.0, low_hz, high_hz, 1.0 / rate_hz);
+}
+
 namespace {
 
 std::filesystem::path EcgPathOf(const DetectionRunSettings& s) {
@@ -112,19 +120,22 @@ DetectionRunResult RR(const DetectionRunSettings& s) {
 }
 
 DetectionRunResult RRDClick(const DetectionRunSettings& settings) {
+    // What the run would refuse is refused before the work file is touched (the headers' removal changes it).
+    const std::filesystem::path ecg = EcgPathOf(settings);
+    const EcgFileInfo info = InspectEcgWorkFile(ecg);
+    const double rate =
+        RunSampleRatio(info.trailer_rate, settings.FormatCode, settings.SampleRatio, settings.AdcSamplingRate) *
+        kBaseRate;
+    CheckDetectionRate(rate, settings.EcgFilterActive, settings.ActiveDetectorParams.LowFreq,
+                       settings.ActiveDetectorParams.HighFreq);
     std::error_code ec;
     std::filesystem::remove(settings.ProgramDir / kUnfilteredWorkFileName, ec);  // a leftover of an interrupted run
     // The headers go before the filter sees the samples.
-    if (settings.EcgHoldsSourceBytes) FixRawHeader(EcgPathOf(settings));
+    if (settings.EcgHoldsSourceBytes) FixRawHeader(ecg);
     bool filtered = false;
     if (settings.EcgFilterActive) {
         // The filtered samples replace the work file atomically, so no unfiltered copy is needed. Without a
         // trailer the filter takes the same rate as the detection.
-        const std::filesystem::path ecg = EcgPathOf(settings);
-        const EcgFileInfo info = InspectEcgWorkFile(ecg);
-        const double rate =
-            RunSampleRatio(info.trailer_rate, settings.FormatCode, settings.SampleRatio, settings.AdcSamplingRate) *
-            kBaseRate;
         std::function<void(double)> progress;
         if (settings.progress) progress = [&](double f) { settings.progress("filter", f); };
         FilterWorkFile(FilterKind::BandPass, ecg, ecg, 0.0, settings.ActiveDetectorParams.LowFreq,

@@ -83,8 +83,14 @@ struct DetectionRunResult {
 double RunSampleRatio(const std::optional<int>& trailer_rate, int format_code, double handler_sample_ratio,
                       int adc_sampling_rate);
 
-// RRDClick: removes a stale Temp4.tmp, removes the headers of a raw recording (EcgHoldsSourceBytes), band-passes
-// the ECG work file when EcgFilterActive (with the cut-offs of ActiveDetectorParams), then RR.
+// What the run asks of the rate of the ECG work file, known before anything is converted or filtered: a positive
+// rate and, when the ECG is band-passed first (`filter`), one at which the band `low_hz` .. `high_hz` can be
+// designed. Throws common::UserError with the run's own texts (those of the filter design).
+void CheckDetectionRate(double rate_hz, bool filter, double low_hz, double high_hz);
+
+// RRDClick: checks the rate (CheckDetectionRate) before it touches the ECG work file, removes a stale Temp4.tmp,
+// removes the headers of a raw recording (EcgHoldsSourceBytes), band-passes the ECG work file when EcgFilterActive
+// (with the cut-offs of ActiveDetectorParams), then RR.
 DetectionRunResult RRDClick(const DetectionRunSettings& settings);
 // RR: rate from the trailer, Data2RR into the work folder's RR work file (skipped for format code 21), FileNalozi.
 DetectionRunResult RR(const DetectionRunSettings& settings);

@@ -27,10 +27,12 @@ struct DetectorParamSets {
     TDetectorParams MedNaticDetectorParams = DefaultMedNaticDetectorParams();
     TDetectorParams ActiveDetectorParams = DefaultStdDetectorParams();
 
-    // What the format dispatcher does when a source is opened: the medNATIC set for code 18, else the standard one.
-    void SelectActive(int format_code) {
-        ActiveDetectorParams = format_code == kMedNaticFormatCode ? MedNaticDetectorParams : StdDetectorParams;
+    // The set a detection run of format `format_code` uses: the medNATIC set for code 18, else the standard one.
+    const TDetectorParams& ForFormat(int format_code) const {
+        return format_code == kMedNaticFormatCode ? MedNaticDetectorParams : StdDetectorParams;
     }
+    // What the format dispatcher does when a source is opened.
+    void SelectActive(int format_code) { ActiveDetectorParams = ForFormat(format_code); }
 };
 
 }  // namespace prep

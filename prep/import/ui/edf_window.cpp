@@ -288,7 +288,6 @@ void TEDFFileForm::PretvoriEDF() {
     previewLoaded_ = true;
     infoBtn_->setEnabled(true);
     PodatkiVBuf();
-    okBtn_->setEnabled(previewLoaded_);
 }
 
 void TEDFFileForm::PodatkiVBuf() {
@@ -325,7 +324,6 @@ void TEDFFileForm::PodatkiVBuf() {
         previewError_ = QString::fromUtf8(e.what());
         previewLoaded_ = false;
     }
-    okBtn_->setEnabled(previewLoaded_);
     FillLabels();
     Filtriraj();
 }
@@ -345,11 +343,22 @@ void TEDFFileForm::Filtriraj() {
     c_.base.Filter = filtBox_->isChecked();
     previewShown_ = previewRaw_;
     previewFiltered_ = false;
+    // A rate the detection run would refuse (with the filter as chosen) keeps "Continue" disabled: converting it
+    // would replace the loaded recording's work files for nothing.
+    rateError_.clear();
+    if (previewLoaded_ && edf_) {
+        try {
+            importer::CheckImportRate(importer::RoundRate(ChannelRate()), {c_.base.Filter, lowFreq_, highFreq_});
+        } catch (const std::exception& e) {
+            rateError_ = QString::fromUtf8(e.what());
+        }
+    }
+    okBtn_->setEnabled(previewLoaded_ && edf_ && rateError_.isEmpty() && !converting_);
     QStringList message;
-    for (const QString& m : {headerError_, notes_, previewError_})
+    for (const QString& m : {headerError_, notes_, previewError_, rateError_})
         if (!m.isEmpty()) message << m;
     const double rate = ChannelRate();
-    if (previewLoaded_ && c_.base.Filter && !previewRaw_.empty() && rate > 0) {
+    if (previewLoaded_ && rateError_.isEmpty() && c_.base.Filter && !previewRaw_.empty() && rate > 0) {
         try {
             prep::FilterBuffer(prep::FilterKind::BandPass, previewRaw_, previewShown_, 0, lowFreq_, highFreq_,
                                1.0 / rate);
@@ -396,13 +405,17 @@ void TEDFFileForm::Continue() {
         common_ui::ShowError(this, headerError_.isEmpty() ? previewError_ : headerError_);
         return;
     }
+    if (!rateError_.isEmpty()) {
+        common_ui::ShowError(this, rateError_);
+        return;
+    }
     if (ChannelRate() < kLowRate) {
         common_ui::Prompts().Beep();
         common_ui::Prompts().Message(this, common_ui::Icon::Warning, QStringLiteral("Warning"),
                                      QStringLiteral("Sampling rate is TOO LOW for the HRV Analysis!"), common_ui::Ok);
         // The file is read again as on showing; the conversion then goes on with the channel shown.
         PretvoriEDF();
-        if (!previewLoaded_ || !edf_) return;
+        if (!previewLoaded_ || !edf_ || !rateError_.isEmpty()) return;
     }
     const int ch = Channel();
     c_.base.EcgChannel = ch + 1;
@@ -416,6 +429,7 @@ void TEDFFileForm::Continue() {
     importer::ConversionRequest req;
     req.channel = ch;
     req.rate = importer::RoundRate(ChannelRate());
+    req.runFilter = {c_.base.Filter, lowFreq_, highFreq_};
     req.firstSample = importer::EdfOffsetSamples(*edf_, ch, c_.Offset);  // identity mapping: values come mapped
     const std::optional<importer::ConversionResult> done = RunConversionWithProgress(
         this, okBtn_, progress_, converting_, cancelRequested_, [&](const importer::ProgressFn& progress) {
@@ -483,8 +497,8 @@ bool RunEdfImport(prep_ui::TMainForm& form, importer::TImportSettings& rec, cons
     choices.Offset = stored.offset;
     choices.LittleEndian = stored.littleEndian;
     const importer::ImportTargets targets = ImportTargetsOf(session);
-    TEDFFileForm dialog(file, choices, targets, session.settings.detector.ActiveDetectorParams.LowFreq,
-                        session.settings.detector.ActiveDetectorParams.HighFreq, &form);
+    const importer::RunFilter band = RunFilterOf(session, format.code, true);
+    TEDFFileForm dialog(file, choices, targets, band.lowHz, band.highHz, &form);
     dialog.setWindowTitle(QStringLiteral("European Data Format - ") + Q(file.filename().string()));
     if (common_ui::Prompts().ExecDialog(dialog) != QDialog::Accepted) {
         // "Back": the record and the first-line flag equal the section again.

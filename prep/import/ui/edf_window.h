@@ -98,7 +98,7 @@ private:
     bool converting_ = false, cancelRequested_ = false, deleted_ = false;
     int rate_ = 0;
     importer::EdfStart start_;
-    QString headerError_, previewError_;
+    QString headerError_, previewError_, rateError_;
     QString notes_;  // the reader's warnings
 
     QCustomPlot* chart_ = nullptr;

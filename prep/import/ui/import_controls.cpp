@@ -61,15 +61,24 @@ QLabel* AddMessageLabel(QWidget* parent, QBoxLayout* into, const QString& object
     auto* label = new QLabel(parent);
     label->setObjectName(objectName);
     label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: #a00000"));
+    ShowLabelText(label, QString(), true);
     if (hidden) label->hide();
     into->addWidget(label);
     return label;
 }
 
+void ShowLabelText(QLabel* label, const QString& text, bool refusal) {
+    label->setStyleSheet(refusal ? QStringLiteral("color: #a00000") : QString());
+    label->setText(text);
+}
+
 QProgressBar* AddHiddenProgress(QWidget* parent, QBoxLayout* into) {
     auto* progress = new QProgressBar(parent);
     progress->setRange(0, 100);
+    // Its place is kept while it is hidden: a conversion that shows it, and fails, leaves the window's size.
+    QSizePolicy policy = progress->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    progress->setSizePolicy(policy);
     progress->hide();
     into->addWidget(progress);
     return progress;
@@ -134,6 +143,11 @@ bool DeleteSourceAfterImport(QWidget* parent, importer::DeleteSourceChoice choic
 
 importer::ImportTargets ImportTargetsOf(const prep::PrepSession& session) {
     return {session.paths.EcgWorkFilePath, session.paths.WorkDir / prep::kMarkerWorkFileName};
+}
+
+importer::RunFilter RunFilterOf(const prep::PrepSession& session, int formatCode, bool on) {
+    const prep::TDetectorParams& p = session.settings.detector.ForFormat(formatCode);
+    return {on, p.LowFreq, p.HighFreq};
 }
 
 prep_ui::ConvertedEcg ImportedEcg(const std::filesystem::path& ecgWorkFile, int rate,

@@ -44,7 +44,12 @@ QButtonGroup* AddDeleteSourceGroup(QWidget* parent, QBoxLayout* into, const QStr
 // `hidden` is set.
 QLabel* AddMessageLabel(QWidget* parent, QBoxLayout* into, const QString& objectName, bool hidden);
 
-// A hidden progress bar over 0 to 100, added to `into`.
+// Shows `text` in `label`: in the dark red of every import window's refusals when `refusal` is set, else in the
+// window's own text colour.
+void ShowLabelText(QLabel* label, const QString& text, bool refusal);
+
+// A hidden progress bar over 0 to 100, added to `into`; its place stays reserved, so that showing and hiding it
+// never changes the window's size.
 QProgressBar* AddHiddenProgress(QWidget* parent, QBoxLayout* into);
 
 // The row of the default "Continue" (object name "OKBtn") and "Back" ("CancelBtn") buttons, right-aligned, with
@@ -69,6 +74,10 @@ bool DeleteSourceAfterImport(QWidget* parent, importer::DeleteSourceChoice choic
 
 // The ECG and marker work files an import into `session` writes.
 importer::ImportTargets ImportTargetsOf(const prep::PrepSession& session);
+
+// The band-pass the detection run of an import of format `formatCode` into `session` puts on the work file when
+// `on` (the import's "Filter" choice): the cut-offs of the detector set that run uses.
+importer::RunFilter RunFilterOf(const prep::PrepSession& session, int formatCode, bool on);
 
 // The converted recording an import hands to the detection run: its ECG work file at `rate`, the source file
 // that names the results, the format and the import's filter choice. Source kind 7 is an imported recording.

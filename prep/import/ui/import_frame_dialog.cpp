@@ -150,7 +150,7 @@ ImportFrameDialog::ImportFrameDialog(FrameConfig config, importer::TImportSettin
 
 ImportFrameDialog::~ImportFrameDialog() = default;
 
-QString ImportFrameDialog::PreviewError() const { return previewError_; }
+QString ImportFrameDialog::PreviewError() const { return previewError_.isEmpty() ? rateError_ : previewError_; }
 
 void ImportFrameDialog::ReadFields() {
     if (rateEdit_ && rateEdit_->isValid()) s_.SamplingRate = static_cast<int>(rateEdit_->value());
@@ -167,6 +167,7 @@ void ImportFrameDialog::Reload() {
     ReadFields();
     previewRaw_.clear();
     previewError_.clear();
+    facts_.clear();
     okBtn_->setEnabled(false);
     try {
         common_ui::BusyCursor busy;
@@ -202,18 +203,32 @@ void ImportFrameDialog::Reload() {
         }
         previewRaw_.resize(got);
         const auto& ch = reader_->Channels()[static_cast<std::size_t>(s_.EcgChannel - 1)];
-        infoLabel_->setText(QStringLiteral("%1 channel(s), %2 samples at %3 Hz")
-                                .arg(channels)
-                                .arg(ch.sampleCount)
-                                .arg(RateForConversion()));
+        facts_ = QStringLiteral("%1 channel(s), %2 samples at %3 Hz")
+                     .arg(channels)
+                     .arg(ch.sampleCount)
+                     .arg(RateForConversion());
         previewLoaded_ = true;
-        okBtn_->setEnabled(true);
         ShowParticulars();
     } catch (const std::exception& e) {
         previewError_ = QString::fromUtf8(e.what());
-        infoLabel_->setText(previewError_);
     }
     Filtriraj();
+}
+
+void ImportFrameDialog::CheckRate() {
+    // A rate the detection run would refuse (with the filter as chosen) keeps "Continue" disabled like a file that
+    // cannot be read: converting it would replace the loaded recording's work files for nothing.
+    rateError_.clear();
+    if (previewLoaded_) {
+        try {
+            importer::CheckImportRate(RateForConversion(), {s_.Filter, c_.lowFreq, c_.highFreq});
+        } catch (const std::exception& e) {
+            rateError_ = QString::fromUtf8(e.what());
+        }
+    }
+    const QString refusal = PreviewError();
+    ShowLabelText(infoLabel_, refusal.isEmpty() ? facts_ : refusal, !refusal.isEmpty());
+    okBtn_->setEnabled(previewLoaded_ && rateError_.isEmpty() && !converting_);
 }
 
 void ImportFrameDialog::ShowParticulars() {
@@ -268,9 +283,11 @@ int ImportFrameDialog::RateForConversion() const {
 
 void ImportFrameDialog::Filtriraj() {
     s_.Filter = filtBox_->isChecked();
+    CheckRate();
     previewShown_ = previewRaw_;
     const int rate = RateForConversion();
-    if (previewLoaded_ && s_.Filter && !previewRaw_.empty() && rate > 0) {
+    // A band the rate cannot carry is refused above: the preview then stays unfiltered.
+    if (previewLoaded_ && rateError_.isEmpty() && s_.Filter && !previewRaw_.empty() && rate > 0) {
         try {
             std::vector<double> scaled = previewRaw_;
             for (double& v : scaled) v *= c_.filterScale;
@@ -278,9 +295,8 @@ void ImportFrameDialog::Filtriraj() {
                                1.0 / rate);
             for (double& v : previewShown_) v = std::nearbyint(v) / c_.filterScale;
         } catch (const std::exception& e) {
-            // A band the file's rate cannot carry: the preview stays unfiltered and says why.
             previewShown_ = previewRaw_;
-            infoLabel_->setText(QString::fromUtf8(e.what()));
+            ShowLabelText(infoLabel_, QString::fromUtf8(e.what()), true);
         }
     }
     Risi();
@@ -312,9 +328,15 @@ void ImportFrameDialog::Continue() {
         common_ui::ShowError(this, previewError_);
         return;
     }
+    CheckRate();
+    if (!rateError_.isEmpty()) {
+        common_ui::ShowError(this, rateError_);
+        return;
+    }
     importer::ConversionRequest req;
     req.channel = s_.EcgChannel - 1;
     req.rate = RateForConversion();
+    req.runFilter = {s_.Filter, c_.lowFreq, c_.highFreq};
     req.mapping = {s_.EcgGain, ZeroLevel(), s_.Invert};
     req.firstSample = c_.offsetIsFirstSample ? s_.Offset : 0;
     const std::optional<importer::ConversionResult> done = RunConversionWithProgress(

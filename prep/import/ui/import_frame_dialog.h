@@ -39,7 +39,7 @@ struct FrameConfig {
     bool offsetField = false;               // "Offset (sampl.):"
     bool offsetIsFirstSample = true;        // the offset skips samples of the stream (else the reader lays it out)
     bool channelSpin = false;               // "ECG is recorded" ... "in channel:"
-    double lowFreq = 0.5, highFreq = 40.0;  // band-pass of the preview
+    double lowFreq = 0.5, highFreq = 40.0;  // band-pass of the preview and of the detection run (with "Filter*")
     int previewSamples = 4000;              // samples the preview shows
     // Opens the file with the fields as they stand (rate, offset, channel count); throws ImportError.
     std::function<std::unique_ptr<importer::AcquisitionReader>(const importer::TImportSettings&)> open;
@@ -77,6 +77,8 @@ public:
     int ConvertedRate() const { return rate_; }
     std::int64_t ConvertedSamples() const { return samples_; }
     bool SourceDeleted() const { return deleted_; }
+    // Why "Continue" is refused, as the window shows it: the file or channel cannot be read, or the detection run
+    // could not use its rate (with the filter as chosen); empty when it may convert.
     QString PreviewError() const;
 
     // The controls' actions, also called by the tests.
@@ -93,6 +95,7 @@ public:
 
 private:
     void Risi();
+    void CheckRate();
     void ReadFields();
     void ShowParticulars();
     double ZeroLevel() const;
@@ -106,7 +109,8 @@ private:
     bool converting_ = false, cancelRequested_ = false, deleted_ = false;
     int rate_ = 0;
     std::int64_t samples_ = 0;
-    QString previewError_;
+    QString previewError_, rateError_;
+    QString facts_;  // the information line of a readable channel
 
     QCustomPlot* chart_ = nullptr;
     common_ui::NumericEdit* rateEdit_ = nullptr;

@@ -43,7 +43,7 @@ namespace {
 using ConfigureFn = void (*)(FrameConfig& c, ImportWindowContext& x, const fs::path& file, const Recognition& r);
 template <ConfigureFn configure>
 bool FrameWindow(ImportWindowContext& x, const FormatInfo& format, const fs::path& file, const Recognition& r) {
-    FrameConfig c = FrameFor(x, file);
+    FrameConfig c = FrameFor(x, format, file);
     configure(c, x, file, r);
     return RunImportFrame(x, format, file, c);
 }
@@ -52,7 +52,7 @@ QString FileName(const fs::path& file) { return Q(file.filename().string()); }
 
 // One-channel binary files: the only window whose work file can hold the source's bytes unchanged.
 bool BinaryWindow(ImportWindowContext& x, const FormatInfo& format, const fs::path& file, const Recognition&) {
-    FrameConfig c = FrameFor(x, file);
+    FrameConfig c = FrameFor(x, format, file);
     c.caption = QStringLiteral("One Channel Binary Format - ") + FileName(file);
     c.rateField = c.offsetField = true;
     c.open = [file](const importer::TImportSettings& s) {
@@ -74,7 +74,7 @@ void CardiaxCsvFrame(FrameConfig& c, ImportWindowContext&, const fs::path& file,
 
 // Text files: a first window of their own with the file's lines, then the frame on the chosen column.
 bool TextWindow(ImportWindowContext& x, const FormatInfo& format, const fs::path& file, const Recognition&) {
-    return RunTextImport(x.dispatcher, x.form, format, file, x.record, FrameFor(x, file));
+    return RunTextImport(x.dispatcher, x.form, format, file, x.record, FrameFor(x, format, file));
 }
 
 void AcqFrame(FrameConfig& c, ImportWindowContext&, const fs::path& file, const Recognition&) {
@@ -91,7 +91,7 @@ void SonFrame(FrameConfig& c, ImportWindowContext&, const fs::path& file, const 
 }
 // Dyna-Vision: the frame takes the "baseline" of the format's section.
 bool DynaWindow(ImportWindowContext& x, const FormatInfo& format, const fs::path& file, const Recognition&) {
-    FrameConfig c = FrameFor(x, file);
+    FrameConfig c = FrameFor(x, format, file);
     ConfigureDynaFrame(c, file, x.form.Settings().DynaBaseline(format.section));
     return RunImportFrame(x, format, file, c);
 }
@@ -139,12 +139,13 @@ bool WavWindow(ImportWindowContext& x, const FormatInfo& format, const fs::path&
 
 }  // namespace
 
-FrameConfig FrameFor(const ImportWindowContext& x, const fs::path& file) {
-    const prep::TDetectorParams& active = x.form.Session().settings.detector.ActiveDetectorParams;
+FrameConfig FrameFor(const ImportWindowContext& x, const FormatInfo& format, const fs::path& file) {
+    // The band of the detector set the run of this format will use, whichever set the last run used.
+    const importer::RunFilter band = RunFilterOf(x.form.Session(), format.code, true);
     FrameConfig c;
     c.source = file;
-    c.lowFreq = active.LowFreq;
-    c.highFreq = active.HighFreq;
+    c.lowFreq = band.lowHz;
+    c.highFreq = band.highHz;
     return c;
 }
 

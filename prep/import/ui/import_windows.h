@@ -36,8 +36,9 @@ struct ImportWindowContext {
 
 namespace prep_import_ui {
 
-// A frame for `file` with the preview's band-pass of the detector set in use.
-FrameConfig FrameFor(const importer::ImportWindowContext& context, const std::filesystem::path& file);
+// A frame for `file` of `format` with the band-pass of the detector set its detection run uses.
+FrameConfig FrameFor(const importer::ImportWindowContext& context, const importer::FormatInfo& format,
+                     const std::filesystem::path& file);
 
 // Shows the import frame of `config`. "Back" reads the row's keys back into the record and returns false;
 // "Continue" writes them, hands the work file (with the markers and the start time the frame gives) to the

@@ -51,8 +51,8 @@ common_ui::NumericEdit* Field(QWidget* parent, const char* objectName, int decim
 }  // namespace
 
 TRawFileForm::TRawFileForm(const importer::TImportSettings& settings, fs::path source, importer::ImportTargets targets,
-                           QWidget* parent)
-    : QDialog(parent), s_(settings), source_(std::move(source)), targets_(std::move(targets)) {
+                           const importer::RunFilter& band, QWidget* parent)
+    : QDialog(parent), s_(settings), source_(std::move(source)), targets_(std::move(targets)), band_(band) {
     setObjectName(QStringLiteral("RawFileForm"));
     setWindowTitle(QStringLiteral("Data Translation\u00ae Format"));
     setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::MSWindowsFixedSizeDialogHint);
@@ -101,6 +101,7 @@ TRawFileForm::TRawFileForm(const importer::TImportSettings& settings, fs::path s
     filtBox_->setObjectName(QStringLiteral("filtbox"));
     filtBox_->setChecked(s_.Filter);
     grid->addWidget(filtBox_, row++, 1);
+    connect(filtBox_, &QCheckBox::toggled, this, [this] { ShowRefusal(); });
     auto* note = new QLabel(this);
     note->setObjectName(QStringLiteral("Label4"));
     grid->addWidget(note, row++, 0, 1, 3);
@@ -204,14 +205,29 @@ void TRawFileForm::LoadPreview() {
             y.push_back(std::nearbyint(values[i] * previewed_.EcgGain));
         }
         chart_->graph(0)->setData(x, y, true);
-        okBtn_->setEnabled(true);
     } catch (const std::exception& e) {
         // Only "Back" and "Apply" remain until a complete preview has been read.
         previewError_ = QString::fromUtf8(e.what());
     }
-    errorLabel_->setText(previewError_);
-    errorLabel_->setVisible(!previewError_.isEmpty());
+    ShowRefusal();
     chart_->replot();
+}
+
+void TRawFileForm::ShowRefusal() {
+    // A rate the detection run would refuse (with the filter as chosen) keeps "Continue" disabled too: converting
+    // it would replace the loaded recording's work files for nothing.
+    rateError_.clear();
+    if (previewError_.isEmpty()) {
+        try {
+            importer::CheckImportRate(previewed_.SamplingRate, {filtBox_->isChecked(), band_.lowHz, band_.highHz});
+        } catch (const std::exception& e) {
+            rateError_ = QString::fromUtf8(e.what());
+        }
+    }
+    const QString refusal = PreviewError();
+    errorLabel_->setText(refusal);
+    errorLabel_->setVisible(!refusal.isEmpty());
+    okBtn_->setEnabled(refusal.isEmpty() && !converting_);
 }
 
 void TRawFileForm::OKBtnClick() {
@@ -225,6 +241,7 @@ void TRawFileForm::OKBtnClick() {
             req.channel = s_.EcgChannel - 1;
             req.rate = rate;
             req.mapping = {s_.EcgGain, 0.0, false};
+            req.runFilter = {s_.Filter, band_.lowHz, band_.highHz};
             return importer::RunImportConversion(*reader, req, targets_, {}, progress);
         });
     if (!done || done->cancelled) return;
@@ -237,7 +254,7 @@ void TRawFileForm::OKBtnClick() {
 bool RunRawDialog(prep_ui::TMainForm& form, const importer::FormatInfo& format, const fs::path& file,
                   importer::TImportSettings& rec) {
     const importer::ImportTargets targets = ImportTargetsOf(form.Session());
-    TRawFileForm dialog(rec, file, targets, &form);
+    TRawFileForm dialog(rec, file, targets, RunFilterOf(form.Session(), format.code, true), &form);
     dialog.setWindowTitle(QStringLiteral("Data Translation\u2122 Format - ") +
                           QString::fromStdString(file.filename().string()));
     const bool accepted = common_ui::Prompts().ExecDialog(dialog) == QDialog::Accepted;

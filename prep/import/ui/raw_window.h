@@ -33,9 +33,10 @@ namespace prep_import_ui {
 class TRawFileForm : public QDialog {
     Q_OBJECT
 public:
-    // The fields are preset from `settings`; the ECG channel field takes 1 .. its channel count.
+    // The fields are preset from `settings`; the ECG channel field takes 1 .. its channel count. `band`: the
+    // cut-offs of the detection run's band-pass, applied when "Filter*" is checked.
     TRawFileForm(const importer::TImportSettings& settings, std::filesystem::path source,
-                 importer::ImportTargets targets, QWidget* parent = nullptr);
+                 importer::ImportTargets targets, const importer::RunFilter& band = {}, QWidget* parent = nullptr);
     ~TRawFileForm() override;
 
     void FormCreate();  // showing: the preview with the preset fields
@@ -45,19 +46,23 @@ public:
     // The fields as the dialog leaves them (the handler stores them after "Continue").
     const importer::TImportSettings& Settings() const { return s_; }
     int ConvertedRate() const { return rate_; }
-    QString PreviewError() const { return previewError_; }
+    // Why "Continue" is refused: the preview cannot be read, or the detection run could not use the rate with the
+    // filter as chosen; empty when it may convert.
+    QString PreviewError() const { return previewError_.isEmpty() ? rateError_ : previewError_; }
     QCustomPlot* Chart() const { return chart_; }
 
 private:
     bool ReadFields();  // validates and takes the fields; false when one is refused
     void LoadPreview();
+    void ShowRefusal();
     importer::TImportSettings s_;
     importer::TImportSettings previewed_;  // the values the last preview was drawn with
     std::filesystem::path source_;
     importer::ImportTargets targets_;
+    importer::RunFilter band_;
     int rate_ = 0;
     bool converting_ = false, cancelRequested_ = false;
-    QString previewError_;
+    QString previewError_, rateError_;
 
     QCustomPlot* chart_ = nullptr;
     common_ui::NumericEdit* rateEdit_ = nullptr;

@@ -67,13 +67,15 @@ common_ui::NumericEdit* Edit(QWidget* parent, const char* name, int decimals, do
 }  // namespace
 
 TVPDlgForm::TVPDlgForm(importer::ConverterSource kind, importer::TImportSettings& settings, int& deleteSource,
-                       fs::path source, importer::ImportTargets targets, QWidget* parent)
+                       fs::path source, importer::ImportTargets targets, const importer::RunFilter& band,
+                       QWidget* parent)
     : QDialog(parent),
       kind_(kind),
       s_(settings),
       deleteSource_(deleteSource),
       source_(std::move(source)),
-      targets_(std::move(targets)) {
+      targets_(std::move(targets)),
+      band_(band) {
     setObjectName(QStringLiteral("VPDlgForm"));
     setWindowTitle(QStringLiteral("Data Conversion "));
     setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::MSWindowsFixedSizeDialogHint);
@@ -139,6 +141,7 @@ TVPDlgForm::TVPDlgForm(importer::ConverterSource kind, importer::TImportSettings
     filtBox_ = new QCheckBox(QStringLiteral("Filter"), this);
     filtBox_->setObjectName(QStringLiteral("filtbox"));
     top->addWidget(filtBox_);
+    connect(filtBox_, &QCheckBox::toggled, this, [this] { ShowRefusal(); });
 
     errorLabel_ = AddMessageLabel(this, top, QStringLiteral("ErrorLabel"), true);
     progress_ = AddHiddenProgress(this, top);
@@ -199,18 +202,34 @@ void TVPDlgForm::LoadPreview() {
                                                       vitaport ? kVitaportPreview : kEmblaPreview);
         chart_->graph(0)->setData(QVector<double>(p.timeMs.begin(), p.timeMs.end()),
                                   QVector<double>(p.value.begin(), p.value.end()), true);
-        okBtn_->setEnabled(true);
+        previewRate_ = importer::ConverterWorkRate(*reader, kind_);
     } catch (const std::exception& e) {
         // Only "Back" and "Apply" remain until a complete preview has been read.
         previewError_ = QString::fromUtf8(e.what());
     }
-    errorLabel_->setText(previewError_);
-    errorLabel_->setVisible(!previewError_.isEmpty());
+    ShowRefusal();
     chart_->replot();
     if (!previewError_.isEmpty() && isVisible()) {
         errorShown_ = true;
         common_ui::ShowError(this, previewError_);
     }
+}
+
+void TVPDlgForm::ShowRefusal() {
+    // A rate the detection run would refuse (with the filter as chosen) keeps "Continue" disabled too: converting
+    // it would replace the loaded recording's work files for nothing.
+    rateError_.clear();
+    if (previewError_.isEmpty()) {
+        try {
+            importer::CheckImportRate(previewRate_, {filtBox_->isChecked(), band_.lowHz, band_.highHz});
+        } catch (const std::exception& e) {
+            rateError_ = QString::fromUtf8(e.what());
+        }
+    }
+    const QString refusal = PreviewError();
+    errorLabel_->setText(refusal);
+    errorLabel_->setVisible(!refusal.isEmpty());
+    okBtn_->setEnabled(refusal.isEmpty() && progress_->isHidden());
 }
 
 void TVPDlgForm::showEvent(QShowEvent* event) {
@@ -253,7 +272,8 @@ void TVPDlgForm::OKBtnClick() {
         const auto reader = vitaport ? importer::OpenVitaport(source_, s_.Offset, format, s_.SamplingRate)
                                      : importer::OpenEmbla(source_, s_.Offset, s_.SamplingRate);
         rate_ = importer::ConverterWorkRate(*reader, kind_);
-        r = importer::ConvertConverterSource(*reader, {kind_, s_.EcgGain, vitaport ? appliedFactor_ : 1},
+        const importer::RunFilter runFilter{filtBox_->isChecked(), band_.lowHz, band_.highHz};
+        r = importer::ConvertConverterSource(*reader, {kind_, s_.EcgGain, vitaport ? appliedFactor_ : 1, runFilter},
                                              targets_.ecgWorkFile, [this](int p) {
                                                  progress_->setValue(p);
                                                  QApplication::processEvents();
@@ -284,7 +304,7 @@ bool RunConverterDialog(prep_ui::TMainForm& form, const importer::FormatInfo& fo
     const auto kind = vitaport ? importer::ConverterSource::kVitaport : importer::ConverterSource::kEmbla;
     const importer::ImportTargets targets = ImportTargetsOf(session);
     int& deleteSource = session.settings.ConverterDeleteSource;
-    TVPDlgForm dialog(kind, rec, deleteSource, file, targets, &form);
+    TVPDlgForm dialog(kind, rec, deleteSource, file, targets, RunFilterOf(session, format.code, true), &form);
     dialog.setWindowTitle(
         (vitaport ? QStringLiteral("Vitaport\u2122 File Format - ") : QStringLiteral("Embla Format File - ")) +
         QString::fromStdString(file.filename().string()));

@@ -35,8 +35,10 @@ class TVPDlgForm : public QDialog {
     Q_OBJECT
 public:
     // `settings` is the format's record and `deleteSource` ConverterDeleteSource: "Apply" writes into both.
+    // `band`: the cut-offs of the detection run's band-pass, applied when "Filter" is checked.
     TVPDlgForm(importer::ConverterSource kind, importer::TImportSettings& settings, int& deleteSource,
-               std::filesystem::path source, importer::ImportTargets targets, QWidget* parent = nullptr);
+               std::filesystem::path source, importer::ImportTargets targets, const importer::RunFilter& band = {},
+               QWidget* parent = nullptr);
     ~TVPDlgForm() override;
 
     void FormCreate();  // showing: the controls of the mode and the preview from the settings
@@ -48,7 +50,9 @@ public:
     int DeleteChoice() const;
     int FormatChoice() const;
     int ConvertedRate() const { return rate_; }
-    QString PreviewError() const { return previewError_; }
+    // Why "Continue" is refused: the preview cannot be read, or the detection run could not use the work file's
+    // rate with the filter as chosen; empty when it may convert.
+    QString PreviewError() const { return previewError_.isEmpty() ? rateError_ : previewError_; }
     QCustomPlot* Chart() const { return chart_; }
 
 protected:
@@ -56,16 +60,19 @@ protected:
 
 private:
     void LoadPreview();
+    void ShowRefusal();
     int RateChoiceIndex() const;
     importer::ConverterSource kind_;
     importer::TImportSettings& s_;
     int& deleteSource_;
     std::filesystem::path source_;
     importer::ImportTargets targets_;
+    importer::RunFilter band_;
+    int previewRate_ = 0;    // the work file's rate of the last preview
     int appliedFactor_ = 1;  // Vitaport format factor of the last "Apply" (or of the preset)
     int rate_ = 0;
     bool errorShown_ = false;
-    QString previewError_;
+    QString previewError_, rateError_;
 
     QCustomPlot* chart_ = nullptr;
     common_ui::NumericEdit* offsetEdit_ = nullptr;

@@ -136,7 +136,7 @@ TWavFileForm::TWavFileForm(fs::path source, importer::HeartSoundOptions options,
         okBtn_->setEnabled(true);
     } catch (const std::exception& e) {
         readError_ = QString::fromUtf8(e.what());
-        rate->setText(readError_);
+        ShowLabelText(rate, readError_, true);
     }
     DrawProcessed();
 }

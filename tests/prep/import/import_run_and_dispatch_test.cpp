@@ -8,6 +8,7 @@
 #include "prep/import/binary_reader.h"
 #include "prep/import/dispatch.h"
 #include "prep/import/import_run.h"
+#include "prep/shell/detection_run.h"
 #include "prep/shell/ecg_work_file.h"
 #include "prep/shell/markers.h"
 #include "tests/prep/import/import_fixtures.h"
@@ -82,12 +83,75 @@ TEST_F(ImportRun, RefusedFailedOrCancelledImportsLeaveThePreviousWorkFiles) {
     EXPECT_EQ(kindOf([&] { importer::RunImportConversion(*reader, Request(0), targets_); }), DiagnosticKind::kBadRate);
     EXPECT_EQ(kindOf([&] { importer::RunImportConversion(*reader, Request(32768), targets_); }),
               DiagnosticKind::kBadRate);
+    // A rate the detection run's band-pass cannot carry is refused before anything is written.
+    importer::ConversionRequest slow = Request(50);
+    slow.runFilter = {true, 0.5, 40.0};
+    EXPECT_EQ(kindOf([&] {
+                  importer::RunImportConversion(*reader, slow, targets_, {{1, "new"}});
+              }),
+              DiagnosticKind::kBadRate);
     const auto r =
         importer::RunImportConversion(*reader, Request(), targets_, {{1, "new"}}, [](int p) { return p < 50; });
     EXPECT_TRUE(r.cancelled);
     EXPECT_EQ(ReadBytes(targets_.ecgWorkFile), oldEcg_);
     EXPECT_EQ(ReadBytes(targets_.markerWorkFile), "1000\told\r\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(tmp_.path()), fs::directory_iterator()), 3);
+}
+
+// The one rule for the rate of an import's work file: the work file must carry it and the detection run must
+// take it with the import's filter choice; a refusal is kBadRate in the words the run itself would use.
+TEST_F(ImportRun, RateRuleSaysWhatTheRunWouldSay) {
+    const struct Row {
+        int rate;
+        bool filter;
+        double low, high;
+        std::string message;  // empty: taken
+    } rows[] = {
+        {500, true, 0.5, 40, ""},
+        {81, true, 0.5, 40, ""},
+        {80, true, 0.5, 40, "The upper cut-off frequency (40.00 Hz) must be below half the sampling rate (40.00 Hz)."},
+        {79, true, 0.5, 40, "The upper cut-off frequency (40.00 Hz) must be below half the sampling rate (39.50 Hz)."},
+        {50, true, 0.5, 40, "The upper cut-off frequency (40.00 Hz) must be below half the sampling rate (25.00 Hz)."},
+        {9, true, 0.5, 40, "The upper cut-off frequency (40.00 Hz) must be below half the sampling rate (4.50 Hz)."},
+        {1, true, 0.5, 40, "The lower cut-off frequency (0.50 Hz) must be below half the sampling rate (0.50 Hz)."},
+        {200, true, 0.5, 100,
+         "The upper cut-off frequency (100.00 Hz) must be below half the sampling rate (100.00 Hz)."},
+        {500, true, 45, 40,
+         "The lower cut-off frequency (45.00 Hz) must be below the upper cut-off frequency (40.00 Hz)."},
+        {500, true, 0, 40, "The lower cut-off frequency must be above 0 Hz."},
+        // Without the filter the detector takes any rate the work file carries, whatever the band.
+        {9, false, 0.5, 40, ""},
+        {1, false, 0.5, 40, ""},
+        {500, false, 45, 40, ""},
+        {0, false, 0.5, 40, "Invalid sampling rate 0 Hz: the ECG work file takes 1 to 32767 Hz."},
+        {32768, true, 0.5, 40, "Invalid sampling rate 32768 Hz: the ECG work file takes 1 to 32767 Hz."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.rate) + (row.filter ? " Hz filtered" : " Hz"));
+        std::string said;
+        try {
+            importer::CheckImportRate(row.rate, {row.filter, row.low, row.high});
+        } catch (const ImportError& e) {
+            EXPECT_EQ(e.Kind(), DiagnosticKind::kBadRate);
+            said = e.what();
+        }
+        EXPECT_EQ(said, row.message);
+        if (row.rate < 1 || row.rate > prep::kMaxTrailerRate) continue;
+        // The run on a work file at that rate says the same, or takes it.
+        prep::WriteEcgWorkFile(tmp_.path() / "Temp1.tmp", std::vector<std::int16_t>(4000, 0), row.rate);
+        prep::DetectionRunSettings run;
+        run.ProgramDir = tmp_.path();
+        run.EcgFilterActive = row.filter;
+        run.ActiveDetectorParams.LowFreq = row.low;
+        run.ActiveDetectorParams.HighFreq = row.high;
+        std::string runSaid;
+        try {
+            prep::RRDClick(run);
+        } catch (const std::exception& e) {
+            runSaid = e.what();
+        }
+        EXPECT_EQ(runSaid, row.message);
+    }
 }
 
 TEST_F(ImportRun, DeleteSourceOnlyAfterACompleteCommitAndNeverAWorkFile) {

@@ -157,6 +157,7 @@ TEST_F(ConverterTest, RefusalsLeaveThePreviousWorkFile) {
         std::unique_ptr<importer::AcquisitionReader> reader;
         ConverterSource src;
         DiagnosticKind kind;
+        importer::RunFilter runFilter{};
     };
     std::vector<Case> cases;
     cases.push_back({"too few samples", importer::OpenVitaport(shortSrc, 0, 0, 512), ConverterSource::kVitaport,
@@ -170,9 +171,14 @@ TEST_F(ConverterTest, RefusalsLeaveThePreviousWorkFile) {
                      ConverterSource::kEmbla, DiagnosticKind::kBadRate});
     cases.push_back({"offset beyond the end", importer::OpenEmbla(longSrc, 1'000'000'000'000LL, 500),
                      ConverterSource::kEmbla, DiagnosticKind::kNoSamples});
+    cases.push_back({"rate the run's band-pass cannot carry",
+                     importer::OpenEmbla(longSrc, 0, 200),
+                     ConverterSource::kEmbla,
+                     DiagnosticKind::kBadRate,
+                     {true, 0.5, 150.0}});
     for (const Case& c : cases) {
         try {
-            importer::ConvertConverterSource(*c.reader, {c.src, 1.0, 1}, work_);
+            importer::ConvertConverterSource(*c.reader, {c.src, 1.0, 1, c.runFilter}, work_);
             ADD_FAILURE() << c.what << ": converted";
         } catch (const ImportError& e) {
             EXPECT_EQ(e.Kind(), c.kind) << c.what << ": " << e.what();

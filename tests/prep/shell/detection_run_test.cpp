@@ -211,6 +211,14 @@ TEST_F(DetectionRun, RawHeaderFixUpRunsOnlyOnWorkFilesHoldingTheSourceBytes) {
             }
         }
     }
+    // A band the rate cannot carry is refused before the headers go: the work file stays as the import wrote it.
+    test_support::WriteText(dir / "Temp1.tmp", bytes);
+    DetectionRunSettings s = Settings();
+    s.EcgHoldsSourceBytes = true;
+    s.EcgFilterActive = true;
+    s.ActiveDetectorParams.HighFreq = 300.0;
+    EXPECT_THROW(RRDClick(s), common::UserError);
+    EXPECT_EQ(test_support::ReadText(dir / "Temp1.tmp"), bytes);
 }
 
 }  // namespace

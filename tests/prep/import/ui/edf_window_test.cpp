@@ -201,6 +201,8 @@ TEST_F(EdfWindowTest, LowRateWarnsAndConvertsAllTheSame) {
     prompts.dialogs = {[&](QDialog& d) {
         auto& f = dynamic_cast<TEDFFileForm&>(d);
         Child<QSpinBox>(f, "FnpEditCh")->setValue(2);
+        // Unfiltered: 80 Hz cannot carry the 40 Hz band-pass, but the detector takes it.
+        Child<QCheckBox>(f, "filtbox")->setChecked(false);
         f.Continue();
         return f.result();
     }};

@@ -45,7 +45,7 @@ std::unique_ptr<importer::AcquisitionReader> OpenStandIn(const fs::path& file, c
 // Its window (prep/import/ui/<name>_window.h/.cpp, installed by InstallImportWindows): the import frame.
 bool StandInWindow(importer::ImportWindowContext& x, const importer::FormatInfo& format, const fs::path& file,
                    const importer::Recognition&) {
-    prep_import_ui::FrameConfig c = prep_import_ui::FrameFor(x, file);
+    prep_import_ui::FrameConfig c = prep_import_ui::FrameFor(x, format, file);
     c.caption = QStringLiteral("Stand-in Format - ") + QString::fromStdString(file.filename().string());
     c.channelSpin = true;
     c.open = [file](const importer::TImportSettings&) { return OpenStandIn(file, {}); };

@@ -2,6 +2,7 @@
 // (not a full disk, not an empty recording, not a rate of 0 Hz) and keeps "Continue" disabled, so "Back" is the
 // only way on.
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -9,8 +10,13 @@
 #include <functional>
 #include <string>
 
+#include "prep/import/binary_reader.h"
 #include "prep/import/interleaved_reader.h"
 #include "prep/import/ui/edf_window.h"
+#include "prep/import/ui/raw_window.h"
+#include "prep/import/ui/vitaport_window.h"
+#include "prep/import/ui/wav_window.h"
+#include "prep/shell/rr_work_file.h"
 #include "tests/prep/import/edf_fixture.h"
 #include "tests/prep/import/son_cva_dyna_fixtures.h"
 #include "tests/prep/import/ui/import_window_fixture.h"
@@ -131,6 +137,81 @@ TEST_F(ImportRefusalsTest, StoredChannelTheFileLacksShowsChannelOne) {
         EXPECT_EQ(f.Settings().EcgChannel, 1) << stored;
         EXPECT_EQ(f.Chart()->graph(0)->data()->at(0)->value, 1.0) << stored;  // the samples of channel 1
     }
+}
+
+// What a window refuses is written in one colour in every import window; the frame's facts of a readable file are
+// in the window's own text colour.
+TEST_F(ImportRefusalsTest, RefusalsHaveOneColourInEveryWindow) {
+    const std::string refusalColour = "#a00000";
+    const auto colourOf = [](QWidget& window, const char* label) {
+        auto* l = window.findChild<QLabel*>(QString::fromLatin1(label));
+        l->ensurePolished();
+        return l->palette().color(l->foregroundRole()).name().toStdString();
+    };
+    const fs::path tiny = import_fixtures::Write(dataDir / "tiny.bin", std::string(100, '\x01'));
+    const importer::ImportTargets targets{S().paths.EcgWorkFilePath, S().paths.WorkDir / "Temp.ema"};
+    importer::TImportSettings s;
+    prep_import_ui::FrameConfig c;
+    c.caption = QStringLiteral("Test Format - tiny.bin");
+    c.source = tiny;
+    c.open = [](const importer::TImportSettings&) -> std::unique_ptr<importer::AcquisitionReader> {
+        throw importer::ImportError(importer::DiagnosticKind::kTruncated, "Data file is too short.");
+    };
+    ImportFrameDialog frame(c, s, targets);
+    ASSERT_FALSE(frame.PreviewError().isEmpty());
+    EXPECT_EQ(colourOf(frame, "InfoLabel"), refusalColour);
+    prep_import_ui::TEDFFileForm edf(tiny, {}, targets, 0.5, 40.0);
+    ASSERT_FALSE(edf.HeaderError().isEmpty());
+    EXPECT_EQ(colourOf(edf, "MessageLabel"), refusalColour);
+    prep_import_ui::TRawFileForm raw(s, tiny, targets);
+    ASSERT_FALSE(raw.PreviewError().isEmpty());
+    EXPECT_EQ(colourOf(raw, "ErrorLabel"), refusalColour);
+    int deleteSource = 1;
+    prep_import_ui::TVPDlgForm vitaport(importer::ConverterSource::kEmbla, s, deleteSource, tiny, targets);
+    ASSERT_FALSE(vitaport.PreviewError().isEmpty());
+    EXPECT_EQ(colourOf(vitaport, "ErrorLabel"), refusalColour);
+    prep_import_ui::TWavFileForm wav(tiny, {}, 1, targets, S().paths.WorkDir / prep::kRrWorkFileName);
+    EXPECT_EQ(colourOf(wav, "LRate"), refusalColour);
+
+    import_fixtures::Bytes b;
+    for (int i = 0; i < 8000; ++i) b.I16(i % 100);
+    const fs::path good = import_fixtures::Write(dataDir / "good.bin", b.str());
+    c.open = [good](const importer::TImportSettings&) { return importer::OpenSingleChannelBinary(good, 500); };
+    ImportFrameDialog facts(c, s, targets);
+    ASSERT_TRUE(facts.PreviewError().isEmpty()) << facts.PreviewError().toStdString();
+    EXPECT_EQ(colourOf(facts, "InfoLabel"), QLabel().palette().color(QPalette::WindowText).name().toStdString());
+}
+
+// A conversion that fails after it has started (too few samples after the offset) leaves the window as large as
+// it was: its progress bar comes and goes within the window.
+TEST_F(ImportRefusalsTest, FailedConversionLeavesTheWindowsSize) {
+    import_fixtures::Bytes b;
+    for (int i = 0; i < 30000; ++i) b.I16(i % 100);
+    const fs::path src = import_fixtures::Write(dataDir / "night.bin", b.str());
+    prep_import_ui::FrameConfig c;
+    c.caption = QStringLiteral("One Channel Binary Format - night.bin");
+    c.source = src;
+    c.rateField = c.offsetField = true;
+    c.open = [src](const importer::TImportSettings& s) {
+        return importer::OpenSingleChannelBinary(src, s.SamplingRate);
+    };
+    importer::TImportSettings s;
+    s.Offset = 27000;
+    ImportFrameDialog f(c, s, {S().paths.EcgWorkFilePath, S().paths.WorkDir / "Temp.ema"});
+    f.show();
+    QApplication::processEvents();
+    const int height = f.height(), width = f.width();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        f.Continue();
+        QApplication::processEvents();
+        EXPECT_EQ(f.height(), height) << attempt;
+        EXPECT_EQ(f.width(), width) << attempt;
+    }
+    EXPECT_EQ(prompts.Texts().size(), 2);
+    EXPECT_TRUE(prompts.Texts().front().contains(QStringLiteral("3000 samples")))
+        << prompts.Texts().front().toStdString();
+    EXPECT_FALSE(fs::exists(S().paths.EcgWorkFilePath));
+    f.Back();
 }
 
 }  // namespace
