@@ -194,6 +194,11 @@ TEST(View, ValueAxisRangeAndYScaleCheck) {
     EXPECT_DOUBLE_EQ(automatic.increment, 50);  // Round(50.5) = 50, half to even
     const ValueRange flat = ValueAxisRange(false, 0, 0, 900, 900);
     EXPECT_LT(flat.min, flat.max);
+    // Fixed limits kept the wrong way round span the two values.
+    const ValueRange reversed = ValueAxisRange(false, 600, 1100, 1500, 300);
+    EXPECT_DOUBLE_EQ(reversed.min, 300);
+    EXPECT_DOUBLE_EQ(reversed.max, 1500);
+    EXPECT_DOUBLE_EQ(reversed.increment, 120);
     EXPECT_TRUE(CheckYScale(YScale{false, 900, 900, 40, 200}).has_value());
     EXPECT_TRUE(CheckYScale(YScale{false, 300, 1500, 90, 80}).has_value());
     EXPECT_FALSE(CheckYScale(YScale{false, 300, 1500, 40, 200}).has_value());
