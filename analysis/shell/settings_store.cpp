@@ -121,6 +121,14 @@ std::vector<int> CheckCommonSettingsRanges(CommonTable& common, const std::optio
     return repaired;
 }
 
+void SetCommonSettingsDefaults(CommonTable& common) {
+    for (const RangeRule& r : kRanges) pref::Set(common, pref::CommonIntKey{r.index}, r.def);
+    for (const PairRule& p : kPairs) {
+        pref::Set(common, pref::CommonIntKey{p.minIndex}, p.defMin);
+        pref::Set(common, pref::CommonIntKey{p.maxIndex}, p.defMax);
+    }
+}
+
 std::string LoadCommonSettings(const SettingsLocation& where, Settings& settings) {
     const auto load = LoadTable(where, kCommonSettingsFile, settings.CommonSettings);
     std::optional<CommonTable> templ;
