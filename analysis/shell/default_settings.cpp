@@ -178,7 +178,7 @@ PreferenceSet DefaultPreferenceSet(int set) {
 
 CommonTable DefaultCommonSettings() {
     CommonTable c{};
-    CheckCommonSettingsRanges(c, std::nullopt);  // every ranged entry to its default
+    SetCommonSettingsDefaults(c);
     pk::Set(c, pk::common::ShowTimeSegments, false);
     pk::Set(c, pk::common::CrossHairHorizontal, false);
     pk::Set(c, pk::common::SegmentLength, 300);

@@ -50,6 +50,9 @@ PeriodEntry PeriodEntryFromBorders(const Periods& periods, int period, const Tim
     e.hms = axis.hms;
     const double start = periods.PeriodBorderStart[period];
     const double end = periods.PeriodBorderEnd[period];
+    e.borderStart = start;
+    e.borderEnd = end;
+    e.fromUnchanged = e.toUnchanged = true;
     if (axis.hms) {
         ClockParts f = ClockOf(start), t = ClockOf(end);
         e.fromH = f.h, e.fromM = f.m, e.fromS = f.s;
@@ -97,14 +100,16 @@ std::variant<AcceptedPeriod, std::string> AcceptPeriodEntry(const PeriodEntry& e
         a.enteredEnd = static_cast<double>(common::Round(entry.toSeconds - axis.OffsetSeconds()));
         a.enteredStart = static_cast<double>(common::Round(entry.fromSeconds - axis.OffsetSeconds()));
     }
+    if (entry.fromUnchanged) a.enteredStart = axis.ToElapsed(entry.borderStart);
+    if (entry.toUnchanged) a.enteredEnd = axis.ToElapsed(entry.borderEnd);
     const std::string m = "Invalid " + PeriodNames[period] + " Settings entry!";
     if (a.enteredStart >= a.enteredEnd) return m + "   (Tmax < Tmin)";
     constexpr double eps = 1e-6;  // clock arithmetic must not refuse the exact limit
     auto outside = [&](double v) { return v < -eps || v > duration + 0.5 + eps; };
     if (outside(a.enteredStart) || outside(a.enteredEnd))
         return m + "   (entry<Tmin or entry>Tmax)\n" + AllowedRangeText(entry.hms, axis, duration);
-    a.borderStart = axis.ToAxis(a.enteredStart);
-    a.borderEnd = axis.ToAxis(a.enteredEnd);
+    a.borderStart = entry.fromUnchanged ? entry.borderStart : axis.ToAxis(a.enteredStart);
+    a.borderEnd = entry.toUnchanged ? entry.borderEnd : axis.ToAxis(a.enteredEnd);
     return a;
 }
 

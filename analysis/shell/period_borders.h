@@ -34,9 +34,13 @@ struct PeriodEntry {
     double fromSeconds = 0, toSeconds = 0;  // seconds mode: axis seconds (MinEditS, MaxEditS)
     int fromH = 0, fromM = 0, fromS = 0;    // h:m:s mode: clock times
     int toH = 0, toM = 0, toS = 0;
+    // The borders the fields were prefilled from (axis units). The fields show them in whole seconds; a field the
+    // user left as it was shown keeps its border exactly instead of that whole second.
+    double borderStart = 0, borderEnd = 0;
+    bool fromUnchanged = false, toUnchanged = false;
 };
 
-// The dialog's prefill from the current borders.
+// The dialog's prefill from the current borders (both fields unchanged).
 PeriodEntry PeriodEntryFromBorders(const Periods& periods, int period, const TimeAxis& axis);
 
 struct AcceptedPeriod {

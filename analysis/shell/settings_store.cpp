@@ -21,7 +21,10 @@ struct RangeRule {
     std::int32_t min, max, def;
 };
 
-// Two common settings that are a minimum and a maximum of one axis: usable only when min < max.
+// Two common settings that are a minimum and a maximum of one axis. The axis-scale dialogs store a pair the wrong
+// way round when their error box is closed without Retry, and the windows draw it as they did when it was entered,
+// so such a pair is kept as stored: only each value's own range marks a damaged file. A repaired pair takes the
+// template's pair when that one is usable (both in range, min < max), else the defaults.
 struct PairRule {
     int minIndex, maxIndex;
     std::int32_t min, max;  // range of each value
@@ -100,7 +103,7 @@ std::vector<int> CheckCommonSettingsRanges(CommonTable& common, const std::optio
     for (const PairRule& p : kPairs) {
         const pref::CommonIntKey loKey{p.minIndex}, hiKey{p.maxIndex};
         const std::int32_t lo = pref::Get(common, loKey), hi = pref::Get(common, hiKey);
-        if (InRange(lo, p.min, p.max) && InRange(hi, p.min, p.max) && lo < hi) continue;
+        if (InRange(lo, p.min, p.max) && InRange(hi, p.min, p.max)) continue;
         std::int32_t tlo = p.defMin, thi = p.defMax;
         if (templ) {
             const auto a = pref::Get(*templ, loKey);
@@ -116,6 +119,14 @@ std::vector<int> CheckCommonSettingsRanges(CommonTable& common, const std::optio
         repaired.push_back(p.maxIndex);
     }
     return repaired;
+}
+
+void SetCommonSettingsDefaults(CommonTable& common) {
+    for (const RangeRule& r : kRanges) pref::Set(common, pref::CommonIntKey{r.index}, r.def);
+    for (const PairRule& p : kPairs) {
+        pref::Set(common, pref::CommonIntKey{p.minIndex}, p.defMin);
+        pref::Set(common, pref::CommonIntKey{p.maxIndex}, p.defMax);
+    }
 }
 
 std::string LoadCommonSettings(const SettingsLocation& where, Settings& settings) {

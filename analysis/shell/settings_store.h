@@ -58,6 +58,9 @@ std::string LoadCommonSettings(const SettingsLocation& where, Settings& settings
 // intervals, axis limits, ...) by their template value, else a fixed default. Returns the repaired indices.
 std::vector<int> CheckCommonSettingsRanges(CommonTable& common, const std::optional<CommonTable>& templ);
 
+// Sets every common setting that CheckCommonSettingsRanges checks to its fixed default (the shipped table).
+void SetCommonSettingsDefaults(CommonTable& common);
+
 // `SaveAllPreferenceSets`: set 3, set 1, set 2, then the common settings, each atomically.
 void SaveAllPreferenceSets(const SettingsLocation& where, const Settings& settings);
 

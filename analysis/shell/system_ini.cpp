@@ -91,20 +91,6 @@ void ReadEctopic(SectionReader& r, EctopicSettings& e) {
     r.Int(k::kMaxDRRI, e.MaxDRRI, 1, 100, 20);
 }
 
-// A limit pair is usable only when both lie in the range and min < max; otherwise the pair gets its defaults.
-template <class T>
-void CheckPair(SectionReader& r, const char* minKey, const char* maxKey, T& lo, T& hi, T defLo, T defHi, bool present,
-               std::string (*text)(T)) {
-    if (!present || lo < hi) return;
-    lo = defLo;
-    hi = defHi;
-    r.Repair(minKey, text(defLo));
-    r.Repair(maxKey, text(defHi));
-}
-
-std::string IntText(int v) { return std::to_string(v); }
-std::string RealText(double v) { return common::FormatShortest(v); }
-
 }  // namespace
 
 std::string ARResolutionText(int pointsPerHz) {
@@ -194,22 +180,21 @@ std::vector<std::string> ReadSystemSettings(common::IniFile& ini, AnalysisSessio
         r.Int(k::kDefaultScreen, sys.SeqFftDefaultScreen);
     }
     {
-        // The band-limits dialog allows 0 to 5 Hz and needs min < max in every band.
+        // The band-limits dialog allows 0 to 5 Hz. A band whose limits are the wrong way round is kept as stored:
+        // the dialog keeps such an entry when its error box is closed without Retry.
         SectionReader r(ini, k::kFreqLimits, repaired);
         for (int b = 0; b < kBandCount; ++b) {
             const auto i = static_cast<std::size_t>(b);
             r.Real(k::kBandMinKeys[b], sys.BandMin[i], 0.0, 5.0, defaults.BandMin[i]);
             r.Real(k::kBandMaxKeys[b], sys.BandMax[i], 0.0, 5.0, defaults.BandMax[i]);
-            const bool present =
-                ini.HasKey(k::kFreqLimits, k::kBandMinKeys[b]) || ini.HasKey(k::kFreqLimits, k::kBandMaxKeys[b]);
-            CheckPair<double>(r, k::kBandMinKeys[b], k::kBandMaxKeys[b], sys.BandMin[i], sys.BandMax[i],
-                              defaults.BandMin[i], defaults.BandMax[i], present, RealText);
             bool enabled = sys.BandEnabled[i];
             r.Bool(k::kBandEnableKeys[b], enabled);
             sys.BandEnabled[i] = enabled;
         }
     }
     {
+        // The ranges of the Y-scale dialog's edits. A minimum at or above its maximum is kept as stored: the
+        // dialog keeps such an entry when its error box is closed without Retry.
         SectionReader r(ini, k::kScaleSection, repaired);
         r.Int(k::kRRIHR, s.display.Quantity, 1, 2, 1);
         r.Int(k::kAuto, sys.AutoScale);
@@ -217,12 +202,6 @@ std::vector<std::string> ReadSystemSettings(common::IniFile& ini, AnalysisSessio
         r.Int(k::kRRImax, sys.ScaleRRMax, 1, 10000, defaults.ScaleRRMax);
         r.Int(k::kHRmin, sys.ScaleHRMin, 0, 10000, defaults.ScaleHRMin);
         r.Int(k::kHRmax, sys.ScaleHRMax, 1, 10000, defaults.ScaleHRMax);
-        const bool rr = ini.HasKey(k::kScaleSection, k::kRRImin) || ini.HasKey(k::kScaleSection, k::kRRImax);
-        const bool hr = ini.HasKey(k::kScaleSection, k::kHRmin) || ini.HasKey(k::kScaleSection, k::kHRmax);
-        CheckPair<int>(r, k::kRRImin, k::kRRImax, sys.ScaleRRMin, sys.ScaleRRMax, defaults.ScaleRRMin,
-                       defaults.ScaleRRMax, rr, IntText);
-        CheckPair<int>(r, k::kHRmin, k::kHRmax, sys.ScaleHRMin, sys.ScaleHRMax, defaults.ScaleHRMin,
-                       defaults.ScaleHRMax, hr, IntText);
     }
     {
         // `ARPointsPerHz` = Round(1 / resolution); a resolution of 0.0001 to 1 Hz keeps it between 1 and 10000.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <limits>
 
 namespace shell {
@@ -61,8 +62,12 @@ ValueRange ValueAxisRange(bool autoScale, double dataMin, double dataMax, double
     if (!std::isfinite(range.min) || !std::isfinite(range.max)) range.min = 0, range.max = 1;
     range.increment = static_cast<double>(common::Round((range.max - range.min) / 10));
     if (range.increment < 0) range.increment = 0;
+    if (!autoScale && range.min > range.max) {
+        std::swap(range.min, range.max);
+        range.increment = static_cast<double>(common::Round((range.max - range.min) / 10));
+    }
     if (range.min >= range.max) {
-        // A flat recording or a damaged fixed scale: centre a small range on the value.
+        // A flat recording or equal fixed limits: centre a small range on the value.
         const double centre = range.min;
         range.min = centre - 1;
         range.max = centre + 1;

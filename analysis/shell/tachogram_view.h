@@ -23,11 +23,12 @@ struct ValueRange {
     double increment = 0;  // 0: the axis chooses its own label spacing
 };
 
-// Automatic: the data range and Round(range / 10); fixed: the stored limits. A degenerate range (min >= max,
-// only from a damaged settings file) is widened so the axis can still be drawn.
+// Automatic: the data range and Round(range / 10); fixed: the stored limits. Fixed limits kept the wrong way round
+// (the Y-scale dialog keeps them when its error box is closed without Retry) span the two values; equal limits or
+// a flat recording get a small range centred on the value.
 ValueRange ValueAxisRange(bool autoScale, double dataMin, double dataMax, double fixedMin, double fixedMax);
 
-// The fixed limits of a quantity and their check. A refused pair is never stored.
+// The fixed limits of a quantity and their check. The dialog stores a refused pair unless the user retries.
 struct YScale {
     bool autoScale = true;
     std::int32_t rrMin = 300, rrMax = 1500, hrMin = 40, hrMax = 200;

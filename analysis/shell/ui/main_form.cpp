@@ -615,6 +615,7 @@ void TMainForm::resizeEvent(QResizeEvent* event) {
     state_.MainClientHeight = height() - 1;
     state_.ChartTop = SpeedBar_ ? SpeedBar_->height() + 1 : 0;
     // The intro panel stays centred through its layout.
+    NoteNormalFrame();
 }
 
 void TMainForm::NerediVidneUkaze() {

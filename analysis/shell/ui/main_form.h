@@ -12,9 +12,12 @@
 #include "analysis/shell/ui/main_window_state.h"
 
 #include <QMainWindow>
+#include <QPoint>
+#include <QRect>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -161,6 +164,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -198,6 +202,8 @@ private:
     void SaveRecentToRegistry();
     void RestorePlacement();
     void SavePlacement();
+    // Notes the frame offset while the window is shown at its normal place (not maximised or minimised).
+    void NoteNormalFrame();
     void ShowCommandPlaceholder(const QString& command);
     void UpdateMarkerBar();
     QString CaptionText() const;
@@ -237,6 +243,10 @@ private:
     std::vector<QAction*> recordingCommands_;
     bool recordingShown_ = false;
     bool closing_ = false;
+    // Placement: the normal place read at start (frame position, client size), and the normal window's frame
+    // offset once it has been shown normal in this run.
+    QRect restoredPlace_;
+    std::optional<QPoint> normalFrameOffset_;
 };
 
 }  // namespace shell_ui

@@ -86,41 +86,37 @@ void TMainForm::Chart1MouseMove(const QPoint& pixel) {
 }
 
 void TMainForm::Yscale1Click() {
-    shell::YScale entry{state_.AutoScale, state_.ScaleRRMin, state_.ScaleRRMax, state_.ScaleHRMin, state_.ScaleHRMax};
     const int q = session_.display.Quantity;
     for (;;) {
-        yscaleDlg_->Prepare(entry, q);
+        yscaleDlg_->Prepare(
+            shell::YScale{state_.AutoScale, state_.ScaleRRMin, state_.ScaleRRMax, state_.ScaleHRMin, state_.ScaleHRMax},
+            q);
         if (common_ui::Prompts().ExecDialog(*yscaleDlg_) != QDialog::Accepted) {
             CheckYAuto_->setChecked(state_.AutoScale);
             sbRRClick();
             return;
         }
-        // Only the displayed quantity's limits can be edited; the other pair stays as stored.
+        // The entry is stored before it is checked. Only the displayed quantity's limits can be edited; the other
+        // pair stays as stored.
         const shell::YScale typed = yscaleDlg_->Scale();
-        entry.autoScale = typed.autoScale;
-        if (q == 1)
-            entry.rrMin = typed.rrMin, entry.rrMax = typed.rrMax;
-        else
-            entry.hrMin = typed.hrMin, entry.hrMax = typed.hrMax;
-        shell::YScale check = entry;
-        if (q == 1)
-            check.hrMin = 0, check.hrMax = 1;
-        else
-            check.rrMin = 0, check.rrMax = 1;
+        state_.AutoScale = typed.autoScale;
+        shell::YScale check;
+        if (q == 1) {
+            state_.ScaleRRMin = typed.rrMin, state_.ScaleRRMax = typed.rrMax;
+            check.rrMin = typed.rrMin, check.rrMax = typed.rrMax;
+        } else {
+            state_.ScaleHRMin = typed.hrMin, state_.ScaleHRMax = typed.hrMax;
+            check.hrMin = typed.hrMin, check.hrMax = typed.hrMax;
+        }
         if (auto message = shell::CheckYScale(check)) {
-            // Never stored: whatever closes the box, the dialog comes back with the values as entered.
+            // Retry shows the dialog again with the values just stored; closing the box otherwise keeps them.
             common_ui::Prompts().Beep();
-            common_ui::Prompts().Message(this, common_ui::Icon::Error, QStringLiteral("Error"),
-                                         QString::fromStdString(*message), common_ui::Retry);
-            continue;
+            if (common_ui::Prompts().Message(this, common_ui::Icon::Error, QStringLiteral("Error"),
+                                             QString::fromStdString(*message), common_ui::Retry) == common_ui::Retry)
+                continue;
         }
         break;
     }
-    state_.AutoScale = entry.autoScale;
-    state_.ScaleRRMin = entry.rrMin;
-    state_.ScaleRRMax = entry.rrMax;
-    state_.ScaleHRMin = entry.hrMin;
-    state_.ScaleHRMax = entry.hrMax;
     ApplyValueRange();
     CheckYAuto_->setChecked(state_.AutoScale);
     sbRRClick();

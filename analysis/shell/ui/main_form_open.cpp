@@ -167,48 +167,4 @@ void TMainForm::SaveRecentToRegistry() {
     }
 }
 
-void TMainForm::RestorePlacement() {
-    auto read = [this](const char* name) -> std::optional<int> {
-        auto v = registry_->ReadString(shell::kProductKey, name);
-        if (!v) return std::nullopt;
-        bool ok = false;
-        const int n = QString::fromStdString(*v).toInt(&ok);
-        return ok ? std::optional<int>(n) : std::nullopt;
-    };
-    const auto l = read("Left"), t = read("Top"), w = read("Width"), h = read("Height"), s = read(shell::kStateValue);
-    if (w && h && *w > 200 && *h > 150) {
-        resize(*w, *h);
-    } else {
-        // The first window shows every tool-bar command: at least as wide as the tool bar, within the screen.
-        int width = std::max(1100, SpeedBar_->sizeHint().width() + 24);
-        if (const QScreen* screen = this->screen()) width = std::min(width, screen->availableGeometry().width());
-        resize(width, 700);
-    }
-    if (l && t) move(*l, *t);
-    if (s && *s == 2) setWindowState(windowState() | Qt::WindowMaximized);
-}
-
-void TMainForm::SavePlacement() {
-    if (!registry_->KeyExists(shell::kProductKey)) return;
-    const bool maximised = isMaximized();
-    registry_->WriteString(shell::kProductKey, shell::kStateValue, maximised ? "2" : "0");
-    // Left and Top are the frame's position (what move() places at the next start), Width and Height the client
-    // size (what resize() sets): saving the client area's position would move the window down by its title bar
-    // at every start.
-    const QRect g = normalGeometry().isValid() ? normalGeometry() : geometry();
-    QPoint frame = g.topLeft() - (geometry().topLeft() - frameGeometry().topLeft());
-    // A window maximised from its first start has a normal place it was never shown at: keep its title bar on the
-    // screen for when it is restored.
-    if (maximised) {
-        if (const QScreen* screen = this->screen()) {
-            const QRect a = screen->availableGeometry();
-            frame = QPoint(std::max(frame.x(), a.left()), std::max(frame.y(), a.top()));
-        }
-    }
-    registry_->WriteString(shell::kProductKey, "Left", std::to_string(frame.x()));
-    registry_->WriteString(shell::kProductKey, "Top", std::to_string(frame.y()));
-    registry_->WriteString(shell::kProductKey, "Width", std::to_string(g.width()));
-    registry_->WriteString(shell::kProductKey, "Height", std::to_string(g.height()));
-}
-
 }  // namespace shell_ui

@@ -94,11 +94,26 @@ void PeriodDialog::Prepare(const QString& caption, const shell::PeriodEntry& e) 
     MaxEditSS->setValue(e.toS);
     MinEditS->setValue(e.fromSeconds);
     MaxEditS->setValue(e.toSeconds);
+    prefill_ = e;
+    shownFrom_ = FromValues();
+    shownTo_ = ToValues();
+}
+
+std::vector<double> PeriodDialog::FromValues() const {
+    if (hms_) return {MinEditHH->value(), MinEditMM->value(), MinEditSS->value()};
+    return {MinEditS->value()};
+}
+
+std::vector<double> PeriodDialog::ToValues() const {
+    if (hms_) return {MaxEditHH->value(), MaxEditMM->value(), MaxEditSS->value()};
+    return {MaxEditS->value()};
 }
 
 shell::PeriodEntry PeriodDialog::Entry() const {
-    shell::PeriodEntry e;
+    shell::PeriodEntry e = prefill_;
     e.hms = hms_;
+    e.fromUnchanged = prefill_.fromUnchanged && FromValues() == shownFrom_;
+    e.toUnchanged = prefill_.toUnchanged && ToValues() == shownTo_;
     e.fromSeconds = MinEditS->value();
     e.toSeconds = MaxEditS->value();
     e.fromH = static_cast<int>(MinEditHH->value());

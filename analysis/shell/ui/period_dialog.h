@@ -7,6 +7,8 @@
 
 #include <QDialog>
 
+#include <vector>
+
 class QWidget;
 
 namespace shell_ui {
@@ -18,6 +20,7 @@ public:
 
     // Caption, visible panel and prefill.
     void Prepare(const QString& caption, const shell::PeriodEntry& entry);
+    // The fields as typed; From and To are marked unchanged while they still show what Prepare put there.
     shell::PeriodEntry Entry() const;
 
     common_ui::NumericEdit *MinEditS, *MaxEditS;
@@ -29,6 +32,11 @@ private:
     QWidget* PanelHMS;
     QWidget* PanelS;
     bool hms_ = false;
+    shell::PeriodEntry prefill_;
+    // What the From and To fields showed after Prepare (h, m, s or seconds), to tell whether they were changed.
+    std::vector<double> shownFrom_, shownTo_;
+    std::vector<double> FromValues() const;
+    std::vector<double> ToValues() const;
 };
 
 }  // namespace shell_ui

@@ -75,6 +75,9 @@ TEST(DefaultSettings, TablesAreUsableAsShipped) {
     EXPECT_TRUE(pk::Get(common, pk::common::ShowGrid));
     CommonTable repaired = common;
     EXPECT_TRUE(CheckCommonSettingsRanges(repaired, std::nullopt).empty());
+    // The axis pairs are shipped usable (minimum below maximum).
+    for (const auto& [lo, hi] : {std::pair{9, 10}, {78, 79}, {11, 12}, {28, 29}, {65, 66}, {72, 73}, {75, 76}})
+        EXPECT_LT(qumo_test::Stored(common, lo), qumo_test::Stored(common, hi)) << lo;
     EXPECT_EQ(DefaultPreferenceSet(3), DefaultPreferenceSet(1));
     EXPECT_NE(DefaultPreferenceSet(2), DefaultPreferenceSet(1));
     const std::string system = DefaultSystemSettingsText(2);

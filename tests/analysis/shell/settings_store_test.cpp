@@ -261,11 +261,11 @@ TEST_F(SettingsStore, MissingFilesGiveOneMessageEachAndFullSizeDefaults) {
 TEST_F(SettingsStore, DamagedTableTakesTemplateValuesAndCommonRangesAreChecked) {
     Install();
     std::string comm = Table(0);
-    // Lines 5 (segment length) and 81 (model order) out of range, line 10/11 an inverted axis pair,
+    // Lines 5 (segment length) and 81 (model order) out of range, line 10 of the axis pair 10/11 below its range,
     // and the table ends after 290 lines with a non-number on line 290.
     test_support::ReplaceLine(comm, 5, "0");
     test_support::ReplaceLine(comm, 81, "500");
-    test_support::ReplaceLine(comm, 10, "80");
+    test_support::ReplaceLine(comm, 10, "-80");
     test_support::ReplaceLine(comm, 11, "20");
     test_support::ReplaceLine(comm, 290, "abc");
     std::size_t cut = 0;
@@ -282,7 +282,7 @@ TEST_F(SettingsStore, DamagedTableTakesTemplateValuesAndCommonRangesAreChecked) 
     EXPECT_EQ(qumo_test::Stored(c, 299), 10299);  // missing line: template
     EXPECT_EQ(qumo_test::Stored(c, 4), 120);      // out of range: the template's valid value
     EXPECT_EQ(qumo_test::Stored(c, 80), 16);
-    EXPECT_EQ(qumo_test::Stored(c, 9), 0);  // inverted pair: the template's pair
+    EXPECT_EQ(qumo_test::Stored(c, 9), 0);  // a value of the pair out of range: the template's pair
     EXPECT_EQ(qumo_test::Stored(c, 10), 50);
     ASSERT_EQ(run.Notices.size(), 1u);
     EXPECT_NE(run.Notices[0].find("Qumocomm.cfg is damaged: 11 lines (from line 290)"), std::string::npos);
@@ -310,8 +310,8 @@ TEST_F(SettingsStore, OutOfRangeKeysGetTheirDefaultsAndOneMessage) {
     set("max. dRRI=25", "max. dRRI=x");
     set("sampling rate=180", "sampling rate=0");
     set("file exstension=dat", "file exstension=data");
-    set("f-lf-min=0,05", "f-lf-min=0,5");  // above its max of 0.15
-    set("RRImin=250", "RRImin=2000");      // above RRImax
+    set("f-lf-min=0,05", "f-lf-min=5,5");  // above 5 Hz
+    set("RRImin=250", "RRImin=20000");     // above 10000 ms
     set("resolution=0.002", "resolution=0");
     Write("QumoSystem.cfg", text);
     Register(nullptr);
@@ -326,20 +326,48 @@ TEST_F(SettingsStore, OutOfRangeKeysGetTheirDefaultsAndOneMessage) {
     EXPECT_EQ(s.system.MortaraSamplingRate, 200);
     EXPECT_EQ(s.system.TextFileExtension, "dat");
     EXPECT_DOUBLE_EQ(s.system.BandMin[2], 0.04);
-    EXPECT_DOUBLE_EQ(s.system.BandMax[2], 0.15);
     EXPECT_EQ(s.system.ScaleRRMin, 300);
-    EXPECT_EQ(s.system.ScaleRRMax, 1500);
     EXPECT_EQ(s.system.ARPointsPerHz, 1000);
     ASSERT_EQ(run.Notices.size(), 1u);
     EXPECT_EQ(run.Notices[0],
               "The settings file QumoSystem.cfg holds values outside their allowed range (settings/savesett., "
               "System/default format, System/screen, Statistics/NN, Burdick Format/max. dRRI, "
               "Mortara Format/sampling rate, Text Format/file exstension, Freq. Limits/f-lf-min, "
-              "Freq. Limits/f-lf-max, Scale/RRImin, Scale/RRImax, AR/resolution); "
+              "Scale/RRImin, AR/resolution); "
               "default values are used for them.");
     // The repaired values are what a full save writes.
     EXPECT_EQ(run.SystemIni.ReadInt("System", "default format", 0), 1);
     EXPECT_EQ(run.SystemIni.ReadString("AR", "resolution", ""), "0.001");
+}
+
+// A minimum at or above its maximum is what the axis-scale and band-limits dialogs keep when their error box is
+// closed without Retry: such pairs are read back as stored, with no message.
+TEST_F(SettingsStore, LimitPairsTheWrongWayRoundAreReadAsStored) {
+    Install();
+    std::string text = SystemFile(0);
+    auto set = [&](const std::string& from, const std::string& to) { text.replace(text.find(from), from.size(), to); };
+    set("f-lf-min=0,05", "f-lf-min=0,5");  // above f-lf-max
+    set("RRImin=250", "RRImin=2000");      // above RRImax
+    Write("QumoSystem.cfg", text);
+    std::string comm = Table(0);
+    const std::pair<int, const char*> lines[] = {{10, "80"},     {11, "20"},    // FFT frequency axis
+                                                 {79, "50"},     {80, "50"},    // AR frequency axis
+                                                 {12, "90000"},  {13, "100"},   // FFT amplitude axis
+                                                 {73, "700000"}, {74, "-30"}};  // AR value axis
+    for (const auto& [line, value] : lines) test_support::ReplaceLine(comm, line, value);
+    Write("Qumocomm.cfg", comm);
+    Register(nullptr);
+
+    AnalysisSession s;
+    auto run = Start(s);
+    EXPECT_EQ(run.NoticeText(), "");
+    EXPECT_DOUBLE_EQ(s.system.BandMin[2], 0.5);
+    EXPECT_DOUBLE_EQ(s.system.BandMax[2], 0.15);
+    EXPECT_EQ(s.system.ScaleRRMin, 2000);
+    EXPECT_EQ(s.system.ScaleRRMax, 1600);
+    for (const auto& [line, value] : lines)
+        EXPECT_EQ(qumo_test::Stored(s.settings.CommonSettings, line - 1), std::stoi(value)) << "line " << line;
+    EXPECT_EQ(run.SystemIni.ReadInt("Scale", "RRImin", 0), 2000);
 }
 
 TEST_F(SettingsStore, PolicyZeroWritesEverything) {

@@ -140,6 +140,23 @@ TEST(PeriodEntry, ChecksTypedPeriods) {
     // ... and one past the end of the recording is refused.
     h.toH = 7;
     EXPECT_TRUE(std::holds_alternative<std::string>(AcceptPeriodEntry(h, 2, TimeAxis{true, k2215}, 8 * 3600)));
+
+    // A field left as prefilled keeps its border exactly, not the whole second it shows; a typed one is taken.
+    for (const TimeAxis axis : {TimeAxis{false, 0}, TimeAxis{false, k2215}, TimeAxis{true, k2215}}) {
+        Periods p;
+        p.PeriodBorderStart[1] = axis.ToAxis(30101.4);
+        p.PeriodBorderEnd[1] = axis.ToAxis(40000.6);
+        PeriodEntry e = PeriodEntryFromBorders(p, 1, axis);
+        auto kept = std::get<AcceptedPeriod>(AcceptPeriodEntry(e, 1, axis, 50000));
+        EXPECT_EQ(kept.borderStart, p.PeriodBorderStart[1]);
+        EXPECT_EQ(kept.borderEnd, p.PeriodBorderEnd[1]);
+        EXPECT_NEAR(kept.enteredEnd - kept.enteredStart, 9899.2, 1e-6);
+        e.toUnchanged = false;
+        e.toSeconds = axis.OffsetSeconds() + 45000, e.toH = 10, e.toM = 45, e.toS = 0;  // 22:15 + 12.5 h
+        kept = std::get<AcceptedPeriod>(AcceptPeriodEntry(e, 1, axis, 50000));
+        EXPECT_EQ(kept.borderStart, p.PeriodBorderStart[1]);
+        EXPECT_NEAR(kept.enteredEnd, 45000, 1e-6);
+    }
 }
 
 TEST(View, ZoomAndUnzoomBookkeeping) {
@@ -177,6 +194,11 @@ TEST(View, ValueAxisRangeAndYScaleCheck) {
     EXPECT_DOUBLE_EQ(automatic.increment, 50);  // Round(50.5) = 50, half to even
     const ValueRange flat = ValueAxisRange(false, 0, 0, 900, 900);
     EXPECT_LT(flat.min, flat.max);
+    // Fixed limits kept the wrong way round span the two values.
+    const ValueRange reversed = ValueAxisRange(false, 600, 1100, 1500, 300);
+    EXPECT_DOUBLE_EQ(reversed.min, 300);
+    EXPECT_DOUBLE_EQ(reversed.max, 1500);
+    EXPECT_DOUBLE_EQ(reversed.increment, 120);
     EXPECT_TRUE(CheckYScale(YScale{false, 900, 900, 40, 200}).has_value());
     EXPECT_TRUE(CheckYScale(YScale{false, 300, 1500, 90, 80}).has_value());
     EXPECT_FALSE(CheckYScale(YScale{false, 300, 1500, 40, 200}).has_value());

@@ -92,7 +92,9 @@ TEST_F(MainFormTest, CrossHairReadsTheSampleUnderTheMouseAndNothingPastTheEnd) {
     EXPECT_FALSE(chart->crossHair().isShown());
 }
 
-TEST_F(MainFormTest, YScaleDialogNeverStoresMinimumAtOrAboveMaximum) {
+// A minimum at or above the maximum is stored and refused with a Retry box: Retry shows the dialog again with the
+// values just stored; closing the box otherwise keeps them, and the axis spans the two values as entered.
+TEST_F(MainFormTest, YScaleRetryBoxRetriesOrKeepsTheEntry) {
     StartWithRecording();
     auto enter = [&](bool autoScale, int mn, int mx) {
         prompts.dialogs.push_back([=](QDialog& d) {
@@ -104,7 +106,7 @@ TEST_F(MainFormTest, YScaleDialogNeverStoresMinimumAtOrAboveMaximum) {
         });
     };
     enter(false, 900, 900);  // refused
-    // The dialog comes back with the values as entered; then a usable pair.
+    prompts.answers.push_back(common_ui::Retry);
     prompts.dialogs.push_back([](QDialog& d) {
         auto& dlg = static_cast<shell_ui::YScaleDialog&>(d);
         EXPECT_EQ(dlg.minEdit->value(), 900);
@@ -114,11 +116,11 @@ TEST_F(MainFormTest, YScaleDialogNeverStoresMinimumAtOrAboveMaximum) {
         dlg.maxEdit->setValue(1500);
         return QDialog::Accepted;
     });
-    // The error box is closed without Retry: still nothing stored, the dialog comes back.
-    prompts.answers.push_back(common_ui::Cancel);
     form->Yscale1Click();
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Invalid Y SCALE entry!   (max<min)"));
+    EXPECT_EQ(prompts.messages[0].buttons, common_ui::Retry);
+    EXPECT_EQ(prompts.beeps, 1);
     EXPECT_EQ(form->State().ScaleRRMin, 300);
     EXPECT_EQ(form->State().ScaleRRMax, 1500);
     EXPECT_FALSE(form->State().AutoScale);
@@ -126,13 +128,100 @@ TEST_F(MainFormTest, YScaleDialogNeverStoresMinimumAtOrAboveMaximum) {
     EXPECT_DOUBLE_EQ(Chart()->yAxis->range().upper, 1500);
     EXPECT_FALSE(form->YAutoCheck()->isChecked());
 
-    // Cancel leaves every limit unchanged.
+    // The box closed without Retry: the dialog does not come back and the entry stays.
+    enter(false, 1400, 400);
+    enter(false, 1, 2);  // must not be used
+    prompts.answers.push_back(common_ui::Cancel);
+    form->Yscale1Click();
+    EXPECT_EQ(prompts.messages.size(), 2u);
+    EXPECT_EQ(prompts.dialogs.size(), 1u);
+    prompts.dialogs.clear();
+    EXPECT_EQ(form->State().ScaleRRMin, 1400);
+    EXPECT_EQ(form->State().ScaleRRMax, 400);
+    EXPECT_DOUBLE_EQ(Chart()->yAxis->range().lower, 400);
+    EXPECT_DOUBLE_EQ(Chart()->yAxis->range().upper, 1400);
+    // The next showing starts from what is stored.
     prompts.dialogs.push_back([](QDialog& d) {
-        static_cast<shell_ui::YScaleDialog&>(d).minEdit->setValue(100);
+        auto& dlg = static_cast<shell_ui::YScaleDialog&>(d);
+        EXPECT_EQ(dlg.minEdit->value(), 1400);
+        EXPECT_EQ(dlg.maxEdit->value(), 400);
+        dlg.minEdit->setValue(100);
         return QDialog::Rejected;
     });
     form->Yscale1Click();
-    EXPECT_EQ(form->State().ScaleRRMin, 300);
+    EXPECT_EQ(form->State().ScaleRRMin, 1400);  // Cancel leaves every limit unchanged
+
+    // Heart rate is checked the same way; the RR pair stays as stored.
+    form->ShowHRClick();
+    prompts.dialogs.push_back([](QDialog& d) {
+        auto& dlg = static_cast<shell_ui::YScaleDialog&>(d);
+        dlg.minEdit1->setValue(150);
+        dlg.maxEdit1->setValue(50);
+        return QDialog::Accepted;
+    });
+    prompts.answers.push_back(common_ui::Cancel);
+    form->Yscale1Click();
+    EXPECT_EQ(prompts.messages.size(), 3u);
+    EXPECT_EQ(form->State().ScaleHRMin, 150);
+    EXPECT_EQ(form->State().ScaleHRMax, 50);
+    EXPECT_EQ(form->State().ScaleRRMin, 1400);
+    EXPECT_DOUBLE_EQ(Chart()->yAxis->range().lower, 50);
+    EXPECT_DOUBLE_EQ(Chart()->yAxis->range().upper, 150);
+}
+
+// Limit pairs the program keeps the wrong way round (an axis-scale or band-limits error box closed without Retry)
+// are written at exit and read back as stored at the next start, without a damaged-file message; the tachogram
+// shows its scale as before the restart.
+TEST_F(MainFormTest, LimitPairsKeptTheWrongWayRoundSurviveARestart) {
+    StartWithRecording();
+    prompts.dialogs.push_back([](QDialog& d) {
+        auto& dlg = static_cast<shell_ui::YScaleDialog&>(d);
+        dlg.CheckYAuto->setChecked(false);
+        dlg.minEdit->setValue(1400);
+        dlg.maxEdit->setValue(400);
+        return QDialog::Accepted;
+    });
+    prompts.answers.push_back(common_ui::Cancel);
+    form->Yscale1Click();
+    form->State().ScaleHRMin = 120, form->State().ScaleHRMax = 120;
+    S().system.BandMin[2] = 0.3, S().system.BandMax[2] = 0.1;  // LF band
+    struct Pair {
+        int min, max;
+        std::int32_t lo, hi;
+    };
+    const Pair pairs[] = {
+        {9, 10, 80, 20},             // FFT frequency axis
+        {78, 79, 50, 50},            // AR frequency axis
+        {11, 12, 900000, 100},       // FFT amplitude axis
+        {75, 76, 2000000, 1000000},  // AR value axis, normalised units
+    };
+    for (const Pair& p : pairs) {
+        qumo_test::Stored(S().settings.CommonSettings, p.min) = p.lo;
+        qumo_test::Stored(S().settings.CommonSettings, p.max) = p.hi;
+    }
+    const QCPRange before = Chart()->yAxis->range();
+    ASSERT_TRUE(form->close());
+
+    for (int start = 2; start <= 3; ++start) {
+        SCOPED_TRACE(start);
+        form.reset();
+        prompts.messages.clear();
+        StartWithRecording();
+        EXPECT_TRUE(prompts.messages.empty()) << prompts.Texts().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_FALSE(form->State().AutoScale);
+        EXPECT_EQ(form->State().ScaleRRMin, 1400);
+        EXPECT_EQ(form->State().ScaleRRMax, 400);
+        EXPECT_EQ(form->State().ScaleHRMin, 120);
+        EXPECT_EQ(form->State().ScaleHRMax, 120);
+        EXPECT_DOUBLE_EQ(S().system.BandMin[2], 0.3);
+        EXPECT_DOUBLE_EQ(S().system.BandMax[2], 0.1);
+        for (const Pair& p : pairs) {
+            EXPECT_EQ(qumo_test::Stored(S().settings.CommonSettings, p.min), p.lo) << p.min;
+            EXPECT_EQ(qumo_test::Stored(S().settings.CommonSettings, p.max), p.hi) << p.max;
+        }
+        EXPECT_EQ(Chart()->yAxis->range(), before);
+        ASSERT_TRUE(form->close());
+    }
 }
 
 TEST_F(MainFormTest, NumericEditReportsAnInvalidEntryWhenItIsLeft) {

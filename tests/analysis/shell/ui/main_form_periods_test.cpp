@@ -86,6 +86,46 @@ TEST_F(MainFormTest, TypedPeriodInSecondsIsCheckedAndStored) {
     EXPECT_DOUBLE_EQ(S().periods.PeriodStart[1], 600);
 }
 
+// The fields show the borders in whole seconds: OK without editing keeps both borders to the last digit, in
+// seconds and in h:m:s; a changed field still applies while the other keeps its border.
+TEST_F(MainFormTest, PeriodDialogKeepsTheBorderOfAFieldLeftUnchanged) {
+    StartWithRecording();
+    shell::Periods& p = S().periods;
+    for (const bool hms : {false, true}) {
+        SCOPED_TRACE(hms ? "h:m:s" : "seconds");
+        if (hms) form->HMS1Click();
+        SetPeriods(1234.56, 5678.91, 9000.25, 12000.75);
+        form->OsveziDN();
+        const double start = p.PeriodBorderStart[1], end = p.PeriodBorderEnd[1];
+        const QString duration = Label("dmdLabel");
+        prompts.dialogs.push_back([](QDialog&) { return QDialog::Accepted; });
+        form->sbDanClick();
+        EXPECT_TRUE(prompts.messages.empty()) << prompts.Texts().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(p.PeriodBorderStart[1], start);
+        EXPECT_EQ(p.PeriodBorderEnd[1], end);
+        EXPECT_NEAR(p.PeriodStart[1], 1234.56, 1e-6);
+        EXPECT_NEAR(p.PeriodEnd[1], 5678.91, 1e-6);
+        EXPECT_EQ(Label("dmdLabel"), duration);
+
+        // Only To is typed: it takes the whole second entered, From stays where it was.
+        const double newEnd = form->Axis().ToAxis(3600);
+        prompts.dialogs.push_back([hms, newEnd](QDialog& d) {
+            auto& dlg = static_cast<shell_ui::PeriodDialog&>(d);
+            if (hms) {
+                const shell::ClockParts c = shell::ClockOf(newEnd);
+                dlg.MaxEditHH->setValue(c.h), dlg.MaxEditMM->setValue(c.m), dlg.MaxEditSS->setValue(c.s);
+            } else {
+                dlg.MaxEditS->setValue(newEnd);
+            }
+            return QDialog::Accepted;
+        });
+        form->sbDanClick();
+        EXPECT_EQ(p.PeriodBorderStart[1], start);
+        EXPECT_NEAR(p.PeriodEnd[1], 3600, 1e-6);
+        prompts.messages.clear();
+    }
+}
+
 TEST_F(MainFormTest, TypedSleepPeriodInClockTimeCrossesMidnight) {
     StartWithRecording();  // starts at 22:15:00
     form->Actual1Click();

@@ -90,6 +90,64 @@ TEST_F(MainFormTest, TheWindowStaysWhereItWasLeftOverTenStarts) {
     EXPECT_EQ(first.topLeft(), QPoint(60, 40));
 }
 
+// The normal place survives any run of starts, maximised or not: a window left maximised opens maximised again,
+// its saved place does not creep by the frame at every start, and restored it stands where it was left.
+TEST_F(MainFormTest, TheNormalPlaceSurvivesStartsMaximisedAndNot) {
+    registry.WriteString("Tarvolin/Qumo", "Left", "60");
+    registry.WriteString("Tarvolin/Qumo", "Top", "40");
+    auto saved = [&] {
+        std::vector<std::string> v;
+        for (const char* name : {"State", "Left", "Top", "Width", "Height"})
+            v.push_back(registry.ReadString("Tarvolin/Qumo", name).value_or("?"));
+        return v;
+    };
+    auto restart = [&] {
+        form.reset();
+        Start({});
+    };
+    Start({});
+    const QSize size = form->size();
+    form->setWindowState(Qt::WindowMaximized);
+    QApplication::processEvents();
+    ASSERT_TRUE(form->close());
+    const std::vector<std::string> maximised = {"2", "60", "40", std::to_string(size.width()),
+                                                std::to_string(size.height())};
+    EXPECT_EQ(saved(), maximised);
+    for (int start = 2; start <= 6; ++start) {
+        restart();
+        EXPECT_TRUE(form->isMaximized()) << "start " << start;
+        ASSERT_TRUE(form->close());
+        EXPECT_EQ(saved(), maximised) << "start " << start;
+    }
+
+    // Restored, moved and maximised again; then started maximised and restored.
+    restart();
+    form->showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(form->frameGeometry().topLeft(), QPoint(60, 40));
+    EXPECT_EQ(form->size(), size);
+    form->move(100, 70);
+    QApplication::processEvents();
+    form->setWindowState(Qt::WindowMaximized);
+    QApplication::processEvents();
+    ASSERT_TRUE(form->close());
+    const std::vector<std::string> moved = {"2", "100", "70", std::to_string(size.width()),
+                                            std::to_string(size.height())};
+    EXPECT_EQ(saved(), moved);
+    restart();
+    ASSERT_TRUE(form->close());
+    EXPECT_EQ(saved(), moved);
+    restart();
+    form->showNormal();
+    QApplication::processEvents();
+    ASSERT_TRUE(form->close());
+    EXPECT_EQ(saved(), (std::vector<std::string>{"0", "100", "70", moved[3], moved[4]}));
+    restart();
+    EXPECT_FALSE(form->isMaximized());
+    EXPECT_EQ(form->frameGeometry().topLeft(), QPoint(100, 70));
+    EXPECT_EQ(form->size(), size);
+}
+
 // The very first start, before the program has a registry key, opens the window maximised.
 TEST_F(MainFormTest, TheVeryFirstStartOpensMaximised) {
     registry = common::MemoryRegistry();
