@@ -304,6 +304,31 @@ TEST_F(SpectralPageTest, CursorLinesGoWhenTheMouseLeavesTheChart) {
     }
 }
 
+// At the smallest main window and ten decimals every value and caption of both spectrum pages, the cursor
+// read-out included, shows its whole text.
+TEST_F(SpectralPageTest, EveryBoxIsWholeAtTheSmallestWindowAndTenDecimals) {
+    S().system.DecimalsBasic = 10;
+    S().system.DecimalsExtended = 10;
+    for (const bool arPage : {false, true}) {
+        SCOPED_TRACE(arPage);
+        auto* page = static_cast<spectral_ui::SpectrumPage*>(arPage ? static_cast<shell_ui::AnalysisPageBase*>(OpenAR())
+                                                                    : OpenFft());
+        ASSERT_NE(page, nullptr);
+        ShrinkToSmallest();
+        spectral_ui::SpectrumChart* chart = page->Chart(1);
+        chart->replot();
+        const QPointF inside = chart->axisRect()->rect().center();
+        QMouseEvent move(QEvent::MouseMove, inside, chart->mapToGlobal(inside), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(chart, &move);
+        QApplication::processEvents();
+        ASSERT_FALSE(page->FreqLabel()->text().isEmpty());
+        EXPECT_LT(form->width(), 1280);
+        EXPECT_GT(ExpectWholeLabels(page), 20);
+        Leave(page);
+    }
+}
+
 // The resolution field of the AR Spectrum page of Preferences shows the grid of the AR spectra and sets it; the
 // value is written with the settings kept at exit, so it holds after a restart.
 TEST_F(SpectralPageTest, ARResolutionOfPreferencesSetsTheGridAndIsKept) {

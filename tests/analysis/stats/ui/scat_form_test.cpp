@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <functional>
 
 namespace stats_ui_test {
@@ -77,6 +78,34 @@ TEST_F(StatsPagesTest, PoincareTableShowsWholeFiguresAtTenDecimals) {
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->ScatSGrid->item(1, 1)->text().contains(QRegularExpression(QStringLiteral("\\.\\d{10}$"))));
     ExpectWholeCells(page->ScatSGrid);
+}
+
+// At the smallest main window and ten decimals, every value box and caption of the four statistics pages shows
+// its whole text (the Poincare boxes once lost their leading digits there: "30.9159..." for 230.9159...): where
+// the texts need more room, the window's smallest width grows.
+TEST_F(StatsPagesTest, EveryBoxIsWholeAtTheSmallestWindowAndTenDecimals) {
+    S().system.DecimalsBasic = 10;
+    S().system.DecimalsExtended = 10;
+    for (const char* command : {"Statistics1", "EBars1", "Histogram1", "Scat1"}) {
+        SCOPED_TRACE(command);
+        form->action(QString::fromLatin1(command))->trigger();
+        auto* page = Shown<shell_ui::AnalysisPageBase>();
+        ASSERT_NE(page, nullptr);
+        if (auto* scat = qobject_cast<TScatForm*>(page)) {
+            // The read-out of the pair under the mouse as well, with its widest figures.
+            if (scat->sbResults->isChecked()) scat->sbResults->click();
+            scat->ShowCursor(true, 1021.123456789, 1009.987654321);
+            EXPECT_TRUE(
+                scat->valueLabels[1][0]->text().contains(QRegularExpression(QStringLiteral("^\\d+\\.\\d{10}$"))));
+        }
+        ShrinkToSmallest();
+        EXPECT_LT(form->width(), 1280);  // a screen of 1280 pixels still holds it
+        EXPECT_GT(ExpectWholeLabels(page), 1);
+        SavePicture(form.get(), QStringLiteral("smallest_%1.png").arg(QString::fromLatin1(command)));
+        page->TachogramClick();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(StatsPagesTest, PoincareSwitchesAreStoredAndTheNextPageStartsFromThem) {
