@@ -9,6 +9,7 @@
 #include "analysis/stats/stats_keys.h"
 #include "analysis/stats/ui/stats_charts.h"
 #include "common/ui/chart_editor_dialog.h"
+#include "tests/support/pdf_words.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -21,7 +22,9 @@
 #include <QtTest/QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <map>
 
 namespace stats_ui_test {
 namespace {
@@ -314,6 +317,44 @@ TEST_F(StatsPagesTest, PoincareReportsOnA4AndLetter) {
                                  QStringLiteral("SD1 abs.:"), QStringLiteral("Ellipse Area:"), sd1,
                                  QStringLiteral("from 300.00 s to 4200.00 s"), QStringLiteral("SLEEP Period")})
             EXPECT_TRUE(text.contains(t)) << t.toStdString();
+    }
+}
+
+// On a recording whose automatic scale reaches about 200 000 ms (a 25-hour Holter series with a long gap), the
+// printed axes keep their labels apart: each is a number of the scale, at least a little more than a blank from
+// the next on its line (they once ran together as "100000125000150000").
+TEST_F(StatsPagesTest, PoincareReportAxisLabelsStandApartAtWideScales) {
+    ASSERT_TRUE(form->State().AutoScale);
+    std::vector<float>& rr = S().beats.BeatRR;
+    const auto gap =
+        std::find_if(S().beats.BeatTime.begin(), S().beats.BeatTime.end(), [](float t) { return t > 2000; });
+    ASSERT_NE(gap, S().beats.BeatTime.end());
+    rr[static_cast<std::size_t>(gap - S().beats.BeatTime.begin())] = 195000.0f;
+    TScatForm* page = Open<TScatForm>("Scat1");
+    ASSERT_NE(page, nullptr);
+    const double top = page->AwakeChart->xAxis->range().upper;
+    ASSERT_GT(top, 195000);
+    for (int format : {0, 1}) {
+        SCOPED_TRACE(format);
+        const QString pdf = ReportPdf(*page, QStringLiteral("poincare_wide"), format);
+        // The numbers left of the tables (x < 130 mm) are the axis labels of the two charts.
+        std::map<int, std::vector<test_support::PdfWord>> lines;  // by the top of the line, in points
+        for (const test_support::PdfWord& w : test_support::PdfWords(pdf)) {
+            if (w.xMax > 130 / 25.4 * 72 || w.yMin < 40 / 25.4 * 72) continue;
+            if (!w.text.contains(QRegularExpression(QStringLiteral("^\\d+$")))) continue;
+            EXPECT_LE(w.text.toDouble(), top) << w.text.toStdString();
+            lines[static_cast<int>(std::lround(w.yMin))].push_back(w);
+        }
+        int bottomAxes = 0;
+        for (auto& [y, words] : lines) {
+            if (words.size() < 3) continue;  // a label of the upright axis
+            ++bottomAxes;
+            std::sort(words.begin(), words.end(), [](const auto& a, const auto& b) { return a.xMin < b.xMin; });
+            for (std::size_t i = 1; i < words.size(); ++i)
+                EXPECT_GT(words[i].xMin - words[i - 1].xMax, 3.0)
+                    << words[i - 1].text.toStdString() << " " << words[i].text.toStdString();
+        }
+        EXPECT_EQ(bottomAxes, 2);
     }
 }
 
