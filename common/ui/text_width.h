@@ -3,8 +3,9 @@
 // its size hints and never an explicit minimum width, which a layout takes instead of what the text needs and then
 // squeezes the box below its text (a narrow window showed "30.9159" for 230.9159). So the layout gives such a
 // widget at least its usual width and never less than its texts need; when the window cannot hold them, the
-// window's own minimum width grows instead.
+// window's own minimum width grows instead, or (ValueLabel) the text is drawn smaller.
 
+#include <QLabel>
 #include <QSize>
 
 #include <algorithm>
@@ -32,6 +33,34 @@ private:
         s.setWidth(std::max(s.width(), usual_));
         return s;
     }
+    int usual_;
+};
+
+// A value box: at its usual width or as wide as its text at its font, which is what it asks for. Where the layout
+// cannot give it that (the smallest window, long numbers at ten decimals) it draws its text smaller, down to
+// kSmallestScale of its font, rather than cutting it; its minimum size is its text at that smallest size.
+class ValueLabel : public QLabel {
+public:
+    static constexpr double kSmallestScale = 0.7;
+
+    ValueLabel(int usualWidth, const QString& text, QWidget* parent = nullptr);
+    // A new usual width (a read-out sized for the widest value it can show, so that it does not jump).
+    void SetUsualWidth(int usualWidth);
+
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+    // The font the text is drawn in at the present width: the label's own, or a smaller size of it.
+    QFont DrawnFont() const;
+    // The width the text has inside the box (without frame, margins and indent).
+    int TextRoom() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QFont Scaled(double scale) const;
+    int Indent() const;
+    int Extra() const;  // frame, margins and indent around the text
     int usual_;
 };
 

@@ -30,7 +30,7 @@ namespace pk = shell::pref;
 namespace {
 
 QLabel* ValueLabel(QWidget* parent, const QString& name, const QColor& back) {
-    auto* l = new common_ui::AtLeastWide<QLabel>(80, QString(), parent);
+    auto* l = new common_ui::ValueLabel(80, QString(), parent);
     l->setObjectName(name);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     l->setAutoFillBackground(true);

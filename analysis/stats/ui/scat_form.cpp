@@ -278,7 +278,7 @@ void TScatForm::NarisiGraf() {
         const int indent = box->frameWidth() > 0 ? fm.horizontalAdvance(QLatin1Char('x')) / 2 : 0;
         const int width = fm.horizontalAdvance((lo < 0 ? QStringLiteral("-") : QString()) + widest) + indent +
                           2 * (box->margin() + box->frameWidth()) + 1;
-        if (auto* sized = dynamic_cast<common_ui::AtLeastWide<QLabel>*>(box)) sized->SetUsualWidth(std::max(80, width));
+        if (auto* sized = dynamic_cast<common_ui::ValueLabel*>(box)) sized->SetUsualWidth(std::max(80, width));
     }
 }
 

@@ -71,7 +71,7 @@ void FitGridColumns(QTableWidget* grid, std::initializer_list<int> usualWidths, 
 }
 
 QLabel* ValueBox(QWidget* parent, const QString& name, const QColor& colour, int usualWidth) {
-    auto* l = new common_ui::AtLeastWide<QLabel>(usualWidth, QStringLiteral("0"), parent);
+    auto* l = new common_ui::ValueLabel(usualWidth, QStringLiteral("0"), parent);
     l->setObjectName(name);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     l->setFrameStyle(QFrame::Panel | QFrame::Sunken);

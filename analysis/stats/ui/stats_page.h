@@ -56,7 +56,7 @@ StatChartStyle ChartStyleOf(const shell::PreferenceSet& set, const ChartStyleKey
 void FitGridColumns(QTableWidget* grid, std::initializer_list<int> usualWidths, int frame);
 
 // A read-only value box of a result panel: right-aligned, sunken, on `colour`, at least `usualWidth` pixels wide
-// and never narrower than its text.
+// and as wide as its text; where a narrow window cannot give it that, its text is drawn smaller, never cut.
 QLabel* ValueBox(QWidget* parent, const QString& name, const QColor& colour, int usualWidth = 0);
 // A caption over a value box.
 QLabel* Caption(QWidget* parent, const QString& text, const QColor& colour = Qt::black, bool bold = false);

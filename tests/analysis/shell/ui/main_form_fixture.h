@@ -10,6 +10,7 @@
 #include "analysis/shell/ui/tachogram_chart.h"
 #include "common/registry.h"
 #include "common/ui/scripted_prompter.h"
+#include "common/ui/text_width.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/temp_dir.h"
 
@@ -123,6 +124,14 @@ protected:
                 l->text().contains(QLatin1Char('\n')) || (toolBar && toolBar->isAncestorOf(l)))
                 continue;
             ++checked;
+            if (const auto* value = dynamic_cast<const common_ui::ValueLabel*>(l)) {
+                // A value box may draw its text smaller where the window is narrow, but whole.
+                const QFont drawn = value->DrawnFont();
+                EXPECT_LE(QFontMetrics(drawn).horizontalAdvance(l->text()), value->TextRoom())
+                    << l->objectName().toStdString() << " \"" << l->text().toStdString() << "\"";
+                EXPECT_GE(drawn.pointSizeF(), l->font().pointSizeF() * common_ui::ValueLabel::kSmallestScale - 0.01);
+                continue;
+            }
             const QFontMetrics fm = l->fontMetrics();
             const int indent = l->indent() >= 0      ? l->indent()
                                : l->frameWidth() > 0 ? fm.horizontalAdvance(QLatin1Char('x')) / 2

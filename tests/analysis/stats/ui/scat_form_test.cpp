@@ -109,6 +109,19 @@ TEST_F(StatsPagesTest, EveryBoxIsWholeAtTheSmallestWindowAndTenDecimals) {
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    // A long recording with signal gaps of minutes: four-digit SD values and a scale up to 200 000 ms. The window
+    // still fits a screen of 1280 pixels; where it is narrow the values are drawn smaller, and whole.
+    std::vector<float>& rr = S().beats.BeatRR;
+    for (std::size_t k = 1000; k < rr.size(); k += 4000) rr[k] = 195000.0f;
+    TScatForm* scat = Open<TScatForm>("Scat1");
+    ASSERT_NE(scat, nullptr);
+    if (scat->sbResults->isChecked()) scat->sbResults->click();
+    scat->ShowCursor(true, 201234.123456789, 199999.987654321);
+    ASSERT_GE(scat->valueLabels[1][0]->text().indexOf(QLatin1Char('.')), 4);
+    ShrinkToSmallest();
+    EXPECT_LT(form->width(), 1280);
+    EXPECT_GT(ExpectWholeLabels(scat), 10);
+    SavePicture(form.get(), QStringLiteral("smallest_poincare_gaps.png"));
 }
 
 TEST_F(StatsPagesTest, PoincareSwitchesAreStoredAndTheNextPageStartsFromThem) {
