@@ -287,11 +287,7 @@ TEST_F(SpectralPageTest, CursorLinesGoWhenTheMouseLeavesTheChart) {
         page->resize(1200, 800);
         QApplication::processEvents();
         spectral_ui::SpectrumChart* chart = page->Chart(1);
-        chart->replot();
-        const QPointF inside = chart->axisRect()->rect().center();
-        QMouseEvent move(QEvent::MouseMove, inside, chart->mapToGlobal(inside), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(chart, &move);
+        MouseToTheMiddle(chart);
         ASSERT_TRUE(page->Chart(1)->Cross().isShown());
         ASSERT_TRUE(page->Chart(2)->Cross().isShown());
         ASSERT_FALSE(page->FreqLabel()->text().isEmpty());
@@ -315,12 +311,7 @@ TEST_F(SpectralPageTest, EveryBoxIsWholeAtTheSmallestWindowAndTenDecimals) {
                                                                     : OpenFft());
         ASSERT_NE(page, nullptr);
         ShrinkToSmallest();
-        spectral_ui::SpectrumChart* chart = page->Chart(1);
-        chart->replot();
-        const QPointF inside = chart->axisRect()->rect().center();
-        QMouseEvent move(QEvent::MouseMove, inside, chart->mapToGlobal(inside), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(chart, &move);
+        MouseToTheMiddle(page->Chart(1));
         QApplication::processEvents();
         ASSERT_FALSE(page->FreqLabel()->text().isEmpty());
         EXPECT_LT(form->width(), 1280);
