@@ -3,15 +3,16 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace common_ui {
 
 ValueLabel::ValueLabel(int usualWidth, const QString& text, QWidget* parent)
-    : QLabel(text, parent), usual_(usualWidth) {}
+    : QLabel(text, parent), usualFloor_(usualWidth), usual_(usualWidth) {}
 
-void ValueLabel::SetUsualWidth(int usualWidth) {
-    usual_ = usualWidth;
+void ValueLabel::KeepRoomFor(const QString& widest) {
+    usual_ = std::max(usualFloor_, fontMetrics().horizontalAdvance(widest) + Extra());
     updateGeometry();
 }
 

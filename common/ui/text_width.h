@@ -1,9 +1,9 @@
 #pragma once
 // Widths that follow the texts shown. A value box, or a panel of them, has a usual width; that width is a floor of
-// its size hints and never an explicit minimum width, which a layout takes instead of what the text needs and then
-// squeezes the box below its text (a narrow window showed "30.9159" for 230.9159). So the layout gives such a
-// widget at least its usual width and never less than its texts need; when the window cannot hold them, the
-// window's own minimum width grows instead, or (ValueLabel) the text is drawn smaller.
+// its size hints and never an explicit minimum width, which a layout would take instead of what the text needs and
+// then squeeze the box below its text (the leading digits of a number lost). So the layout gives such a widget at
+// least its usual width and never less than its texts need; when the window cannot hold them, the window's own
+// minimum width grows instead, or (ValueLabel) the text is drawn smaller.
 
 #include <QLabel>
 #include <QSize>
@@ -18,12 +18,6 @@ class AtLeastWide : public Widget {
 public:
     template <class... Args>
     explicit AtLeastWide(int usualWidth, Args&&... args) : Widget(std::forward<Args>(args)...), usual_(usualWidth) {}
-
-    // A new usual width (a read-out sized for the widest value it can show, so that it does not jump).
-    void SetUsualWidth(int usualWidth) {
-        usual_ = usualWidth;
-        this->updateGeometry();
-    }
 
     QSize minimumSizeHint() const override { return Widened(Widget::minimumSizeHint()); }
     QSize sizeHint() const override { return Widened(Widget::sizeHint()); }
@@ -44,8 +38,9 @@ public:
     static constexpr double kSmallestScale = 0.7;
 
     ValueLabel(int usualWidth, const QString& text, QWidget* parent = nullptr);
-    // A new usual width (a read-out sized for the widest value it can show, so that it does not jump).
-    void SetUsualWidth(int usualWidth);
+    // At least as wide as `widest` at the label's font (a read-out sized for the widest value it can show keeps its
+    // width as its value changes); the usual width given at construction stays the floor.
+    void KeepRoomFor(const QString& widest);
 
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
@@ -61,6 +56,7 @@ private:
     QFont Scaled(double scale) const;
     int Indent() const;
     int Extra() const;  // frame, margins and indent around the text
+    const int usualFloor_;
     int usual_;
 };
 

@@ -272,14 +272,10 @@ void TScatForm::NarisiGraf() {
     readout_->setVisible(!sbResults->isChecked());
     // The read-out boxes as wide as the widest value of the scale, so that they keep their width as the mouse moves.
     const QString widest =
+        (lo < 0 ? QStringLiteral("-") : QString()) +
         QString::fromStdString(stats::Fixed(std::max(std::abs(lo), std::abs(hi)), Session().system.DecimalsExtended));
-    for (QLabel* box : {Label4, Label2}) {
-        const QFontMetrics fm = box->fontMetrics();
-        const int indent = box->frameWidth() > 0 ? fm.horizontalAdvance(QLatin1Char('x')) / 2 : 0;
-        const int width = fm.horizontalAdvance((lo < 0 ? QStringLiteral("-") : QString()) + widest) + indent +
-                          2 * (box->margin() + box->frameWidth()) + 1;
-        if (auto* sized = dynamic_cast<common_ui::ValueLabel*>(box)) sized->SetUsualWidth(std::max(80, width));
-    }
+    for (QLabel* box : {Label4, Label2})
+        if (auto* sized = dynamic_cast<common_ui::ValueLabel*>(box)) sized->KeepRoomFor(widest);
 }
 
 void TScatForm::sbPikaPlotClick() { NarisiGraf(); }
