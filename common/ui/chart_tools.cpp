@@ -1,5 +1,7 @@
 #include "common/ui/chart_tools.h"
 
+#include <QFontMetricsF>
+
 #include <algorithm>
 #include <cmath>
 
@@ -43,6 +45,18 @@ int ValueTicker::DecimalsOf(double value) {
     return 3;
 }
 
+QSharedPointer<ValueTicker> ValueTicker::CopyFor(QCPAxis* axis) const {
+    QSharedPointer<ValueTicker> copy(new ValueTicker);
+    copy->setTickCount(mTickCount);
+    copy->setTickOrigin(mTickOrigin);
+    copy->fixed_ = fixed_;
+    copy->min_ = min_;
+    copy->max_ = max_;
+    copy->increment_ = increment_;
+    if (apart_) copy->apart_ = axis;
+    return copy;
+}
+
 double ValueTicker::getTickStep(const QCPRange& range) {
     if (fixed_) return increment_;
     const double wanted = range.size() / std::max(1, mTickCount);
@@ -54,7 +68,33 @@ double ValueTicker::getTickStep(const QCPRange& range) {
         const double step = factor * magnitude;
         if (std::fabs(range.size() / step - mTickCount) < std::fabs(range.size() / best - mTickCount)) best = step;
     }
+    // Fewer ticks where their labels would touch: 1 -> 2 -> 5 -> 10 x 10^k.
+    for (int i = 0; apart_ && i < 12 && !LabelsApart(best, range); ++i) {
+        const double m = std::pow(10.0, std::floor(std::log10(best) + 1e-9));
+        const double factor = best / m;
+        best = (factor < 1.5 ? 2.0 : factor < 3.5 ? 5.0 : 10.0) * m;
+    }
     return best;
+}
+
+bool ValueTicker::LabelsApart(double step, const QCPRange& range) {
+    const QCPAxisRect* rect = apart_->axisRect();
+    const bool across = apart_->orientation() == Qt::Horizontal;
+    const double length = across ? rect->width() : rect->height();
+    if (length <= 0) return true;  // never laid out: nothing to measure against
+    const QFontMetricsF metrics(apart_->tickLabelFont());
+    const double em = metrics.height();
+    // The widest (or, up the axis, the tallest) label of the ticks in range; with more than 200 ticks the step
+    // is too small whatever the labels.
+    const double first = std::ceil(range.lower / step - 1e-9), last = std::floor(range.upper / step + 1e-9);
+    if (last - first > 200) return false;
+    double extent = 0;
+    const QLocale locale = apart_->parentPlot() ? apart_->parentPlot()->locale() : QLocale::c();
+    for (double k = first; k <= last; ++k) {
+        const QString text = getTickLabel(k * step, locale, QLatin1Char('f'), 0);
+        extent = std::max(extent, across ? metrics.horizontalAdvance(text) : metrics.height());
+    }
+    return length * step / range.size() >= extent + em;
 }
 
 QVector<double> ValueTicker::createTickVector(double tickStep, const QCPRange& range) {

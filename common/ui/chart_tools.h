@@ -11,6 +11,7 @@
 
 #include <QObject>
 #include <QPen>
+#include <QPointer>
 #include <qcustomplot.h>
 
 #include <initializer_list>
@@ -41,6 +42,12 @@ class ValueTicker : public QCPAxisTicker {
 public:
     // A fixed scale: ticks at minimum + k x increment and at the maximum (the ends stay what the user set).
     void setFixedScale(double minimum, double maximum, double increment);
+    // Labels kept apart on `axis`: an automatic step grows to the next of 1, 2, 5 x 10^k until neighbouring
+    // labels, in the axis' tick-label font at the axis' length of the last layout, leave at least one em between
+    // them (wide numbers on a narrow chart or a printed page never run together). nullptr: no such check.
+    void setKeepLabelsApart(QCPAxis* axis) { apart_ = axis; }
+    // A ticker with the same settings for `axis` (a copy of a chart draws at its own size).
+    QSharedPointer<ValueTicker> CopyFor(QCPAxis* axis) const;
     // Digits after the decimal point that `value` needs (0..3).
     static int DecimalsOf(double value);
 
@@ -50,8 +57,12 @@ protected:
     QString getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision) override;
 
 private:
+    // Whether labels `step` apart stand at least an em apart on the axis of setKeepLabelsApart.
+    bool LabelsApart(double step, const QCPRange& range);
+
     bool fixed_ = false;
     double min_ = 0, max_ = 0, increment_ = 0;
+    QPointer<QCPAxis> apart_;
 };
 
 class LineTool : public QObject {

@@ -3,6 +3,7 @@
 #include "analysis/shell/tachogram_view.h"
 #include "analysis/shell/ui/record_dialogs.h"
 #include "common/numbers.h"
+#include "common/ui/text_width.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,8 +28,8 @@ MarkerBar::MarkerBar(QWidget* parent) : QFrame(parent) {
     setFixedHeight(28);
     auto* mb = new QHBoxLayout(this);
     mb->setContentsMargins(6, 2, 6, 2);
-    auto value = [&](const char* name) {
-        auto* l = new QLabel(this);
+    auto value = [&](const char* name, int usualWidth) {
+        auto* l = new common_ui::AtLeastWide<QLabel>(usualWidth, this);
         l->setObjectName(QString::fromLatin1(name));
         QFont f = l->font();
         f.setBold(true);
@@ -39,15 +40,13 @@ MarkerBar::MarkerBar(QWidget* parent) : QFrame(parent) {
         return l;
     };
     mb->addWidget(new QLabel(QStringLiteral("Event Marker:"), this));
-    number_ = value("Label22");
-    number_->setMinimumWidth(60);
+    number_ = value("Label22", 60);
     mb->addWidget(number_);
     mb->addWidget(new QLabel(QStringLiteral("Time: "), this));
-    time_ = value("Label24");
-    time_->setMinimumWidth(80);
+    time_ = value("Label24", 80);
     mb->addWidget(time_);
     mb->addWidget(new QLabel(QStringLiteral("Text: "), this));
-    text_ = value("Label26");
+    text_ = value("Label26", 0);
     mb->addWidget(text_, 1);
     list_ = new QToolButton(this);
     list_->setObjectName(QStringLiteral("SpeedButton1"));

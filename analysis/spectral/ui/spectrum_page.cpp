@@ -6,6 +6,7 @@
 #include "common/ui/chart_editor_dialog.h"
 #include "common/ui/colours.h"
 #include "common/ui/prompt.h"
+#include "common/ui/text_width.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -29,9 +30,8 @@ namespace pk = shell::pref;
 namespace {
 
 QLabel* ValueLabel(QWidget* parent, const QString& name, const QColor& back) {
-    auto* l = new QLabel(QString(), parent);
+    auto* l = new common_ui::ValueLabel(80, QString(), parent);
     l->setObjectName(name);
-    l->setMinimumWidth(80);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     l->setAutoFillBackground(true);
     QPalette p = l->palette();
@@ -83,9 +83,10 @@ SpectrumPage::SpectrumPage(shell_ui::AnalysisHost& host, shell_ui::AnalysisKind 
         };
     }
     row->addLayout(charts, 1);
-    auto* panel = new QFrame(this);
+    // At least 230 pixels, and as wide as its widest value or control asks.
+    auto* panel = new common_ui::AtLeastWide<QFrame>(230, this);
     panel->setObjectName(QStringLiteral("Panel3"));
-    panel->setFixedWidth(230);
+    panel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     BuildPanel(panel);
     row->addWidget(panel);
     Content()->addLayout(row, 1);

@@ -15,6 +15,7 @@
 #include "common/ui/busy_cursor.h"
 #include "common/ui/colours.h"
 #include "common/ui/prompt.h"
+#include "common/ui/text_width.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -29,6 +30,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cmath>
 
 namespace stats_ui {
 
@@ -122,7 +124,11 @@ TScatForm::TScatForm(shell_ui::AnalysisHost& host, QWidget* parent)
     auto* bottom = new QWidget(this);
     bottom->setObjectName(QStringLiteral("Panel3"));
     bottom->setFixedHeight(70);
+    // The boxes widen to their numbers (ten decimals included); the gaps between them stay small so that the
+    // row needs no more width than its numbers.
     auto* row = new QHBoxLayout(bottom);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->setSpacing(4);
     const char* captions[] = {"SD1 (ms)", "SD2 (ms)", "SD1/SD2", "CSI", "CVI"};
     const char* names[2][5] = {{"LabelSTD1", "LabelSTD2", "LabelDS", "LabelAA", "LabelBB"},
                                {"LabelSTD12", "LabelSTD22", "LabelDS2", "LabelAA2", "LabelBB2"}};
@@ -131,10 +137,10 @@ TScatForm::TScatForm(shell_ui::AnalysisHost& host, QWidget* parent)
         panel->setObjectName(p == 1 ? QStringLiteral("PanelL") : QStringLiteral("PanelR"));
         auto* g = new QGridLayout(panel);
         g->setContentsMargins(2, 2, 2, 2);
+        g->setHorizontalSpacing(3);
         for (int i = 0; i < 5; ++i) {
             g->addWidget(Caption(panel, QString::fromLatin1(captions[i])), 0, i, Qt::AlignHCenter);
-            QLabel* v = ValueBox(panel, QString::fromLatin1(names[p - 1][i]), p == 1 ? kAwakeColour : kSleepColour);
-            v->setMinimumWidth(72);
+            QLabel* v = ValueBox(panel, QString::fromLatin1(names[p - 1][i]), p == 1 ? kAwakeColour : kSleepColour, 72);
             valueLabels[p][static_cast<std::size_t>(i)] = v;
             g->addWidget(v, 1, i);
         }
@@ -145,12 +151,11 @@ TScatForm::TScatForm(shell_ui::AnalysisHost& host, QWidget* parent)
             readout_->setObjectName(QStringLiteral("PanelC"));
             auto* c = new QGridLayout(readout_);
             c->setContentsMargins(2, 2, 2, 2);
+            c->setHorizontalSpacing(3);
             c->addWidget(Caption(readout_, QStringLiteral("RRn (ms)")), 0, 0, Qt::AlignHCenter);
             c->addWidget(Caption(readout_, QStringLiteral("RRn+1 (ms)")), 0, 1, Qt::AlignHCenter);
-            Label4 = ValueBox(readout_, QStringLiteral("Label4"), Qt::white);
-            Label2 = ValueBox(readout_, QStringLiteral("Label2"), Qt::white);
-            Label4->setMinimumWidth(80);
-            Label2->setMinimumWidth(80);
+            Label4 = ValueBox(readout_, QStringLiteral("Label4"), Qt::white, 80);
+            Label2 = ValueBox(readout_, QStringLiteral("Label2"), Qt::white, 80);
             c->addWidget(Label4, 1, 0);
             c->addWidget(Label2, 1, 1);
             row->addWidget(readout_);
@@ -265,6 +270,12 @@ void TScatForm::NarisiGraf() {
     ScatSGrid->setVisible(sbResults->isChecked());
     ScatSGrid->raise();
     readout_->setVisible(!sbResults->isChecked());
+    // The read-out boxes as wide as the widest value of the scale, so that they keep their width as the mouse moves.
+    const QString widest =
+        (lo < 0 ? QStringLiteral("-") : QString()) +
+        QString::fromStdString(stats::Fixed(std::max(std::abs(lo), std::abs(hi)), Session().system.DecimalsExtended));
+    for (QLabel* box : {Label4, Label2})
+        if (auto* sized = dynamic_cast<common_ui::ValueLabel*>(box)) sized->KeepRoomFor(widest);
 }
 
 void TScatForm::sbPikaPlotClick() { NarisiGraf(); }

@@ -22,6 +22,14 @@ void SetLine(QCPGraph* g, const stats::Polyline& line) { g->setData(Vec(line.x),
 
 QPen Pen(const QColor& c, bool wider) { return QPen(c, wider ? 2 : 1); }
 
+// A value axis whose labels state their ticks' values and stand apart at any size of the chart.
+void KeepValueLabelsApart(QCPAxis* axis) {
+    QSharedPointer<common_ui::ValueTicker> ticker(new common_ui::ValueTicker);
+    ticker->setTickCount(8);
+    ticker->setKeepLabelsApart(axis);
+    axis->setTicker(ticker);
+}
+
 // An axis of counts: ticks on whole numbers only, so that every label is the count at its tick.
 class CountTicker : public QCPAxisTicker {
 protected:
@@ -57,6 +65,13 @@ void StatChart::ApplyStyle(const StatChartStyle& s) {
         a->grid()->setZeroLinePen(Qt::NoPen);
     }
     title_->setTextColor(s.title);
+}
+
+void StatChart::updateLayout() {
+    // Tickers that keep their labels apart measure the axis as the last layout left it: a first pass brings that
+    // to the present size (a new window, a resize, the size of a printed page).
+    QCustomPlot::updateLayout();
+    QCustomPlot::updateLayout();
 }
 
 void StatChart::SetGrid(bool on) {
@@ -291,10 +306,8 @@ PoincareChart::PoincareChart(int period, QWidget* parent) : StatChart(parent) {
     lowerFalling = AddLine(awake ? QStringLiteral("Series9") : QStringLiteral("Series19"));
     xAxis->setLabel(QStringLiteral("RRn (ms)"));
     yAxis->setLabel(QStringLiteral("RRn+1 (ms)"));
-    xAxis->setNumberFormat(QStringLiteral("f"));
-    xAxis->setNumberPrecision(0);
-    yAxis->setNumberFormat(QStringLiteral("f"));
-    yAxis->setNumberPrecision(0);
+    KeepValueLabelsApart(xAxis);
+    KeepValueLabelsApart(yAxis);
     ApplyColours(Colours{});
 }
 
@@ -358,8 +371,9 @@ HistogramChart::HistogramChart(int period, QWidget* parent) : StatChart(parent) 
     yAxis->ticker()->setTickCount(8);
     yAxis->setNumberFormat(QStringLiteral("f"));
     yAxis->setNumberPrecision(0);
-    xAxis->setNumberFormat(QStringLiteral("f"));
-    xAxis->setNumberPrecision(0);
+    // Class borders and centres often fall between whole numbers (HR classes of 2.5 bpm): every label states the
+    // value of its tick.
+    KeepValueLabelsApart(xAxis);
     SetTitle(QString());
     TitleElement()->setTextFlags(Qt::AlignLeft | Qt::AlignVCenter);
 
@@ -427,19 +441,74 @@ void HistogramChart::SetMarks(const std::vector<Mark>& m, const QColor& back) {
 
 void HistogramChart::KeepMarkLabelsInside() {
     const QRect plot = axisRect()->rect();
+    constexpr double kGap = 2;  // pixels between two labels side by side
+    // Each label whose bar is in view, as a span of pixels centred where it should stand.
+    struct Span {
+        std::size_t label;
+        double wanted, half, centre;
+    };
+    std::vector<Span> spans;
     for (std::size_t i = 0; i < markLabels.size(); ++i) {
-        QCPItemText* label = markLabels[i];
-        const Mark& k = markPlaces_[i];
-        const double x = xAxis->coordToPixel(k.x);
-        double centre = x;
-        if (x >= plot.left() && x <= plot.right()) {
-            const QMargins pad = label->padding();
-            const double half =
-                (QFontMetricsF(label->font()).horizontalAdvance(label->text()) + pad.left() + pad.right()) / 2 + 1;
-            if (plot.width() > 2 * half) centre = std::clamp(x, plot.left() + half, plot.right() - half);
-        }
-        label->position->setCoords(centre == x ? k.x : xAxis->pixelToCoord(centre), k.height);
+        const QCPItemText* label = markLabels[i];
+        const double x = xAxis->coordToPixel(markPlaces_[i].x);
+        if (x < plot.left() || x > plot.right()) continue;
+        const QMargins pad = label->padding();
+        const double half =
+            (QFontMetricsF(label->font()).horizontalAdvance(label->text()) + pad.left() + pad.right()) / 2 + 1;
+        spans.push_back({i, x, half, x});
     }
+    // Labels at one height (-/+ SD) stand side by side: labels that would overlap form a row centred on the mean
+    // of their bars, in the order of their bars, a gap apart. Then each row is moved inside the plot, as little as
+    // needed, so that it stays whole.
+    std::stable_sort(spans.begin(), spans.end(), [this](const Span& a, const Span& b) {
+        const double ha = markPlaces_[a.label].height, hb = markPlaces_[b.label].height;
+        return ha != hb ? ha < hb : a.wanted < b.wanted;
+    });
+    for (std::size_t from = 0; from < spans.size();) {
+        std::size_t to = from + 1;
+        while (to < spans.size() && markPlaces_[spans[to].label].height == markPlaces_[spans[from].label].height) ++to;
+        // Rows [first, last) of this height, merged while one overlaps the next.
+        struct Row {
+            std::size_t first, last;
+            double left, width;
+        };
+        std::vector<Row> rows;
+        const auto layRow = [&](Row& r) {
+            double wanted = 0, width = 0;
+            for (std::size_t k = r.first; k < r.last; ++k) {
+                wanted += spans[k].wanted;
+                width += 2 * spans[k].half + (k > r.first ? kGap : 0);
+            }
+            r.width = width;
+            r.left = wanted / static_cast<double>(r.last - r.first) - width / 2;
+        };
+        for (std::size_t k = from; k < to; ++k) {
+            rows.push_back({k, k + 1, 0, 0});
+            layRow(rows.back());
+            while (rows.size() > 1) {
+                Row& prev = rows[rows.size() - 2];
+                if (prev.left + prev.width + kGap <= rows.back().left) break;
+                prev.last = rows.back().last;
+                rows.pop_back();
+                layRow(prev);
+            }
+        }
+        for (Row& r : rows) {
+            if (plot.width() > r.width + 2)
+                r.left = std::clamp(r.left, plot.left() + 1.0, plot.right() - 1.0 - r.width);
+            double x = r.left;
+            for (std::size_t k = r.first; k < r.last; ++k) {
+                spans[k].centre = x + spans[k].half;
+                x += 2 * spans[k].half + kGap;
+            }
+        }
+        from = to;
+    }
+    for (std::size_t i = 0; i < markLabels.size(); ++i)
+        markLabels[i]->position->setCoords(markPlaces_[i].x, markPlaces_[i].height);
+    for (const Span& sp : spans)
+        if (sp.centre != sp.wanted)
+            markLabels[sp.label]->position->setCoords(xAxis->pixelToCoord(sp.centre), markPlaces_[sp.label].height);
 }
 
 void HistogramChart::SetRanges(double xMin, double xMax, double yMax) {
@@ -686,7 +755,10 @@ void CopyChartLook(StatChart& from, StatChart& to) {
         QCPAxis* src = ax == to.xAxis ? from.xAxis : from.yAxis;
         ax->setRange(src->range());
         ax->setLabel(src->label());
-        ax->setTicker(src->ticker());
+        if (const auto values = src->ticker().dynamicCast<common_ui::ValueTicker>())
+            ax->setTicker(values->CopyFor(ax));
+        else
+            ax->setTicker(src->ticker());
         ax->setNumberFormat(src->numberFormat());
         ax->setNumberPrecision(src->numberPrecision());
         ax->setBasePen(src->basePen());
@@ -701,10 +773,20 @@ void CopyChartLook(StatChart& from, StatChart& to) {
     to.TitleElement()->setTextColor(from.TitleElement()->textColor());
     to.setBackground(QBrush(Qt::white));
     to.axisRect()->setBackground(from.axisRect()->background());
+    // The mark labels of a histogram stay mark labels in the copy, laid out again at the copy's size.
+    auto* const marksFrom = dynamic_cast<HistogramChart*>(&from);
+    auto* const marksTo = dynamic_cast<HistogramChart*>(&to);
     for (int i = 0; i < from.itemCount(); ++i) {
         auto* t = qobject_cast<QCPItemText*>(from.item(i));
         if (!t || !t->visible()) continue;
         auto* c = new QCPItemText(&to);
+        if (marksFrom && marksTo) {
+            const auto& labels = marksFrom->markLabels;
+            if (const auto it = std::find(labels.begin(), labels.end(), t); it != labels.end()) {
+                marksTo->markLabels.push_back(c);
+                marksTo->markPlaces_.push_back(marksFrom->markPlaces_[static_cast<std::size_t>(it - labels.begin())]);
+            }
+        }
         c->setText(t->text());
         c->setColor(t->color());
         c->setBrush(t->brush());

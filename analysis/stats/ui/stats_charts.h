@@ -41,6 +41,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void updateLayout() override;
     QCPGraph* AddLine(const QString& name);
 
 private:
@@ -163,8 +164,10 @@ public:
 
 private:
     // Moves each mark label whose bar is in view sideways, as little as needed, so that it stays whole inside the
-    // plot (a mark near the axis would otherwise be cut at the edge). Runs after every layout, before drawing.
+    // plot (a mark near the axis would otherwise be cut at the edge) and clear of a label at the same height (the
+    // -/+ SD labels of a narrow spread). Runs after every layout, before drawing.
     void KeepMarkLabelsInside();
+    friend void CopyChartLook(StatChart& from, StatChart& to);
 
     double classInterval_ = 1;
     std::vector<HistogramChart::Mark> markPlaces_;  // x and height of each label's bar

@@ -7,6 +7,7 @@
 #include "common/ui/busy_cursor.h"
 #include "common/ui/colours.h"
 #include "common/ui/prompt.h"
+#include "common/ui/text_width.h"
 #include "common/user_error.h"
 
 #include <QHeaderView>
@@ -69,8 +70,8 @@ void FitGridColumns(QTableWidget* grid, std::initializer_list<int> usualWidths, 
     grid->setFixedSize(total + frame, grid->rowCount() * grid->verticalHeader()->defaultSectionSize() + frame);
 }
 
-QLabel* ValueBox(QWidget* parent, const QString& name, const QColor& colour) {
-    auto* l = new QLabel(QStringLiteral("0"), parent);
+QLabel* ValueBox(QWidget* parent, const QString& name, const QColor& colour, int usualWidth) {
+    auto* l = new common_ui::ValueLabel(usualWidth, QStringLiteral("0"), parent);
     l->setObjectName(name);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -97,10 +98,9 @@ QLabel* Caption(QWidget* parent, const QString& text, const QColor& colour, bool
 }
 
 QWidget* PeriodPanel(QWidget* parent, int p, const QString& name, const QString& headingName) {
-    auto* panel = new QWidget(parent);
-    panel->setObjectName(name);
     // At least 112 pixels, and as wide as its widest value: a number is never shown cut.
-    panel->setMinimumWidth(112);
+    auto* panel = new common_ui::AtLeastWide<QWidget>(112, parent);
+    panel->setObjectName(name);
     panel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto* v = new QVBoxLayout(panel);
     v->setContentsMargins(4, 4, 4, 4);

@@ -55,8 +55,9 @@ StatChartStyle ChartStyleOf(const shell::PreferenceSet& set, const ChartStyleKey
 // its columns and rows plus `frame` pixels, so that no value is cut at any number of decimals.
 void FitGridColumns(QTableWidget* grid, std::initializer_list<int> usualWidths, int frame);
 
-// A read-only value box of a result panel: right-aligned, sunken, on `colour`.
-QLabel* ValueBox(QWidget* parent, const QString& name, const QColor& colour);
+// A read-only value box of a result panel: right-aligned, sunken, on `colour`, at least `usualWidth` pixels wide
+// and as wide as its text; where a narrow window cannot give it that, its text is drawn smaller, never cut.
+QLabel* ValueBox(QWidget* parent, const QString& name, const QColor& colour, int usualWidth = 0);
 // A caption over a value box.
 QLabel* Caption(QWidget* parent, const QString& text, const QColor& colour = Qt::black, bool bold = false);
 

@@ -10,6 +10,7 @@
 #include "analysis/shell/ui/tachogram_chart.h"
 #include "common/registry.h"
 #include "common/ui/scripted_prompter.h"
+#include "common/ui/text_width.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/temp_dir.h"
 
@@ -101,6 +102,45 @@ protected:
         const QString dir = QStringLiteral(QUMO_BUILD_DIR) + QStringLiteral("/pictures");
         QDir().mkpath(dir);
         w->grab().save(dir + QLatin1Char('/') + name);
+    }
+
+    // The main window made as small as it lets itself be (its layout's minimum size). A changed text reaches the
+    // window's minimum one widget level per pass of the event loop: a few passes let it arrive.
+    void ShrinkToSmallest() {
+        form->showNormal();
+        for (int i = 0; i < 10; ++i) QApplication::processEvents();
+        form->resize(1, 1);
+        for (int i = 0; i < 10; ++i) QApplication::processEvents();
+    }
+
+    // Every shown label of `w` is at least as wide as its text (with its margin and the indent a frame gives):
+    // nothing is cut. The tool bar of a page is left out: on a narrow screen it is cut at its right end rather
+    // than widening the window. Returns how many labels were checked.
+    static int ExpectWholeLabels(QWidget* w) {
+        int checked = 0;
+        const QWidget* toolBar = w->findChild<QWidget*>(QStringLiteral("SpeedBar"));
+        for (QLabel* l : w->findChildren<QLabel*>()) {
+            if (!l->isVisibleTo(w) || l->text().isEmpty() || l->wordWrap() || l->textFormat() == Qt::RichText ||
+                l->text().contains(QLatin1Char('\n')) || (toolBar && toolBar->isAncestorOf(l)))
+                continue;
+            ++checked;
+            if (const auto* value = dynamic_cast<const common_ui::ValueLabel*>(l)) {
+                // A value box may draw its text smaller where the window is narrow, but whole.
+                const QFont drawn = value->DrawnFont();
+                EXPECT_LE(QFontMetrics(drawn).horizontalAdvance(l->text()), value->TextRoom())
+                    << l->objectName().toStdString() << " \"" << l->text().toStdString() << "\"";
+                EXPECT_GE(drawn.pointSizeF(), l->font().pointSizeF() * common_ui::ValueLabel::kSmallestScale - 0.01);
+                continue;
+            }
+            const QFontMetrics fm = l->fontMetrics();
+            const int indent = l->indent() >= 0      ? l->indent()
+                               : l->frameWidth() > 0 ? fm.horizontalAdvance(QLatin1Char('x')) / 2
+                                                     : 0;
+            EXPECT_GE(l->contentsRect().width() - 2 * l->margin() - indent, fm.horizontalAdvance(l->text()))
+                << l->objectName().toStdString() << " \"" << l->text().toStdString() << "\" in "
+                << w->objectName().toStdString();
+        }
+        return checked;
     }
 
     int savePolicy = 0;

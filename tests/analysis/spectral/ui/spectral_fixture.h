@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QMouseEvent>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QToolButton>
@@ -46,6 +47,14 @@ protected:
         page->TachogramClick();
         QApplication::processEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // The mouse moved to the middle of the chart's plot.
+    static void MouseToTheMiddle(spectral_ui::SpectrumChart* chart) {
+        chart->replot();
+        const QPointF inside = chart->axisRect()->rect().center();
+        QMouseEvent move(QEvent::MouseMove, inside, chart->mapToGlobal(inside), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(chart, &move);
     }
     template <class T>
     static T* Child(QWidget* w, const char* name) {

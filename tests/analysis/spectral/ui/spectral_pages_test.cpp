@@ -309,11 +309,7 @@ TEST_F(SpectralPageTest, CursorLinesGoWhenTheMouseLeavesTheChart) {
         page->resize(1200, 800);
         QApplication::processEvents();
         spectral_ui::SpectrumChart* chart = page->Chart(1);
-        chart->replot();
-        const QPointF inside = chart->axisRect()->rect().center();
-        QMouseEvent move(QEvent::MouseMove, inside, chart->mapToGlobal(inside), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(chart, &move);
+        MouseToTheMiddle(chart);
         ASSERT_TRUE(page->Chart(1)->Cross().isShown());
         ASSERT_TRUE(page->Chart(2)->Cross().isShown());
         ASSERT_FALSE(page->FreqLabel()->text().isEmpty());
@@ -322,6 +318,26 @@ TEST_F(SpectralPageTest, CursorLinesGoWhenTheMouseLeavesTheChart) {
         EXPECT_FALSE(page->Chart(1)->Cross().isShown());
         EXPECT_FALSE(page->Chart(2)->Cross().isShown());
         EXPECT_TRUE(page->FreqLabel()->text().isEmpty());
+        Leave(page);
+    }
+}
+
+// At the smallest main window and ten decimals every value and caption of both spectrum pages, the cursor
+// read-out included, shows its whole text.
+TEST_F(SpectralPageTest, EveryBoxIsWholeAtTheSmallestWindowAndTenDecimals) {
+    S().system.DecimalsBasic = 10;
+    S().system.DecimalsExtended = 10;
+    for (const bool arPage : {false, true}) {
+        SCOPED_TRACE(arPage);
+        auto* page = static_cast<spectral_ui::SpectrumPage*>(arPage ? static_cast<shell_ui::AnalysisPageBase*>(OpenAR())
+                                                                    : OpenFft());
+        ASSERT_NE(page, nullptr);
+        ShrinkToSmallest();
+        MouseToTheMiddle(page->Chart(1));
+        QApplication::processEvents();
+        ASSERT_FALSE(page->FreqLabel()->text().isEmpty());
+        EXPECT_LT(form->width(), 1280);
+        EXPECT_GT(ExpectWholeLabels(page), 20);
         Leave(page);
     }
 }

@@ -12,6 +12,7 @@
 #include "analysis/stats/ui/stats_charts.h"
 #include "common/ui/chart_tools.h"
 #include "common/ui/numeric_edit.h"
+#include "tests/support/pdf_words.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -211,6 +212,84 @@ TEST_F(StatsPagesTest, HistogramCountAxisHasWholeTicks) {
         const QVector<double> ticks = page->ChartHist->yAxis->tickVector();
         ASSERT_FALSE(ticks.isEmpty());
         for (double t : ticks) EXPECT_EQ(t, std::round(t)) << top;
+    }
+}
+
+// The value axis says the value of every tick, at the smallest main window, in HR (classes of 2.5 bpm) and in RR:
+// ticks at 42.5, 45, 47.5 were once labelled 43, 45, 48. The copy that the report and the bitmap draw says the
+// same at its own size.
+TEST_F(StatsPagesTest, HistogramValueLabelsStateTheirTicks) {
+    S().display.Quantity = 2;
+    THistForm* page = Open<THistForm>("Histogram1");
+    ASSERT_NE(page, nullptr);
+    ShrinkToSmallest();
+    const auto expectTrueLabels = [](QCPAxis* axis, const char* where) {
+        const QVector<double> ticks = axis->tickVector();
+        const QVector<QString> labels = axis->tickVectorLabels();
+        ASSERT_EQ(ticks.size(), labels.size());
+        EXPECT_GE(ticks.size(), 3) << where;
+        for (qsizetype i = 0; i < ticks.size(); ++i) {
+            bool ok = false;
+            const double value = axis->parentPlot()->locale().toDouble(labels[i], &ok);
+            EXPECT_TRUE(ok && std::abs(value - ticks[i]) < 1e-9 * std::max(1.0, std::abs(ticks[i])))
+                << where << ": tick " << ticks[i] << " labelled " << labels[i].toStdString();
+        }
+    };
+    struct Row {
+        double lower, upper;
+    };
+    // The page's own range, then ranges whose usual steps fall between whole numbers.
+    const QCPRange own = page->ChartHist->xAxis->range();
+    for (const Row& r : {Row{own.lower, own.upper}, Row{41, 61}, Row{42.5, 67.5}, Row{50, 67.5}, Row{0.3, 0.9}}) {
+        SCOPED_TRACE(r.lower);
+        page->ChartHist->xAxis->setRange(r.lower, r.upper);
+        page->ChartHist->replot();
+        expectTrueLabels(page->ChartHist->xAxis, "window");
+        stats_ui::HistogramChart copy(1);
+        stats_ui::CopyChartLook(*page->ChartHist, copy);
+        QPixmap paper(390, 300);
+        QCPPainter painter(&paper);
+        copy.toPainter(&painter, 390, 300);
+        expectTrueLabels(copy.xAxis, "copy");
+    }
+}
+
+// The -STd. Dev. and +STd. Dev. labels stand side by side, apart, when the two marks are close (a narrow spread),
+// in the window and in the report.
+TEST_F(StatsPagesTest, HistogramSdLabelsStandApartWhenTheMarksAreClose) {
+    S().display.Quantity = 1;
+    THistForm* page = Open<THistForm>("Histogram1");
+    ASSERT_NE(page, nullptr);
+    ShrinkToSmallest();
+    for (int p = 1; p <= 2; ++p) S().results.PeriodResults[shell::ResSD](p, 1) = 0.5;
+    page->ShowToggleClick();
+    QApplication::processEvents();
+    const auto expectApart = [](stats_ui::HistogramChart& chart, const char* where) {
+        std::vector<QRectF> sd;
+        for (QCPItemText* label : chart.markLabels)
+            if (label->text().endsWith(QStringLiteral("STd. Dev.")))
+                sd.emplace_back(label->topLeft->pixelPosition(), label->bottomRight->pixelPosition());
+        ASSERT_EQ(sd.size(), 2u) << where;
+        EXPECT_FALSE(sd[0].intersects(sd[1])) << where;
+        const QRect plot = chart.axisRect()->rect();
+        for (const QRectF& r : sd) EXPECT_TRUE(QRectF(plot).contains(r)) << where;
+    };
+    for (stats_ui::HistogramChart* chart : {page->ChartHist, page->ChartHist2}) {
+        chart->replot();
+        expectApart(*chart, "window");
+        stats_ui::HistogramChart copy(1);
+        stats_ui::CopyChartLook(*chart, copy);
+        QPixmap paper(390, 260);
+        QCPPainter painter(&paper);
+        copy.toPainter(&painter, 390, 260);
+        expectApart(copy, "copy");
+    }
+    for (int format : {0, 1}) {
+        const QString pdf = ReportPdf(*page, QStringLiteral("histogram_close_sd"), format);
+        const auto words = test_support::PdfWords(pdf);
+        ASSERT_FALSE(words.empty());
+        for (const auto& [a, b] : test_support::OverlappingWords(words))
+            ADD_FAILURE() << "\"" << a.text.toStdString() << "\" over \"" << b.text.toStdString() << "\"";
     }
 }
 

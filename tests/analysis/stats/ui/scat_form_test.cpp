@@ -9,6 +9,7 @@
 #include "analysis/stats/stats_keys.h"
 #include "analysis/stats/ui/stats_charts.h"
 #include "common/ui/chart_editor_dialog.h"
+#include "tests/support/pdf_words.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -20,7 +21,10 @@
 #include <QToolButton>
 #include <QtTest/QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <map>
 
 namespace stats_ui_test {
 namespace {
@@ -77,6 +81,47 @@ TEST_F(StatsPagesTest, PoincareTableShowsWholeFiguresAtTenDecimals) {
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->ScatSGrid->item(1, 1)->text().contains(QRegularExpression(QStringLiteral("\\.\\d{10}$"))));
     ExpectWholeCells(page->ScatSGrid);
+}
+
+// At the smallest main window and ten decimals, every value box and caption of the four statistics pages shows
+// its whole text (the Poincare boxes once lost their leading digits there: "30.9159..." for 230.9159...): where
+// the texts need more room, the window's smallest width grows.
+TEST_F(StatsPagesTest, EveryBoxIsWholeAtTheSmallestWindowAndTenDecimals) {
+    S().system.DecimalsBasic = 10;
+    S().system.DecimalsExtended = 10;
+    for (const char* command : {"Statistics1", "EBars1", "Histogram1", "Scat1"}) {
+        SCOPED_TRACE(command);
+        form->action(QString::fromLatin1(command))->trigger();
+        auto* page = Shown<shell_ui::AnalysisPageBase>();
+        ASSERT_NE(page, nullptr);
+        if (auto* scat = qobject_cast<TScatForm*>(page)) {
+            // The read-out of the pair under the mouse as well, with its widest figures.
+            if (scat->sbResults->isChecked()) scat->sbResults->click();
+            scat->ShowCursor(true, 1021.123456789, 1009.987654321);
+            EXPECT_TRUE(
+                scat->valueLabels[1][0]->text().contains(QRegularExpression(QStringLiteral("^\\d+\\.\\d{10}$"))));
+        }
+        ShrinkToSmallest();
+        EXPECT_LT(form->width(), 1280);  // a screen of 1280 pixels still holds it
+        EXPECT_GT(ExpectWholeLabels(page), 1);
+        SavePicture(form.get(), QStringLiteral("smallest_%1.png").arg(QString::fromLatin1(command)));
+        page->TachogramClick();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // A long recording with signal gaps of minutes: four-digit SD values and a scale up to 200 000 ms. The window
+    // still fits a screen of 1280 pixels; where it is narrow the values are drawn smaller, and whole.
+    std::vector<float>& rr = S().beats.BeatRR;
+    for (std::size_t k = 1000; k < rr.size(); k += 4000) rr[k] = 195000.0f;
+    TScatForm* scat = Open<TScatForm>("Scat1");
+    ASSERT_NE(scat, nullptr);
+    if (scat->sbResults->isChecked()) scat->sbResults->click();
+    scat->ShowCursor(true, 201234.123456789, 199999.987654321);
+    ASSERT_GE(scat->valueLabels[1][0]->text().indexOf(QLatin1Char('.')), 4);
+    ShrinkToSmallest();
+    EXPECT_LT(form->width(), 1280);
+    EXPECT_GT(ExpectWholeLabels(scat), 10);
+    SavePicture(form.get(), QStringLiteral("smallest_poincare_gaps.png"));
 }
 
 TEST_F(StatsPagesTest, PoincareSwitchesAreStoredAndTheNextPageStartsFromThem) {
@@ -285,6 +330,44 @@ TEST_F(StatsPagesTest, PoincareReportsOnA4AndLetter) {
                                  QStringLiteral("SD1 abs.:"), QStringLiteral("Ellipse Area:"), sd1,
                                  QStringLiteral("from 300.00 s to 4200.00 s"), QStringLiteral("SLEEP Period")})
             EXPECT_TRUE(text.contains(t)) << t.toStdString();
+    }
+}
+
+// On a recording whose automatic scale reaches about 200 000 ms (a 25-hour Holter series with a long gap), the
+// printed axes keep their labels apart: each is a number of the scale, at least a little more than a blank from
+// the next on its line (they once ran together as "100000125000150000").
+TEST_F(StatsPagesTest, PoincareReportAxisLabelsStandApartAtWideScales) {
+    ASSERT_TRUE(form->State().AutoScale);
+    std::vector<float>& rr = S().beats.BeatRR;
+    const auto gap =
+        std::find_if(S().beats.BeatTime.begin(), S().beats.BeatTime.end(), [](float t) { return t > 2000; });
+    ASSERT_NE(gap, S().beats.BeatTime.end());
+    rr[static_cast<std::size_t>(gap - S().beats.BeatTime.begin())] = 195000.0f;
+    TScatForm* page = Open<TScatForm>("Scat1");
+    ASSERT_NE(page, nullptr);
+    const double top = page->AwakeChart->xAxis->range().upper;
+    ASSERT_GT(top, 195000);
+    for (int format : {0, 1}) {
+        SCOPED_TRACE(format);
+        const QString pdf = ReportPdf(*page, QStringLiteral("poincare_wide"), format);
+        // The numbers left of the tables (x < 130 mm) are the axis labels of the two charts.
+        std::map<int, std::vector<test_support::PdfWord>> lines;  // by the top of the line, in points
+        for (const test_support::PdfWord& w : test_support::PdfWords(pdf)) {
+            if (w.xMax > 130 / 25.4 * 72 || w.yMin < 40 / 25.4 * 72) continue;
+            if (!w.text.contains(QRegularExpression(QStringLiteral("^\\d+$")))) continue;
+            EXPECT_LE(w.text.toDouble(), top) << w.text.toStdString();
+            lines[static_cast<int>(std::lround(w.yMin))].push_back(w);
+        }
+        int bottomAxes = 0;
+        for (auto& [y, words] : lines) {
+            if (words.size() < 3) continue;  // a label of the upright axis
+            ++bottomAxes;
+            std::sort(words.begin(), words.end(), [](const auto& a, const auto& b) { return a.xMin < b.xMin; });
+            for (std::size_t i = 1; i < words.size(); ++i)
+                EXPECT_GT(words[i].xMin - words[i - 1].xMax, 3.0)
+                    << words[i - 1].text.toStdString() << " " << words[i].text.toStdString();
+        }
+        EXPECT_EQ(bottomAxes, 2);
     }
 }
 
