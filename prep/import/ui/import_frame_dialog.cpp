@@ -21,7 +21,6 @@
 #include "common/ui/numeric_edit.h"
 #include "common/ui/prompt.h"
 #include "prep/import/ui/import_controls.h"
-#include "prep/shell/butterworth_filter.h"
 
 namespace prep_import_ui {
 
@@ -86,7 +85,7 @@ ImportFrameDialog::ImportFrameDialog(FrameConfig config, importer::TImportSettin
     connect(gainEdit_, &QLineEdit::textChanged, this, [this] {
         if (previewLoaded_ && gainEdit_->isValid()) {
             s_.EcgGain = gainEdit_->value();
-            Risi();
+            Filtriraj();  // the band-passed preview is rounded in the rescaled units
         }
     });
     zeroSpin_ = new QSpinBox(this);
@@ -272,11 +271,7 @@ void ImportFrameDialog::Filtriraj() {
     const int rate = RateForConversion();
     if (previewLoaded_ && s_.Filter && !previewRaw_.empty() && rate > 0) {
         try {
-            std::vector<double> scaled = previewRaw_;
-            for (double& v : scaled) v *= c_.filterScale;
-            prep::FilterBuffer(prep::FilterKind::BandPass, scaled, previewShown_, 0, c_.lowFreq, c_.highFreq,
-                               1.0 / rate);
-            for (double& v : previewShown_) v = std::nearbyint(v) / c_.filterScale;
+            previewShown_ = BandPassedPreview(previewRaw_, s_.EcgGain, c_.lowFreq, c_.highFreq, rate);
         } catch (const std::exception& e) {
             // A band the file's rate cannot carry: the preview stays unfiltered and says why.
             previewShown_ = previewRaw_;
