@@ -146,6 +146,7 @@ DsiAsciiReader::DsiAsciiReader(const std::filesystem::path& file) : file_(file) 
         if (lastFilled < lines.Number() - 1 && lastFilled > 0)
             UnsupportedAtLine(lastFilled + 1, "A blank line lies between the data lines.");
         const int count = FieldCount(line);
+        lines.CheckCutLine(line, count, h.columns);
         if (count != h.columns)
             UnsupportedAtLine(lines.Number(), "The line holds " + std::to_string(count) +
                                                   " values, the first data line " + std::to_string(h.columns) + ".");

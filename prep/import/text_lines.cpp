@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <span>
+#include <string>
 #include <utility>
 
 namespace importer {
@@ -27,6 +28,16 @@ void TextLines::Refill() {
     size_ = keep + want;
     pos_ = 0;
     eof_ = in_.Position() == in_.Size();
+}
+
+void TextLines::CheckCutLine(std::string_view line, int fields, int wanted) const {
+    if (ended_ || fields >= wanted) return;
+    constexpr std::size_t kShown = 40;
+    std::string shown(line.substr(0, kShown));
+    if (line.size() > kShown) shown += "...";
+    FailAtLine(DiagnosticKind::kTruncated, number_,
+               "The file is cut short: its last line \"" + shown + "\" ends after " + std::to_string(fields) +
+                   " of the " + std::to_string(wanted) + " fields of a line.");
 }
 
 }  // namespace importer
