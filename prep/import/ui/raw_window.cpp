@@ -140,6 +140,13 @@ TRawFileForm::TRawFileForm(const importer::TImportSettings& settings, fs::path s
     restore(headerEdit_, [](const importer::TImportSettings& p) { return p.Offset; });
     restore(channelEdit_, [](const importer::TImportSettings& p) { return p.EcgChannel; });
     restore(gainEdit_, [](const importer::TImportSettings& p) { return p.EcgGain; });
+    // The ECG channel can be any channel of the count as it stands in the window.
+    connect(channelsEdit_, &QLineEdit::textChanged, this, [this] {
+        if (!channelsEdit_->isValid()) return;
+        const double count = channelsEdit_->value();
+        channelEdit_->setRange(1, count);
+        channelEdit_->setInvalidText(RangeText("ECG CHANNEL", 1, count, 0));
+    });
     FormCreate();
 }
 
