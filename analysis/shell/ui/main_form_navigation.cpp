@@ -110,8 +110,8 @@ void TMainForm::Yscale1Click() {
         if (auto message = shell::CheckYScale(check)) {
             // Never stored: whatever closes the box, the dialog comes back with the values as entered.
             common_ui::Prompts().Beep();
-            common_ui::Prompts().Message(this, common_ui::Icon::Error, QStringLiteral("Error"),
-                                         QString::fromStdString(*message), common_ui::Retry);
+            common_ui::Prompts().Message(this, common_ui::Icon::Error, QString::fromStdString(*message),
+                                         common_ui::Retry);
             continue;
         }
         break;

@@ -399,7 +399,7 @@ void TEDFFileForm::Continue() {
     }
     if (ChannelRate() < kLowRate) {
         common_ui::Prompts().Beep();
-        common_ui::Prompts().Message(this, common_ui::Icon::Warning, QStringLiteral("Warning"),
+        common_ui::Prompts().Message(this, common_ui::Icon::Warning,
                                      QStringLiteral("Sampling rate is TOO LOW for the HRV Analysis!"), common_ui::Ok);
         // The file is read again as on showing; the conversion then goes on with the channel shown.
         PretvoriEDF();

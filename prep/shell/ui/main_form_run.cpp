@@ -391,8 +391,8 @@ bool TMainForm::FileSave() {
     if (common::FileCanOpen(target.string())) {
         const QString q = QStringLiteral("RRI file ") + QString::fromStdString(target.string()).toUpper() +
                           QStringLiteral(" already exists!\r\n\r\nDo you want to replace it?");
-        if (common_ui::Prompts().Message(this, common_ui::Icon::Warning, QString(), q,
-                                         common_ui::Yes | common_ui::No) != common_ui::Yes)
+        if (common_ui::Prompts().Message(this, common_ui::Icon::Warning, q, common_ui::Yes | common_ui::No) !=
+            common_ui::Yes)
             return false;
     }
     common_ui::BusyCursor busy;
