@@ -5,6 +5,7 @@
 #include <charconv>
 #include <optional>
 
+#include "common/strings.h"
 #include "prep/import/byte_reader.h"
 #include "prep/import/text_lines.h"
 
@@ -118,8 +119,8 @@ MedNaticReader::MedNaticReader(const std::filesystem::path& file) : file_(file) 
         if (info_.seconds == 2) info_.rate = static_cast<int>(std::min<std::int64_t>(count, 1 << 30));
         if (info_.seconds == 1) firstCount = count;
         if (info_.seconds > 2 && count != info_.rate)
-            Unsupported(atLine, "The second ending before this line holds " + std::to_string(count) +
-                                    " lines; a whole second holds " + std::to_string(info_.rate) + ".");
+            Unsupported(atLine, "The second ending before this line holds " + common::Counted(count, "line") +
+                                    "; a whole second holds " + std::to_string(info_.rate) + ".");
     };
     while (lines.Next(line)) {
         if (IsBlank(line)) {

@@ -1,5 +1,7 @@
 #include "prep/import/text_lines.h"
 
+#include "common/strings.h"
+
 #include <algorithm>
 #include <span>
 #include <string>
@@ -32,12 +34,9 @@ void TextLines::Refill() {
 
 void TextLines::CheckCutLine(std::string_view line, int fields, int wanted) const {
     if (ended_ || fields >= wanted) return;
-    constexpr std::size_t kShown = 40;
-    std::string shown(line.substr(0, kShown));
-    if (line.size() > kShown) shown += "...";
     FailAtLine(DiagnosticKind::kTruncated, number_,
-               "The file is cut short: its last line \"" + shown + "\" ends after " + std::to_string(fields) +
-                   " of the " + std::to_string(wanted) + " fields of a line.");
+               "The file is cut short: its last line \"" + common::MessageExcerpt(line) + "\" ends after " +
+                   std::to_string(fields) + " of the " + std::to_string(wanted) + " fields of a line.");
 }
 
 }  // namespace importer

@@ -154,9 +154,9 @@ public:
             if (!IsBlankLine(line)) lastFilled = total;
         }
         if (headerLines < 0 || headerLines > total)
-            throw ImportError(DiagnosticKind::kBadValue, "The header of " + std::to_string(headerLines) +
-                                                             " lines is longer than the file (" +
-                                                             std::to_string(total) + " lines).");
+            throw ImportError(DiagnosticKind::kBadValue, "The header of " + common::Counted(headerLines, "line") +
+                                                             " is longer than the file (" +
+                                                             common::Counted(total, "line") + ").");
         const std::int64_t samples = std::max<std::int64_t>(0, lastFilled - headerLines);
         for (int c = 0; c < columns; ++c) {
             ChannelInfo ch;

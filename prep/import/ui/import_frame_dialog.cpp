@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/strings.h"
 #include "common/ui/busy_cursor.h"
 #include "common/ui/numeric_edit.h"
 #include "common/ui/prompt.h"
@@ -201,9 +202,9 @@ void ImportFrameDialog::Reload() {
         }
         previewRaw_.resize(got);
         const auto& ch = reader_->Channels()[static_cast<std::size_t>(s_.EcgChannel - 1)];
-        infoLabel_->setText(QStringLiteral("%1 channel(s), %2 samples at %3 Hz")
-                                .arg(channels)
-                                .arg(ch.sampleCount)
+        infoLabel_->setText(QStringLiteral("%1, %2 at %3 Hz")
+                                .arg(QString::fromStdString(common::Counted(channels, "channel")))
+                                .arg(QString::fromStdString(common::Counted(ch.sampleCount, "sample")))
                                 .arg(RateForConversion()));
         previewLoaded_ = true;
         okBtn_->setEnabled(true);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/strings.h"
 #include "common/numbers.h"
 #include "common/ui/busy_cursor.h"
 #include "common/ui/numeric_edit.h"
@@ -193,10 +194,11 @@ void TRawFileForm::LoadPreview() {
         importer::CheckChannel(*reader, channel);
         const std::int64_t frames = reader->Channels().front().sampleCount;
         if (frames < kPreviewFrames)
-            throw importer::ImportError(
-                importer::DiagnosticKind::kTruncated,
-                "The file holds " + std::to_string(frames) + " frames of " + std::to_string(previewed_.ChannelCount) +
-                    " channels after its header; the preview needs " + std::to_string(kPreviewFrames) + ".");
+            throw importer::ImportError(importer::DiagnosticKind::kTruncated,
+                                        "The file holds " + common::Counted(frames, "frame") + " of " +
+                                            std::to_string(previewed_.ChannelCount) +
+                                            " channels after its header; the preview needs " +
+                                            std::to_string(kPreviewFrames) + ".");
         std::vector<double> values(kPreviewFrames);
         const auto stream = reader->OpenChannel(channel);
         std::size_t got = 0;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "common/strings.h"
 #include "prep/import/dsi_ascii_reader.h"
 #include "prep/import/mednatic_reader.h"
 #include "prep/import/text_recording.h"
@@ -71,9 +72,9 @@ TEST_F(CutLines, ALastLineThatEndsEarlyIsACutFileWithItsLine) {
         } catch (const ImportError& e) {
             EXPECT_EQ(e.Kind(), DiagnosticKind::kTruncated) << e.what();
             EXPECT_EQ(e.Diag().line, c.line);
-            EXPECT_EQ(e.Diag().detail, "The file is cut short: its last line \"" + c.cut + "\" ends after " +
-                                           std::to_string(c.fields) + " of the " + std::to_string(c.wanted) +
-                                           " fields of a line.");
+            EXPECT_EQ(e.Diag().detail, "The file is cut short: its last line \"" + common::MessageExcerpt(c.cut) +
+                                           "\" ends after " + std::to_string(c.fields) + " of the " +
+                                           std::to_string(c.wanted) + " fields of a line.");
         }
         // With its line end the short line is a line of another layout, refused as before.
         try {
