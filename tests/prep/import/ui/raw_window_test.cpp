@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <memory>
+
 #include "common/ui/numeric_edit.h"
 #include "tests/prep/import/import_fixtures.h"
 #include "tests/prep/import/ui/import_window_fixture.h"
@@ -33,6 +35,16 @@ protected:
         b.Fill(512, 'h');
         for (std::size_t i = 0; i < ecg.size(); ++i) b.I16(0).I16(ecg[i]).I16(static_cast<std::int16_t>(i % 100));
         return import_fixtures::Write(dataDir / "rec.raw", b.str());
+    }
+    // The window on the recording with the stored settings at 500 Hz after the 512 header bytes.
+    std::unique_ptr<TRawFileForm> Window(int storedChannels, int storedEcgChannel) {
+        importer::TImportSettings s;
+        s.SamplingRate = 500;
+        s.ChannelCount = storedChannels;
+        s.Offset = 512;
+        s.EcgChannel = storedEcgChannel;
+        return std::make_unique<TRawFileForm>(
+            s, Recording(), importer::ImportTargets{S().paths.EcgWorkFilePath, S().paths.WorkDir / "Temp.ema"});
     }
     static NumericEdit* Edit(QWidget& w, const char* name) {
         return w.findChild<NumericEdit*>(QString::fromLatin1(name));
@@ -106,12 +118,8 @@ TEST_F(RawWindowTest, FieldsAppliedPreviewedAndConverted) {
 // A value outside its field's range is refused in the field's words; the field then holds what the last preview
 // was drawn with (here after a preview with 4 channels, not the 3 preset).
 TEST_F(RawWindowTest, RefusedEntriesTheirMessagesAndTheValueOfTheLastPreview) {
-    importer::TImportSettings s;
-    s.SamplingRate = 500;
-    s.ChannelCount = 3;
-    s.Offset = 512;
-    s.EcgChannel = 2;
-    TRawFileForm f(s, Recording(), {S().paths.EcgWorkFilePath, S().paths.WorkDir / "Temp.ema"});
+    const auto window = Window(3, 2);
+    TRawFileForm& f = *window;
     Edit(f, "nchEdit")->setValue(4);
     f.ApplyClick();
     const struct {
@@ -141,12 +149,8 @@ TEST_F(RawWindowTest, RefusedEntriesTheirMessagesAndTheValueOfTheLastPreview) {
 // The ECG channel field takes the channels of the count typed in the window, before any preview or conversion with
 // it: a 3-channel file whose ECG is channel 3, with 2 channels stored.
 TEST_F(RawWindowTest, TheChannelFieldFollowsTheChannelCountInTheWindow) {
-    importer::TImportSettings s;
-    s.SamplingRate = 500;
-    s.ChannelCount = 2;
-    s.Offset = 512;
-    s.EcgChannel = 1;
-    TRawFileForm f(s, Recording(), {S().paths.EcgWorkFilePath, S().paths.WorkDir / "Temp.ema"});
+    const auto window = Window(2, 1);
+    TRawFileForm& f = *window;
     NumericEdit* channel = Edit(f, "ECGchEdit");
     EXPECT_EQ(channel->maximum(), 2);
     Edit(f, "nchEdit")->setValue(3);
