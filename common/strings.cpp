@@ -318,6 +318,17 @@ std::string ReplaceAll(std::string_view find, std::string_view repl, std::string
     return ReplaceText(find, repl, s, false, true, CharSet{});
 }
 
+std::string Counted(std::int64_t n, std::string_view noun, std::string_view plural) {
+    std::string out = std::to_string(n) + " ";
+    if (n == 1 || n == -1)
+        out += noun;
+    else if (plural.empty())
+        out.append(noun).append("s");
+    else
+        out += plural;
+    return out;
+}
+
 std::string MessageExcerpt(std::string_view text, std::size_t maxChars) {
     std::string out;
     std::size_t chars = 0, i = 0;

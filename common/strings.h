@@ -4,6 +4,7 @@
 // arguments (except ReplaceNext's position). None of them cuts a text to a fixed length.
 
 #include <bitset>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -73,6 +74,10 @@ std::string ReplaceText(std::string_view find, std::string_view repl, std::strin
 
 // ReplaceText, case-sensitive, not whole words.
 std::string ReplaceAll(std::string_view find, std::string_view repl, std::string_view s);
+
+// A count and its noun for a message, the noun singular for one: Counted(1, "sample") is "1 sample",
+// Counted(4000, "sample") "4000 samples". `plural` for a noun that does not just add "s".
+std::string Counted(std::int64_t n, std::string_view noun, std::string_view plural = {});
 
 // Text from a file, fit to be quoted in a message: at most `maxChars` characters (an ellipsis "..." marks a cut),
 // every control or non-printable character and every byte that is not valid UTF-8 shown as '?'.

@@ -67,7 +67,7 @@ bool NumericEdit::Validate() {
     if (reporting_) return false;
     reporting_ = true;
     Prompts().Beep();
-    Prompts().Message(window(), Icon::Error, QStringLiteral("Error"), invalidMessage(), Ok);
+    Prompts().Message(window(), Icon::Error, invalidMessage(), Ok);
     emit invalidEntry();
     reporting_ = false;
     setFocus(Qt::OtherFocusReason);

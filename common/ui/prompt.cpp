@@ -35,17 +35,27 @@ int SelectedFilter(const QFileDialog& dlg, const QStringList& filters) {
 Prompter& Prompts() { return current ? *current : Default(); }
 void SetPrompter(Prompter* prompter) { current = prompter; }
 
-void Inform(QWidget* parent, const QString& text) {
-    Prompts().Message(parent, Icon::Information, QApplication::applicationName(), text, Ok);
-}
-void ShowError(QWidget* parent, const QString& text) {
-    Prompts().Message(parent, Icon::Error, QStringLiteral("Error"), text, Ok);
-}
-bool AskYesNo(QWidget* parent, const QString& text, Icon icon) {
-    return Prompts().Message(parent, icon, QStringLiteral("Confirm"), text, Yes | No) == Yes;
+QString MessageTitle(Icon icon) {
+    switch (icon) {
+        case Icon::Information:
+            return QStringLiteral("Information");
+        case Icon::Warning:
+            return QStringLiteral("Warning");
+        case Icon::Error:
+            return QStringLiteral("Error");
+        case Icon::Question:
+            break;
+    }
+    return QStringLiteral("Confirm");
 }
 
-Button DefaultPrompter::Message(QWidget* parent, Icon icon, const QString& title, const QString& text, int buttons) {
+void Inform(QWidget* parent, const QString& text) { Prompts().Message(parent, Icon::Information, text, Ok); }
+void ShowError(QWidget* parent, const QString& text) { Prompts().Message(parent, Icon::Error, text, Ok); }
+bool AskYesNo(QWidget* parent, const QString& text, Icon icon) {
+    return Prompts().Message(parent, icon, text, Yes | No) == Yes;
+}
+
+Button DefaultPrompter::Message(QWidget* parent, Icon icon, const QString& text, int buttons) {
     QMessageBox box(parent);
     switch (icon) {
         case Icon::Information:
@@ -61,7 +71,7 @@ Button DefaultPrompter::Message(QWidget* parent, Icon icon, const QString& title
             box.setIcon(QMessageBox::Question);
             break;
     }
-    box.setWindowTitle(title);
+    box.setWindowTitle(MessageTitle(icon));
     box.setText(text);
     QMessageBox::StandardButtons std;
     if (buttons & Ok) std |= QMessageBox::Ok;

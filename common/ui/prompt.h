@@ -20,9 +20,10 @@ class Prompter {
 public:
     virtual ~Prompter() = default;
 
-    // A message box; returns the button chosen (Cancel when closed otherwise and Cancel is offered, else No when
-    // offered, else Ok: a box offering only Retry answers Ok when it is closed without it).
-    virtual Button Message(QWidget* parent, Icon icon, const QString& title, const QString& text, int buttons) = 0;
+    // A message box titled by its kind (MessageTitle); returns the button chosen (Cancel when closed otherwise and
+    // Cancel is offered, else No when offered, else Ok: a box offering only Retry answers Ok when it is closed
+    // without it).
+    virtual Button Message(QWidget* parent, Icon icon, const QString& text, int buttons) = 0;
 
     // Runs a modal dialog of our own and returns its result (QDialog::Accepted or Rejected).
     virtual int ExecDialog(QDialog& dialog) = 0;
@@ -43,6 +44,9 @@ public:
     virtual void Beep() = 0;
 };
 
+// The one rule for the titles of message boxes: the box's kind, "Information", "Warning", "Error" or "Confirm".
+QString MessageTitle(Icon icon);
+
 // The prompter in use; SetPrompter(nullptr) returns to the real dialogs. The caller keeps ownership.
 Prompter& Prompts();
 void SetPrompter(Prompter* prompter);
@@ -55,7 +59,7 @@ bool AskYesNo(QWidget* parent, const QString& text, Icon icon = Icon::Question);
 // The real dialogs.
 class DefaultPrompter : public Prompter {
 public:
-    Button Message(QWidget* parent, Icon icon, const QString& title, const QString& text, int buttons) override;
+    Button Message(QWidget* parent, Icon icon, const QString& text, int buttons) override;
     int ExecDialog(QDialog& dialog) override;
     QString OpenFileName(QWidget* parent, const QString& caption, const QString& folder, const QStringList& filters,
                          int* filterIndex) override;

@@ -4,7 +4,7 @@
 
 namespace common_ui {
 
-Button ScriptedPrompter::Message(QWidget*, Icon icon, const QString& title, const QString& text, int buttons) {
+Button ScriptedPrompter::Message(QWidget*, Icon icon, const QString& text, int buttons) {
     Button answer;
     if (!answers.empty()) {
         answer = answers.front();
@@ -12,7 +12,7 @@ Button ScriptedPrompter::Message(QWidget*, Icon icon, const QString& title, cons
     } else {
         answer = (buttons & Ok) ? Ok : (buttons & Yes) ? Yes : (buttons & Retry) ? Retry : Cancel;
     }
-    messages.push_back(ShownMessage{icon, title, text, buttons, answer});
+    messages.push_back(ShownMessage{icon, MessageTitle(icon), text, buttons, answer});
     return answer;
 }
 

@@ -13,7 +13,7 @@ namespace common_ui {
 
 struct ShownMessage {
     Icon icon;
-    QString title, text;
+    QString title, text;  // the title the box has (MessageTitle)
     int buttons;
     Button answer;
 };
@@ -38,7 +38,7 @@ public:
     int beeps = 0;
     int dialogsRun = 0;
 
-    Button Message(QWidget* parent, Icon icon, const QString& title, const QString& text, int buttons) override;
+    Button Message(QWidget* parent, Icon icon, const QString& text, int buttons) override;
     int ExecDialog(QDialog& dialog) override;
     QString OpenFileName(QWidget* parent, const QString& caption, const QString& folder, const QStringList& filters,
                          int* filterIndex) override;

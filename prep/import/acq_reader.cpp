@@ -211,8 +211,9 @@ AcqReader::AcqReader(const std::filesystem::path& file) : file_(file) {
         ch.amplitudeScale = c.F64LE();
         ch.amplitudeOffset = c.F64LE();
         if (samples < 0)
-            FailAtByte(DiagnosticKind::kBadValue, pos + 88,
-                       "AcqKnowledge channel " + std::to_string(k) + " gives " + std::to_string(samples) + " samples.");
+            FailAtByte(
+                DiagnosticKind::kBadValue, pos + 88,
+                "AcqKnowledge channel " + std::to_string(k) + " gives " + common::Counted(samples, "sample") + ".");
         ch.samples = samples;
         if (hasDivider) {
             c.Skip(static_cast<std::size_t>(kDividerAt - kChannelFields));

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "common/strings.h"
 #include "prep/shell/ecg_work_file.h"
 
 namespace importer {
@@ -19,7 +20,7 @@ constexpr std::int64_t kSpaceMargin = 1 << 20;
 // channel without any sample is said to have none.
 std::string TooFewSamplesText(std::int64_t available, std::int64_t needed, bool afterOffset) {
     if (available <= 0) return "No usable samples found.";
-    return "The channel holds " + std::to_string(available) + " samples" + (afterOffset ? " after the offset" : "") +
+    return "The channel holds " + common::Counted(available, "sample") + (afterOffset ? " after the offset" : "") +
            "; a conversion needs at least " + std::to_string(needed) + ".";
 }
 
@@ -98,9 +99,9 @@ void CheckFirstSample(const AcquisitionReader& reader, int channel, std::int64_t
         throw ImportError(DiagnosticKind::kBadValue,
                           "The start sample " + std::to_string(firstSample) + " lies before the file's samples.");
     if (firstSample > 0 && firstSample >= total)
-        throw ImportError(DiagnosticKind::kBadValue, "The offset of " + std::to_string(firstSample) +
-                                                         " samples lies beyond the file's " + std::to_string(total) +
-                                                         " samples.");
+        throw ImportError(DiagnosticKind::kBadValue, "The offset of " + common::Counted(firstSample, "sample") +
+                                                         " lies beyond the file's " + common::Counted(total, "sample") +
+                                                         ".");
 }
 
 ConversionResult ConvertChannel(const AcquisitionReader& reader, const ConversionRequest& request,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/strings.h"
 #include "prep/import/byte_reader.h"
 #include "prep/import/interleaved_reader.h"
 
@@ -64,11 +65,11 @@ DataquestReader::DataquestReader(const std::filesystem::path& file) : file_(file
     const std::int64_t needed = kDataquestHeaderBytes + 2 * h.samples;
     if (size < needed)
         FailAtByte(DiagnosticKind::kTruncated, size,
-                   "The Dataquest header announces " + std::to_string(h.samples) + " samples ending at byte " +
-                       std::to_string(needed) + "; the file holds " + std::to_string(size) + " bytes.");
+                   "The Dataquest header announces " + common::Counted(h.samples, "sample") + " ending at byte " +
+                       std::to_string(needed) + "; the file holds " + common::Counted(size, "byte") + ".");
     if (size > needed)
-        Unsupported(needed, "The file holds " + std::to_string(size - needed) + " bytes after its " +
-                                std::to_string(h.samples) + " samples.");
+        Unsupported(needed, "The file holds " + common::Counted(size - needed, "byte") + " after its " +
+                                common::Counted(h.samples, "sample") + ".");
 
     ChannelInfo ch;
     ch.label = h.channelId;

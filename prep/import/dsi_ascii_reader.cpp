@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "common/strings.h"
 #include "prep/import/byte_reader.h"
 #include "prep/import/recognition.h"
 #include "prep/import/text_lines.h"
@@ -146,9 +147,10 @@ DsiAsciiReader::DsiAsciiReader(const std::filesystem::path& file) : file_(file) 
         if (lastFilled < lines.Number() - 1 && lastFilled > 0)
             UnsupportedAtLine(lastFilled + 1, "A blank line lies between the data lines.");
         const int count = FieldCount(line);
+        lines.CheckCutLine(line, count, h.columns);
         if (count != h.columns)
-            UnsupportedAtLine(lines.Number(), "The line holds " + std::to_string(count) +
-                                                  " values, the first data line " + std::to_string(h.columns) + ".");
+            UnsupportedAtLine(lines.Number(), "The line holds " + common::Counted(count, "value") +
+                                                  ", the first data line " + std::to_string(h.columns) + ".");
         lastFilled = lines.Number();
     }
     if (!rate) UnsupportedAtLine(-1, "The header gives no sampling rate (\"Sampling Rate:\").");

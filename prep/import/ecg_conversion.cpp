@@ -1,5 +1,6 @@
 #include "prep/import/ecg_conversion.h"
 
+#include "common/strings.h"
 #include "prep/import/binary_reader.h"
 #include "prep/import/diagnostic.h"
 #include "prep/shell/detection_run.h"
@@ -39,8 +40,8 @@ ConversionResult BIN2TMP(const std::filesystem::path& source, std::int64_t offse
     const std::int64_t total = reader->Channels().front().sampleCount;
     if (offset < 0 || offset >= total)
         throw ImportError(DiagnosticKind::kNoSamples,
-                          "The offset of " + std::to_string(offset) + " samples leaves nothing to convert in " +
-                              source.filename().string() + " (" + std::to_string(total) + " samples).");
+                          "The offset of " + common::Counted(offset, "sample") + " leaves nothing to convert in " +
+                              source.filename().string() + " (" + common::Counted(total, "sample") + ").");
     ConversionRequest request;
     request.rate = samplingRate;
     request.mapping = mapping;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/strings.h"
 #include "prep/import/byte_reader.h"
 
 namespace importer {
@@ -65,7 +66,7 @@ public:
         const std::int64_t size = BinaryFile(file).Size();
         if (header < 0 || header > size)
             FailAtByte(DiagnosticKind::kBadValue, size,
-                       "The header of " + std::to_string(header) + " bytes is longer than the file.");
+                       "The header of " + common::Counted(header, "byte") + " is longer than the file.");
         const std::int64_t frames = (size - header) / (2 * static_cast<std::int64_t>(channels));
         for (int c = 0; c < channels; ++c) {
             ChannelInfo ch;

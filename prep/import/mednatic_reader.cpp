@@ -5,6 +5,7 @@
 #include <charconv>
 #include <optional>
 
+#include "common/strings.h"
 #include "prep/import/byte_reader.h"
 #include "prep/import/text_lines.h"
 
@@ -63,7 +64,16 @@ struct Parsed {
     FailAtLine(DiagnosticKind::kUnsupportedVariant, line, std::string(kUnsupportedVariantText) + " " + why);
 }
 
-Parsed ParseLine(std::string_view line, std::int64_t number) {
+// The fields of a line: its time and, after the TAB, its value.
+int FieldCount(std::string_view line) {
+    const auto tab = line.find('\t');
+    if (tab == std::string_view::npos) return IsBlank(line) ? 0 : 1;
+    return 1 + (IsBlank(line.substr(tab + 1)) ? 0 : 1);
+}
+
+Parsed ParseLine(const TextLines& lines, std::string_view line) {
+    const std::int64_t number = lines.Number();
+    lines.CheckCutLine(line, FieldCount(line), 2);
     const auto tab = line.find('\t');
     if (tab == std::string_view::npos) Unsupported(number, "The line has no TAB after its time.");
     const auto second = ClockSeconds(line.substr(0, tab));
@@ -83,7 +93,7 @@ public:
         std::size_t n = 0;
         std::string_view line;
         while (n < out.size() && next_ < total_ && lines_.Next(line)) {
-            out[n++] = ParseLine(line, lines_.Number()).value;
+            out[n++] = ParseLine(lines_, line).value;
             ++next_;
         }
         return n;
@@ -109,8 +119,8 @@ MedNaticReader::MedNaticReader(const std::filesystem::path& file) : file_(file) 
         if (info_.seconds == 2) info_.rate = static_cast<int>(std::min<std::int64_t>(count, 1 << 30));
         if (info_.seconds == 1) firstCount = count;
         if (info_.seconds > 2 && count != info_.rate)
-            Unsupported(atLine, "The second ending before this line holds " + std::to_string(count) +
-                                    " lines; a whole second holds " + std::to_string(info_.rate) + ".");
+            Unsupported(atLine, "The second ending before this line holds " + common::Counted(count, "line") +
+                                    "; a whole second holds " + std::to_string(info_.rate) + ".");
     };
     while (lines.Next(line)) {
         if (IsBlank(line)) {
@@ -118,7 +128,7 @@ MedNaticReader::MedNaticReader(const std::filesystem::path& file) : file_(file) 
             continue;
         }
         if (blankFrom) Unsupported(blankFrom, "A blank line stands between the lines of samples.");
-        const Parsed p = ParseLine(line, lines.Number());
+        const Parsed p = ParseLine(lines, line);
         if (current < 0) {
             info_.startTime = std::string(line.substr(0, 8));
         } else if (p.second != current) {

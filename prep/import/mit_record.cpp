@@ -182,8 +182,8 @@ MitRecord MitRecord::Open(const std::filesystem::path& headerPath) {
         throw ImportError(DiagnosticKind::kNoSamples, "The data file " + h.dataFile.string() + " holds no samples.");
     r.frames_ = std::min(h.samplesPerSignal, held);
     if (held < h.samplesPerSignal)
-        r.warnings_.push_back("The header announces " + std::to_string(h.samplesPerSignal) +
-                              " samples per signal, the data file " + h.dataFile.filename().string() + " holds " +
+        r.warnings_.push_back("The header announces " + common::Counted(h.samplesPerSignal, "sample") +
+                              " per signal, the data file " + h.dataFile.filename().string() + " holds " +
                               std::to_string(held) + "; " + std::to_string(held) + " are read.");
     return r;
 }
@@ -376,9 +376,9 @@ std::unique_ptr<AcquisitionReader> OpenMitReader(const MitRecord& record) {
 std::shared_ptr<const MitRecord> OpenMitForImport(const std::filesystem::path& headerPath) {
     auto record = std::make_shared<const MitRecord>(MitRecord::Open(headerPath));
     if (record->FrameCount() < kMinUsableSamples)
-        throw ImportError(DiagnosticKind::kNoSamples, "The record holds " + std::to_string(record->FrameCount()) +
-                                                          " samples per signal; a conversion needs at least " +
-                                                          std::to_string(kMinUsableSamples) + ".");
+        throw ImportError(DiagnosticKind::kNoSamples,
+                          "The record holds " + common::Counted(record->FrameCount(), "sample") +
+                              " per signal; a conversion needs at least " + std::to_string(kMinUsableSamples) + ".");
     return record;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/strings.h"
 #include "prep/import/byte_reader.h"
 
 namespace importer {
@@ -177,10 +178,10 @@ Poly5Reader::Poly5Reader(const std::filesystem::path& file) : file_(file) {
     if (size < needed)
         FailAtByte(DiagnosticKind::kTruncated, size,
                    "The Poly5 header announces " + std::to_string(h.blocks) + " blocks ending at byte " +
-                       std::to_string(needed) + "; the file holds " + std::to_string(size) + " bytes.");
+                       std::to_string(needed) + "; the file holds " + common::Counted(size, "byte") + ".");
     if (size > needed)
-        UnsupportedBecause(needed, "The file holds " + std::to_string(size - needed) +
-                                       " bytes after the blocks its header announces.");
+        UnsupportedBecause(needed, "The file holds " + common::Counted(size - needed, "byte") +
+                                       " after the blocks its header announces.");
     const std::int64_t capacity = h.blocks * h.periodsPerBlock;
     if (h.samplePeriods > capacity || h.samplePeriods <= capacity - h.periodsPerBlock)
         FailAtByte(DiagnosticKind::kBadValue, 121,

@@ -122,7 +122,7 @@ std::vector<SonBlock> WalkChain(BinaryFile& in, const SonChannel& c) {
         const std::int64_t items = cur.U16LE();
         if (items * 2 > size - at - kBlockHeaderBytes)
             FailAtByte(DiagnosticKind::kTruncated, at,
-                       who + ": the " + std::to_string(items) + " samples of the data block at byte " +
+                       who + ": the " + common::Counted(items, "sample") + " of the data block at byte " +
                            std::to_string(at) + " pass the end of the file.");
         blocks.push_back({at, items});
         at = next;

@@ -1,7 +1,10 @@
 #include "prep/import/text_lines.h"
 
+#include "common/strings.h"
+
 #include <algorithm>
 #include <span>
+#include <string>
 #include <utility>
 
 namespace importer {
@@ -27,6 +30,13 @@ void TextLines::Refill() {
     size_ = keep + want;
     pos_ = 0;
     eof_ = in_.Position() == in_.Size();
+}
+
+void TextLines::CheckCutLine(std::string_view line, int fields, int wanted) const {
+    if (ended_ || fields >= wanted) return;
+    FailAtLine(DiagnosticKind::kTruncated, number_,
+               "The file is cut short: its last line \"" + common::MessageExcerpt(line) + "\" ends after " +
+                   std::to_string(fields) + " of the " + std::to_string(wanted) + " fields of a line.");
 }
 
 }  // namespace importer

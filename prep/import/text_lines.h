@@ -29,6 +29,7 @@ public:
             const void* nl = begin == end ? nullptr : std::memchr(begin, '\n', static_cast<std::size_t>(end - begin));
             if (nl || (eof_ && begin != end)) {
                 const char* e = nl ? static_cast<const char*>(nl) : end;
+                ended_ = nl != nullptr;
                 pos_ = static_cast<std::size_t>(e - buffer_.data()) + (nl ? 1 : 0);
                 if (e > begin && e[-1] == '\r') --e;
                 line = std::string_view(begin, static_cast<std::size_t>(e - begin));
@@ -40,6 +41,12 @@ public:
         }
     }
     std::int64_t Number() const { return number_; }  // 1-based number of the last line given
+    bool Ended() const { return ended_; }            // the last line given has its line end
+
+    // The one rule for a file cut inside its last line: a line without its line end that holds `fields` of the
+    // `wanted` fields of a line is where the file stops, and FailAtLine(kTruncated, ...) says so with the line's
+    // beginning. Does nothing for a line with its end or with all its fields (the readers judge those).
+    void CheckCutLine(std::string_view line, int fields, int wanted) const;
 
 private:
     void Refill();
@@ -51,6 +58,7 @@ private:
     std::vector<char> buffer_;
     std::size_t pos_ = 0, size_ = 0;
     bool eof_ = false;
+    bool ended_ = true;
     std::int64_t number_ = 0;
 };
 

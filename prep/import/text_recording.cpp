@@ -108,7 +108,7 @@ public:
         while (n < out.size() && position_ < samples_ && lines_.Next(line)) {
             const auto field = Field(line, column_, fmt_);
             const auto v = field ? ParseValue(*field, fmt_.decimalComma) : std::nullopt;
-            if (!v) Refuse(field);
+            if (!v) Refuse(line, field);
             out[n++] = *v;
             ++position_;
         }
@@ -116,7 +116,12 @@ public:
     }
 
 private:
-    [[noreturn]] void Refuse(const std::optional<std::string_view>& field) const {
+    [[noreturn]] void Refuse(std::string_view line, const std::optional<std::string_view>& field) const {
+        if (!field) {
+            int fields = 0;
+            while (fields <= column_ && Field(line, fields, fmt_)) ++fields;
+            lines_.CheckCutLine(line, fields, column_ + 1);
+        }
         std::string text;
         if (field) {
             text.append("The value \"").append(field->substr(0, 40)).append("\" is not a number.");
@@ -149,9 +154,9 @@ public:
             if (!IsBlankLine(line)) lastFilled = total;
         }
         if (headerLines < 0 || headerLines > total)
-            throw ImportError(DiagnosticKind::kBadValue, "The header of " + std::to_string(headerLines) +
-                                                             " lines is longer than the file (" +
-                                                             std::to_string(total) + " lines).");
+            throw ImportError(DiagnosticKind::kBadValue, "The header of " + common::Counted(headerLines, "line") +
+                                                             " is longer than the file (" +
+                                                             common::Counted(total, "line") + ").");
         const std::int64_t samples = std::max<std::int64_t>(0, lastFilled - headerLines);
         for (int c = 0; c < columns; ++c) {
             ChannelInfo ch;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/strings.h"
 #include "prep/import/byte_reader.h"
 #include "prep/import/diagnostic.h"
 #include "prep/shell/ecg_work_file.h"
@@ -154,7 +155,7 @@ ConversionResult ConvertConverterSource(const AcquisitionReader& reader, const C
                                            : ch.sampleCount;
     if (expected < kMinUsableSamples)
         throw ImportError(DiagnosticKind::kNoSamples, "No usable samples found: the conversion would give " +
-                                                          std::to_string(expected) + " samples, fewer than " +
+                                                          common::Counted(expected, "sample") + ", fewer than " +
                                                           std::to_string(kMinUsableSamples) + ".");
     CheckFreeSpace(workFile, expected);
 

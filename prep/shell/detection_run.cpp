@@ -1,5 +1,6 @@
 #include "prep/shell/detection_run.h"
 
+#include "common/strings.h"
 #include "common/numbers.h"
 #include "common/user_error.h"
 #include "prep/shell/butterworth_filter.h"
@@ -17,7 +18,7 @@ Data2RRResult Data2RR(const std::filesystem::path& ecg_path, const std::filesyst
     const std::int64_t n = reader.Info().word_count;
     if (n < kDetectorBlock)
         throw common::UserError("The ECG recording is too short for the R-wave detector: it holds " +
-                                std::to_string(n) + " samples, at least " + std::to_string(kDetectorBlock) +
+                                common::Counted(n, "sample") + ", at least " + std::to_string(kDetectorBlock) +
                                 " are needed.");
     // Every sample is analysed, those after the last whole block included; the rate trailer is no sample.
     const std::int64_t analysed = reader.Info().SampleCount();

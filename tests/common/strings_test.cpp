@@ -166,6 +166,15 @@ TEST(StringCase, UpperTextFollowsTheLocaleAndKeepsLength) {
 
 }  // namespace
 
+TEST(Counted, TheNounIsSingularForOne) {
+    EXPECT_EQ(common::Counted(1, "sample"), "1 sample");
+    EXPECT_EQ(common::Counted(-1, "byte"), "-1 byte");
+    EXPECT_EQ(common::Counted(0, "value"), "0 values");
+    EXPECT_EQ(common::Counted(4000, "sample"), "4000 samples");
+    EXPECT_EQ(common::Counted(1, "entry", "entries"), "1 entry");
+    EXPECT_EQ(common::Counted(2, "entry", "entries"), "2 entries");
+}
+
 TEST(MessageExcerpt, QuotesAtMost40PrintableCharacters) {
     struct Row {
         std::string text, shown;

@@ -54,8 +54,8 @@ bool CheckSpectralLength(AnalysisHost& host) {
     const std::vector<std::string> messages = shell::SpectralLengthMessages(host.Session());
     for (const std::string& m : messages) {
         common_ui::Prompts().Beep();
-        common_ui::Prompts().Message(host.HostWidget(), common_ui::Icon::Warning, QStringLiteral("Warning"),
-                                     QString::fromStdString(m), common_ui::Ok);
+        common_ui::Prompts().Message(host.HostWidget(), common_ui::Icon::Warning, QString::fromStdString(m),
+                                     common_ui::Ok);
     }
     return messages.empty();
 }

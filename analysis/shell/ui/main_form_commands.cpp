@@ -135,8 +135,7 @@ void TMainForm::System1Click() {
 }
 
 void TMainForm::FileExit() {
-    if (common_ui::Prompts().Message(this, common_ui::Icon::Information, QStringLiteral("Exit"),
-                                     QStringLiteral("Do you wish to exit?"),
+    if (common_ui::Prompts().Message(this, common_ui::Icon::Information, QStringLiteral("Do you wish to exit?"),
                                      common_ui::Yes | common_ui::No) == common_ui::Yes) {
         close();
     }
@@ -157,10 +156,9 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 bool TMainForm::SettleUnsavedEdits(QString* savedTo) {
     if (!session_.facts.DataEdited) return true;
-    const common_ui::Button answer =
-        common_ui::Prompts().Message(this, common_ui::Icon::Question, QStringLiteral("Confirm"),
-                                     QStringLiteral("Save changes made by Data Editor to RRI file?"),
-                                     common_ui::Yes | common_ui::No | common_ui::Cancel);
+    const common_ui::Button answer = common_ui::Prompts().Message(
+        this, common_ui::Icon::Question, QStringLiteral("Save changes made by Data Editor to RRI file?"),
+        common_ui::Yes | common_ui::No | common_ui::Cancel);
     if (answer == common_ui::Cancel) return false;
     // The edited recording is saved whole, whatever part of it the window shows.
     return answer != common_ui::Yes || SaveRri(true, savedTo);

@@ -78,7 +78,7 @@ void TMainForm::FileOpen() {
 bool TMainForm::ReplaceSavedEdits(const QString& savedTo, const QString& source) {
     // The conversion would overwrite the changes the user has just chosen to keep: never without asking.
     return common_ui::Prompts().Message(
-               this, common_ui::Icon::Warning, QStringLiteral("Confirm"),
+               this, common_ui::Icon::Warning,
                QDir::toNativeSeparators(savedTo) +
                    QStringLiteral("\r\nholds the changes just saved from Data Editor.\r\nReplace it with the new "
                                   "conversion of ") +

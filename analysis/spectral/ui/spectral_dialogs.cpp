@@ -56,8 +56,7 @@ bool ValidateEnabled(std::initializer_list<NumericEdit*> edits) {
 // Beep and an error box with a single Retry button; true when Retry was chosen.
 bool RetryError(QWidget* parent, const QString& text) {
     common_ui::Prompts().Beep();
-    return common_ui::Prompts().Message(parent, common_ui::Icon::Error, QStringLiteral("Error"), text,
-                                        common_ui::Retry) == common_ui::Retry;
+    return common_ui::Prompts().Message(parent, common_ui::Icon::Error, text, common_ui::Retry) == common_ui::Retry;
 }
 
 QLabel* Caption(QWidget* parent, const QString& text) {

@@ -287,8 +287,7 @@ void SpectrumPage::ApplyAreaVisibility() {
 }
 
 void SpectrumPage::ShowComputationMessages(const QStringList& messages) {
-    for (const QString& m : messages)
-        common_ui::Prompts().Message(this, common_ui::Icon::Warning, QStringLiteral("Warning"), m, common_ui::Ok);
+    for (const QString& m : messages) common_ui::Prompts().Message(this, common_ui::Icon::Warning, m, common_ui::Ok);
 }
 
 void SpectrumPage::AreaLimitsClick() {

@@ -28,7 +28,6 @@
 #include "common/ui/numeric_edit.h"
 #include "common/ui/prompt.h"
 #include "prep/import/ui/import_controls.h"
-#include "prep/shell/butterworth_filter.h"
 #include "prep/shell/ui/main_form.h"
 #include "prep/import/ui/qt_text.h"
 
@@ -217,7 +216,7 @@ TEDFFileForm::TEDFFileForm(fs::path source, EdfChoices choices, importer::Import
     connect(gainEdit_, &QLineEdit::textChanged, this, [this] {
         if (previewLoaded_ && gainEdit_->isValid()) {
             c_.base.EcgGain = gainEdit_->value();
-            Risi();
+            Filtriraj();  // the band-passed preview is rounded in the rescaled units
         }
     });
     connect(zeroSpin_, &QSpinBox::valueChanged, this, [this](int v) {
@@ -360,8 +359,10 @@ void TEDFFileForm::Filtriraj() {
     const double rate = ChannelRate();
     if (previewLoaded_ && rateError_.isEmpty() && c_.base.Filter && !previewRaw_.empty() && rate > 0) {
         try {
-            prep::FilterBuffer(prep::FilterKind::BandPass, previewRaw_, previewShown_, 0, lowFreq_, highFreq_,
-                               1.0 / rate);
+            // Digital values to the work file's units: the channel's scale, the rescale and the 4096 detector
+            // units of its span.
+            const double toWork = scaling_.scale * c_.base.EcgGain * 4096.0 / scaling_.Span();
+            previewShown_ = BandPassedPreview(previewRaw_, toWork, lowFreq_, highFreq_, rate);
             previewFiltered_ = true;
         } catch (const std::exception& e) {
             // A band the channel's rate cannot carry: the preview stays unfiltered and says why.
@@ -411,7 +412,7 @@ void TEDFFileForm::Continue() {
     }
     if (ChannelRate() < kLowRate) {
         common_ui::Prompts().Beep();
-        common_ui::Prompts().Message(this, common_ui::Icon::Warning, QStringLiteral("Warning"),
+        common_ui::Prompts().Message(this, common_ui::Icon::Warning,
                                      QStringLiteral("Sampling rate is TOO LOW for the HRV Analysis!"), common_ui::Ok);
         // The file is read again as on showing; the conversion then goes on with the channel shown.
         PretvoriEDF();

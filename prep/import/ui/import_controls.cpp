@@ -11,9 +11,11 @@
 #include <qcustomplot.h>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "common/ui/prompt.h"
+#include "prep/shell/butterworth_filter.h"
 #include "prep/shell/rr_work_file.h"
 #include "prep/shell/session.h"
 #include "prep/shell/ui/main_form.h"
@@ -27,6 +29,17 @@ void AddFormCaption(QWidget* parent, QBoxLayout* into, const QString& text) {
     f.setBold(true);
     caption->setFont(f);
     into->addWidget(caption);
+}
+
+std::vector<double> BandPassedPreview(std::span<const double> raw, double toWork, double lowFreq, double highFreq,
+                                      double rate) {
+    if (!(std::isfinite(toWork) && toWork != 0.0)) toWork = 1.0;
+    std::vector<double> scaled(raw.begin(), raw.end());
+    for (double& v : scaled) v *= toWork;
+    std::vector<double> shown(scaled.size());
+    prep::FilterBuffer(prep::FilterKind::BandPass, scaled, shown, 0, lowFreq, highFreq, 1.0 / rate);
+    for (double& v : shown) v /= toWork;
+    return shown;
 }
 
 QCustomPlot* AddPreviewChart(QWidget* parent, QBoxLayout* into) {

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "prep/import/import_run.h"
 
@@ -39,6 +41,13 @@ QCustomPlot* AddPreviewChart(QWidget* parent, QBoxLayout* into);
 // The "Yes", "No", "Ask me!" group box (object name "RadioGroup1", button ids 0 to 2) added to `into`, with
 // `choice` (clamped to the three) checked.
 QButtonGroup* AddDeleteSourceGroup(QWidget* parent, QBoxLayout* into, const QString& title, int choice);
+
+// The preview band-passed as the detection run will filter the converted channel: `raw` (in the preview's own
+// units) is filtered in work-file units, `toWork` work-file units per preview unit (the rescale and any unit
+// change of the conversion), rounded there to whole samples and returned in the preview's units again, so that
+// the rounding is the work file's whatever the channel's unit. `rate` in Hz; throws when the band does not fit it.
+std::vector<double> BandPassedPreview(std::span<const double> raw, double toWork, double lowFreq, double highFreq,
+                                      double rate);
 
 // A word-wrapped label in dark red for what the window refuses, added to `into`; hidden until it has a text when
 // `hidden` is set.

@@ -17,11 +17,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/strings.h"
 #include "common/ui/busy_cursor.h"
 #include "common/ui/numeric_edit.h"
 #include "common/ui/prompt.h"
 #include "prep/import/ui/import_controls.h"
-#include "prep/shell/butterworth_filter.h"
 
 namespace prep_import_ui {
 
@@ -86,7 +86,7 @@ ImportFrameDialog::ImportFrameDialog(FrameConfig config, importer::TImportSettin
     connect(gainEdit_, &QLineEdit::textChanged, this, [this] {
         if (previewLoaded_ && gainEdit_->isValid()) {
             s_.EcgGain = gainEdit_->value();
-            Risi();
+            Filtriraj();  // the band-passed preview is rounded in the rescaled units
         }
     });
     zeroSpin_ = new QSpinBox(this);
@@ -203,9 +203,9 @@ void ImportFrameDialog::Reload() {
         }
         previewRaw_.resize(got);
         const auto& ch = reader_->Channels()[static_cast<std::size_t>(s_.EcgChannel - 1)];
-        facts_ = QStringLiteral("%1 channel(s), %2 samples at %3 Hz")
-                     .arg(channels)
-                     .arg(ch.sampleCount)
+        facts_ = QStringLiteral("%1, %2 at %3 Hz")
+                     .arg(QString::fromStdString(common::Counted(channels, "channel")))
+                     .arg(QString::fromStdString(common::Counted(ch.sampleCount, "sample")))
                      .arg(RateForConversion());
         previewLoaded_ = true;
         ShowParticulars();
@@ -289,11 +289,7 @@ void ImportFrameDialog::Filtriraj() {
     // A band the rate cannot carry is refused above: the preview then stays unfiltered.
     if (previewLoaded_ && rateError_.isEmpty() && s_.Filter && !previewRaw_.empty() && rate > 0) {
         try {
-            std::vector<double> scaled = previewRaw_;
-            for (double& v : scaled) v *= c_.filterScale;
-            prep::FilterBuffer(prep::FilterKind::BandPass, scaled, previewShown_, 0, c_.lowFreq, c_.highFreq,
-                               1.0 / rate);
-            for (double& v : previewShown_) v = std::nearbyint(v) / c_.filterScale;
+            previewShown_ = BandPassedPreview(previewRaw_, s_.EcgGain, c_.lowFreq, c_.highFreq, rate);
         } catch (const std::exception& e) {
             previewShown_ = previewRaw_;
             ShowLabelText(infoLabel_, QString::fromUtf8(e.what()), true);

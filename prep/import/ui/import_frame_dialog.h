@@ -60,9 +60,6 @@ struct FrameConfig {
     // The recording's start as the file gives it (date text, time text), handed on with the work file.
     std::function<std::pair<std::string, std::string>(const importer::AcquisitionReader&)> startTexts;
     double gainMax = 10000;  // upper limit of "Rescale:"
-    // The band-passed preview is rounded to whole numbers like the work file's samples; formats whose values are
-    // small physical numbers scale them by this before and back after, so the rounding keeps their shape.
-    double filterScale = 1.0;
 };
 
 class ImportFrameDialog : public QDialog {

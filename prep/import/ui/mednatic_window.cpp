@@ -12,7 +12,6 @@ void ConfigureMedNaticFrame(FrameConfig& c, const std::filesystem::path& file, c
     c.formCaption = QStringLiteral("One Channel Binary Source");
     c.offsetIsFirstSample = false;
     c.gainMax = 1000000;
-    c.filterScale = 1000;  // mV values: the band-passed preview keeps a resolution of 1 uV
     c.lowFreq = medNatic.LowFreq;
     c.highFreq = medNatic.HighFreq;
     // Opening checks every line of the file; the window reads the preview again on changes, so the checked file

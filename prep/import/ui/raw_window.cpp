@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/strings.h"
 #include "common/numbers.h"
 #include "common/ui/busy_cursor.h"
 #include "common/ui/numeric_edit.h"
@@ -141,6 +142,13 @@ TRawFileForm::TRawFileForm(const importer::TImportSettings& settings, fs::path s
     restore(headerEdit_, [](const importer::TImportSettings& p) { return p.Offset; });
     restore(channelEdit_, [](const importer::TImportSettings& p) { return p.EcgChannel; });
     restore(gainEdit_, [](const importer::TImportSettings& p) { return p.EcgGain; });
+    // The ECG channel can be any channel of the count as it stands in the window.
+    connect(channelsEdit_, &QLineEdit::textChanged, this, [this] {
+        if (!channelsEdit_->isValid()) return;
+        const double count = channelsEdit_->value();
+        channelEdit_->setRange(1, count);
+        channelEdit_->setInvalidText(RangeText("ECG CHANNEL", 1, count, 0));
+    });
     FormCreate();
 }
 
@@ -187,10 +195,11 @@ void TRawFileForm::LoadPreview() {
         importer::CheckChannel(*reader, channel);
         const std::int64_t frames = reader->Channels().front().sampleCount;
         if (frames < kPreviewFrames)
-            throw importer::ImportError(
-                importer::DiagnosticKind::kTruncated,
-                "The file holds " + std::to_string(frames) + " frames of " + std::to_string(previewed_.ChannelCount) +
-                    " channels after its header; the preview needs " + std::to_string(kPreviewFrames) + ".");
+            throw importer::ImportError(importer::DiagnosticKind::kTruncated,
+                                        "The file holds " + common::Counted(frames, "frame") + " of " +
+                                            std::to_string(previewed_.ChannelCount) +
+                                            " channels after its header; the preview needs " +
+                                            std::to_string(kPreviewFrames) + ".");
         std::vector<double> values(kPreviewFrames);
         const auto stream = reader->OpenChannel(channel);
         std::size_t got = 0;

@@ -26,8 +26,8 @@ void TMainForm::Save1Click() {
     if (fs::exists(e.rpr)) {
         const QString q = QStringLiteral("Repository file ") + QString::fromStdString(e.rpr.string()).toUpper() +
                           QStringLiteral(" already exists!\r\n\r\nDo you want to replace it?");
-        if (common_ui::Prompts().Message(this, common_ui::Icon::Warning, QString(), q,
-                                         common_ui::Yes | common_ui::No) != common_ui::Yes)
+        if (common_ui::Prompts().Message(this, common_ui::Icon::Warning, q, common_ui::Yes | common_ui::No) !=
+            common_ui::Yes)
             return;
     }
     {

@@ -98,7 +98,7 @@ void TMainForm::Yscale1Click() {
         mn = dlg.Minimum();
         if (!automatic && mn >= mx) {
             common_ui::Prompts().Beep();
-            common_ui::Prompts().Message(this, common_ui::Icon::Error, QString(),
+            common_ui::Prompts().Message(this, common_ui::Icon::Error,
                                          QStringLiteral("Invalid Y SCALE entry!   (max<min)"), common_ui::Retry);
             continue;  // the dialog again, with the values just entered
         }

@@ -122,6 +122,8 @@ bool TMainForm::RunDetection(const ConvertedEcg& ecg) {
         common_ui::Prompts().Beep();
         common_ui::Inform(this, QString::fromStdString(m));
     });
+    // The caption names the recording being detected while the detector graph fills.
+    SetWindowCaption(QStringLiteral("R-Wave Detector - "));
     p.EcgWorkFilePath = ecgWork;
     s_.rec.FormatCode = ecg.formatCode;
     s_.rec.SourceKind = ecg.sourceKind;
@@ -183,7 +185,6 @@ bool TMainForm::RunDetection(const ConvertedEcg& ecg) {
     for (const char* n : {"FileSaveItem", "FileSaveAsItem", "Save1", "Clear1", "SbSaveAsAction"})
         action(QString::fromLatin1(n))->setEnabled(true);
     viewMode_ = 2;
-    SetWindowCaption(QStringLiteral("R-Wave Detector - "));
     PripraviGrafe();
     s_.EcgWindowCentre = 0;
     editorProcedure_->show();
@@ -390,8 +391,8 @@ bool TMainForm::FileSave() {
     if (common::FileCanOpen(target.string())) {
         const QString q = QStringLiteral("RRI file ") + QString::fromStdString(target.string()).toUpper() +
                           QStringLiteral(" already exists!\r\n\r\nDo you want to replace it?");
-        if (common_ui::Prompts().Message(this, common_ui::Icon::Warning, QString(), q,
-                                         common_ui::Yes | common_ui::No) != common_ui::Yes)
+        if (common_ui::Prompts().Message(this, common_ui::Icon::Warning, q, common_ui::Yes | common_ui::No) !=
+            common_ui::Yes)
             return false;
     }
     common_ui::BusyCursor busy;

@@ -9,6 +9,8 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,6 +40,9 @@ QDialogButtonBox* OkCancel(QDialog* d) {
     QObject::connect(b, &QDialogButtonBox::rejected, d, &QDialog::reject);
     return b;
 }
+
+// The window icon and the minimise, maximise and close buttons beside a title.
+constexpr int kTitleBarButtons = 4;
 
 common_ui::NumericEdit* MakeEdit(QWidget* parent, const char* name, double lo, double hi) {
     auto* e = new common_ui::NumericEdit(parent, name, 0, lo, hi);
@@ -79,6 +84,12 @@ AboutBox::AboutBox(const prep::Edition& e, QWidget* parent) : QDialog(parent) {
     auto* ok = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(ok, &QDialogButtonBox::accepted, this, &QDialog::accept);
     v->addWidget(ok);
+    // The caption is longer than the labels: the box is as wide as the window manager's title bar needs for it,
+    // written in the bold title font beside the window icon and the buttons, so that it is not cut.
+    QFont titleFont = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    titleFont.setBold(true);
+    const QFontMetrics title(titleFont);
+    setMinimumWidth(title.horizontalAdvance(caption) + kTitleBarButtons * 2 * title.height());
 }
 
 // ---- Y axis scale

@@ -151,6 +151,7 @@ TEST_F(ConvertChannelTest, ShortChannelRefusalSaysHowManySamplesItHolds) {
     } cases[] = {
         {0, 0, "The channel holds 5000 samples; a conversion needs at least 6000."},
         {0, 1500, "The channel holds 3500 samples after the offset; a conversion needs at least 6000."},
+        {0, 4999, "The channel holds 1 sample after the offset; a conversion needs at least 6000."},
         {1, 0, "No usable samples found."},
     };
     for (const auto& c : cases) {

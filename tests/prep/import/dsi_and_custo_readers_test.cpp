@@ -210,6 +210,14 @@ TEST_F(DsiCustoReaders, DsiAsciiRefusesWhatDoesNotFitItsLayout) {
             }
         }
     }
+    // The short line's count in words, one value singular.
+    try {
+        importer::OpenDsiAscii(File("short.ascii", DsiAscii("500", {{"1", "2"}, {"3", "4"}, {"5"}})));
+        ADD_FAILURE() << "opened";
+    } catch (const ImportError& e) {
+        EXPECT_EQ(e.Diag().detail,
+                  std::string(importer::kUnsupportedVariantText) + "\nThe line holds 1 value, the first data line 2.");
+    }
     // A decimal comma is not a number of this format: the conversion stops at its line.
     const auto r = importer::OpenDsiAscii(File("comma.ascii", DsiAscii("500", {{"1"}, {"1,5"}})));
     try {

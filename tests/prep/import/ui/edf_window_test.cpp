@@ -196,6 +196,34 @@ TEST_F(EdfWindowTest, BigEndianChoiceReadsTheSamplesAgainOnTheChannelShown) {
     EXPECT_EQ(Ini().ReadBool("Europe", "little endian", true), true);  // "Back" stored nothing
 }
 
+// The band-passed preview is rounded in the detector's units, after the rescale: at Rescale 10 a digital unit is
+// 10 detector units, and the preview shows what the detection run's filter gives, not steps of 10.
+TEST_F(EdfWindowTest, FilteredPreviewIsWhatTheDetectorReceivesAtAnyRescale) {
+    Choose(Night());
+    std::vector<std::pair<int, double>> preview;  // sample index, value in detector units
+    prompts.dialogs = {[&](QDialog& d) {
+        auto& f = dynamic_cast<TEDFFileForm&>(d);
+        Child<QSpinBox>(f, "FnpEditCh")->setValue(2);
+        Child<QSpinBox>(f, "SpinButton2")->setValue(0);
+        Child<QCheckBox>(f, "invbox")->setChecked(false);
+        Child<QCheckBox>(f, "filtbox")->setChecked(true);
+        Child<common_ui::NumericEdit>(f, "EDFgainEdit")->setValue(10.0);
+        const auto data = f.Chart()->graph(0)->data();
+        for (auto it = data->begin(); it != data->end(); ++it)
+            preview.emplace_back(static_cast<int>(std::lround(it->key * 250)), it->value * 4096 / 10);
+        f.Continue();
+        return f.result();
+    }};
+    form->Open1Click();
+    ASSERT_EQ(prompts.dialogsRun, 1) << prompts.Texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(S().settings.EcgFilterActive);
+    const std::vector<std::int16_t> filtered = prep::ReadAllWords(S().paths.EcgWorkFilePath);
+    ASSERT_EQ(preview.size(), 1999u);
+    double worst = 0;
+    for (const auto& [i, v] : preview) worst = std::max(worst, std::abs(v - filtered[static_cast<std::size_t>(i - 1)]));
+    EXPECT_LE(worst, 1.0);
+}
+
 TEST_F(EdfWindowTest, LowRateWarnsAndConvertsAllTheSame) {
     Choose(Night(80, 60));
     prompts.dialogs = {[&](QDialog& d) {

@@ -161,7 +161,8 @@ TEST_F(LoggerWindowsTest, OpenPreviewContinueAndDetectAtTheFilesRate) {
         const fs::path src = import_fixtures::Write(dataDir / c.fileName, c.bytes);
         prompts.openFiles = {QString::fromStdString(src.string())};
         prompts.openFilterIndexes = {*importer::FilterIndexOf(c.code)};
-        QString caption, formCaption, infoTitle, previewError;
+        QString caption, formCaption, infoTitle, previewError, infoLine;
+        std::size_t channels = 0;
         Rows particulars, info;
         double gainMax = 0;
         int previewPoints = 0;
@@ -174,6 +175,8 @@ TEST_F(LoggerWindowsTest, OpenPreviewContinueAndDetectAtTheFilesRate) {
             if (auto* spin = f.findChild<QSpinBox*>(QStringLiteral("FnpEditCh"))) spin->setValue(c.channel);
             for (const auto& r : f.Particulars()) particulars.emplace_back(r.label, r.value);
             previewPoints = f.Chart()->graph(0)->dataCount();
+            infoLine = f.findChild<QLabel*>(QStringLiteral("InfoLabel"))->text();
+            channels = f.Reader() ? f.Reader()->Channels().size() : 0;
             auto* gain = f.findChild<common_ui::NumericEdit*>(QStringLiteral("FnpNumericEdit1"));
             gainMax = gain->maximum();
             gain->setValue(c.gain);
@@ -205,6 +208,10 @@ TEST_F(LoggerWindowsTest, OpenPreviewContinueAndDetectAtTheFilesRate) {
         EXPECT_EQ(formCaption, c.formCaption);
         EXPECT_EQ(particulars, c.particulars);
         EXPECT_EQ(previewPoints, 4000);
+        // The counts in words, a single channel singular.
+        EXPECT_EQ(infoLine,
+                  (channels == 1 ? QStringLiteral("1 channel") : QStringLiteral("%1 channels").arg(channels)) +
+                      QStringLiteral(", %1 samples at %2 Hz").arg(c.samples).arg(c.rate));
         // The band-passed preview shows the ECG's waves (R up to about 1000, the dip after it below -100), not
         // values rounded away before the rescale.
         EXPECT_GT(previewHigh, 500);

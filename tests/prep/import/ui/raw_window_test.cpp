@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <memory>
+
 #include "common/ui/numeric_edit.h"
 #include "tests/prep/import/import_fixtures.h"
 #include "tests/prep/import/ui/import_window_fixture.h"
@@ -33,6 +35,16 @@ protected:
         b.Fill(512, 'h');
         for (std::size_t i = 0; i < ecg.size(); ++i) b.I16(0).I16(ecg[i]).I16(static_cast<std::int16_t>(i % 100));
         return import_fixtures::Write(dataDir / "rec.raw", b.str());
+    }
+    // The window on the recording with the stored settings at 500 Hz after the 512 header bytes.
+    std::unique_ptr<TRawFileForm> Window(int storedChannels, int storedEcgChannel) {
+        importer::TImportSettings s;
+        s.SamplingRate = 500;
+        s.ChannelCount = storedChannels;
+        s.Offset = 512;
+        s.EcgChannel = storedEcgChannel;
+        return std::make_unique<TRawFileForm>(
+            s, Recording(), importer::ImportTargets{S().paths.EcgWorkFilePath, S().paths.WorkDir / "Temp.ema"});
     }
     static NumericEdit* Edit(QWidget& w, const char* name) {
         return w.findChild<NumericEdit*>(QString::fromLatin1(name));
@@ -106,12 +118,8 @@ TEST_F(RawWindowTest, FieldsAppliedPreviewedAndConverted) {
 // A value outside its field's range is refused in the field's words; the field then holds what the last preview
 // was drawn with (here after a preview with 4 channels, not the 3 preset).
 TEST_F(RawWindowTest, RefusedEntriesTheirMessagesAndTheValueOfTheLastPreview) {
-    importer::TImportSettings s;
-    s.SamplingRate = 500;
-    s.ChannelCount = 3;
-    s.Offset = 512;
-    s.EcgChannel = 2;
-    TRawFileForm f(s, Recording(), {S().paths.EcgWorkFilePath, S().paths.WorkDir / "Temp.ema"});
+    const auto window = Window(3, 2);
+    TRawFileForm& f = *window;
     Edit(f, "nchEdit")->setValue(4);
     f.ApplyClick();
     const struct {
@@ -123,7 +131,7 @@ TEST_F(RawWindowTest, RefusedEntriesTheirMessagesAndTheValueOfTheLastPreview) {
         {"srEdit", 10001, "Invalid SAMPLING RATE entry!\n(SAMPLING RATE must be in the range of 200 to 10000)", "500"},
         {"nchEdit", 17, "Invalid NUMBER OF CHANNELS entry!\n(NUMBER OF CHANNELS must be in the range of 2 to 16)", "4"},
         {"HeaderEdit", 10001, "Invalid OFFSET entry!\n(OFFSET must be in the range of 0 to 10000)", "512"},
-        {"ECGchEdit", 4, "Invalid ECG CHANNEL entry!\n(ECG CHANNEL must be in the range of 1 to 3)", "2"},
+        {"ECGchEdit", 5, "Invalid ECG CHANNEL entry!\n(ECG CHANNEL must be in the range of 1 to 4)", "2"},
         {"FnpNumericEdit1", 0, "Invalid ECG GAIN entry!\n(ECG GAIN must be in the range of 0.000 to 10000.000)",
          "1.0000"},
     };
@@ -136,6 +144,30 @@ TEST_F(RawWindowTest, RefusedEntriesTheirMessagesAndTheValueOfTheLastPreview) {
         EXPECT_EQ(Edit(f, c.field)->text(), c.restored) << c.field;
     }
     EXPECT_TRUE(f.PreviewError().isEmpty()) << f.PreviewError().toStdString();
+}
+
+// The ECG channel field takes the channels of the count typed in the window, before any preview or conversion with
+// it: a 3-channel file whose ECG is channel 3, with 2 channels stored.
+TEST_F(RawWindowTest, TheChannelFieldFollowsTheChannelCountInTheWindow) {
+    const auto window = Window(2, 1);
+    TRawFileForm& f = *window;
+    NumericEdit* channel = Edit(f, "ECGchEdit");
+    EXPECT_EQ(channel->maximum(), 2);
+    Edit(f, "nchEdit")->setValue(3);
+    EXPECT_EQ(channel->maximum(), 3);
+    channel->setValue(3);
+    prompts.messages.clear();
+    f.ApplyClick();
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(f.PreviewError().isEmpty()) << f.PreviewError().toStdString();
+    // The third channel is the ramp 0, 1, 2, ...
+    ASSERT_EQ(f.Chart()->graph(0)->dataCount(), 10000);
+    EXPECT_EQ(f.Chart()->graph(0)->data()->at(7)->value, 7);
+    // Fewer channels again: the field's range and its message follow.
+    Edit(f, "nchEdit")->setValue(2);
+    EXPECT_EQ(channel->maximum(), 2);
+    EXPECT_EQ(channel->invalidText(),
+              QStringLiteral("Invalid ECG CHANNEL entry!\n(ECG CHANNEL must be in the range of 1 to 2)"));
 }
 
 TEST_F(RawWindowTest, FileTooShortForThePreviewLeavesOnlyBack) {

@@ -41,6 +41,28 @@ TEST_F(PrepFormTest, DetectionRunShowsTheRrGraphOverTheEcgEditor) {
     SavePicture(form.get(), QStringLiteral("rrqumo_editor.png"));
 }
 
+TEST_F(PrepFormTest, WhileTheDetectorRunsTheCaptionNamesTheNewRecording) {
+    StartAndDetect();
+    ASSERT_EQ(form->windowTitle(), QStringLiteral("RR Interval Editor - night rec.rri"));
+    for (const bool graph : {true, false}) {
+        S().settings.ShowRWaveGraph = graph;
+        prep_ui::ConvertedEcg next = Synthetic();
+        next.sourceFile = dataDir / (graph ? "day rec.edf" : "noon rec.edf");
+        next.filter = !graph;  // the caption holds from the filter step on
+        // The caption as the window shows it while the run keeps it responsive.
+        QStringList during;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, form.get(), [&] { during << form->windowTitle(); });
+        watch.start(0);
+        ASSERT_TRUE(form->RunDetection(next));
+        watch.stop();
+        const QString expected = graph ? QStringLiteral("day rec.rri") : QStringLiteral("noon rec.rri");
+        ASSERT_FALSE(during.isEmpty());
+        for (const QString& t : during) EXPECT_EQ(t, QStringLiteral("R-Wave Detector - ") + expected);
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("RR Interval Editor - ") + expected);
+    }
+}
+
 TEST_F(PrepFormTest, TheDetectorGraphShowsTheIntervalsTheDetectorFinds) {
     Start();
     for (const bool graph : {true, false}) {

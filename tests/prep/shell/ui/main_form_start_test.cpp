@@ -7,6 +7,8 @@
 #include "prep/shell/ui/work_folder.h"
 
 #include <QAction>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLabel>
 
 #include <fstream>
@@ -54,6 +56,30 @@ TEST_F(PrepFormTest, HrtEditionShowsThePvcAndHrtButtonsInsteadOfTheAnalysisButto
     });
     form->About2Click();
     EXPECT_EQ(prompts.dialogsRun, 1);
+}
+
+// The About box is wide enough for its caption in the bold title font beside the window icon and three buttons
+// (each at least a square of the title's height), whatever the edition's caption.
+TEST_F(PrepFormTest, TheAboutBoxIsAsWideAsItsCaptionNeeds) {
+    for (const char letter : {'k', 'l', 'a', 'f'}) {
+        Start(letter);
+        int width = 0, needed = 0;
+        QString caption;
+        prompts.dialogs.push_back([&](QDialog& d) {
+            d.show();
+            QApplication::processEvents();
+            caption = d.windowTitle();
+            QFont bold = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+            bold.setBold(true);
+            const QFontMetrics title(bold);
+            needed = title.horizontalAdvance(caption) + 4 * title.height();
+            width = d.width();
+            return int(QDialog::Accepted);
+        });
+        form->About2Click();
+        EXPECT_TRUE(caption.startsWith(QStringLiteral("About "))) << letter;
+        EXPECT_GE(width, needed) << letter << " " << caption.toStdString();
+    }
 }
 
 TEST_F(PrepFormTest, FirstRunRestoresTheSettingsFilesFromTheirTemplates) {

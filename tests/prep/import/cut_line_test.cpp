@@ -1,0 +1,89 @@
+// Text recordings cut inside their last line (a copy that stopped, a recorder that ended mid-line): every reader of
+// lines says the file is cut short, with the line, where it would otherwise blame the line's layout; a last line
+// that only lacks its line end is read as it stands.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "common/strings.h"
+#include "prep/import/dsi_ascii_reader.h"
+#include "prep/import/mednatic_reader.h"
+#include "prep/import/text_recording.h"
+#include "tests/prep/import/dsi_custo_fixtures.h"
+#include "tests/prep/import/import_fixtures.h"
+#include "tests/prep/import/logger_fixtures.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using importer::DiagnosticKind;
+using importer::ImportError;
+
+// Opens the file and reads all of `channel`; returns the samples read.
+using OpenAndRead = std::function<std::int64_t(const fs::path&)>;
+
+std::int64_t ReadAllOf(const importer::AcquisitionReader& r, int channel) {
+    return static_cast<std::int64_t>(import_fixtures::ReadChannel(r, channel, 1 << 20).size());
+}
+
+struct CutCase {
+    const char* name;
+    std::string whole;   // the file up to its last line, line ends included
+    std::string cut;     // the last line as the cut left it, without its end
+    std::string full;    // the last line complete, without its end
+    std::int64_t line;   // the number of the last line
+    int fields, wanted;  // the fields of the cut line and of a line
+    OpenAndRead open;
+    std::int64_t samples;  // read from the file with the complete last line
+};
+
+class CutLines : public ::testing::Test {
+protected:
+    fs::path File(const std::string& text) { return import_fixtures::Write(tmp_.path() / "rec.txt", text); }
+    test_support::TempDir tmp_{"cut_lines"};
+};
+
+TEST_F(CutLines, ALastLineThatEndsEarlyIsACutFileWithItsLine) {
+    std::vector<double> values;
+    for (int i = 0; i < 39; ++i) values.push_back(i * 0.25 - 3);
+    // 4 lines in 10:30:05, 10 in each of the three seconds after, 5 in 10:30:09.
+    const std::string mednatic = logger_fixtures::MedNaticText(10, 30, 5, 10, values, 4);
+    const auto mednaticOpen = [](const fs::path& p) { return ReadAllOf(*importer::OpenMedNatic(p), 0); };
+    const auto dsiOpen = [](const fs::path& p) { return ReadAllOf(*importer::OpenDsiAscii(p), 1); };
+    const auto textOpen = [](const fs::path& p) {
+        return ReadAllOf(*importer::OpenTextRecording(p, 0, importer::TextLayout{2, 3}, 500), 2);
+    };
+    const std::vector<CutCase> cases = {
+        {"DSI-Ponemah ASCII", dsi_custo_fixtures::DsiAscii("500", {{"1", "2"}, {"3", "4"}}), "5", "5\t6", 7, 1, 2,
+         dsiOpen, 3},
+        {"med-NATIC inside the time", mednatic, "10:30:0", "10:30:09\t1.5", 40, 1, 2, mednaticOpen, 40},
+        {"med-NATIC before the value", mednatic, "10:30:09\t", "10:30:09\t1.5", 40, 1, 2, mednaticOpen, 40},
+        {"text, the third column cut", import_fixtures::Lines("1 2 3", 20), "4 5", "4 5 6", 21, 2, 3, textOpen, 21},
+    };
+    for (const CutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.open(File(c.whole + c.full)), c.samples);  // complete, only its line end missing
+        try {
+            c.open(File(c.whole + c.cut));
+            ADD_FAILURE() << "read";
+        } catch (const ImportError& e) {
+            EXPECT_EQ(e.Kind(), DiagnosticKind::kTruncated) << e.what();
+            EXPECT_EQ(e.Diag().line, c.line);
+            EXPECT_EQ(e.Diag().detail, "The file is cut short: its last line \"" + common::MessageExcerpt(c.cut) +
+                                           "\" ends after " + std::to_string(c.fields) + " of the " +
+                                           std::to_string(c.wanted) + " fields of a line.");
+        }
+        // With its line end the short line is a line of another layout, refused as before.
+        try {
+            c.open(File(c.whole + c.cut + "\n"));
+            ADD_FAILURE() << "read with its line end";
+        } catch (const ImportError& e) {
+            EXPECT_NE(e.Kind(), DiagnosticKind::kTruncated) << e.what();
+        }
+    }
+}
+
+}  // namespace
