@@ -148,7 +148,11 @@ ImportFrameDialog::ImportFrameDialog(FrameConfig config, importer::TImportSettin
     Reload();
 }
 
-ImportFrameDialog::~ImportFrameDialog() = default;
+ImportFrameDialog::~ImportFrameDialog() {
+    // The fields lose their focus as they go, after this object: their "editing finished" must not re-read the file.
+    for (common_ui::NumericEdit* edit : {rateEdit_, offsetEdit_})
+        if (edit) disconnect(edit, nullptr, this, nullptr);
+}
 
 QString ImportFrameDialog::PreviewError() const { return previewError_.isEmpty() ? rateError_ : previewError_; }
 

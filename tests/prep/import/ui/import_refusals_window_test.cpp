@@ -4,10 +4,13 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 #include <QPushButton>
 #include <QSpinBox>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "prep/import/binary_reader.h"
@@ -212,6 +215,37 @@ TEST_F(ImportRefusalsTest, FailedConversionLeavesTheWindowsSize) {
         << prompts.Texts().front().toStdString();
     EXPECT_FALSE(fs::exists(S().paths.EcgWorkFilePath));
     f.Back();
+}
+
+// A window that goes while it is still shown, with the caret in its rate field (the program ends under an open
+// import, say), neither re-reads the file nor touches what it has already let go.
+TEST_F(ImportRefusalsTest, AWindowClosedWhileEditingGoesQuietly) {
+    import_fixtures::Bytes b;
+    for (int i = 0; i < 8000; ++i) b.I16(i % 100);
+    const fs::path src = import_fixtures::Write(dataDir / "night.bin", b.str());
+    prep_import_ui::FrameConfig c;
+    c.caption = QStringLiteral("One Channel Binary Format - night.bin");
+    c.source = src;
+    c.rateField = c.offsetField = true;
+    c.open = [src](const importer::TImportSettings& s) {
+        return importer::OpenSingleChannelBinary(src, s.SamplingRate);
+    };
+    importer::TImportSettings s;
+    auto f = std::make_unique<ImportFrameDialog>(
+        c, s, importer::ImportTargets{S().paths.EcgWorkFilePath, S().paths.WorkDir / "Temp.ema"});
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    for (const char* name : {"PBNumEdit2", "PBNumEdit1"}) {
+        auto* edit = f->findChild<QLineEdit*>(QString::fromLatin1(name));
+        ASSERT_NE(edit, nullptr) << name;
+        edit->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(edit->hasFocus()) << name;
+    }
+    f.reset();
+    EXPECT_TRUE(prompts.Texts().isEmpty());
+    EXPECT_FALSE(fs::exists(S().paths.EcgWorkFilePath));
 }
 
 }  // namespace
