@@ -20,28 +20,62 @@ bool ZacetniDN(Periods& periods, double a, double b) {
     return true;
 }
 
+namespace {
+
+// The origin of a border standing at `value` on `axis`: the origin it was last shown from while it still stands
+// there (either of its period's two origins, as the refresh exchanges a reversed pair), else the border itself.
+BorderOrigin OriginOf(double value, const TimeAxis& axis, const BorderOrigin& own, const BorderOrigin& other) {
+    for (const BorderOrigin* o : {&own, &other}) {
+        if (value == o->shown && axis == o->shownAxis) return *o;
+    }
+    return BorderOrigin{axis, value, axis, value};
+}
+
+double ElapsedOf(const BorderOrigin& o) { return o.axis.ToElapsed(o.value); }
+
+}  // namespace
+
 OneBased<PeriodReadout, 2> OsveziDN(Periods& periods, const TimeAxis& axis) {
     OneBased<PeriodReadout, 2> out;
     for (int p = 1; p <= 2; ++p) {
         double& start = periods.PeriodBorderStart[p];
         double& end = periods.PeriodBorderEnd[p];
+        BorderOrigin startOrigin = OriginOf(start, axis, periods.StartOrigin[p], periods.EndOrigin[p]);
+        BorderOrigin endOrigin = OriginOf(end, axis, periods.EndOrigin[p], periods.StartOrigin[p]);
         PeriodReadout& r = out[p];
         r.t1 = AxisValueText(start, axis.hms);
         r.t2 = AxisValueText(end, axis.hms);
         r.dt = AxisValueText(std::fabs(end - start), axis.hms);
         r.lineStart = start;
         r.lineEnd = end;
-        if (end < start) std::swap(start, end);
-        periods.PeriodStart[p] = axis.ToElapsed(start);
-        periods.PeriodEnd[p] = axis.ToElapsed(end);
+        if (end < start) {
+            std::swap(start, end);
+            std::swap(startOrigin, endOrigin);
+        }
+        periods.StartOrigin[p] = startOrigin;
+        periods.EndOrigin[p] = endOrigin;
+        periods.PeriodStart[p] = ElapsedOf(startOrigin);
+        periods.PeriodEnd[p] = ElapsedOf(endOrigin);
     }
     return out;
 }
 
 void ConvertBorders(Periods& periods, const TimeAxis& from, const TimeAxis& to) {
+    // Each border is converted from where it was put, not from a value an earlier conversion rounded: back on
+    // the axis it was put on it is that value again.
+    auto convert = [&](const BorderOrigin& o) {
+        const double value = to == o.axis ? o.value : to.ToAxis(ElapsedOf(o));
+        return BorderOrigin{o.axis, o.value, to, value};
+    };
     for (int p = 1; p <= 2; ++p) {
-        periods.PeriodBorderStart[p] = to.ToAxis(from.ToElapsed(periods.PeriodBorderStart[p]));
-        periods.PeriodBorderEnd[p] = to.ToAxis(from.ToElapsed(periods.PeriodBorderEnd[p]));
+        const BorderOrigin start =
+            convert(OriginOf(periods.PeriodBorderStart[p], from, periods.StartOrigin[p], periods.EndOrigin[p]));
+        const BorderOrigin end =
+            convert(OriginOf(periods.PeriodBorderEnd[p], from, periods.EndOrigin[p], periods.StartOrigin[p]));
+        periods.StartOrigin[p] = start;
+        periods.EndOrigin[p] = end;
+        periods.PeriodBorderStart[p] = start.shown;
+        periods.PeriodBorderEnd[p] = end.shown;
     }
 }
 

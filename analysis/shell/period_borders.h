@@ -25,7 +25,8 @@ bool ZacetniDN(Periods& periods, double firstAxisValue, double lastAxisValue);
 OneBased<PeriodReadout, 2> OsveziDN(Periods& periods, const TimeAxis& axis);
 
 // Converts all four borders when the axis changes from `from` to `to` (seconds <-> h:m:s, elapsed <-> actual),
-// keeping the same elapsed times.
+// keeping the same elapsed times. A border still standing where an earlier change put it is converted from where
+// it was placed, so switching back and forth leaves it, and PeriodStart/PeriodEnd, exactly as they were.
 void ConvertBorders(Periods& periods, const TimeAxis& from, const TimeAxis& to);
 
 // A period as typed in the period dialog.

@@ -155,6 +155,7 @@ LoadOutcome LoadRecording(AnalysisSession& session, const LoadRequest& request) 
     for (int p = 1; p <= 2; ++p) {
         periods.PeriodBorderStart[p] = -1;
         periods.PeriodBorderEnd[p] = -1;
+        periods.StartOrigin[p] = periods.EndOrigin[p] = BorderOrigin{};
     }
     periods.PeriodsPlaced = false;
     periods.SegmentsValid = {};

@@ -5,10 +5,12 @@
 
 #include "analysis/shell/one_based.h"
 #include "analysis/shell/system_settings.h"
+#include "analysis/shell/time_axis.h"
 
 #include <array>
 #include <span>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,12 +65,25 @@ struct ResampledSeries {
     double RecordingDuration = 0;   // ResampledCount x ResampleInterval
 };
 
+// Where a period border was put by the user or the default placement: the axis it was put on and its value there.
+// While the border stands where a change of the time axis moved it (`shown` on `shownAxis`), its elapsed time and
+// its place on any other axis are taken from here, not from the converted value, so switching the axis back and
+// forth leaves the border and its elapsed time exactly as they were.
+struct BorderOrigin {
+    TimeAxis axis;
+    double value = 0;
+    TimeAxis shownAxis;
+    double shown = std::numeric_limits<double>::quiet_NaN();
+};
+
 // Index 1 = AWAKE, 2 = SLEEP.
 struct Periods {
     OneBased<double, 2> PeriodStart{};  // elapsed s, ordered
     OneBased<double, 2> PeriodEnd{};
     OneBased<double, 2> PeriodBorderStart{};  // axis units (s, or days on a clock-time axis)
     OneBased<double, 2> PeriodBorderEnd{};
+    OneBased<BorderOrigin, 2> StartOrigin{};  // origins of the borders, kept by OsveziDN and ConvertBorders
+    OneBased<BorderOrigin, 2> EndOrigin{};
     bool PeriodsPlaced = false;        // the borders have been placed on the current recording
     std::int32_t PeriodFirstBeat = 0;  // range of the period last selected
     std::int32_t PeriodLastBeat = 0;

@@ -18,6 +18,8 @@ struct TimeAxis {
     double ToElapsed(double axisValue) const;
     // The clock offset in axis seconds (RecordingStart x 86400).
     double OffsetSeconds() const { return recordingStart * 86400.0; }
+
+    bool operator==(const TimeAxis&) const = default;
 };
 
 // A day fraction as unpadded hours, minutes and seconds of its time of day ("9:5:7"); with `millis` a fourth

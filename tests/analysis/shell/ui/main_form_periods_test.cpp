@@ -146,6 +146,84 @@ TEST_F(MainFormTest, TypedSleepPeriodInClockTimeCrossesMidnight) {
     EXPECT_EQ(Label("mn2Label"), QStringLiteral("4:30:0"));
 }
 
+// Two doubles equal to the last bit, shown with all their digits when they are not.
+void ExpectSameBits(double got, double want, const std::string& what) {
+    EXPECT_EQ(got, want) << what << ": " << common::FormatFixed(got, 17) << " instead of "
+                         << common::FormatFixed(want, 17);
+}
+
+// The period borders and their elapsed times, equal to the last bit (the borders only on the axis they were on).
+void ExpectSamePeriods(const shell::Periods& got, const shell::Periods& want, bool sameAxis) {
+    for (int i = 1; i <= 2; ++i) {
+        const std::string n = std::to_string(i);
+        ExpectSameBits(got.PeriodStart[i], want.PeriodStart[i], "PeriodStart " + n);
+        ExpectSameBits(got.PeriodEnd[i], want.PeriodEnd[i], "PeriodEnd " + n);
+        if (!sameAxis) continue;
+        ExpectSameBits(got.PeriodBorderStart[i], want.PeriodBorderStart[i], "PeriodBorderStart " + n);
+        ExpectSameBits(got.PeriodBorderEnd[i], want.PeriodBorderEnd[i], "PeriodBorderEnd " + n);
+    }
+}
+
+// Borders with fractional seconds, converted to h:m:s and back again and again, in elapsed and in actual time:
+// the borders, PeriodStart/PeriodEnd and the readouts stay exactly as they were; the h:m:s readouts show the clock
+// times. The time origin switched back and forth keeps them too, and a border typed on the h:m:s axis is converted
+// from where it was typed.
+TEST_F(MainFormTest, SwitchingTheTimeAxisBackAndForthKeepsTheBordersToTheLastBit) {
+    StartWithRecording();  // starts at 22:15:00
+    shell::Periods& p = S().periods;
+    const char* readouts[] = {"md1Label", "md2Label", "dmdLabel", "mn1Label", "mn2Label", "dmnLabel"};
+    struct Case {
+        bool actual;
+        std::vector<QString> hms;  // the readouts on the h:m:s axis
+    };
+    const Case cases[] = {
+        {false, {"0:48:0", "3:35:59", "2:47:59", "4:23:59", "7:11:59", "2:47:59"}},
+        {true, {"23:3:0", "1:50:59", "2:47:59", "2:38:59", "5:26:59", "2:47:59"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.actual ? "actual time" : "elapsed time");
+        if (c.actual) form->Actual1Click();
+        SetPeriods(2880.35, 12959.825, 15839.675, 25919.15);
+        form->OsveziDN();
+        const shell::Periods before = p;
+        std::vector<QString> shown;
+        for (const char* name : readouts) shown.push_back(Label(name));
+        for (int round = 1; round <= 3; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            for (const bool hms : {true, false}) {
+                hms ? form->HMS1Click() : form->Seconds1Click();
+                ExpectSamePeriods(p, before, !hms);
+                const std::vector<QString>& expected = hms ? c.hms : shown;
+                for (std::size_t k = 0; k < expected.size(); ++k) {
+                    EXPECT_EQ(Label(readouts[k]), expected[k]) << readouts[k];
+                }
+            }
+        }
+    }
+    form->Elapsed1Click();
+    const shell::Periods elapsed = p;
+    form->Actual1Click();
+    form->HMS1Click();
+    form->Elapsed1Click();
+    form->Seconds1Click();
+    ExpectSamePeriods(p, elapsed, true);
+
+    // On the h:m:s axis the SLEEP end is typed: it moves there, the start it kept is still exact back in seconds.
+    form->HMS1Click();
+    prompts.dialogs.push_back([](QDialog& d) {
+        auto& dlg = static_cast<shell_ui::PeriodDialog&>(d);
+        dlg.MaxEditHH->setValue(6), dlg.MaxEditMM->setValue(0), dlg.MaxEditSS->setValue(0);
+        return QDialog::Accepted;
+    });
+    form->sbNocClick();
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.Texts().join(QStringLiteral(" | ")).toStdString();
+    form->Seconds1Click();
+    ExpectSameBits(p.PeriodStart[2], elapsed.PeriodStart[2], "kept SLEEP start");
+    ExpectSameBits(p.PeriodBorderStart[2], elapsed.PeriodBorderStart[2], "kept SLEEP border");
+    EXPECT_NEAR(p.PeriodEnd[2], 6 * 3600.0, 1e-6);
+    EXPECT_EQ(Label("mn2Label"), QStringLiteral("21600.00"));
+}
+
 TEST_F(MainFormTest, DisplaySwitchesKeepBordersAndUnsavedEdits) {
     StartWithRecording();
     S().facts.DataEdited = true;  // as after the data editor
