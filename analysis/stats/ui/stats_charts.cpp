@@ -504,11 +504,62 @@ void HistogramChart::KeepMarkLabelsInside() {
         }
         from = to;
     }
+    // Labels of different heights (mode, median and mean a class or two apart) must not touch either: the marks
+    // stand only a few pixels apart in height on a small chart or on paper. From the lowest mark up, each label
+    // keeps the place its row gave it (moved down from the top of the plot if it would be cut there) unless it
+    // meets a label already placed; then it takes the nearest free place inside the plot, lifted above the labels
+    // in its way (still on its mark's line) or beside them, a lift counting half a sideways move.
+    const QRectF inside = QRectF(plot).adjusted(1, 1, -1, -1);
+    std::vector<QRectF> placed;
+    std::vector<double> bottoms(spans.size());
+    for (std::size_t k = 0; k < spans.size(); ++k) {
+        const Span& sp = spans[k];
+        const QCPItemText* label = markLabels[sp.label];
+        const double height = QFontMetricsF(label->font()).height() + label->padding().top() +
+                              label->padding().bottom() + 2;  // with the frame
+        const double wantedBottom = std::max(yAxis->coordToPixel(markPlaces_[sp.label].height), inside.top() + height);
+        const auto rectAt = [&](double centre, double bottom) {
+            return QRectF(centre - sp.half, bottom - height, 2 * sp.half, height);
+        };
+        const auto free = [&](const QRectF& r) {
+            if (!inside.contains(r)) return false;
+            const double g = kGap - 0.5;  // a row's labels stand kGap apart
+            const QRectF apart = r.adjusted(-g, -g, g, g);
+            return std::none_of(placed.begin(), placed.end(), [&](const QRectF& o) { return apart.intersects(o); });
+        };
+        double centre = sp.centre, bottom = wantedBottom;
+        if (!free(rectAt(centre, bottom))) {
+            std::vector<double> xs{sp.centre}, ys{wantedBottom};
+            for (const QRectF& o : placed) {
+                xs.push_back(o.left() - kGap - sp.half - 0.5);
+                xs.push_back(o.right() + kGap + sp.half + 0.5);
+                if (o.top() - kGap - 0.5 < wantedBottom) ys.push_back(o.top() - kGap - 0.5);
+            }
+            double best = std::numeric_limits<double>::infinity();
+            for (const double x : xs)
+                for (const double y : ys) {
+                    const double cost = 2 * std::abs(x - sp.centre) + (wantedBottom - y);
+                    if (cost < best && free(rectAt(x, y))) {
+                        best = cost;
+                        centre = x;
+                        bottom = y;
+                    }
+                }
+        }
+        spans[k].centre = centre;
+        bottoms[k] = bottom;
+        placed.push_back(rectAt(centre, bottom));
+    }
     for (std::size_t i = 0; i < markLabels.size(); ++i)
         markLabels[i]->position->setCoords(markPlaces_[i].x, markPlaces_[i].height);
-    for (const Span& sp : spans)
-        if (sp.centre != sp.wanted)
-            markLabels[sp.label]->position->setCoords(xAxis->pixelToCoord(sp.centre), markPlaces_[sp.label].height);
+    for (std::size_t k = 0; k < spans.size(); ++k) {
+        const Span& sp = spans[k];
+        const double wantedBottom = yAxis->coordToPixel(markPlaces_[sp.label].height);
+        if (sp.centre != sp.wanted || bottoms[k] != wantedBottom)
+            markLabels[sp.label]->position->setCoords(
+                xAxis->pixelToCoord(sp.centre),
+                bottoms[k] != wantedBottom ? yAxis->pixelToCoord(bottoms[k]) : markPlaces_[sp.label].height);
+    }
 }
 
 void HistogramChart::SetRanges(double xMin, double xMax, double yMax) {
