@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <numeric>
 
 namespace stats_ui_test {
@@ -310,7 +311,9 @@ TEST_F(StatsPagesTest, HistogramMeanMedianModeLabelsStandApartWhenTheMarksAreClo
         modes[p] =
             h.bins.HistStart + static_cast<double>(std::max_element(counts.begin(), counts.end()) - counts.begin()) * w;
     }
-    const auto expectApart = [](stats_ui::HistogramChart& chart, const char* where) {
+    // `places`: where the mean, median and mode stand (in classes from the mode).
+    const auto expectApart = [](stats_ui::HistogramChart& chart, const char* where,
+                                const std::map<QString, double>& places) {
         std::vector<std::pair<QString, QRectF>> boxes;
         for (QCPItemText* label : chart.markLabels)
             boxes.emplace_back(label->text(),
@@ -323,6 +326,15 @@ TEST_F(StatsPagesTest, HistogramMeanMedianModeLabelsStandApartWhenTheMarksAreClo
                 EXPECT_FALSE(boxes[i].second.intersects(boxes[j].second))
                     << where << " " << boxes[i].first.toStdString() << " / " << boxes[j].first.toStdString();
         }
+        // Side by side, labels keep the order of their marks.
+        for (const auto& [a, boxA] : boxes)
+            for (const auto& [b, boxB] : boxes) {
+                const bool sideBySide = boxA.top() < boxB.bottom() && boxB.top() < boxA.bottom();
+                if (sideBySide && places.count(a) && places.count(b) && places.at(a) < places.at(b)) {
+                    EXPECT_LT(boxA.center().x(), boxB.center().x())
+                        << where << " " << a.toStdString() << " left of " << b.toStdString();
+                }
+            }
     };
     struct Row {
         double mean, median, sd;  // mean and median in classes from the mode; SD in classes, 0: the recording's
@@ -336,15 +348,17 @@ TEST_F(StatsPagesTest, HistogramMeanMedianModeLabelsStandApartWhenTheMarksAreClo
         }
         page->ShowToggleClick();
         QApplication::processEvents();
+        const std::map<QString, double> places{
+            {QStringLiteral("Mean"), r.mean}, {QStringLiteral("Median"), r.median}, {QStringLiteral("Mode"), 0}};
         for (stats_ui::HistogramChart* chart : {page->ChartHist, page->ChartHist2}) {
             chart->replot();
-            expectApart(*chart, "window");
+            expectApart(*chart, "window", places);
             stats_ui::HistogramChart copy(1);
             stats_ui::CopyChartLook(*chart, copy);
             QPixmap paper(390, 260);
             QCPPainter painter(&paper);
             copy.toPainter(&painter, 390, 260);
-            expectApart(copy, "copy");
+            expectApart(copy, "copy", places);
         }
         for (int format : {0, 1}) {
             const QString pdf = ReportPdf(*page, QStringLiteral("histogram_close_marks"), format);
