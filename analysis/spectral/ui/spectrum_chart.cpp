@@ -1,9 +1,14 @@
 #include "analysis/spectral/ui/spectrum_chart.h"
 
 #include "analysis/shell/ui/tachogram_chart.h"
+#include "common/ui/text_width.h"
 
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QMouseEvent>
+
+#include <algorithm>
+#include <cmath>
 
 namespace spectral_ui {
 
@@ -39,6 +44,11 @@ SpectrumChart::SpectrumChart(QWidget* parent, bool withBars, bool withSmooth) : 
         smooth_->setName(QStringLiteral("Smooth"));
     }
     cross_ = std::make_unique<common_ui::CrossHair>(this);
+    connect(this, &QCustomPlot::afterLayout, this, [this] {
+        FitValueTitle();
+        // The plot's left edge may have moved with the value axis' labels: a table in its place follows it.
+        if (tableCentred_ && !dragging_) CentreTable();
+    });
     plotLayout()->insertRow(0);
     title_ = new QCPTextElement(this, QString(), QFont(QStringLiteral("Liberation Sans"), 10, QFont::Bold));
     plotLayout()->addElement(0, 0, title_);
@@ -73,10 +83,11 @@ void SpectrumChart::ApplyStyle(const SpectrumChartStyle& s) {
     common_ui::ColourAxes({xAxis, yAxis}, s.axis);
     for (QCPAxis* a : {xAxis, yAxis}) {
         QFont f = a->labelFont();
-        f.setPointSize(10);
+        f.setPointSize(kAxisTitlePoints);
         a->setLabelFont(f);
         a->grid()->setPen(QPen(s.grid, 0, Qt::DotLine));
     }
+    FitValueTitle();
     if (bars_) bars_->setPen(QPen(s.bars, 1));
     line_->setPen(QPen(s.line, s.lineWidth));
     if (smooth_) smooth_->setPen(QPen(s.smooth, s.smoothWidth));
@@ -88,6 +99,44 @@ void SpectrumChart::ApplyStyle(const SpectrumChartStyle& s) {
     }
     cross_->setPen(QPen(s.cursor, 1, Qt::DashLine));
     title_->setTextColor(s.axis);
+}
+
+namespace {
+
+constexpr double kSmallestTitlePoints = SpectrumChart::kAxisTitlePoints * common_ui::ValueLabel::kSmallestScale;
+
+// The length of an axis title drawn at `points` in the font `f`, with a pixel free at either end.
+double TitleLength(QFont f, double points, const QString& title) {
+    f.setPointSizeF(points);
+    return QFontMetricsF(f).horizontalAdvance(title) + 2;
+}
+
+}  // namespace
+
+void SpectrumChart::FitValueTitle() {
+    QFont f = yAxis->labelFont();
+    const QString title = yAxis->label();
+    const double room = axisRect()->rect().height();
+    double points = kAxisTitlePoints;
+    while (points > kSmallestTitlePoints && TitleLength(f, points, title) > room)
+        points = std::max(kSmallestTitlePoints, points - 0.25);
+    f.setPointSizeF(points);
+    if (f != yAxis->labelFont()) yAxis->setLabelFont(f);
+    // The height that holds the title at its smallest: the plot's length for it and, around the plot, the chart
+    // title and the frequency axis as this layout placed them.
+    if (room <= 0) return;
+    const int least =
+        height() - static_cast<int>(room) + static_cast<int>(std::ceil(TitleLength(f, kSmallestTitlePoints, title)));
+    if (least != leastHeight_) {
+        leastHeight_ = least;
+        updateGeometry();
+    }
+}
+
+QSize SpectrumChart::minimumSizeHint() const {
+    QSize s = QCustomPlot::minimumSizeHint();
+    s.setHeight(std::max(s.height(), leastHeight_));
+    return s;
 }
 
 void SpectrumChart::SetTitle(const QString& text) { title_->setText(text); }
@@ -121,7 +170,12 @@ void SpectrumChart::SetTableRows(const std::vector<spectral::GridRow>& rows) {
     CentreTable();
 }
 
-void SpectrumChart::CentreTable() { table_->move(width() / 2 - table_->width() / 2, height() / 16); }
+void SpectrumChart::CentreTable() {
+    // Where the chart is too narrow to centre the table, it starts at the plot's left edge: it never hides the
+    // value axis and its title.
+    table_->move(std::max(width() / 2 - table_->width() / 2, axisRect()->left()), height() / 16);
+    tableCentred_ = true;
+}
 
 void SpectrumChart::resizeEvent(QResizeEvent* event) {
     QCustomPlot::resizeEvent(event);
@@ -150,6 +204,7 @@ bool SpectrumChart::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonRelease:
             if (!dragging_) return false;
             dragging_ = false;
+            tableCentred_ = false;
             if (tableDropped) tableDropped(table_->x(), table_->y());
             return true;
         default:

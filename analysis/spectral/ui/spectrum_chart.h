@@ -44,13 +44,21 @@ public:
     QTableWidget* ResultsTable() const { return table_; }
     common_ui::CrossHair& Cross() { return *cross_; }
 
+    // Axis titles are drawn at kAxisTitlePoints. The value-axis title stands along the plot's height: where that
+    // height cannot hold it (a small window) it is drawn smaller, down to the smallest scale of a value box; the
+    // chart asks for at least the height that holds it at that size, so the window keeps it whole.
+    static constexpr double kAxisTitlePoints = 10;
+
+    QSize minimumSizeHint() const override;
+
     void ApplyStyle(const SpectrumChartStyle& style);
     // The one-line chart title ("AWAKE Period   (1024 data points, ...)").
     void SetTitle(const QString& text);
     QString Title() const;
     void SetShowGrid(bool on);
     void ClearSeries();
-    // The band table's cells (header row first); the table is resized and centred on the chart.
+    // The band table's cells (header row first); the table is resized and centred on the chart (on a narrow
+    // chart it starts at the plot's left edge, clear of the value axis).
     void SetTableRows(const std::vector<spectral::GridRow>& rows);
     void CentreTable();
     // Called when the user has dropped the table (its new left and top in chart pixels).
@@ -61,6 +69,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The value-axis title at its size, or smaller where the plot is too short for it to show whole. Runs after
+    // every layout, before drawing.
+    void FitValueTitle();
+
     QCPGraph* bars_ = nullptr;
     QCPGraph* line_ = nullptr;
     QCPGraph* smooth_ = nullptr;
@@ -71,6 +83,8 @@ private:
     SpectrumChartStyle style_;
     QPoint dragOffset_;
     bool dragging_ = false;
+    bool tableCentred_ = true;  // the table stands where CentreTable put it (not dropped elsewhere by the user)
+    int leastHeight_ = 0;       // the height that holds the value-axis title at its smallest
 };
 
 }  // namespace spectral_ui

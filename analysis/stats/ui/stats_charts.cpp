@@ -504,11 +504,84 @@ void HistogramChart::KeepMarkLabelsInside() {
         }
         from = to;
     }
+    // Labels of different heights (mode, median and mean a class or two apart) must not touch either: the marks
+    // stand only a few pixels apart in height on a small chart or on paper. Each label stands at its mark's height,
+    // moved down from the top of the plot if it would be cut there. From the lowest mark up, a label that meets one
+    // placed before is lifted above it, on its mark's line, where the plot has room. Labels that still meet form a
+    // row as the -/+ SD labels do: in the order of their marks, centred on them, a gap apart, inside the plot; a
+    // row that meets another label takes it in, until no two labels meet.
+    const QRectF inside = QRectF(plot).adjusted(1, 1, -1, -1);
+    const std::size_t n = spans.size();
+    std::vector<double> heights(n), bottoms(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        const QCPItemText* label = markLabels[spans[k].label];
+        heights[k] =
+            QFontMetricsF(label->font()).height() + label->padding().top() + label->padding().bottom() + 2;  // frame
+        bottoms[k] = std::max(yAxis->coordToPixel(markPlaces_[spans[k].label].height), inside.top() + heights[k]);
+    }
+    const auto rectOf = [&](std::size_t k) {
+        return QRectF(spans[k].centre - spans[k].half, bottoms[k] - heights[k], 2 * spans[k].half, heights[k]);
+    };
+    const auto meet = [&](std::size_t a, std::size_t b) {
+        const double g = kGap - 0.5;  // a row's labels stand kGap apart
+        return rectOf(a).adjusted(-g, -g, g, g).intersects(rectOf(b));
+    };
+    for (std::size_t k = 0; k < n; ++k) {
+        const double own = bottoms[k];
+        for (std::size_t j = 0; j < k; ++j) {
+            if (!meet(k, j)) continue;
+            const double lifted = bottoms[j] - heights[j] - kGap - 0.5;
+            if (lifted - heights[k] < inside.top()) {
+                bottoms[k] = own;  // no room above: a row below sets it apart
+                break;
+            }
+            bottoms[k] = lifted;
+            j = static_cast<std::size_t>(-1);  // look again at every label placed
+        }
+    }
+    std::vector<std::size_t> group(n);  // the row each label belongs to (its lowest member)
+    for (std::size_t k = 0; k < n; ++k) group[k] = k;
+    for (std::size_t pass = 0; pass < n; ++pass) {
+        bool merged = false;
+        for (std::size_t a = 0; a < n; ++a)
+            for (std::size_t b = a + 1; b < n; ++b)
+                if (group[a] != group[b] && meet(a, b)) {
+                    const std::size_t from = std::max(group[a], group[b]), to = std::min(group[a], group[b]);
+                    for (std::size_t& g : group)
+                        if (g == from) g = to;
+                    merged = true;
+                }
+        if (!merged) break;
+        for (std::size_t g = 0; g < n; ++g) {
+            std::vector<std::size_t> row;
+            for (std::size_t k = 0; k < n; ++k)
+                if (group[k] == g) row.push_back(k);
+            if (row.size() < 2) continue;
+            std::stable_sort(row.begin(), row.end(),
+                             [&](std::size_t a, std::size_t b) { return spans[a].wanted < spans[b].wanted; });
+            double wanted = 0, width = 0;
+            for (const std::size_t k : row) {
+                wanted += spans[k].wanted;
+                width += 2 * spans[k].half + (k != row.front() ? kGap : 0);
+            }
+            double left = wanted / static_cast<double>(row.size()) - width / 2;
+            if (plot.width() > width + 2) left = std::clamp(left, plot.left() + 1.0, plot.right() - 1.0 - width);
+            for (const std::size_t k : row) {
+                spans[k].centre = left + spans[k].half;
+                left += 2 * spans[k].half + kGap;
+            }
+        }
+    }
     for (std::size_t i = 0; i < markLabels.size(); ++i)
         markLabels[i]->position->setCoords(markPlaces_[i].x, markPlaces_[i].height);
-    for (const Span& sp : spans)
-        if (sp.centre != sp.wanted)
-            markLabels[sp.label]->position->setCoords(xAxis->pixelToCoord(sp.centre), markPlaces_[sp.label].height);
+    for (std::size_t k = 0; k < n; ++k) {
+        const Span& sp = spans[k];
+        const double wantedBottom = yAxis->coordToPixel(markPlaces_[sp.label].height);
+        if (sp.centre != sp.wanted || bottoms[k] != wantedBottom)
+            markLabels[sp.label]->position->setCoords(
+                xAxis->pixelToCoord(sp.centre),
+                bottoms[k] != wantedBottom ? yAxis->pixelToCoord(bottoms[k]) : markPlaces_[sp.label].height);
+    }
 }
 
 void HistogramChart::SetRanges(double xMin, double xMax, double yMax) {

@@ -163,9 +163,10 @@ public:
     std::vector<QCPItemText*> markLabels;
 
 private:
-    // Moves each mark label whose bar is in view sideways, as little as needed, so that it stays whole inside the
-    // plot (a mark near the axis would otherwise be cut at the edge) and clear of a label at the same height (the
-    // -/+ SD labels of a narrow spread). Runs after every layout, before drawing.
+    // Moves each mark label whose bar is in view, as little as needed, so that it stays whole inside the plot (a
+    // mark near the axis or the top would otherwise be cut at the edge) and clear of every other label: beside a
+    // label at the same height (the -/+ SD labels of a narrow spread), above or beside one of another height
+    // (mean, median and mode close together). Runs after every layout, before drawing.
     void KeepMarkLabelsInside();
     friend void CopyChartLook(StatChart& from, StatChart& to);
 

@@ -342,6 +342,43 @@ TEST_F(SpectralPageTest, EveryBoxIsWholeAtTheSmallestWindowAndTenDecimals) {
     }
 }
 
+// At the smallest main window the value-axis title of both charts of both pages ("Power Spectral Density
+// (ms*ms/Hz)", the longest) shows whole along the plot's height, drawn smaller where it must be; at full
+// screen it keeps its size; the band table never lies over it. It was once cut to "Power Spectral De".
+TEST_F(SpectralPageTest, ValueAxisTitleIsWholeAtTheSmallestWindow) {
+    S().identity.EditionFineSampling = true;
+    for (const bool arPage : {false, true}) {
+        SCOPED_TRACE(arPage);
+        auto* page = static_cast<spectral_ui::SpectrumPage*>(arPage ? static_cast<shell_ui::AnalysisPageBase*>(OpenAR())
+                                                                    : OpenFft());
+        ASSERT_NE(page, nullptr);
+        const auto expectWhole = [page](double points) {
+            for (int p = 1; p <= 2; ++p) {
+                spectral_ui::SpectrumChart* chart = page->Chart(p);
+                chart->replot();
+                ASSERT_TRUE(chart->yAxis->label().startsWith(QStringLiteral("Power Spectral Density ("))) << p;
+                const QFont f = chart->yAxis->labelFont();
+                const double length = QFontMetricsF(f).horizontalAdvance(chart->yAxis->label());
+                const QRect plot = chart->axisRect()->rect();
+                EXPECT_LE(length, plot.height()) << p;
+                // The band table floating on the chart leaves the axis and its title in sight.
+                ASSERT_TRUE(chart->ResultsTable()->isVisible()) << p;
+                EXPECT_GE(chart->ResultsTable()->x(), plot.left()) << p;
+                if (points > 0) {
+                    EXPECT_EQ(f.pointSizeF(), points) << p;
+                }
+                EXPECT_GE(f.pointSizeF(), 7) << p;  // still readable
+            }
+        };
+        form->showMaximized();
+        QApplication::processEvents();
+        expectWhole(10);
+        ShrinkToSmallest();
+        expectWhole(0);
+        Leave(page);
+    }
+}
+
 // The resolution field of the AR Spectrum page of Preferences shows the grid of the AR spectra and sets it; the
 // value is written with the settings kept at exit, so it holds after a restart.
 TEST_F(SpectralPageTest, ARResolutionOfPreferencesSetsTheGridAndIsKept) {

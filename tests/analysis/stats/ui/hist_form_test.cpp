@@ -21,7 +21,9 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <numeric>
 
 namespace stats_ui_test {
@@ -290,6 +292,94 @@ TEST_F(StatsPagesTest, HistogramSdLabelsStandApartWhenTheMarksAreClose) {
         ASSERT_FALSE(words.empty());
         for (const auto& [a, b] : test_support::OverlappingWords(words))
             ADD_FAILURE() << "\"" << a.text.toStdString() << "\" over \"" << b.text.toStdString() << "\"";
+    }
+}
+
+// Mean, median and mode within a class or two of each other: their labels, at heights only a few pixels apart on
+// a small chart, stand apart and whole inside the plot (above or beside each other), in the window at its
+// smallest, in a copy of the chart (BMP file, report) and on paper. They once touched or lay over each other.
+TEST_F(StatsPagesTest, HistogramMeanMedianModeLabelsStandApartWhenTheMarksAreClose) {
+    S().display.Quantity = 1;
+    THistForm* page = Open<THistForm>("Histogram1");
+    ASSERT_NE(page, nullptr);
+    ShrinkToSmallest();
+    const auto& h = *page->Histograms();
+    const double w = h.bins.ClassInterval;
+    std::array<double, 3> modes{};
+    for (int p = 1; p <= 2; ++p) {
+        const auto& counts = h.periods[p].counts.Counts;
+        modes[p] =
+            h.bins.HistStart + static_cast<double>(std::max_element(counts.begin(), counts.end()) - counts.begin()) * w;
+    }
+    // `places`: where the mean, median and mode stand (in classes from the mode).
+    const auto expectApart = [](stats_ui::HistogramChart& chart, const char* where,
+                                const std::map<QString, double>& places) {
+        std::vector<std::pair<QString, QRectF>> boxes;
+        for (QCPItemText* label : chart.markLabels)
+            boxes.emplace_back(label->text(),
+                               QRectF(label->topLeft->pixelPosition(), label->bottomRight->pixelPosition()));
+        ASSERT_EQ(boxes.size(), 5u) << where;
+        const QRectF plot(chart.axisRect()->rect());
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            EXPECT_TRUE(plot.contains(boxes[i].second)) << where << " " << boxes[i].first.toStdString();
+            for (std::size_t j = i + 1; j < boxes.size(); ++j)
+                EXPECT_FALSE(boxes[i].second.intersects(boxes[j].second))
+                    << where << " " << boxes[i].first.toStdString() << " / " << boxes[j].first.toStdString();
+        }
+        // Side by side, labels keep the order of their marks.
+        for (const auto& [a, boxA] : boxes)
+            for (const auto& [b, boxB] : boxes) {
+                const bool sideBySide = boxA.top() < boxB.bottom() && boxB.top() < boxA.bottom();
+                if (sideBySide && places.count(a) && places.count(b) && places.at(a) < places.at(b)) {
+                    EXPECT_LT(boxA.center().x(), boxB.center().x())
+                        << where << " " << a.toStdString() << " left of " << b.toStdString();
+                }
+            }
+    };
+    struct Row {
+        double mean, median, sd;  // mean and median in classes from the mode; SD in classes, 0: the recording's
+    };
+    for (const Row& r : {Row{0.5, 1, 0}, Row{0, 0, 0}, Row{-1, 0.5, 0}, Row{1, -1, 1}}) {
+        SCOPED_TRACE(testing::Message() << r.mean << " " << r.median << " " << r.sd);
+        for (int p = 1; p <= 2; ++p) {
+            S().results.PeriodResults[shell::ResMean](p, 1) = modes[p] + r.mean * w;
+            S().results.PeriodResults[shell::ResMedian](p, 1) = modes[p] + r.median * w;
+            if (r.sd > 0) S().results.PeriodResults[shell::ResSD](p, 1) = r.sd * w;
+        }
+        page->ShowToggleClick();
+        QApplication::processEvents();
+        const std::map<QString, double> places{
+            {QStringLiteral("Mean"), r.mean}, {QStringLiteral("Median"), r.median}, {QStringLiteral("Mode"), 0}};
+        for (stats_ui::HistogramChart* chart : {page->ChartHist, page->ChartHist2}) {
+            chart->replot();
+            expectApart(*chart, "window", places);
+            stats_ui::HistogramChart copy(1);
+            stats_ui::CopyChartLook(*chart, copy);
+            QPixmap paper(390, 260);
+            QCPPainter painter(&paper);
+            copy.toPainter(&painter, 390, 260);
+            expectApart(copy, "copy", places);
+        }
+        for (int format : {0, 1}) {
+            const QString pdf = ReportPdf(*page, QStringLiteral("histogram_close_marks"), format);
+            std::vector<test_support::PdfWord> marks;
+            for (const test_support::PdfWord& word : test_support::PdfWords(pdf))
+                if (QStringList{QStringLiteral("Mean"), QStringLiteral("Median"), QStringLiteral("Mode")}.contains(
+                        word.text))
+                    marks.push_back(word);
+            ASSERT_EQ(marks.size(), 6u) << format;  // three labels on each chart
+            for (std::size_t i = 0; i < marks.size(); ++i)
+                for (std::size_t j = i + 1; j < marks.size(); ++j) {
+                    const test_support::PdfWord& a = marks[i];
+                    const test_support::PdfWord& b = marks[j];
+                    // More than the frames around the texts apart (touching frames leave about 1 pt).
+                    constexpr double kApart = 2.5;
+                    const bool apart = std::max(b.xMin - a.xMax, a.xMin - b.xMax) >= kApart ||
+                                       std::max(b.yMin - a.yMax, a.yMin - b.yMax) >= kApart;
+                    EXPECT_TRUE(apart) << format << " \"" << a.text.toStdString() << "\" touches \""
+                                       << b.text.toStdString() << "\"";
+                }
+        }
     }
 }
 
