@@ -60,12 +60,9 @@ ValueRange ValueAxisRange(bool autoScale, double dataMin, double dataMax, double
     range.min = autoScale ? dataMin : fixedMin;
     range.max = autoScale ? dataMax : fixedMax;
     if (!std::isfinite(range.min) || !std::isfinite(range.max)) range.min = 0, range.max = 1;
+    if (!autoScale && range.min > range.max) std::swap(range.min, range.max);
     range.increment = static_cast<double>(common::Round((range.max - range.min) / 10));
     if (range.increment < 0) range.increment = 0;
-    if (!autoScale && range.min > range.max) {
-        std::swap(range.min, range.max);
-        range.increment = static_cast<double>(common::Round((range.max - range.min) / 10));
-    }
     if (range.min >= range.max) {
         // A flat recording or equal fixed limits: centre a small range on the value.
         const double centre = range.min;

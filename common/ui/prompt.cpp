@@ -54,6 +54,10 @@ void ShowError(QWidget* parent, const QString& text) { Prompts().Message(parent,
 bool AskYesNo(QWidget* parent, const QString& text, Icon icon) {
     return Prompts().Message(parent, icon, text, Yes | No) == Yes;
 }
+bool RetryError(QWidget* parent, const QString& text) {
+    Prompts().Beep();
+    return Prompts().Message(parent, Icon::Error, text, Retry) == Retry;
+}
 
 Button DefaultPrompter::Message(QWidget* parent, Icon icon, const QString& text, int buttons) {
     QMessageBox box(parent);

@@ -55,6 +55,8 @@ void SetPrompter(Prompter* prompter);
 void Inform(QWidget* parent, const QString& text);
 void ShowError(QWidget* parent, const QString& text);
 bool AskYesNo(QWidget* parent, const QString& text, Icon icon = Icon::Question);
+// A beep and an error box whose only button is Retry; true when Retry was chosen (not when the box was closed).
+bool RetryError(QWidget* parent, const QString& text);
 
 // The real dialogs.
 class DefaultPrompter : public Prompter {

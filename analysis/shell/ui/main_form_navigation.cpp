@@ -110,10 +110,7 @@ void TMainForm::Yscale1Click() {
         }
         if (auto message = shell::CheckYScale(check)) {
             // Retry shows the dialog again with the values just stored; closing the box otherwise keeps them.
-            common_ui::Prompts().Beep();
-            if (common_ui::Prompts().Message(this, common_ui::Icon::Error, QString::fromStdString(*message),
-                                             common_ui::Retry) == common_ui::Retry)
-                continue;
+            if (common_ui::RetryError(this, QString::fromStdString(*message))) continue;
         }
         break;
     }

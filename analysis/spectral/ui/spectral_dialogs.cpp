@@ -53,12 +53,6 @@ bool ValidateEnabled(std::initializer_list<NumericEdit*> edits) {
     return true;
 }
 
-// Beep and an error box with a single Retry button; true when Retry was chosen.
-bool RetryError(QWidget* parent, const QString& text) {
-    common_ui::Prompts().Beep();
-    return common_ui::Prompts().Message(parent, common_ui::Icon::Error, text, common_ui::Retry) == common_ui::Retry;
-}
-
 QLabel* Caption(QWidget* parent, const QString& text) {
     auto* l = new QLabel(text, parent);
     l->setAlignment(Qt::AlignCenter);
@@ -143,7 +137,8 @@ bool RunBandLimits(QWidget* parent, spectral::BandTable& bands, double& totalPow
         spectral::Set(common, key::TotalPowerLimit, totalPowerLimit);
         for (int k = 0; k < spectral::kBandCount; ++k)
             bands.BandEnabled[static_cast<std::size_t>(k)] = dialog.CheckInt[k]->isChecked();
-        if (!bands.AnyEnabled() && RetryError(parent, QString::fromLatin1(spectral::kNoBandEnabledMessage))) continue;
+        if (!bands.AnyEnabled() && common_ui::RetryError(parent, QString::fromLatin1(spectral::kNoBandEnabledMessage)))
+            continue;
         bool retry = false;
         for (int k = 0; k < spectral::kBandCount && !retry; ++k) {
             const auto b = static_cast<std::size_t>(k);
@@ -151,11 +146,11 @@ bool RunBandLimits(QWidget* parent, spectral::BandTable& bands, double& totalPow
             bands.BandMax[b] = dialog.fmaxEdit[k]->value();
             bands.BandMin[b] = dialog.fminEdit[k]->value();
             if (bands.BandMin[b] >= bands.BandMax[b])
-                retry =
-                    RetryError(parent, QString::fromStdString(spectral::BandScaleMessage(k, false, composedMessages)));
+                retry = common_ui::RetryError(
+                    parent, QString::fromStdString(spectral::BandScaleMessage(k, false, composedMessages)));
             if (!retry && k >= 1 && bands.BandMax[b - 1] > bands.BandMin[b])
-                retry =
-                    RetryError(parent, QString::fromStdString(spectral::BandScaleMessage(k, true, composedMessages)));
+                retry = common_ui::RetryError(
+                    parent, QString::fromStdString(spectral::BandScaleMessage(k, true, composedMessages)));
         }
         if (!retry) return true;
     }
@@ -283,7 +278,7 @@ bool RunARAxisScale(QWidget* parent, spectral::ARAxisScales& s, shell::CommonTab
             shell::pref::Set(common, key::ARPSDAuto, false);
             s.ARPSDAxisMax = dialog.AmaxEdit->value();
             s.ARPSDAxisMin = dialog.AminEdit->value();
-            if (s.ARPSDAxisMin >= s.ARPSDAxisMax && RetryError(parent, scaleText)) continue;
+            if (s.ARPSDAxisMin >= s.ARPSDAxisMax && common_ui::RetryError(parent, scaleText)) continue;
             spectral::Set(common, key::ARPSDAxisMin, s.ARPSDAxisMin);
             spectral::Set(common, key::ARPSDAxisMax, s.ARPSDAxisMax);
         }
@@ -291,7 +286,7 @@ bool RunARAxisScale(QWidget* parent, spectral::ARAxisScales& s, shell::CommonTab
         if (!shell::pref::Get(common, key::ARPSDAuto)) {
             s.ARPSDAxisMaxNU = dialog.NUAmaxEdit->value();
             s.ARPSDAxisMinNU = dialog.NUAminEdit->value();
-            if (s.ARPSDAxisMinNU >= s.ARPSDAxisMaxNU && RetryError(parent, scaleText)) continue;
+            if (s.ARPSDAxisMinNU >= s.ARPSDAxisMaxNU && common_ui::RetryError(parent, scaleText)) continue;
             spectral::Set(common, key::ARPSDAxisMinNU, s.ARPSDAxisMinNU);
             spectral::Set(common, key::ARPSDAxisMaxNU, s.ARPSDAxisMaxNU);
         }
@@ -302,7 +297,7 @@ bool RunARAxisScale(QWidget* parent, spectral::ARAxisScales& s, shell::CommonTab
             s.ARFreqAxisMax = dialog.maxEdit->value();
             s.ARFreqAxisMin = dialog.minEdit->value();
             if (s.ARFreqAxisMin >= s.ARFreqAxisMax &&
-                RetryError(parent, QStringLiteral("Invalid X SCALE entry!   (max<min)")))
+                common_ui::RetryError(parent, QStringLiteral("Invalid X SCALE entry!   (max<min)")))
                 continue;
             spectral::Set(common, key::ARFreqAxisMin, s.ARFreqAxisMin);
             spectral::Set(common, key::ARFreqAxisMax, s.ARFreqAxisMax);
@@ -458,7 +453,7 @@ bool RunFftAxisScale(QWidget* parent, spectral::FftAxisScales& s, shell::CommonT
                 shell::pref::Set(common, t.autoKey, false);
                 *t.maxValue = t.mx->value();
                 *t.minValue = t.mn->value();
-                if (*t.minValue >= *t.maxValue && RetryError(parent, QString::fromLatin1(t.message))) {
+                if (*t.minValue >= *t.maxValue && common_ui::RetryError(parent, QString::fromLatin1(t.message))) {
                     retry = true;
                     break;
                 }
@@ -472,7 +467,7 @@ bool RunFftAxisScale(QWidget* parent, spectral::FftAxisScales& s, shell::CommonT
             if (shell::pref::Get(common, t.autoKeyNU)) continue;
             *t.maxValueNU = t.numx->value();
             *t.minValueNU = t.numn->value();
-            if (*t.minValueNU >= *t.maxValueNU && RetryError(parent, QString::fromLatin1(t.message))) {
+            if (*t.minValueNU >= *t.maxValueNU && common_ui::RetryError(parent, QString::fromLatin1(t.message))) {
                 retry = true;
                 break;
             }
@@ -487,7 +482,8 @@ bool RunFftAxisScale(QWidget* parent, spectral::FftAxisScales& s, shell::CommonT
         shell::pref::Set(common, key::FFTFreqAuto, false);
         s.FFTFreqMax = dialog.maxEdit->value();
         s.FFTFreqMin = dialog.minEdit->value();
-        if (s.FFTFreqMin >= s.FFTFreqMax && RetryError(parent, QStringLiteral("Invalid X SCALE entry!   (max<min)")))
+        if (s.FFTFreqMin >= s.FFTFreqMax &&
+            common_ui::RetryError(parent, QStringLiteral("Invalid X SCALE entry!   (max<min)")))
             continue;
         spectral::Set(common, key::FFTFreqMin, s.FFTFreqMin);
         spectral::Set(common, key::FFTFreqMax, s.FFTFreqMax);

@@ -464,44 +464,44 @@ void HistogramChart::KeepMarkLabelsInside() {
         const double ha = markPlaces_[a.label].height, hb = markPlaces_[b.label].height;
         return ha != hb ? ha < hb : a.wanted < b.wanted;
     });
+    // A row of labels (indices into `spans`, in the order of their marks) side by side, a gap apart, centred on
+    // the mean of their marks: its left edge and width.
+    struct RowExtent {
+        double left, width;
+    };
+    const auto extentOf = [&](const std::vector<std::size_t>& row) {
+        double wanted = 0, width = 0;
+        for (const std::size_t k : row) {
+            wanted += spans[k].wanted;
+            width += 2 * spans[k].half + (k != row.front() ? kGap : 0);
+        }
+        return RowExtent{wanted / static_cast<double>(row.size()) - width / 2, width};
+    };
+    // Sets the labels of a row side by side, the row moved inside the plot as little as needed.
+    const auto placeRow = [&](const std::vector<std::size_t>& row) {
+        RowExtent e = extentOf(row);
+        if (plot.width() > e.width + 2) e.left = std::clamp(e.left, plot.left() + 1.0, plot.right() - 1.0 - e.width);
+        for (const std::size_t k : row) {
+            spans[k].centre = e.left + spans[k].half;
+            e.left += 2 * spans[k].half + kGap;
+        }
+    };
     for (std::size_t from = 0; from < spans.size();) {
         std::size_t to = from + 1;
         while (to < spans.size() && markPlaces_[spans[to].label].height == markPlaces_[spans[from].label].height) ++to;
-        // Rows [first, last) of this height, merged while one overlaps the next.
-        struct Row {
-            std::size_t first, last;
-            double left, width;
-        };
-        std::vector<Row> rows;
-        const auto layRow = [&](Row& r) {
-            double wanted = 0, width = 0;
-            for (std::size_t k = r.first; k < r.last; ++k) {
-                wanted += spans[k].wanted;
-                width += 2 * spans[k].half + (k > r.first ? kGap : 0);
-            }
-            r.width = width;
-            r.left = wanted / static_cast<double>(r.last - r.first) - width / 2;
-        };
+        // The rows of this height, merged while one overlaps the next.
+        std::vector<std::vector<std::size_t>> rows;
         for (std::size_t k = from; k < to; ++k) {
-            rows.push_back({k, k + 1, 0, 0});
-            layRow(rows.back());
+            rows.push_back({k});
             while (rows.size() > 1) {
-                Row& prev = rows[rows.size() - 2];
-                if (prev.left + prev.width + kGap <= rows.back().left) break;
-                prev.last = rows.back().last;
+                std::vector<std::size_t>& prev = rows[rows.size() - 2];
+                const RowExtent a = extentOf(prev), b = extentOf(rows.back());
+                if (a.left + a.width + kGap <= b.left) break;
+                prev.insert(prev.end(), rows.back().begin(), rows.back().end());
                 rows.pop_back();
-                layRow(prev);
             }
         }
-        for (Row& r : rows) {
-            if (plot.width() > r.width + 2)
-                r.left = std::clamp(r.left, plot.left() + 1.0, plot.right() - 1.0 - r.width);
-            double x = r.left;
-            for (std::size_t k = r.first; k < r.last; ++k) {
-                spans[k].centre = x + spans[k].half;
-                x += 2 * spans[k].half + kGap;
-            }
-        }
+        for (const std::vector<std::size_t>& r : rows) placeRow(r);
         from = to;
     }
     // Labels of different heights (mode, median and mean a class or two apart) must not touch either: the marks
@@ -559,17 +559,7 @@ void HistogramChart::KeepMarkLabelsInside() {
             if (row.size() < 2) continue;
             std::stable_sort(row.begin(), row.end(),
                              [&](std::size_t a, std::size_t b) { return spans[a].wanted < spans[b].wanted; });
-            double wanted = 0, width = 0;
-            for (const std::size_t k : row) {
-                wanted += spans[k].wanted;
-                width += 2 * spans[k].half + (k != row.front() ? kGap : 0);
-            }
-            double left = wanted / static_cast<double>(row.size()) - width / 2;
-            if (plot.width() > width + 2) left = std::clamp(left, plot.left() + 1.0, plot.right() - 1.0 - width);
-            for (const std::size_t k : row) {
-                spans[k].centre = left + spans[k].half;
-                left += 2 * spans[k].half + kGap;
-            }
+            placeRow(row);
         }
     }
     for (std::size_t i = 0; i < markLabels.size(); ++i)

@@ -342,16 +342,10 @@ void TEDFFileForm::Filtriraj() {
     c_.base.Filter = filtBox_->isChecked();
     previewShown_ = previewRaw_;
     previewFiltered_ = false;
-    // A rate the detection run would refuse (with the filter as chosen) keeps "Continue" disabled: converting it
-    // would replace the loaded recording's work files for nothing.
-    rateError_.clear();
-    if (previewLoaded_ && edf_) {
-        try {
-            importer::CheckImportRate(importer::RoundRate(ChannelRate()), {c_.base.Filter, lowFreq_, highFreq_});
-        } catch (const std::exception& e) {
-            rateError_ = QString::fromUtf8(e.what());
-        }
-    }
+    // A rate the detection run would refuse (with the filter as chosen) keeps "Continue" disabled.
+    rateError_ = previewLoaded_ && edf_
+                     ? RateRefusal(importer::RoundRate(ChannelRate()), {c_.base.Filter, lowFreq_, highFreq_})
+                     : QString();
     okBtn_->setEnabled(previewLoaded_ && edf_ && rateError_.isEmpty() && !converting_);
     QStringList message;
     for (const QString& m : {headerError_, notes_, previewError_, rateError_})

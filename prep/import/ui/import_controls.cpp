@@ -158,6 +158,15 @@ importer::ImportTargets ImportTargetsOf(const prep::PrepSession& session) {
     return {session.paths.EcgWorkFilePath, session.paths.WorkDir / prep::kMarkerWorkFileName};
 }
 
+QString RateRefusal(int rate, const importer::RunFilter& filter) {
+    try {
+        importer::CheckImportRate(rate, filter);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
 importer::RunFilter RunFilterOf(const prep::PrepSession& session, int formatCode, bool on) {
     const prep::TDetectorParams& p = session.settings.detector.ForFormat(formatCode);
     return {on, p.LowFreq, p.HighFreq};

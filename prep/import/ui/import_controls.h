@@ -84,6 +84,11 @@ bool DeleteSourceAfterImport(QWidget* parent, importer::DeleteSourceChoice choic
 // The ECG and marker work files an import into `session` writes.
 importer::ImportTargets ImportTargetsOf(const prep::PrepSession& session);
 
+// Why the detection run could not use an import at `rate` with `filter` (CheckImportRate's text); empty when it
+// can. A window with such a refusal keeps "Continue" disabled: converting would replace the loaded recording's
+// work files for nothing.
+QString RateRefusal(int rate, const importer::RunFilter& filter);
+
 // The band-pass the detection run of an import of format `formatCode` into `session` puts on the work file when
 // `on` (the import's "Filter" choice): the cut-offs of the detector set that run uses.
 importer::RunFilter RunFilterOf(const prep::PrepSession& session, int formatCode, bool on);

@@ -221,15 +221,8 @@ void ImportFrameDialog::Reload() {
 
 void ImportFrameDialog::CheckRate() {
     // A rate the detection run would refuse (with the filter as chosen) keeps "Continue" disabled like a file that
-    // cannot be read: converting it would replace the loaded recording's work files for nothing.
-    rateError_.clear();
-    if (previewLoaded_) {
-        try {
-            importer::CheckImportRate(RateForConversion(), {s_.Filter, c_.lowFreq, c_.highFreq});
-        } catch (const std::exception& e) {
-            rateError_ = QString::fromUtf8(e.what());
-        }
-    }
+    // cannot be read.
+    rateError_ = previewLoaded_ ? RateRefusal(RateForConversion(), {s_.Filter, c_.lowFreq, c_.highFreq}) : QString();
     const QString refusal = PreviewError();
     ShowLabelText(infoLabel_, refusal.isEmpty() ? facts_ : refusal, !refusal.isEmpty());
     okBtn_->setEnabled(previewLoaded_ && rateError_.isEmpty() && !converting_);

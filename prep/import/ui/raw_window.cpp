@@ -223,16 +223,10 @@ void TRawFileForm::LoadPreview() {
 }
 
 void TRawFileForm::ShowRefusal() {
-    // A rate the detection run would refuse (with the filter as chosen) keeps "Continue" disabled too: converting
-    // it would replace the loaded recording's work files for nothing.
-    rateError_.clear();
-    if (previewError_.isEmpty()) {
-        try {
-            importer::CheckImportRate(previewed_.SamplingRate, {filtBox_->isChecked(), band_.lowHz, band_.highHz});
-        } catch (const std::exception& e) {
-            rateError_ = QString::fromUtf8(e.what());
-        }
-    }
+    // A rate the detection run would refuse (with the filter as chosen) keeps "Continue" disabled too.
+    rateError_ = previewError_.isEmpty()
+                     ? RateRefusal(previewed_.SamplingRate, {filtBox_->isChecked(), band_.lowHz, band_.highHz})
+                     : QString();
     const QString refusal = PreviewError();
     errorLabel_->setText(refusal);
     errorLabel_->setVisible(!refusal.isEmpty());

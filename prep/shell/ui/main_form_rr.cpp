@@ -97,9 +97,7 @@ void TMainForm::Yscale1Click() {
         mx = dlg.Maximum();
         mn = dlg.Minimum();
         if (!automatic && mn >= mx) {
-            common_ui::Prompts().Beep();
-            common_ui::Prompts().Message(this, common_ui::Icon::Error,
-                                         QStringLiteral("Invalid Y SCALE entry!   (max<min)"), common_ui::Retry);
+            common_ui::RetryError(this, QStringLiteral("Invalid Y SCALE entry!   (max<min)"));
             continue;  // the dialog again, with the values just entered
         }
         st.AutoScale = automatic;

@@ -52,7 +52,23 @@ std::string EdfFile(const std::string& duration, int records) {
     return e.Bytes();
 }
 
-class ImportRefusalsTest : public ImportWindowTest {};
+class ImportRefusalsTest : public ImportWindowTest {
+protected:
+    // The one-channel binary window's frame on night.bin, a file of `samples` samples.
+    prep_import_ui::FrameConfig BinaryFrame(int samples) {
+        import_fixtures::Bytes b;
+        for (int i = 0; i < samples; ++i) b.I16(static_cast<std::int16_t>(i % 100));
+        const fs::path src = import_fixtures::Write(dataDir / "night.bin", b.str());
+        prep_import_ui::FrameConfig c;
+        c.caption = QStringLiteral("One Channel Binary Format - night.bin");
+        c.source = src;
+        c.rateField = c.offsetField = true;
+        c.open = [src](const importer::TImportSettings& s) {
+            return importer::OpenSingleChannelBinary(src, s.SamplingRate);
+        };
+        return c;
+    }
+};
 
 TEST_F(ImportRefusalsTest, WindowSaysWhyAndKeepsContinueDisabled) {
     import_fixtures::Bytes binary;
@@ -188,16 +204,7 @@ TEST_F(ImportRefusalsTest, RefusalsHaveOneColourInEveryWindow) {
 // A conversion that fails after it has started (too few samples after the offset) leaves the window as large as
 // it was: its progress bar comes and goes within the window.
 TEST_F(ImportRefusalsTest, FailedConversionLeavesTheWindowsSize) {
-    import_fixtures::Bytes b;
-    for (int i = 0; i < 30000; ++i) b.I16(i % 100);
-    const fs::path src = import_fixtures::Write(dataDir / "night.bin", b.str());
-    prep_import_ui::FrameConfig c;
-    c.caption = QStringLiteral("One Channel Binary Format - night.bin");
-    c.source = src;
-    c.rateField = c.offsetField = true;
-    c.open = [src](const importer::TImportSettings& s) {
-        return importer::OpenSingleChannelBinary(src, s.SamplingRate);
-    };
+    const prep_import_ui::FrameConfig c = BinaryFrame(30000);
     importer::TImportSettings s;
     s.Offset = 27000;
     ImportFrameDialog f(c, s, {S().paths.EcgWorkFilePath, S().paths.WorkDir / "Temp.ema"});
@@ -220,16 +227,7 @@ TEST_F(ImportRefusalsTest, FailedConversionLeavesTheWindowsSize) {
 // A window that goes while it is still shown, with the caret in its rate field (the program ends under an open
 // import, say), neither re-reads the file nor touches what it has already let go.
 TEST_F(ImportRefusalsTest, AWindowClosedWhileEditingGoesQuietly) {
-    import_fixtures::Bytes b;
-    for (int i = 0; i < 8000; ++i) b.I16(i % 100);
-    const fs::path src = import_fixtures::Write(dataDir / "night.bin", b.str());
-    prep_import_ui::FrameConfig c;
-    c.caption = QStringLiteral("One Channel Binary Format - night.bin");
-    c.source = src;
-    c.rateField = c.offsetField = true;
-    c.open = [src](const importer::TImportSettings& s) {
-        return importer::OpenSingleChannelBinary(src, s.SamplingRate);
-    };
+    const prep_import_ui::FrameConfig c = BinaryFrame(8000);
     importer::TImportSettings s;
     auto f = std::make_unique<ImportFrameDialog>(
         c, s, importer::ImportTargets{S().paths.EcgWorkFilePath, S().paths.WorkDir / "Temp.ema"});
