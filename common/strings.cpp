@@ -193,6 +193,13 @@ std::string PadText(std::string_view s, int width, char fill) {
     return out;
 }
 
+std::string ColumnField(std::string_view s, int width) {
+    if (width > 0 && s.size() < static_cast<std::size_t>(width)) return PadText(s, -width, ' ');
+    std::string out(1, ' ');
+    out.append(s);
+    return out;
+}
+
 std::string ZeroPadInt(int n, int width, char fill) {
     if (n < 0 && width > 0 && fill == '0') {
         // "-7" padded to 3 is "-07", not "0-7".

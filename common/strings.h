@@ -50,6 +50,11 @@ std::string TextAfterLast(std::string_view sep, std::string_view s);
 // A text that is long enough already comes back unchanged.
 std::string PadText(std::string_view s, int width, char fill);
 
+// A field of a text table that follows another field on its line: `s` right-aligned in `width` characters
+// ("%<width>s") while it is shorter than the column; a text that fills or overflows the column comes with one
+// blank in front instead, so it never touches the field before it and every value of the line can be told apart.
+std::string ColumnField(std::string_view s, int width);
+
 // Decimal digits of n padded by PadText with the width negated: a positive width pads on the left ("07"),
 // a negative one on the right, 0 not at all. A negative n keeps its '-' in front of zero padding ("-07").
 std::string ZeroPadInt(int n, int width, char fill);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/numbers.h"
+#include "common/strings.h"
 
 namespace spectral {
 
@@ -66,9 +67,13 @@ std::vector<GridRow> ReportBandRows(const BandTable& table, const PeriodBands& p
 std::string ExportBandRow(const BandTable& table, int band, const BandResult& result, double totalArea,
                           int powerDecimals) {
     const auto b = static_cast<std::size_t>(band);
+    // A power too wide for its 15 characters stays apart from the next field by one blank.
+    const auto column = [](double value, int decimals) {
+        return common::ColumnField(FixedOrDash(value, decimals), 15);
+    };
     return PaddedFixed(table.BandMin[b], 5, 3) + "  " + FixedOrDash(table.BandMax[b], 3) +
-           PaddedFixed(result.peakFrequency, 15, 3) + PaddedFixed(result.BandArea, 15, powerDecimals) +
-           PaddedFixed(result.BandAreaNU, 15, 3) + PaddedFixed(PercentOfTotal(result.BandArea, totalArea), 15, 2);
+           column(result.peakFrequency, 3) + column(result.BandArea, powerDecimals) + column(result.BandAreaNU, 3) +
+           column(PercentOfTotal(result.BandArea, totalArea), 2);
 }
 
 std::vector<std::string> ExportRatioLines(double lf, double hf, const Ratios& ratios) {

@@ -33,7 +33,7 @@ std::vector<GridRow> BandGridRows(const BandTable& table, const PeriodBands* per
 std::vector<GridRow> ReportBandRows(const BandTable& table, const PeriodBands& period);
 
 // Export band row: fixed 5.3 min, "  ", fixed 3 max, then peak 15.3, power 15.`powerDecimals`, n.u. 15.3 and per
-// cent 15.2.
+// cent 15.2; a value that fills its 15 characters gets one blank in front (common::ColumnField).
 std::string ExportBandRow(const BandTable& table, int band, const BandResult& result, double totalArea,
                           int powerDecimals);
 

@@ -152,16 +152,17 @@ std::string SummaryExport(const SummaryTables& t, const std::string& fileName) {
         lines.push_back(shell::PeriodNames[p]);
         for (int r = 0; r < 3; ++r)
             lines.push_back(RightAligned(common::DropChar(t.info[0][static_cast<std::size_t>(r)], ' '), 18) +
-                            RightAligned(t.info[static_cast<std::size_t>(p)][static_cast<std::size_t>(r)], 34));
+                            common::ColumnField(t.info[static_cast<std::size_t>(p)][static_cast<std::size_t>(r)], 34));
         lines.insert(lines.end(), p == 1 ? 2 : 3, "  ");
     }
     std::string header = RightAligned(common::DropChar(t.main[0][0], ' '), 18);
-    for (int c = 1; c <= 6; ++c) header += RightAligned(common::DropChar(t.main[c][0], ' '), 12);
+    for (int c = 1; c <= 6; ++c) header += common::ColumnField(common::DropChar(t.main[c][0], ' '), 12);
     lines.push_back(header);
     const common::CharSet units = common::MakeCharSet(" %*bmps");
+    // Numbers wider than their 12 characters (many decimals, large values) stay apart by one blank.
     for (int r = 1; r <= 21; ++r) {
         std::string line = RightAligned(Trimmed(t.main[0][r]), 18);
-        for (int c = 1; c <= 6; ++c) line += RightAligned(common::DropChars(t.main[c][r], units), 12);
+        for (int c = 1; c <= 6; ++c) line += common::ColumnField(common::DropChars(t.main[c][r], units), 12);
         lines.push_back(line);
     }
     return JoinLines(lines);

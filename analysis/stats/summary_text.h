@@ -36,7 +36,8 @@ struct SummaryTables {
 };
 SummaryTables SummaryTablesOf(const SummaryInput& in);
 
-// The export file from the tables' texts (units stripped from the value cells).
+// The export file from the tables' texts (units stripped from the value cells), the values in columns of 12 (the
+// period lines' in 34) characters; a value that fills its column is parted from the field before by one blank.
 std::string SummaryExport(const SummaryTables& t, const std::string& fileName);
 
 // The report memos: period block (names, AWAKE and SLEEP values), column titles, row names and the six columns,

@@ -73,6 +73,11 @@ TEST(StringPadding, PadTextAndZeroPadInt) {
     EXPECT_EQ(common::PadText("5", 3, '.'), "5..");
     EXPECT_EQ(common::PadText("abcde", 3, '0'), "abcde");  // never cut
     EXPECT_EQ(common::PadText("abcde", -3, '0'), "abcde");
+    // A table field keeps its column while the text is shorter, else one blank parts it from the field before.
+    EXPECT_EQ(common::ColumnField("45.123", 12), "      45.123");
+    EXPECT_EQ(common::ColumnField("12345.678901", 12), " 12345.678901");
+    EXPECT_EQ(common::ColumnField("6320.3100585938", 12), " 6320.3100585938");
+    EXPECT_EQ(common::ColumnField("", 3), "   ");
     EXPECT_EQ(common::ZeroPadInt(7, 2, '0'), "07");
     EXPECT_EQ(common::ZeroPadInt(0, 2, '0'), "00");
     EXPECT_EQ(common::ZeroPadInt(123, 2, '0'), "123");

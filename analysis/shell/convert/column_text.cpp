@@ -237,19 +237,23 @@ std::optional<FinometerLayout> FinometerHeader(const std::vector<std::string_vie
 }
 
 // The file has no dialog, so a column setting made for another export would load pressures or rates as
-// intervals without a word: the refusal names the column read and where the setting lives.
-Diagnostic NotHeartPeriods(const FinometerLayout& layout, std::size_t column, const Options& o) {
+// intervals without a word: the refusal names the column read and where the setting lives. `longer` of the
+// `read` intervals lie above kLongInterval.
+Diagnostic NotHeartPeriods(const FinometerLayout& layout, std::size_t column, const Options& o, std::int64_t longer,
+                           std::int64_t read) {
     std::string name = CollapseBlanks(SplitFields(layout.header, layout.sep, layout.n)[column]);
     name = name.empty() ? "column " + std::to_string(column + 1) : "\"" + name + "\"";
     const std::string how =
         o.dataFormat == kHeartRate ? "" : " (its values times the gain " + common::FormatShortest(o.gain) + ")";
+    const std::string which = longer == read ? "every interval read from it" + how + " is"
+                                             : std::to_string(longer) + " of the " + std::to_string(read) +
+                                                   " intervals read from it" + how + " are";
     return Diagnostic{DiagnosticKind::kBadSetting, 0,
-                      "The column " + name +
-                          " of the selected file holds no RR intervals: every interval read from it" + how +
-                          " is above " + common::FormatShortest(kLongInterval) +
-                          " ms.\r\nThe column read is chosen by the key \"" + ini_key::kRriColumn + "\" (now " +
-                          std::to_string(o.column) + ", the first column being 0) of the section [" +
-                          ini_key::kFinometerFormat + "] in the settings file " + kSystemSettingsFile + ".",
+                      "The column " + name + " of the selected file holds no RR intervals: " + which + " above " +
+                          common::FormatShortest(kLongInterval) + " ms.\r\nThe column read is chosen by the key \"" +
+                          ini_key::kRriColumn + "\" (now " + std::to_string(o.column) +
+                          ", the first column being 0) of the section [" + ini_key::kFinometerFormat +
+                          "] in the settings file " + kSystemSettingsFile + ".",
                       0};
 }
 
@@ -269,7 +273,7 @@ Conversion ConvertFinometer(std::string_view source, const Options& o) {
     const auto column = static_cast<std::size_t>(Clamp(o.column, layout->n));
     RriText rri;
     SkippedLines skipped;
-    bool heartPeriod = false;  // some interval is not longer than the longest the other column formats keep
+    std::int64_t longer = 0;  // intervals above the longest the other column formats keep
     for (std::size_t i = static_cast<std::size_t>(std::max(0, o.offset)); i < lines.size(); ++i) {
         const std::string collapsed = CollapseBlanks(lines[i]);
         const auto v = Number(SplitFields(collapsed, layout->sep, layout->n)[column]);
@@ -284,11 +288,13 @@ Conversion ConvertFinometer(std::string_view source, const Options& o) {
             continue;
         }
         const double rr = o.dataFormat == kHeartRate ? 60000.0 / value : value;
-        heartPeriod = heartPeriod || rr <= kLongInterval;
+        if (rr > kLongInterval) ++longer;
         rri.Beat(rr);
     }
-    if (rri.beats > 0 && !heartPeriod) {
-        Conversion c = Refused(NotHeartPeriods(*layout, column, o));
+    // Heart periods have long pauses now and then, but most of them are shorter: when most intervals read (so
+    // their median) lie above the limit, the column holds something else, whatever few small values it has.
+    if (rri.beats > 0 && 2 * longer > rri.beats) {
+        Conversion c = Refused(NotHeartPeriods(*layout, column, o, longer, rri.beats));
         c.notices = skipped.Notices();
         return c;
     }

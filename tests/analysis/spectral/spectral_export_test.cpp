@@ -2,6 +2,7 @@
 // result, in elapsed and clock time, and the edge cases of empty tables and undefined values.
 
 #include "analysis/spectral/spectral_export.h"
+#include "analysis/spectral/band_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +159,30 @@ TEST(ExportTest, ZeroTotalsGiveNoRowsAndUndefinedValuesADash) {
     EXPECT_NE(density.find("0.12500  -\r\n"), std::string::npos);
     EXPECT_EQ(density.find("nan"), std::string::npos);
     EXPECT_NE(density.find("Freq.(Hz)  Normalized units(n.u.)"), std::string::npos);
+}
+
+// A band row keeps its 15-character columns while the numbers fit; a power that fills or overflows its column (a
+// long recording of very uneven intervals) is parted from the peak frequency before it by one blank.
+TEST(ExportTest, BandRowFieldsStandApart) {
+    const BandTable t = Table();
+    struct Case {
+        double power;
+        int decimals;
+        const char* row;
+    } cases[] = {
+        {2309.5, 2, "0.125  0.375          0.250        2309.50         45.678          50.00"},
+        {28289036.1, 3, "0.125  0.375          0.250   28289036.100         45.678          50.00"},
+        {12345678901.25, 3, "0.125  0.375          0.250 12345678901.250         45.678          50.00"},
+        {-123456789012.5, 2, "0.125  0.375          0.250 -123456789012.50         45.678          50.00"},
+    };
+    for (const Case& c : cases) {
+        BandResult r;
+        r.enabled = true;
+        r.peakFrequency = 0.25;
+        r.BandArea = c.power;
+        r.BandAreaNU = 45.678;
+        EXPECT_EQ(ExportBandRow(t, kLF, r, 2 * c.power, c.decimals), c.row);
+    }
 }
 
 TEST(ExportTest, WriteReplacesTheFileWhole) {

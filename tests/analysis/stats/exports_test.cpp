@@ -7,12 +7,15 @@
 #include "analysis/stats/poincare_text.h"
 #include "analysis/stats/segmented_text.h"
 #include "analysis/stats/summary_text.h"
+#include "common/strings.h"
 #include "stats_fixture.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <stdexcept>
 #include <filesystem>
 
 namespace {
@@ -168,6 +171,155 @@ TEST(HistogramReport, ColumnsOfBothQuantities) {
     EXPECT_EQ(t.columns[2][0], "1,000 bpm");
     EXPECT_EQ(t.columns[5][0], "-");
     EXPECT_EQ(t.columns[6][4], "-5,00 bpm");  // mode difference with the basic decimals
+}
+
+}  // namespace
+
+namespace {
+
+// A recording of very long and very uneven intervals (0.6 to 200 s; SD1 of thousands of ms, variances of
+// billions of ms*ms), whose figures need many characters at many decimals; segments of 60 s.
+shell::AnalysisSession LargeValueSession(int decimals) {
+    std::vector<float> rr;
+    for (int k = 0; k < 60; ++k)
+        for (float v : {593.75f, 6320.31f, 1210.4f, 5890.2f}) rr.push_back(v);
+    const std::size_t awakeBeats = rr.size();
+    for (int k = 0; k < 30; ++k)
+        for (float v : {700.3f, 6100.7f, 900.1f, k % 10 == 0 ? 199999.5f : 3500.5f}) rr.push_back(v);
+    shell::AnalysisSession s;
+    s.beats = shell_test::MakeBeats(rr);
+    s.facts.CurrentFileName = "/data/holter/25 hours.rri";
+    s.resampled.ResampleInterval = 0.5;
+    s.resampled.RecordingDuration = s.beats.BeatTime.back();
+    s.resampled.ResampledCount = static_cast<std::int32_t>(s.resampled.RecordingDuration / 0.5);
+    s.resampled.ResampledRR.assign(static_cast<std::size_t>(s.resampled.ResampledCount), 3000.0f);
+    const double awakeEnd = s.beats.BeatTime[awakeBeats - 1];
+    s.periods.PeriodStart = {{0.0, awakeEnd}};
+    s.periods.PeriodEnd = {{awakeEnd, s.resampled.RecordingDuration}};
+    s.periods.PeriodBorderStart = s.periods.PeriodStart;
+    s.periods.PeriodBorderEnd = s.periods.PeriodEnd;
+    s.periods.PeriodsPlaced = true;
+    s.periods.SegmentLength = 60;
+    s.view.ViewStart = 0;
+    s.view.ViewEnd = s.resampled.RecordingDuration;
+    s.system.DecimalsBasic = decimals;
+    s.system.DecimalsExtended = decimals;
+    shell::pref::Set(s.settings.CommonSettings, shell::pref::common::ClassIntervalRR, 500.0);
+    shell::pref::Set(s.settings.CommonSettings, shell::pref::common::ClassIntervalHR, 5.0);
+    shell::PeriodCheckCache cache;
+    if (!shell::PreveriIzracun(s, cache).Ok()) throw std::logic_error("large-value periods refused");
+    return s;
+}
+
+std::vector<std::string> Tokens(std::string_view line, char by = ' ') {
+    std::vector<std::string> out;
+    std::string token;
+    for (char c : line) {
+        if (c == by) {
+            if (!token.empty()) out.push_back(token);
+            token.clear();
+        } else {
+            token += c;
+        }
+    }
+    if (!token.empty()) out.push_back(token);
+    return out;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find("\r\n", at);
+        lines.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    return lines;
+}
+
+// One number as the exports write it: digits with at most one decimal separator (the locale's, or '.' for the
+// period times), or "-" for an undefined value. Two numbers run together read as one token with two separators
+// (or with a '-' inside).
+bool OneNumber(const std::string& token, char sep) {
+    if (token == "-") return true;
+    std::size_t k = token[0] == '-' ? 1 : 0, seps = 0, digits = 0;
+    for (; k < token.size(); ++k) {
+        if (token[k] == sep || token[k] == '.')
+            ++seps;
+        else if (std::isdigit(static_cast<unsigned char>(token[k])))
+            ++digits;
+        else
+            return false;
+    }
+    return digits > 0 && seps <= 1;
+}
+
+// At every decimal count the user can set (0 to 10), under both decimal separators and with figures far wider than
+// their columns, every line of every statistics export splits into the fields it was made of: the summary table
+// into its row name and six cells (each cell keeping its 12 characters while its number is shorter), the "name =
+// value" lines into one number and its unit, the histogram's bars into edge, AWAKE and SLEEP counts.
+TEST(StatisticsExports, EveryFieldStandsApartAtAnyDecimals) {
+    for (int d = 0; d <= 10; ++d) {
+        const shell::AnalysisSession s = LargeValueSession(d);
+        for (const Locale& l : kLocales) {
+            SCOPED_TRACE(std::to_string(d) + " decimals, '" + l.sep + "'");
+            stats::SummaryInput in;
+            in.results = &s.results;
+            in.segmentsValid = s.periods.SegmentsValid;
+            in.sep = l.sep;
+            in.decimalsBasic = in.decimalsExtended = d;
+            in.borderStart = s.periods.PeriodBorderStart;
+            in.borderEnd = s.periods.PeriodBorderEnd;
+            in.segmentLength = s.periods.SegmentLength;
+            const stats::SummaryTables t = stats::SummaryTablesOf(in);
+            const std::vector<std::string> summary = SplitLines(stats::SummaryExport(t, s.facts.CurrentFileName));
+            ASSERT_EQ(summary.size(), 39u);
+            const common::CharSet units = common::MakeCharSet(" %*bmps");
+            for (int r = 0; r <= 21; ++r) {
+                const std::string& line = summary[static_cast<std::size_t>(17 + r)];
+                const std::string name = r == 0 ? std::string() : common::CollapseChar(t.main[0][r], ' ');
+                ASSERT_EQ(line.substr(0, 18), stats::RightAligned(name, 18)) << line;
+                std::vector<std::string> want;
+                bool fit = true;
+                for (int c = 1; c <= 6; ++c) {
+                    want.push_back(r == 0 ? common::DropChar(t.main[c][0], ' ')
+                                          : common::DropChars(t.main[c][r], units));
+                    fit = fit && want.back().size() < 12;
+                    EXPECT_TRUE(r == 0 || OneNumber(want.back(), l.sep)) << want.back();
+                }
+                EXPECT_EQ(Tokens(line.substr(18)), want) << line;
+                if (fit) {
+                    EXPECT_EQ(line.size(), 18u + 6 * 12) << line;
+                }
+            }
+            if (d == 10 && l.sep == '.') {  // the maximum row of a 25-hour recording as it was reported run together
+                EXPECT_EQ(summary[18].substr(0, 34), "          Maximum: 6320.3100585938");
+                EXPECT_EQ(Tokens(summary[18])[2], "101.0526315789");
+            }
+
+            for (const char* what : {"poincare", "histogram", "segmented"}) {
+                SCOPED_TRACE(what);
+                int values = 0, bars = 0;
+                for (const std::string& line : SplitLines(Exported(what, s, l.sep))) {
+                    const std::size_t eq = line.rfind("= ");
+                    if (line.find('\t') != std::string::npos && line.find_first_of("0123456789") == 0) {
+                        const auto fields = Tokens(line, '\t');
+                        ASSERT_EQ(fields.size(), 3u) << line;
+                        for (const std::string& f : fields) EXPECT_TRUE(OneNumber(f, l.sep)) << line;
+                        ++bars;
+                    } else if (eq != std::string::npos && line.find("Time") == std::string::npos &&
+                               line.find("Segment Length") == std::string::npos) {
+                        const auto fields = Tokens(line.substr(eq + 2));
+                        ASSERT_FALSE(fields.empty()) << line;
+                        EXPECT_LE(fields.size(), 2u) << line;
+                        EXPECT_TRUE(OneNumber(fields[0], l.sep)) << line;
+                        ++values;
+                    }
+                }
+                EXPECT_GT(values, 10);
+                EXPECT_EQ(bars > 0, std::string(what) == "histogram");
+            }
+        }
+    }
 }
 
 }  // namespace

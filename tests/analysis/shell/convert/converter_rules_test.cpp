@@ -370,25 +370,88 @@ TEST(ColumnText, SeparatorsAndColumns) {
 }
 
 // A Finometer file has no dialog: a column setting made for another export must not load pressures or rates as
-// intervals. Values that cannot be heart periods (every interval above 3000 ms) are refused by naming the column
-// read and the key that chooses it; otherwise the conversion keeps its rules (no 3000 ms limit of its own).
+// intervals. A column where most intervals read lie above 3000 ms (so their median does) cannot hold heart periods
+// and is refused by naming the column read and the key that chooses it, however few small values it also holds;
+// otherwise the conversion keeps its rules (no 3000 ms limit of its own: a pause stays as it is).
 TEST(Finometer, ColumnsThatHoldNoHeartPeriodsAreRefusedByName) {
     const std::string beatscope =
         Crlf("Time\tSys\tDia\tMean\tHR\tIBI\n0.000\t121\t78\t95\t72\t0.833\n0.833\t119\t81\t94\t70\t0.857\n");
+    // 300 beats whose diastolic pressures (77-81 mmHg) hold one stray 2.
+    std::string longExport = "Time,Sys,Dia,Mean,HR,IBI\n";
+    for (int k = 0; k < 300; ++k)
+        longExport += std::to_string(k) + ",120," + (k == 150 ? "2" : std::to_string(77 + k % 5)) + ",95,75,0.8\n";
+    longExport = Crlf(longExport);
+    const std::string pauses = Crlf("Time,RR\n0,0.8\n0.8,3.5\n4.3,4.1\n8.4,0.81\n9.2,0.79\n");
+    const std::string mostlyPauses = Crlf("Time,RR\n0,0.8\n0.8,3.5\n4.3,4.1\n8.4,3.2\n9.2,0.79\n");
     struct Case {
         const char* name;
+        const std::string& source;
         int column;
         double gain;
         int dataFormat;
         const char* refusedColumn;  // nullptr: converts
-        std::vector<float> rr;
+        const char* howMany;        // of a refusal: how many intervals it names as too long
+        std::vector<float> rr;      // of a conversion: the first intervals written
+        std::int64_t beats;
     };
     const Case cases[] = {
-        {"installed settings read the diastolic pressure", 2, 1000, kRRIntervals, "\"Dia\"", {}},
-        {"heart rates read as intervals", 4, 1000, kRRIntervals, "\"HR\"", {}},
-        {"the interval column", 5, 1000, kRRIntervals, nullptr, {833, 857}},
-        {"a column past the last is the last", 9, 1000, kRRIntervals, nullptr, {833, 857}},
-        {"heart rates", 4, 1, kHeartRate, nullptr, {833.33f, 857.14f}},
+        {"installed settings read the diastolic pressure",
+         beatscope,
+         2,
+         1000,
+         kRRIntervals,
+         "\"Dia\"",
+         "every interval read from it (its values times the gain 1000) is above 3000 ms",
+         {},
+         0},
+        {"heart rates read as intervals",
+         beatscope,
+         4,
+         1000,
+         kRRIntervals,
+         "\"HR\"",
+         "every interval read from it (its values times the gain 1000) is above 3000 ms",
+         {},
+         0},
+        {"one stray small pressure does not make heart periods",
+         longExport,
+         2,
+         1000,
+         kRRIntervals,
+         "\"Dia\"",
+         "299 of the 300 intervals read from it (its values times the gain 1000) are above 3000 ms",
+         {},
+         0},
+        {"pauses in most intervals",
+         mostlyPauses,
+         1,
+         1000,
+         kRRIntervals,
+         "\"RR\"",
+         "3 of the 5 intervals read from it (its values times the gain 1000) are above 3000 ms",
+         {},
+         0},
+        {"the interval column", beatscope, 5, 1000, kRRIntervals, nullptr, nullptr, {833, 857}, 2},
+        {"the interval column of the long export",
+         longExport,
+         5,
+         1000,
+         kRRIntervals,
+         nullptr,
+         nullptr,
+         {800, 800},
+         300},
+        {"a column past the last is the last", beatscope, 9, 1000, kRRIntervals, nullptr, nullptr, {833, 857}, 2},
+        {"heart rates", beatscope, 4, 1, kHeartRate, nullptr, nullptr, {833.33f, 857.14f}, 2},
+        {"pauses in fewer than half the intervals stay",
+         pauses,
+         1,
+         1000,
+         kRRIntervals,
+         nullptr,
+         nullptr,
+         {800, 3500, 4100, 810, 790},
+         5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -397,13 +460,13 @@ TEST(Finometer, ColumnsThatHoldNoHeartPeriodsAreRefusedByName) {
         o.offset = 1;
         o.gain = c.gain;
         o.dataFormat = c.dataFormat;
-        const Conversion out = ConvertFinometer(beatscope, o);
+        const Conversion out = ConvertFinometer(c.source, o);
         if (c.refusedColumn) {
             ASSERT_TRUE(out.refusal);
             EXPECT_EQ(out.refusal->kind, DiagnosticKind::kBadSetting);
-            EXPECT_THAT(out.refusal->detail, HasSubstr(std::string("The column ") + c.refusedColumn +
-                                                       " of the selected file holds no RR intervals"));
-            EXPECT_THAT(out.refusal->detail, HasSubstr("above 3000 ms"));
+            EXPECT_THAT(out.refusal->detail,
+                        HasSubstr(std::string("The column ") + c.refusedColumn +
+                                  " of the selected file holds no RR intervals: " + c.howMany + ".\r\n"));
             EXPECT_THAT(out.refusal->detail,
                         HasSubstr("the key \"RRI column\" (now " + std::to_string(c.column) + ","));
             EXPECT_THAT(out.refusal->detail,
@@ -412,13 +475,15 @@ TEST(Finometer, ColumnsThatHoldNoHeartPeriodsAreRefusedByName) {
             continue;
         }
         ASSERT_FALSE(out.refusal) << out.refusal->detail;
+        EXPECT_EQ(out.beats, c.beats);
         std::vector<float> rr;
-        for (std::size_t at = out.rri.find('\t'); at != std::string::npos; at = out.rri.find('\t', at + 1))
+        for (std::size_t at = out.rri.find('\t'); at != std::string::npos && rr.size() < c.rr.size();
+             at = out.rri.find('\t', at + 1))
             rr.push_back(std::stof(out.rri.substr(at + 1)));
         ASSERT_EQ(rr.size(), c.rr.size());
         for (std::size_t k = 0; k < rr.size(); ++k) EXPECT_NEAR(rr[k], c.rr[k], 0.01);
     }
-    // A pause longer than 3000 ms among heart periods stays as it is.
+    // A pause longer than 3000 ms among heart periods is written as it is.
     Options o;
     o.offset = 1;
     o.column = 1;
