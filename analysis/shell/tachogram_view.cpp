@@ -55,25 +55,41 @@ View ZoomedView(const Periods& p, const TimeAxis& axis, const ResampledSeries& r
     return v;
 }
 
+LimitSpan SpanOfLimits(double min, double max, double halfWidth) {
+    LimitSpan span;
+    if (!std::isfinite(min) || !std::isfinite(max)) return span;
+    span.min = std::min(min, max);
+    span.max = std::max(min, max);
+    if (span.min == span.max) {
+        const double centre = span.min;
+        span.min = centre - halfWidth;
+        span.max = centre + halfWidth;
+    }
+    return span;
+}
+
 ValueRange ValueAxisRange(bool autoScale, double dataMin, double dataMax, double fixedMin, double fixedMax) {
     ValueRange range;
-    range.min = autoScale ? dataMin : fixedMin;
-    range.max = autoScale ? dataMax : fixedMax;
-    if (!std::isfinite(range.min) || !std::isfinite(range.max)) range.min = 0, range.max = 1;
-    if (!autoScale && range.min > range.max) std::swap(range.min, range.max);
-    range.increment = static_cast<double>(common::Round((range.max - range.min) / 10));
-    if (range.increment < 0) range.increment = 0;
-    if (range.min >= range.max) {
-        // A flat recording or equal fixed limits: centre a small range on the value.
-        const double centre = range.min;
-        range.min = centre - 1;
-        range.max = centre + 1;
-        range.increment = 0;
+    if (autoScale) {
+        range.min = dataMin, range.max = dataMax;
+        if (!std::isfinite(range.min) || !std::isfinite(range.max)) range.min = 0, range.max = 1;
+        if (range.min >= range.max) {
+            // A flat recording: the small range of equal limits, centred on the value.
+            const double centre = range.min;
+            range.min = centre - 1, range.max = centre + 1;
+            return range;
+        }
+    } else {
+        const LimitSpan span = SpanOfLimits(fixedMin, fixedMax, 1);
+        range.min = span.min, range.max = span.max;
+        if (fixedMin == fixedMax) return range;  // widened: the axis chooses its own label spacing
     }
+    range.increment = std::max(0.0, static_cast<double>(common::Round((range.max - range.min) / 10)));
     return range;
 }
 
 std::optional<std::string> CheckYScale(const YScale& s) {
+    if (s.autoScale) return std::nullopt;
     if (s.rrMin >= s.rrMax || s.hrMin >= s.hrMax) return std::string("Invalid Y SCALE entry!   (max<min)");
     return std::nullopt;
 }

@@ -23,9 +23,17 @@ struct ValueRange {
     double increment = 0;  // 0: the axis chooses its own label spacing
 };
 
-// Automatic: the data range and Round(range / 10); fixed: the stored limits. Fixed limits kept the wrong way round
-// (the Y-scale dialog keeps them when its error box is closed without Retry) span the two values; equal limits or
-// a flat recording get a small range centred on the value.
+// A pair of fixed axis limits as every page reads it. The scale dialogs keep a pair entered the wrong way round or
+// equal when their error box is closed without Retry; such a pair spans its two values, and equal limits stand for
+// a small range, `halfWidth` either side of the value, so that no page draws or computes over an empty range.
+// Limits that are not finite give 0 .. 1.
+struct LimitSpan {
+    double min = 0, max = 1;
+};
+LimitSpan SpanOfLimits(double min, double max, double halfWidth);
+
+// Automatic: the data range and Round(range / 10); fixed: the stored limits as SpanOfLimits reads them, one unit
+// either side of equal limits (the Y-scale dialog takes whole numbers). A flat recording gets the same small range.
 ValueRange ValueAxisRange(bool autoScale, double dataMin, double dataMax, double fixedMin, double fixedMax);
 
 // The fixed limits of a quantity and their check. The dialog stores a refused pair unless the user retries.
@@ -33,7 +41,8 @@ struct YScale {
     bool autoScale = true;
     std::int32_t rrMin = 300, rrMax = 1500, hrMin = 40, hrMax = 200;
 };
-// Nothing when both pairs are usable, else the message to show ("Invalid Y SCALE entry!   (max<min)").
+// Nothing when both pairs are usable or the range is automatic (the pairs are then not in use), else the message
+// to show ("Invalid Y SCALE entry!   (max<min)").
 std::optional<std::string> CheckYScale(const YScale& scale);
 
 // Value under the cross-hair at axis value x: the resampled sample whose time lies in (s, s + interval], as RR in

@@ -91,4 +91,16 @@ ARAxisScales ReadARAxisScales(const shell::CommonTable& c) {
     return s;
 }
 
+shell::LimitSpan FrequencySpan(double min, double max) {
+    constexpr double kStep = 0.01;  // the frequency fields take two decimals
+    shell::LimitSpan span = shell::SpanOfLimits(min, max, kStep);
+    span.min = std::max(span.min, 0.0);
+    if (!(span.max > span.min)) span.max = span.min + kStep;
+    return span;
+}
+
+shell::LimitSpan SpectralValueSpan(double min, double max, bool normalised) {
+    return shell::SpanOfLimits(min, max, normalised ? 1.0 : 0.001);  // the fields take 0 and 3 decimals
+}
+
 }  // namespace spectral

@@ -6,6 +6,7 @@
 
 #include "analysis/shell/preference_keys.h"
 #include "analysis/shell/session.h"
+#include "analysis/shell/tachogram_view.h"
 
 #include <cstdint>
 
@@ -73,6 +74,13 @@ struct ARAxisScales {
     double ARPSDAxisMinNU = 0, ARPSDAxisMaxNU = 100;
 };
 ARAxisScales ReadARAxisScales(const shell::CommonTable& common);
+
+// A fixed axis range of either page as the page draws it and its density export covers it, by the rule the
+// tachogram applies to its value axis: a pair kept the wrong way round spans its two values, and equal limits stand
+// for one step of the dialog's last decimal either side (0.01 Hz, 0.001 in absolute units, 1 n.u.). A frequency
+// range starts at 0 Hz at the lowest.
+shell::LimitSpan FrequencySpan(double min, double max);
+shell::LimitSpan SpectralValueSpan(double min, double max, bool normalised);
 
 // The largest spectral value the axis dialogs accept: Round(value x 100000) must fit 32 bits.
 inline constexpr double kMaxScaledSpectralValue = 21474.836;

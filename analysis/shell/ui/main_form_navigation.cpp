@@ -97,10 +97,11 @@ void TMainForm::Yscale1Click() {
             return;
         }
         // The entry is stored before it is checked. Only the displayed quantity's limits can be edited; the other
-        // pair stays as stored.
+        // pair stays as stored. With Auto Scale ticked the greyed limits are not in use and are not checked.
         const shell::YScale typed = yscaleDlg_->Scale();
         state_.AutoScale = typed.autoScale;
         shell::YScale check;
+        check.autoScale = typed.autoScale;
         if (q == 1) {
             state_.ScaleRRMin = typed.rrMin, state_.ScaleRRMax = typed.rrMax;
             check.rrMin = typed.rrMin, check.rrMax = typed.rrMax;

@@ -305,7 +305,9 @@ QCustomPlot* TMainForm::NarisiTimeDiagram() {
     seg->setPen(QPen(style.segment));
     seg->removeFromLegend();
     QVector<QCPGraphData> marks;
-    const double height = state_.AutoScale ? state_.DisplayMax : state_.AxisMax;
+    // Up to the top of the value axis; a fixed pair as the axis reads it (a reversed pair's top is its larger value).
+    const double height =
+        state_.AutoScale ? state_.DisplayMax : shell::ValueAxisRange(false, 0, 0, state_.AxisMin, state_.AxisMax).max;
     for (double t : shell::SegmentMarkTimes(session_.periods.SegmentLength, session_.resampled.RecordingDuration)) {
         marks.push_back(QCPGraphData(axis.ToAxis(t), height));
     }

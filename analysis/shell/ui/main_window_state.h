@@ -4,6 +4,7 @@
 // session because it is about how the tachogram is shown.
 
 #include "analysis/shell/one_based.h"
+#include "analysis/shell/tachogram_view.h"
 
 #include <cstdint>
 #include <string>
@@ -16,6 +17,12 @@ struct MainWindowState {
     std::int32_t ScaleRRMin = 300, ScaleRRMax = 1500, ScaleHRMin = 40, ScaleHRMax = 200;
     double AxisMin = 0, AxisMax = 1, DisplayMin = 0, DisplayMax = 1;
     shell::OneBased<double, 2> QuantityMin{}, QuantityMax{};
+    // The fixed range of quantity q (1 RR, 2 HR) as the tachogram draws it: every page that reads the stored
+    // limits reads them through this, so a pair kept the wrong way round or equal means the same range everywhere.
+    shell::ValueRange FixedRange(int q) const {
+        return q == 1 ? shell::ValueAxisRange(false, 0, 0, ScaleRRMin, ScaleRRMax)
+                      : shell::ValueAxisRange(false, 0, 0, ScaleHRMin, ScaleHRMax);
+    }
 
     // Time axis, grid, segments.
     bool TimeAxisHMS = false;

@@ -155,12 +155,15 @@ void TARAnForm::GrafAxe() {
     for (int p = 1; p <= 2; ++p) {
         SpectrumChart* chart = Chart(p);
         const spectral::ARPeriodResult& r = results_[p];
-        if (pk::Get(Common(), key::ARFreqAuto) || !(scales_.ARFreqAxisMin < scales_.ARFreqAxisMax))
+        if (pk::Get(Common(), key::ARFreqAuto)) {
             chart->xAxis->setRange(0, r.valid ? r.Frequency(r.M) : 1.0);
-        else
-            chart->xAxis->setRange(scales_.ARFreqAxisMin, scales_.ARFreqAxisMax);
-        if (!autoValue && lo < hi) {
-            chart->yAxis->setRange(lo, hi);
+        } else {
+            const shell::LimitSpan f = spectral::FrequencySpan(scales_.ARFreqAxisMin, scales_.ARFreqAxisMax);
+            chart->xAxis->setRange(f.min, f.max);
+        }
+        if (!autoValue) {
+            const shell::LimitSpan v = spectral::SpectralValueSpan(lo, hi, nu);
+            chart->yAxis->setRange(v.min, v.max);
             continue;
         }
         double top = 0;

@@ -300,12 +300,15 @@ void TFFTAnForm::GrafAxe() {
     for (int p = 1; p <= 2; ++p) {
         SpectrumChart* chart = Chart(p);
         const spectral::FftPeriodResult& r = spectra_.Result(p);
-        if (Flag(key::FFTFreqAuto) || !(scales_.FFTFreqMin < scales_.FFTFreqMax))
+        if (Flag(key::FFTFreqAuto)) {
             chart->xAxis->setRange(0, r.valid ? r.S : 1.0);
-        else
-            chart->xAxis->setRange(scales_.FFTFreqMin, scales_.FFTFreqMax);
-        if (!autoValue && mins[nu][t] < maxs[nu][t]) {
-            chart->yAxis->setRange(mins[nu][t], maxs[nu][t]);
+        } else {
+            const shell::LimitSpan f = spectral::FrequencySpan(scales_.FFTFreqMin, scales_.FFTFreqMax);
+            chart->xAxis->setRange(f.min, f.max);
+        }
+        if (!autoValue) {
+            const shell::LimitSpan v = spectral::SpectralValueSpan(mins[nu][t], maxs[nu][t], nu);
+            chart->yAxis->setRange(v.min, v.max);
             continue;
         }
         double top = 0;
@@ -397,8 +400,10 @@ std::string TFFTAnForm::ExportText(spectral::ExportForm form) {
         in.freqMin = 0;
         in.freqMax = spectra_.Result(2).S;  // the span of the spectrum computed last
     } else {
-        in.freqMin = scales_.FFTFreqMin;
-        in.freqMax = scales_.FFTFreqMax;
+        // The range the charts show (GrafAxe), also for a pair kept the wrong way round or equal.
+        const shell::LimitSpan f = spectral::FrequencySpan(scales_.FFTFreqMin, scales_.FFTFreqMax);
+        in.freqMin = f.min;
+        in.freqMax = f.max;
     }
     return spectral::FftExportText(Header(), in, form);
 }

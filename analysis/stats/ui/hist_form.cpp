@@ -245,8 +245,10 @@ int THistForm::Quantity() const { return sbRR->isChecked() ? 1 : 2; }
 std::pair<double, double> THistForm::RangeOf(int q) const {
     const shell_ui::MainWindowState& st = Host().DisplayState();
     if (!st.AutoScale) {
-        return q == 1 ? std::pair<double, double>(st.ScaleRRMin, st.ScaleRRMax)
-                      : std::pair<double, double>(st.ScaleHRMin, st.ScaleHRMax);
+        // The fixed limits as the tachogram reads them (a reversed pair spans its values, equal ones a small range):
+        // the bins, the mode and the variability index never come from an empty or reversed range.
+        const shell::ValueRange fixed = st.FixedRange(q);
+        return {fixed.min, fixed.max};
     }
     // The data range of the quantity itself, over every beat of the recording, so that no beat falls outside;
     // one class more at the top, so that the largest value is counted in the class whose edges hold it (the last

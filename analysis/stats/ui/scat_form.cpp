@@ -256,7 +256,7 @@ void TScatForm::NarisiGraf() {
         sbPikaPlot->isChecked(), sbLinePlot->isChecked(), sbSDA->isChecked(), sbEll->isChecked(), grid,
         SpinEdit1->value()};
     const shell_ui::MainWindowState& st = Host().DisplayState();
-    double lo = st.ScaleRRMin, hi = st.ScaleRRMax;
+    double lo = st.FixedRange(1).min, hi = st.FixedRange(1).max;
     if (st.AutoScale) {
         lo = scaleLo_ - (scaleHi_ - scaleLo_) / 20;
         hi = scaleHi_ + (scaleHi_ - lo) / 20;

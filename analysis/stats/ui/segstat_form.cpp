@@ -249,8 +249,8 @@ void TSegStatForm::NarisiGraf() {
     const shell_ui::MainWindowState& st = Host().DisplayState();
     const int q = Quantity();
     ChartEBars->SetTimeAxis(Axis().hms, Axis().ToAxis(s.view.ZoomStart), Axis().ToAxis(s.view.ZoomEnd));
-    ChartEBars->SetValueRange(st.AutoScale, q == 1 ? st.ScaleRRMin : st.ScaleHRMin,
-                              q == 1 ? st.ScaleRRMax : st.ScaleHRMax);
+    const shell::ValueRange fixed = st.FixedRange(q);
+    ChartEBars->SetValueRange(st.AutoScale, fixed.min, fixed.max);
     cross_->hide();  // a redraw takes the cross-hair away; the next mouse move brings it back
     ChartEBars->replot();
 }

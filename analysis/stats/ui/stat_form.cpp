@@ -286,7 +286,8 @@ const common_ui::ReportDocument* TStatForm::PrepareReport(int reportFormat) {
     const int q = s.display.Quantity == 2 ? 2 : 1;
     FillTimeDiagram(*timeDiagram_, s, Axis(), q, st.ShowTimeSegments, s.view.ZoomStart, s.view.ZoomEnd);
     if (!st.AutoScale) {
-        timeDiagram_->yAxis->setRange(q == 1 ? st.ScaleRRMin : st.ScaleHRMin, q == 1 ? st.ScaleRRMax : st.ScaleHRMax);
+        const shell::ValueRange fixed = st.FixedRange(q);
+        timeDiagram_->yAxis->setRange(fixed.min, fixed.max);
     }
     timeDiagram_->SetGrid(st.ShowGrid);
     report_ = std::make_unique<common_ui::ReportDocument>(

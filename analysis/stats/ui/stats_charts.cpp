@@ -450,8 +450,10 @@ void HistogramChart::KeepMarkLabelsInside() {
     std::vector<Span> spans;
     for (std::size_t i = 0; i < markLabels.size(); ++i) {
         const QCPItemText* label = markLabels[i];
+        // The axis' ends map to the plot's left edge and one pixel right of its last column: a mark on either end
+        // is in view.
         const double x = xAxis->coordToPixel(markPlaces_[i].x);
-        if (x < plot.left() || x > plot.right()) continue;
+        if (x < plot.left() || x > plot.left() + plot.width()) continue;
         const QMargins pad = label->padding();
         const double half =
             (QFontMetricsF(label->font()).horizontalAdvance(label->text()) + pad.left() + pad.right()) / 2 + 1;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <variant>
 
 namespace shell {
@@ -202,6 +203,33 @@ TEST(View, ValueAxisRangeAndYScaleCheck) {
     EXPECT_TRUE(CheckYScale(YScale{false, 900, 900, 40, 200}).has_value());
     EXPECT_TRUE(CheckYScale(YScale{false, 300, 1500, 90, 80}).has_value());
     EXPECT_FALSE(CheckYScale(YScale{false, 300, 1500, 40, 200}).has_value());
+    // With the automatic range the limits are not in use and are not checked.
+    EXPECT_FALSE(CheckYScale(YScale{true, 900, 900, 90, 80}).has_value());
+}
+
+// Every page reads a fixed pair by one rule: a reversed pair spans its values, an equal one stands for a small
+// range around the value, and no pair gives an empty range.
+TEST(View, SpanOfLimitsNeverEmpty) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double min, max, half;
+        double from, to;
+    } const cases[] = {
+        {300, 1500, 1, 300, 1500},                        // as entered
+        {150, 60, 1, 60, 150},                            // reversed
+        {70, 70, 1, 69, 71},                              // equal
+        {0.3, 0.3, 0.01, 0.29, 0.31}, {nan, 5, 1, 0, 1},  // damaged
+    };
+    for (const Case& c : cases) {
+        const LimitSpan s = SpanOfLimits(c.min, c.max, c.half);
+        EXPECT_DOUBLE_EQ(s.min, c.from) << c.min << "/" << c.max;
+        EXPECT_DOUBLE_EQ(s.max, c.to) << c.min << "/" << c.max;
+    }
+    // The tachogram's axis reads a fixed pair the same way; equal limits leave the label spacing to the axis.
+    const ValueRange equal = ValueAxisRange(false, 600, 1100, 70, 70);
+    EXPECT_DOUBLE_EQ(equal.min, 69);
+    EXPECT_DOUBLE_EQ(equal.max, 71);
+    EXPECT_DOUBLE_EQ(equal.increment, 0);
 }
 
 TEST(View, CursorValueAndNearestMarker) {

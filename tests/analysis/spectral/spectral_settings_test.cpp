@@ -62,6 +62,24 @@ namespace spectral {
 namespace {
 
 // The shipped common settings start the spectrum windows with the 0.04 Hz total-power limit.
+// The spectral pages read a kept pair as the tachogram does, one step of the dialog's last decimal either side of
+// equal limits, and never show frequencies below 0 Hz.
+TEST(SpectralSettingsTest, KeptPairsSpanTheirValues) {
+    struct Case {
+        double min, max;
+        double from, to;
+    };
+    for (const Case& c :
+         {Case{0.5, 0.2, 0.2, 0.5}, Case{0.3, 0.3, 0.29, 0.31}, Case{0, 0, 0, 0.01}, Case{0.04, 0.4, 0.04, 0.4}}) {
+        const shell::LimitSpan f = FrequencySpan(c.min, c.max);
+        EXPECT_DOUBLE_EQ(f.min, c.from) << c.min << "/" << c.max;
+        EXPECT_DOUBLE_EQ(f.max, c.to) << c.min << "/" << c.max;
+    }
+    EXPECT_DOUBLE_EQ(SpectralValueSpan(5, 2, false).min, 2);
+    EXPECT_DOUBLE_EQ(SpectralValueSpan(0.01, 0.01, false).max, 0.011);
+    EXPECT_DOUBLE_EQ(SpectralValueSpan(50, 50, true).min, 49);
+}
+
 TEST(SpectralSettingsTest, ShippedTotalPowerLimit) {
     EXPECT_EQ(ReadFftOptions(shell::DefaultCommonSettings()).FFTTotalPowerLimit, 0.04);
     EXPECT_EQ(ReadAROptions(shell::DefaultCommonSettings(), 1000).ARTotalPowerLimit, 0.04);

@@ -169,6 +169,46 @@ TEST_F(MainFormTest, YScaleRetryBoxRetriesOrKeepsTheEntry) {
     EXPECT_DOUBLE_EQ(Chart()->yAxis->range().upper, 150);
 }
 
+// With Auto Scale ticked the greyed limits are not in use: OK is taken without a check, also for a pair kept the
+// wrong way round or equal, and the pair stays stored for the next fixed scale.
+TEST_F(MainFormTest, YScaleOkWithAutoScaleChecksNoGreyedLimits) {
+    StartWithRecording();
+    for (const int q : {1, 2}) {
+        for (const auto& [mn, mx] : {std::pair{1400, 400}, std::pair{90, 90}}) {
+            SCOPED_TRACE(testing::Message() << "q=" << q << " " << mn << "/" << mx);
+            q == 1 ? form->ShowRRClick() : form->ShowHRClick();
+            prompts.messages.clear();
+            // The pair entered with a fixed scale and kept when the error box is closed.
+            prompts.dialogs.push_back([q, mn, mx](QDialog& d) {
+                auto& dlg = static_cast<shell_ui::YScaleDialog&>(d);
+                dlg.CheckYAuto->setChecked(false);
+                (q == 1 ? dlg.minEdit : dlg.minEdit1)->setValue(mn);
+                (q == 1 ? dlg.maxEdit : dlg.maxEdit1)->setValue(mx);
+                return QDialog::Accepted;
+            });
+            prompts.answers.push_back(common_ui::Cancel);
+            form->Yscale1Click();
+            ASSERT_EQ(prompts.messages.size(), 1u);
+            // Auto Scale ticked and OK: no box, and the dialog is not shown again.
+            prompts.dialogs.push_back([q](QDialog& d) {
+                auto& dlg = static_cast<shell_ui::YScaleDialog&>(d);
+                dlg.CheckYAuto->setChecked(true);
+                EXPECT_FALSE((q == 1 ? dlg.minEdit : dlg.minEdit1)->isEnabled());
+                return QDialog::Accepted;
+            });
+            prompts.dialogs.push_back([](QDialog&) { return QDialog::Rejected; });  // must not be used
+            form->Yscale1Click();
+            EXPECT_EQ(prompts.messages.size(), 1u);
+            EXPECT_EQ(prompts.dialogs.size(), 1u);
+            prompts.dialogs.clear();
+            EXPECT_TRUE(form->State().AutoScale);
+            EXPECT_TRUE(form->YAutoCheck()->isChecked());
+            EXPECT_EQ(q == 1 ? form->State().ScaleRRMin : form->State().ScaleHRMin, mn);
+            EXPECT_EQ(q == 1 ? form->State().ScaleRRMax : form->State().ScaleHRMax, mx);
+        }
+    }
+}
+
 // Limit pairs the program keeps the wrong way round (an axis-scale or band-limits error box closed without Retry)
 // are written at exit and read back as stored at the next start, without a damaged-file message; the tachogram
 // shows its scale as before the restart.

@@ -108,23 +108,29 @@ TEST(PoincareChartPairs, RangesCoverPairsInTimeOrder) {
 
 }  // namespace
 
-// A mark near either end of the axis shows its whole label inside the plot; its bar stays at the value.
+// A mark near either end of the axis, or on it (a mode in the top class of a fixed range), shows its whole label
+// inside the plot; its bar stays at the value.
 TEST(HistogramChartMarks, LabelsNearTheAxisEndsStayWholeInsideThePlot) {
     stats_ui::HistogramChart chart(1);
     chart.resize(600, 300);
     chart.SetRanges(500, 1100, 100);
     chart.SetMarks({{QStringLiteral("-STd. Dev."), 503, 100, Qt::darkGreen},
                     {QStringLiteral("Mean"), 800, 118, Qt::black},
-                    {QStringLiteral("+STd. Dev."), 1098, 100, Qt::darkGreen}},
+                    {QStringLiteral("+STd. Dev."), 1098, 100, Qt::darkGreen},
+                    {QStringLiteral("Mode"), 1100, 106, Qt::darkGreen},
+                    {QStringLiteral("Median"), 500, 112, Qt::darkGreen}},
                    Qt::white);
     chart.replot();
     const QRect plot = chart.axisRect()->rect();
-    ASSERT_EQ(chart.markLabels.size(), 3u);
+    ASSERT_EQ(chart.markLabels.size(), 5u);
     for (const QCPItemText* label : chart.markLabels) {
         SCOPED_TRACE(label->text().toStdString());
         EXPECT_GE(label->topLeft->pixelPosition().x(), plot.left());
         EXPECT_LE(label->bottomRight->pixelPosition().x(), plot.right());
     }
     EXPECT_DOUBLE_EQ(chart.markLabels[1]->position->coords().x(), 800);  // room enough: centred on its bar
-    EXPECT_DOUBLE_EQ(chart.marks->data()->at(0)->key, 503);
+    std::vector<double> keys;
+    for (auto it = chart.marks->data()->constBegin(); it != chart.marks->data()->constEnd(); ++it)
+        keys.push_back(it->key);
+    EXPECT_EQ(keys, (std::vector<double>{500, 503, 800, 1098, 1100}));
 }
