@@ -200,8 +200,9 @@ void SpectrumChart::FitTableWidth() {
 
 void SpectrumChart::CentreTable() {
     // Where the chart is too narrow to centre the table, it starts at the plot's left edge: it never hides the
-    // value axis and its title.
-    table_->move(std::max(width() / 2 - table_->width() / 2, axisRect()->left()), height() / 16);
+    // value axis and its title. On a low chart it stands below the chart title rather than over it.
+    table_->move(std::max(width() / 2 - table_->width() / 2, axisRect()->left()),
+                 std::max(height() / 16, axisRect()->top()));
     tableCentred_ = true;
 }
 

@@ -387,9 +387,9 @@ TEST_F(SpectralPageTest, ValueAxisTitleIsWholeAtTheSmallestWindow) {
 }
 
 // At the smallest main window, with ten decimals and the band powers of a long recording with signal gaps (eight
-// integer digits), both band tables of both pages lie whole on their charts and every cell holds its whole text
-// (the tables once ran past the charts' right edges: "219.8" for 219.818, the n.u. and % columns gone), and every
-// tool-bar command keeps the width its caption needs (they once shrank to unlabelled slivers).
+// integer digits), both band tables of both pages lie whole on their charts, below the chart titles, and every cell
+// holds its whole text (the tables once ran past the charts' right edges: "219.8" for 219.818, the n.u. and %
+// columns gone); every tool-bar command keeps the width its caption needs (they once shrank to unlabelled slivers).
 TEST_F(SpectralPageTest, BandTablesAndToolBarAreWholeAtTheSmallestWindow) {
     S().system.DecimalsBasic = 10;
     S().system.DecimalsExtended = 10;
@@ -412,6 +412,7 @@ TEST_F(SpectralPageTest, BandTablesAndToolBarAreWholeAtTheSmallestWindow) {
             ASSERT_TRUE(table->isVisible()) << p;
             EXPECT_GE(table->x(), chart->axisRect()->left()) << p;
             EXPECT_LE(table->x() + table->width(), chart->width()) << p;
+            EXPECT_GE(table->y(), chart->axisRect()->top()) << p;  // the chart title stays in sight
             int right = 0;
             for (int c = 0; c < table->columnCount(); ++c) right += table->columnWidth(c);
             EXPECT_LE(right, table->width()) << p;
