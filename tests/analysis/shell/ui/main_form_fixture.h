@@ -138,14 +138,12 @@ protected:
     }
 
     // Every shown label of `w` is at least as wide as its text (with its margin and the indent a frame gives):
-    // nothing is cut. The tool bar of a page is left out: on a narrow screen it is cut at its right end rather
-    // than widening the window. Returns how many labels were checked.
+    // nothing is cut, in the page's tool bar as well. Returns how many labels were checked.
     static int ExpectWholeLabels(QWidget* w) {
         int checked = 0;
-        const QWidget* toolBar = w->findChild<QWidget*>(QStringLiteral("SpeedBar"));
         for (QLabel* l : w->findChildren<QLabel*>()) {
             if (!l->isVisibleTo(w) || l->text().isEmpty() || l->wordWrap() || l->textFormat() == Qt::RichText ||
-                l->text().contains(QLatin1Char('\n')) || (toolBar && toolBar->isAncestorOf(l)))
+                l->text().contains(QLatin1Char('\n')))
                 continue;
             ++checked;
             if (const auto* value = dynamic_cast<const common_ui::ValueLabel*>(l)) {
