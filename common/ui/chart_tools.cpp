@@ -18,16 +18,69 @@ QString TimeTicker::ClockLabel(double dayFraction) {
         .arg(sec % 60, 2, 10, QLatin1Char('0'));
 }
 
-double TimeTicker::getTickStep(const QCPRange& range) {
-    if (!dayFractions_) return QCPAxisTicker::getTickStep(range);
-    static const double steps[] = {1,   2,    5,    10,   15,    30,    60,    120,   300,  600,
-                                   900, 1800, 3600, 7200, 10800, 14400, 21600, 43200, 86400};
+namespace {
+
+// The steps of a clock-time axis, in seconds.
+constexpr double kClockSteps[] = {1,   2,    5,    10,   15,    30,    60,    120,   300,  600,
+                                  900, 1800, 3600, 7200, 10800, 14400, 21600, 43200, 86400};
+
+// The next readable step above `step`: 1 -> 2 -> 2.5 -> 5 -> 10 x 10^k. A quarter step is taken only where its
+// labels need no more than the three decimals the axes write (0.025 and up).
+double NextStep(double step) {
+    const double m = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+    const double factor = step / m;
+    if (factor < 1.5) return 2.0 * m;
+    if (factor < 2.25 && m > 0.0099) return 2.5 * m;
+    if (factor < 3.5) return 5.0 * m;
+    return 10.0 * m;
+}
+
+// The next clock step above `step` (a day fraction).
+double NextClockStep(double step) {
+    const double seconds = step * 86400.0;
+    for (double s : kClockSteps)
+        if (s > seconds * (1 + 1e-9)) return s / 86400.0;
+    return 2 * step;
+}
+
+// Whether the labels of ticks `step` apart over `range`, as `label` writes them, stand at least an em apart on
+// `axis` at its length of the last layout: the widest (or, up the axis, the tallest) label against the pixels
+// between two ticks. With more than 200 ticks the step is too small whatever the labels.
+template <class Label>
+bool LabelsApart(const QCPAxis& axis, double step, const QCPRange& range, Label label) {
+    const QCPAxisRect* rect = axis.axisRect();
+    const bool across = axis.orientation() == Qt::Horizontal;
+    const double length = across ? rect->width() : rect->height();
+    if (length <= 0 || !(step > 0)) return true;  // never laid out: nothing to measure against
+    const QFontMetricsF metrics(axis.tickLabelFont());
+    const double em = metrics.height();
+    const double first = std::ceil(range.lower / step - 1e-9), last = std::floor(range.upper / step + 1e-9);
+    if (last - first > 200) return false;
+    double extent = 0;
+    for (double k = first; k <= last; ++k)
+        extent = std::max(extent, across ? metrics.horizontalAdvance(label(k * step)) : metrics.height());
+    return length * step / range.size() >= extent + em;
+}
+
+}  // namespace
+
+double TimeTicker::ClockStep(const QCPRange& range) const {
     const double seconds = range.size() * 86400.0;
     const double wanted = seconds / (mTickCount + 1e-10);
-    for (double s : steps) {
+    for (double s : kClockSteps) {
         if (s >= wanted * 0.75) return s / 86400.0;
     }
     return std::ceil(wanted / 86400.0);
+}
+
+double TimeTicker::getTickStep(const QCPRange& range) {
+    double step = dayFractions_ ? ClockStep(range) : QCPAxisTicker::getTickStep(range);
+    // Fewer ticks where their labels would touch.
+    const QLocale locale;
+    const auto label = [this, &locale](double tick) { return getTickLabel(tick, locale, QLatin1Char('f'), 0); };
+    for (int i = 0; apart_ && i < 24 && !LabelsApart(*apart_, step, range, label); ++i)
+        step = dayFractions_ ? NextClockStep(step) : NextStep(step);
+    return step;
 }
 
 void ValueTicker::setFixedScale(double minimum, double maximum, double increment) {
@@ -68,33 +121,11 @@ double ValueTicker::getTickStep(const QCPRange& range) {
         const double step = factor * magnitude;
         if (std::fabs(range.size() / step - mTickCount) < std::fabs(range.size() / best - mTickCount)) best = step;
     }
-    // Fewer ticks where their labels would touch: 1 -> 2 -> 5 -> 10 x 10^k.
-    for (int i = 0; apart_ && i < 12 && !LabelsApart(best, range); ++i) {
-        const double m = std::pow(10.0, std::floor(std::log10(best) + 1e-9));
-        const double factor = best / m;
-        best = (factor < 1.5 ? 2.0 : factor < 3.5 ? 5.0 : 10.0) * m;
-    }
+    // Fewer ticks where their labels would touch.
+    const QLocale locale = apart_ && apart_->parentPlot() ? apart_->parentPlot()->locale() : QLocale::c();
+    const auto label = [this, &locale](double tick) { return getTickLabel(tick, locale, QLatin1Char('f'), 0); };
+    for (int i = 0; apart_ && i < 16 && !LabelsApart(*apart_, best, range, label); ++i) best = NextStep(best);
     return best;
-}
-
-bool ValueTicker::LabelsApart(double step, const QCPRange& range) {
-    const QCPAxisRect* rect = apart_->axisRect();
-    const bool across = apart_->orientation() == Qt::Horizontal;
-    const double length = across ? rect->width() : rect->height();
-    if (length <= 0) return true;  // never laid out: nothing to measure against
-    const QFontMetricsF metrics(apart_->tickLabelFont());
-    const double em = metrics.height();
-    // The widest (or, up the axis, the tallest) label of the ticks in range; with more than 200 ticks the step
-    // is too small whatever the labels.
-    const double first = std::ceil(range.lower / step - 1e-9), last = std::floor(range.upper / step + 1e-9);
-    if (last - first > 200) return false;
-    double extent = 0;
-    const QLocale locale = apart_->parentPlot() ? apart_->parentPlot()->locale() : QLocale::c();
-    for (double k = first; k <= last; ++k) {
-        const QString text = getTickLabel(k * step, locale, QLatin1Char('f'), 0);
-        extent = std::max(extent, across ? metrics.horizontalAdvance(text) : metrics.height());
-    }
-    return length * step / range.size() >= extent + em;
 }
 
 QVector<double> ValueTicker::createTickVector(double tickStep, const QCPRange& range) {

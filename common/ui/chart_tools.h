@@ -24,6 +24,9 @@ public:
     // Day fractions (clock times) instead of seconds.
     void setDayFractions(bool on) { dayFractions_ = on; }
     bool dayFractions() const { return dayFractions_; }
+    // Labels kept apart on `axis` as ValueTicker keeps them: the step grows (1, 2, 2.5, 5 x 10^k seconds, or the
+    // next of the clock steps) until neighbouring labels leave at least an em between them. nullptr: no check.
+    void setKeepLabelsApart(QCPAxis* axis) { apart_ = axis; }
     // h:mm:ss of a day fraction (time of day, hours 0..23).
     static QString ClockLabel(double dayFraction);
 
@@ -33,7 +36,10 @@ protected:
     int getSubTickCount(double tickStep) override;
 
 private:
+    double ClockStep(const QCPRange& range) const;
+
     bool dayFractions_ = false;
+    QPointer<QCPAxis> apart_;
 };
 
 // A value axis: automatic steps of 1, 2 or 5 x 10^k, or the user's fixed increment from the fixed minimum with
@@ -42,9 +48,10 @@ class ValueTicker : public QCPAxisTicker {
 public:
     // A fixed scale: ticks at minimum + k x increment and at the maximum (the ends stay what the user set).
     void setFixedScale(double minimum, double maximum, double increment);
-    // Labels kept apart on `axis`: an automatic step grows to the next of 1, 2, 5 x 10^k until neighbouring
-    // labels, in the axis' tick-label font at the axis' length of the last layout, leave at least one em between
-    // them (wide numbers on a narrow chart or a printed page never run together). nullptr: no such check.
+    // Labels kept apart on `axis`: an automatic step grows to the next of 1, 2, 2.5, 5 x 10^k (2.5 only where its
+    // labels need no more than three decimals) until neighbouring labels, in the axis' tick-label font at the axis'
+    // length of the last layout, leave at least one em between them (wide numbers on a narrow chart or a printed page
+    // never run together). nullptr: no such check.
     void setKeepLabelsApart(QCPAxis* axis) { apart_ = axis; }
     // A ticker with the same settings for `axis` (a copy of a chart draws at its own size).
     QSharedPointer<ValueTicker> CopyFor(QCPAxis* axis) const;
@@ -57,9 +64,6 @@ protected:
     QString getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision) override;
 
 private:
-    // Whether labels `step` apart stand at least an em apart on the axis of setKeepLabelsApart.
-    bool LabelsApart(double step, const QCPRange& range);
-
     bool fixed_ = false;
     double min_ = 0, max_ = 0, increment_ = 0;
     QPointer<QCPAxis> apart_;

@@ -63,6 +63,11 @@ int EditorChart::PointAt(const QPointF& pixel) const {
     return best;
 }
 
+void EditorChart::processRectZoom(QRect rect, QMouseEvent* event) {
+    QCustomPlot::processRectZoom(rect, event);
+    emit rectZoomed();
+}
+
 void EditorChart::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         const int k = PointAt(event->position());
@@ -222,6 +227,10 @@ TDataEditorForm::TDataEditorForm(AnalysisHost& host, QWidget* parent)
     Chart1->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
     connect(Chart1, &EditorChart::pointDragged, this, &TDataEditorForm::OnPointDragged);
     connect(Chart1, &EditorChart::mouseMovedTo, this, &TDataEditorForm::OnMouseMoved);
+    connect(Chart1, &EditorChart::rectZoomed, this, [this] {
+        RoomAroundZoomedBeats();
+        Chart1->replot(QCustomPlot::rpQueuedReplot);
+    });
     connect(Chart1->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this](const QCPRange&) {
         if (!Leaving()) NarisiGraf();
     });
@@ -397,10 +406,13 @@ void TDataEditorForm::NarisiGraf() {
 // An automatic value scale leaves room above the highest beat for its point and its value label, and below the
 // lowest beat for its point, so that no point lies on the frame and no label is cut. The room is kept in pixels:
 // it follows the height of the plot, and an unzoomed chart takes the new range at once.
+std::pair<double, double> TDataEditorForm::BeatRoom() const {
+    return {1.5 * pointSize_ + QFontMetrics(Chart1->font()).height() + 2, 0.5 * pointSize_ + 2};
+}
+
 void TDataEditorForm::FitValueRoom() {
     if (!autoValues_ || !Chart1->axisRect()) return;
-    const double above = 1.5 * pointSize_ + QFontMetrics(Chart1->font()).height() + 2;
-    const double below = 0.5 * pointSize_ + 2;
+    const auto [above, below] = BeatRoom();
     const double plot = Chart1->axisRect()->height() - above - below;
     if (plot < 20) return;  // not laid out yet
     const double perPixel = beatValues_.size() / plot;
@@ -412,6 +424,33 @@ void TDataEditorForm::FitValueRoom() {
         Chart1->yAxis->setRange(room);
         Chart1->replot(QCustomPlot::rpQueuedReplot);
     }
+}
+
+void TDataEditorForm::RoomAroundZoomedBeats() {
+    const QCPGraph* g = Chart1->dragGraph;
+    if (!g || !Chart1->axisRect()) return;
+    const QCPRange keys = Chart1->xAxis->range();
+    QCPRange values = Chart1->yAxis->range();
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    const auto data = g->data();
+    for (auto it = data->findBegin(keys.lower, false); it != data->findEnd(keys.upper, false); ++it) {
+        if (!keys.contains(it->key) || !values.contains(it->value)) continue;
+        lo = std::min(lo, it->value);
+        hi = std::max(hi, it->value);
+    }
+    if (!(lo <= hi)) return;
+    const auto [above, below] = BeatRoom();
+    const double plot = Chart1->axisRect()->height();
+    if (plot - above - below < 20) return;
+    // Widening the range shrinks the value of a pixel: a few rounds settle both ends.
+    for (int i = 0; i < 100; ++i) {
+        const double perPixel = values.size() / plot;
+        const QCPRange wider(std::min(values.lower, lo - below * perPixel),
+                             std::max(values.upper, hi + above * perPixel));
+        if (wider == values) break;
+        values = wider;
+    }
+    Chart1->yAxis->setRange(values);
 }
 
 void TDataEditorForm::UpdateModeControls() {

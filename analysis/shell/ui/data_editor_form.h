@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -39,8 +40,10 @@ public:
 signals:
     void pointDragged(int index, double value, bool finished);
     void mouseMovedTo(double key);
+    void rectZoomed();  // after the zoom rectangle has set both ranges
 
 protected:
+    void processRectZoom(QRect rect, QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -108,6 +111,11 @@ private:
     void OnPointDragged(int index, double value, bool finished);
     double VisibleSpanSeconds() const;
     void FitValueRoom();
+    // The pixels kept free above the highest beat (its point and value label) and below the lowest (its point).
+    std::pair<double, double> BeatRoom() const;
+    // After a zoom rectangle: the value range widens, as little as it must, so that the beats it shows keep that
+    // room (a rectangle started just below the plot's top would cut the highest beat's label).
+    void RoomAroundZoomedBeats();
 
     shell::AnalysisSession& session_;
     shell::BeatEditor editor_;

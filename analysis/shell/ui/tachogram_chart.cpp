@@ -94,6 +94,7 @@ TachogramChart::TachogramChart(QWidget* parent)
     }
     hr_->setVisible(false);
     ticker_->setTickCount(8);
+    ticker_->setKeepLabelsApart(xAxis);  // wide time labels on a narrow window never run together
     xAxis->setTicker(ticker_);
     QFont tickFont = font();
     QFont titleFont = font();
@@ -201,6 +202,13 @@ void TachogramChart::UpdateBackground() {
 void TachogramChart::resizeEvent(QResizeEvent* event) {
     QCustomPlot::resizeEvent(event);
     if (style_.gradientVisible) UpdateBackground();
+}
+
+void TachogramChart::updateLayout() {
+    // The time ticker keeps its labels apart at the axis' length of the last layout: a first pass brings that to
+    // the present size.
+    QCustomPlot::updateLayout();
+    QCustomPlot::updateLayout();
 }
 
 void TachogramChart::SetSegmentMarks(const std::vector<double>& xs, bool visible) {

@@ -74,6 +74,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void updateLayout() override;
 
 private:
     void UpdateBackground();

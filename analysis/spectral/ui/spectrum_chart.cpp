@@ -12,6 +12,14 @@
 
 namespace spectral_ui {
 
+namespace {
+
+// The usual column widths of the band table: wide enough for the headers at its font. A column widens where its
+// numbers need more.
+constexpr int kUsualColumnWidths[6] = {40, 84, 96, 96, 92, 64};
+
+}  // namespace
+
 Qt::BrushStyle PatternBrush(int pattern) {
     static constexpr Qt::BrushStyle kStyles[8] = {Qt::SolidPattern, Qt::NoBrush,         Qt::HorPattern,
                                                   Qt::VerPattern,   Qt::BDiagPattern,    Qt::FDiagPattern,
@@ -46,6 +54,7 @@ SpectrumChart::SpectrumChart(QWidget* parent, bool withBars, bool withSmooth) : 
     cross_ = std::make_unique<common_ui::CrossHair>(this);
     connect(this, &QCustomPlot::afterLayout, this, [this] {
         FitValueTitle();
+        FitTableWidth();
         // The plot's left edge may have moved with the value axis' labels: a table in its place follows it.
         if (tableCentred_ && !dragging_) CentreTable();
     });
@@ -70,8 +79,7 @@ SpectrumChart::SpectrumChart(QWidget* parent, bool withBars, bool withSmooth) : 
     QPalette p = table_->palette();
     p.setColor(QPalette::Base, QColor(255, 255, 225));  // info-tip background
     table_->setPalette(p);
-    const int widths[6] = {40, 84, 96, 96, 92, 64};  // wide enough for the headers at this font
-    for (int c = 0; c < 6; ++c) table_->setColumnWidth(c, widths[c]);
+    for (int c = 0; c < 6; ++c) table_->setColumnWidth(c, kUsualColumnWidths[c]);
     table_->viewport()->installEventFilter(this);
     table_->viewport()->setCursor(Qt::SizeAllCursor);
 }
@@ -136,6 +144,7 @@ void SpectrumChart::FitValueTitle() {
 QSize SpectrumChart::minimumSizeHint() const {
     QSize s = QCustomPlot::minimumSizeHint();
     s.setHeight(std::max(s.height(), leastHeight_));
+    s.setWidth(std::max(s.width(), leastWidth_));
     return s;
 }
 
@@ -166,14 +175,34 @@ void SpectrumChart::SetTableRows(const std::vector<spectral::GridRow>& rows) {
             table_->setItem(r, c, item);
         }
     }
-    table_->setFixedSize(40 + 84 + 96 + 96 + 92 + 64 + 1, table_->rowCount() * 16 + 16 / 2);
+    int width = 1;
+    for (int c = 0; c < 6; ++c) {
+        table_->resizeColumnToContents(c);
+        table_->setColumnWidth(c, std::max(kUsualColumnWidths[c], table_->columnWidth(c) + 6));
+        width += table_->columnWidth(c);
+    }
+    table_->setFixedSize(width, table_->rowCount() * 16 + 16 / 2);
     CentreTable();
+    FitTableWidth();
+}
+
+void SpectrumChart::FitTableWidth() {
+    // The chart asks for the width that holds the table right of the plot's left edge, so that the window never
+    // cuts it.
+    const QCPAxisRect* rect = axisRect();
+    if (!rect || rect->rect().width() <= 0) return;
+    const int least = rect->left() + table_->width() + 2;
+    if (least != leastWidth_) {
+        leastWidth_ = least;
+        updateGeometry();
+    }
 }
 
 void SpectrumChart::CentreTable() {
     // Where the chart is too narrow to centre the table, it starts at the plot's left edge: it never hides the
-    // value axis and its title.
-    table_->move(std::max(width() / 2 - table_->width() / 2, axisRect()->left()), height() / 16);
+    // value axis and its title. On a low chart it stands below the chart title rather than over it.
+    table_->move(std::max(width() / 2 - table_->width() / 2, axisRect()->left()),
+                 std::max(height() / 16, axisRect()->top()));
     tableCentred_ = true;
 }
 

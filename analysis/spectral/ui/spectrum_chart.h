@@ -57,8 +57,9 @@ public:
     QString Title() const;
     void SetShowGrid(bool on);
     void ClearSeries();
-    // The band table's cells (header row first); the table is resized and centred on the chart (on a narrow
-    // chart it starts at the plot's left edge, clear of the value axis).
+    // The band table's cells (header row first); the table is resized to its texts and centred on the chart (on
+    // a narrow chart it starts at the plot's left edge, clear of the value axis). The chart asks for at least the
+    // width that holds the whole table there.
     void SetTableRows(const std::vector<spectral::GridRow>& rows);
     void CentreTable();
     // Called when the user has dropped the table (its new left and top in chart pixels).
@@ -72,6 +73,8 @@ private:
     // The value-axis title at its size, or smaller where the plot is too short for it to show whole. Runs after
     // every layout, before drawing.
     void FitValueTitle();
+    // The least width of the chart: the plot's left edge and the band table's width. Runs after every layout.
+    void FitTableWidth();
 
     QCPGraph* bars_ = nullptr;
     QCPGraph* line_ = nullptr;
@@ -85,6 +88,7 @@ private:
     bool dragging_ = false;
     bool tableCentred_ = true;  // the table stands where CentreTable put it (not dropped elsewhere by the user)
     int leastHeight_ = 0;       // the height that holds the value-axis title at its smallest
+    int leastWidth_ = 0;        // the width that holds the band table right of the plot's left edge
 };
 
 }  // namespace spectral_ui

@@ -90,10 +90,6 @@ SpectrumPage::SpectrumPage(shell_ui::AnalysisHost& host, shell_ui::AnalysisKind 
     BuildPanel(panel);
     row->addWidget(panel);
     Content()->addLayout(row, 1);
-    // The page's tool bar holds many commands: on a narrow screen it is cut at the right rather than widening the
-    // main window beyond the screen.
-    ToolBar()->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    ToolBar()->setMinimumWidth(0);
 
     sbNU_ = ToggleButton("sbNU", QStringLiteral("NU"), QStringLiteral("Units - Absolute/Normalized"));
     connect(sbNU_, &QToolButton::clicked, this, [this](bool on) { Guard([this, on] { NormalizedClick(on); }); });

@@ -231,6 +231,9 @@ void TScatForm::NarisiTabelo() {
         ++r;
     }
     FitGridColumns(ScatSGrid, {90, 80, 80}, 2);
+    // The chart panel is never lower than the table standing a fortieth of its height below its top: the window
+    // keeps every row of the table in sight (the table has no scroll bar).
+    chartPanel_->setMinimumHeight(ScatSGrid->height() + (ScatSGrid->height() + 38) / 39 + 1);
 }
 
 void TScatForm::NarisiGraf() {

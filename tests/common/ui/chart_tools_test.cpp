@@ -7,6 +7,7 @@
 #include "tests/support/qt_app.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QDialog>
 #include <QTest>
 #include <QVBoxLayout>
@@ -96,6 +97,90 @@ TEST(ValueTicker, LabelsStateTheirValues) {
         QVector<QString> labels;
         ticker->generate(QCPRange(r.lower, r.upper), QLocale::c(), QLatin1Char('f'), 0, ticks, nullptr, &labels);
         EXPECT_EQ(QStringList(labels.begin(), labels.end()), r.labels) << r.lower << " - " << r.upper;
+    }
+}
+
+// A plot whose axis rectangle is the whole widget, `length` pixels wide, with the x range `range`; replotted
+// twice, as tickers that keep labels apart measure the axis of the last layout.
+struct BarePlot {
+    QCustomPlot plot;
+    BarePlot(int length, QCPRange range, QSharedPointer<QCPAxisTicker> ticker) {
+        plot.axisRect()->setAutoMargins(QCP::msNone);
+        plot.axisRect()->setMargins(QMargins(0, 0, 0, 0));
+        plot.xAxis->setTicker(ticker);
+        plot.xAxis->setRange(range);
+        plot.resize(length, 120);
+        plot.show();
+        QApplication::processEvents();
+        plot.replot();
+        plot.replot();
+    }
+    // The labels in range, and whether neighbours leave at least a blank between them.
+    QStringList Labels(bool* apart) const {
+        const QFontMetricsF fm(plot.xAxis->tickLabelFont());
+        QStringList texts;
+        double lastRight = -1e9;
+        *apart = true;
+        for (int i = 0; i < plot.xAxis->tickVector().size(); ++i) {
+            const double t = plot.xAxis->tickVector()[i];
+            if (!plot.xAxis->range().contains(t)) continue;
+            const QString text = plot.xAxis->tickVectorLabels()[i];
+            const double w = fm.horizontalAdvance(text), x = plot.xAxis->coordToPixel(t);
+            if (x - w / 2 - lastRight < fm.horizontalAdvance(QLatin1Char(' '))) *apart = false;
+            lastRight = x + w / 2;
+            texts << text;
+        }
+        return texts;
+    }
+};
+
+// Tickers that keep their labels apart take the next readable step where neighbours would touch: a value axis
+// goes from 200 to 250 (not to 500, where one label would be left), a seconds axis and a clock axis thin out on a
+// narrow chart and keep their usual steps on a wide one.
+TEST(Tickers, KeepingLabelsApartTakesTheNextReadableStep) {
+    {
+        QCustomPlot probe;
+        const QFontMetricsF fm(probe.xAxis->tickLabelFont());
+        const QCPRange range(442, 1495);
+        // Room for labels 250 ms apart, not for 200 ms.
+        const int length = static_cast<int>(std::ceil((fm.horizontalAdvance(QStringLiteral("1000")) + fm.height()) *
+                                                      range.size() / 250)) +
+                           2;
+        QSharedPointer<common_ui::ValueTicker> ticker(new common_ui::ValueTicker);
+        ticker->setTickCount(8);
+        BarePlot bare(length, range, ticker);
+        ticker->setKeepLabelsApart(bare.plot.xAxis);
+        bare.plot.replot();
+        bare.plot.replot();
+        bool apart = false;
+        EXPECT_EQ(bare.Labels(&apart).join(QLatin1Char(' ')).toStdString(), "500 750 1000 1250") << length;
+        EXPECT_TRUE(apart);
+    }
+    struct Row {
+        bool clock;
+        QCPRange range;
+        int length;
+        int leastLabels;
+    };
+    const Row rows[] = {
+        {false, {0, 30000}, 150, 2},
+        {false, {0, 30000}, 300, 3},
+        {false, {0, 30000}, 1400, 7},
+        {true, {22.0 / 24, 30.0 / 24}, 150, 2},
+        {true, {22.0 / 24, 30.0 / 24}, 1400, 7},
+    };
+    for (const Row& r : rows) {
+        QSharedPointer<common_ui::TimeTicker> ticker(new common_ui::TimeTicker);
+        ticker->setTickCount(8);
+        ticker->setDayFractions(r.clock);
+        BarePlot bare(r.length, r.range, ticker);
+        ticker->setKeepLabelsApart(bare.plot.xAxis);
+        bare.plot.replot();
+        bare.plot.replot();
+        bool apart = false;
+        const QStringList labels = bare.Labels(&apart);
+        EXPECT_TRUE(apart) << r.length << ": " << labels.join(QLatin1Char(' ')).toStdString();
+        EXPECT_GE(labels.size(), r.leastLabels) << r.length << ": " << labels.join(QLatin1Char(' ')).toStdString();
     }
 }
 

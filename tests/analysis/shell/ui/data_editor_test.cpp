@@ -256,6 +256,51 @@ TEST_F(DataEditorTest, ExtremeBeatsAndTheTopValueLabelStayInsideThePlot) {
     Settle();
 }
 
+// At the smallest window a zoom rectangle started a few pixels below the plot's top (the highest beat's point
+// inside it, its value label above it) leaves the point and the whole label inside the plot: the value range
+// widens as much as they need.
+TEST_F(DataEditorTest, AZoomRectangleFromJustBelowTheTopKeepsTheHighestLabelWhole) {
+    ASSERT_TRUE(form->State().AutoScale);
+    const std::vector<float>& rr = S().beats.BeatRR;
+    const auto count = static_cast<std::ptrdiff_t>(S().beats.BeatCount + 1);
+    const auto high = static_cast<std::size_t>(std::max_element(rr.begin(), rr.begin() + count) - rr.begin());
+    const double t = S().beats.BeatTime[high];
+    shell_ui::TDataEditorForm* ed = OpenEditor();
+    ASSERT_NE(ed, nullptr);
+    shell_ui::EditorChart* c = ed->Chart1;
+    ShrinkToSmallest();
+    ed->ZoomTo(t - 14, t + 14);
+    c->replot();
+    QApplication::processEvents();
+    const QRect before = c->axisRect()->rect();
+    const double key = c->dragGraph->data()->at(static_cast<int>(high))->key;
+    const double x = c->xAxis->coordToPixel(key);
+    const double top = before.top() + 10;  // between the label's top and the point
+    ASSERT_GT(c->yAxis->coordToPixel(rr[high]), top + 6);
+    const QPointF from(x - 0.4 * (x - before.left()), top);
+    const QPointF to(x + 0.4 * (before.right() - x), before.bottom() - 2);
+    Mouse(c, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    Mouse(c, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+    Mouse(c, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    Mouse(c, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    c->replot();
+    QApplication::processEvents();
+    ASSERT_LT(c->xAxis->range().size(), 28 * 0.9);  // the rectangle zoomed
+    ASSERT_TRUE(ed->ValuesShown());
+    const QRect plot = c->axisRect()->rect();
+    const double y = c->yAxis->coordToPixel(rr[high]);
+    EXPECT_GT(y - c->dragGraph->scatterStyle().size() / 2.0, plot.top());
+    const QCPItemText* label = nullptr;
+    for (int i = 0; i < c->itemCount(); ++i) {
+        auto* text = qobject_cast<QCPItemText*>(c->item(i));
+        if (text && text->position->coords().x() == key) label = text;
+    }
+    ASSERT_NE(label, nullptr);
+    EXPECT_GE(label->top->pixelPosition().y(), plot.top());
+    ed->btCancel->click();
+    Settle();
+}
+
 TEST_F(DataEditorTest, MarkersAndPicture) {
     shell_ui::TDataEditorForm* ed = OpenEditor();
     ASSERT_NE(ed, nullptr);

@@ -335,6 +335,23 @@ TEST_F(MainFormTest, GridToggleFollowsBothAxesAndTheCommonSettings) {
     EXPECT_EQ(qumo_test::Stored(S().settings.CommonSettings, 84), 1);
 }
 
+// At the smallest main window and at full screen the time labels of the tachogram stand apart, on a seconds axis
+// ("10000125001500017500" once ran together) and on a clock-time axis.
+TEST_F(MainFormTest, TachogramTimeLabelsStandApartAtEverySize) {
+    StartWithRecording();
+    for (int axis = 0; axis < 2; ++axis) {
+        form->HMS1Click();
+        SCOPED_TRACE(form->Axis().hms ? "h:m:s" : "seconds");
+        ShrinkToSmallest();
+        Chart()->replot();
+        EXPECT_GE(ExpectAxisLabelsApart(Chart()->xAxis), 3) << form->width();
+        form->showMaximized();
+        QApplication::processEvents();
+        Chart()->replot();
+        EXPECT_GE(ExpectAxisLabelsApart(Chart()->xAxis), 6);
+    }
+}
+
 TEST_F(MainFormTest, HelpStartsTheHelpProgramOrSaysItIsMissing) {
     StartWithRecording();
     form->HelpContents1Click();

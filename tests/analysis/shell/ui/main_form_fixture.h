@@ -18,13 +18,17 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QFontMetricsF>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace qumo_test {
 
@@ -113,15 +117,33 @@ protected:
         for (int i = 0; i < 10; ++i) QApplication::processEvents();
     }
 
+    // The tick labels of `axis`, as its last replot placed them, stand at least a blank apart on their line (an
+    // upright axis: a label's height apart). Returns how many labels lie in the axis' range.
+    static int ExpectAxisLabelsApart(const QCPAxis* axis) {
+        const QFontMetricsF fm(axis->tickLabelFont());
+        const bool across = axis->orientation() == Qt::Horizontal;
+        const QVector<double> ticks = axis->tickVector();
+        const QVector<QString> labels = axis->tickVectorLabels();
+        std::vector<std::pair<double, double>> spans;  // centre and extent along the axis, in pixels
+        for (int i = 0; i < ticks.size() && i < labels.size(); ++i)
+            if (axis->range().contains(ticks[i]))
+                spans.emplace_back(axis->coordToPixel(ticks[i]),
+                                   across ? fm.horizontalAdvance(labels[i]) : fm.height());
+        std::sort(spans.begin(), spans.end());
+        for (std::size_t i = 1; i < spans.size(); ++i)
+            EXPECT_GE(spans[i].first - spans[i - 1].first - (spans[i].second + spans[i - 1].second) / 2,
+                      fm.horizontalAdvance(QLatin1Char(' ')))
+                << labels[0].toStdString() << ", " << labels.size() << " labels";
+        return static_cast<int>(spans.size());
+    }
+
     // Every shown label of `w` is at least as wide as its text (with its margin and the indent a frame gives):
-    // nothing is cut. The tool bar of a page is left out: on a narrow screen it is cut at its right end rather
-    // than widening the window. Returns how many labels were checked.
+    // nothing is cut, in the page's tool bar as well. Returns how many labels were checked.
     static int ExpectWholeLabels(QWidget* w) {
         int checked = 0;
-        const QWidget* toolBar = w->findChild<QWidget*>(QStringLiteral("SpeedBar"));
         for (QLabel* l : w->findChildren<QLabel*>()) {
             if (!l->isVisibleTo(w) || l->text().isEmpty() || l->wordWrap() || l->textFormat() == Qt::RichText ||
-                l->text().contains(QLatin1Char('\n')) || (toolBar && toolBar->isAncestorOf(l)))
+                l->text().contains(QLatin1Char('\n')))
                 continue;
             ++checked;
             if (const auto* value = dynamic_cast<const common_ui::ValueLabel*>(l)) {

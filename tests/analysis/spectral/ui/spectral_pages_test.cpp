@@ -32,6 +32,13 @@ namespace {
 using spectral_ui::TARAnForm;
 using spectral_ui::TFFTAnForm;
 
+// The width of a cell's text in the font the table draws it with.
+int CellTextWidth(const QTableWidget* table, int row, int column) {
+    const QTableWidgetItem* item = table->item(row, column);
+    const QFont font = item->data(Qt::FontRole).isValid() ? item->font() : table->font();
+    return QFontMetrics(font).horizontalAdvance(item->text().trimmed());
+}
+
 QString PdfText(const QString& pdf) {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
@@ -377,6 +384,82 @@ TEST_F(SpectralPageTest, ValueAxisTitleIsWholeAtTheSmallestWindow) {
         expectWhole(0);
         Leave(page);
     }
+}
+
+// At the smallest main window, with ten decimals and the band powers of a long recording with signal gaps (eight
+// integer digits), both band tables of both pages lie whole on their charts, below the chart titles, and every cell
+// holds its whole text (the tables once ran past the charts' right edges: "219.8" for 219.818, the n.u. and %
+// columns gone); every tool-bar command keeps the width its caption needs (they once shrank to unlabelled slivers).
+TEST_F(SpectralPageTest, BandTablesAndToolBarAreWholeAtTheSmallestWindow) {
+    S().system.DecimalsBasic = 10;
+    S().system.DecimalsExtended = 10;
+    std::vector<float>& rr = S().resampled.ResampledRR;
+    for (std::size_t k = 1500; k < 12000 && k < rr.size(); k += 80) rr[k] = 195000.0f;  // gaps of minutes
+    for (const bool arPage : {false, true}) {
+        SCOPED_TRACE(arPage);
+        auto* page = static_cast<spectral_ui::SpectrumPage*>(arPage ? static_cast<shell_ui::AnalysisPageBase*>(OpenAR())
+                                                                    : OpenFft());
+        ASSERT_NE(page, nullptr);
+        QTableWidget* awake = page->Chart(1)->ResultsTable();
+        ASSERT_GE(Cell(awake, awake->rowCount() - 1, 3).indexOf(QLatin1Char('.')), 8)  // the total power
+            << Cell(awake, awake->rowCount() - 1, 3).toStdString();
+        ShrinkToSmallest();
+        EXPECT_LT(form->width(), 1280);  // a screen of 1280 pixels still holds it
+        for (int p = 1; p <= 2; ++p) {
+            spectral_ui::SpectrumChart* chart = page->Chart(p);
+            chart->replot();
+            QTableWidget* table = chart->ResultsTable();
+            ASSERT_TRUE(table->isVisible()) << p;
+            EXPECT_GE(table->x(), chart->axisRect()->left()) << p;
+            EXPECT_LE(table->x() + table->width(), chart->width()) << p;
+            EXPECT_GE(table->y(), chart->axisRect()->top()) << p;  // the chart title stays in sight
+            int right = 0;
+            for (int c = 0; c < table->columnCount(); ++c) right += table->columnWidth(c);
+            EXPECT_LE(right, table->width()) << p;
+            for (int r = 0; r < table->rowCount(); ++r)
+                for (int c = 0; c < table->columnCount(); ++c) {
+                    if (!table->item(r, c)) continue;
+                    EXPECT_LE(CellTextWidth(table, r, c) + 4, table->columnWidth(c))
+                        << p << " \"" << table->item(r, c)->text().toStdString() << "\"";
+                }
+        }
+        const QWidget* bar = page->ToolBar();
+        int buttons = 0;
+        for (const QToolButton* b : bar->findChildren<QToolButton*>()) {
+            if (!b->isVisibleTo(bar)) continue;
+            ++buttons;
+            EXPECT_GE(b->width(), b->sizeHint().width()) << b->objectName().toStdString();
+            EXPECT_LE(b->geometry().right(), bar->width()) << b->objectName().toStdString();
+        }
+        EXPECT_GT(buttons, 15);
+        SavePicture(form.get(), arPage ? QStringLiteral("smallest_ar.png") : QStringLiteral("smallest_fft.png"));
+        Leave(page);
+    }
+}
+
+// A band table widens a column to its longest number (the powers of a recording of long gaps), and its chart asks
+// for the width that holds the whole table right of the plot's left edge: at that width nothing is cut.
+TEST_F(SpectralPageTest, ABandTableWidensToItsNumbersAndItsChartHoldsIt) {
+    std::vector<spectral::GridRow> rows =
+        spectral::BandGridRows(spectral::BandTableOf(S().system), nullptr, " Power (ms*ms)");
+    rows[1][3] = "123456789012.345";
+    rows.back()[3] = "9876543210987.654";
+    rows.back()[4] = "1000000.000";
+    spectral_ui::SpectrumChart chart(nullptr, false, false);
+    chart.yAxis->setRange(0, 20000);
+    chart.SetTableRows(rows);
+    chart.show();
+    for (int pass = 0; pass < 2; ++pass) {
+        chart.resize(chart.minimumSizeHint().width(), 300);
+        chart.replot();
+        QApplication::processEvents();
+    }
+    const QTableWidget* table = chart.ResultsTable();
+    EXPECT_GE(table->x(), chart.axisRect()->left());
+    EXPECT_LE(table->x() + table->width(), chart.width());
+    for (int r = 0; r < table->rowCount(); ++r)
+        for (int c = 0; c < table->columnCount(); ++c)
+            EXPECT_LE(CellTextWidth(table, r, c) + 4, table->columnWidth(c)) << table->item(r, c)->text().toStdString();
 }
 
 // The resolution field of the AR Spectrum page of Preferences shows the grid of the AR spectra and sets it; the

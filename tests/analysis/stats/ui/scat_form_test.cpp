@@ -124,6 +124,43 @@ TEST_F(StatsPagesTest, EveryBoxIsWholeAtTheSmallestWindowAndTenDecimals) {
     SavePicture(form.get(), QStringLiteral("smallest_poincare_gaps.png"));
 }
 
+// At the smallest main window both axes of both Poincare charts keep more than one label, apart from each other
+// (the RRn axis once showed "1000" alone: its step went from 200 to 500 ms where 250 ms would do).
+TEST_F(StatsPagesTest, PoincareAxesKeepSeveralLabelsAtTheSmallestWindow) {
+    TScatForm* page = Open<TScatForm>("Scat1");
+    ASSERT_NE(page, nullptr);
+    ShrinkToSmallest();
+    for (stats_ui::PoincareChart* chart : {page->AwakeChart, page->SleepChart}) {
+        chart->replot();
+        for (const QCPAxis* axis : {chart->xAxis, chart->yAxis}) {
+            SCOPED_TRACE(axis == chart->xAxis ? "RRn" : "RRn+1");
+            EXPECT_GE(ExpectAxisLabelsApart(axis), 2)
+                << chart->axisRect()->width() << " px, " << axis->range().lower << " .. " << axis->range().upper;
+        }
+    }
+}
+
+// At the smallest main window and at a window 400 pixels high the results table shows every row, R-squared and SEE
+// at its end included, whole inside the chart panel (the table has no scroll bar; its last rows were once hidden).
+TEST_F(StatsPagesTest, PoincareResultTableShowsEveryRowAtTheSmallestWindow) {
+    TScatForm* page = Open<TScatForm>("Scat1");
+    ASSERT_NE(page, nullptr);
+    if (!page->sbResults->isChecked()) page->sbResults->click();
+    QTableWidget* grid = page->ScatSGrid;
+    ASSERT_TRUE(grid->item(grid->rowCount() - 1, 0)->text().contains(QStringLiteral("SEE")));
+    for (const int height : {1, 400}) {
+        SCOPED_TRACE(height);
+        ShrinkToSmallest();
+        form->resize(form->width(), height);
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        ASSERT_TRUE(grid->isVisible());
+        EXPECT_GE(grid->y(), 0);
+        EXPECT_LE(grid->y() + grid->height(), grid->parentWidget()->height()) << form->height();
+        const int last = grid->rowCount() - 1;
+        EXPECT_LE(grid->rowViewportPosition(last) + grid->rowHeight(last), grid->viewport()->height());
+    }
+}
+
 TEST_F(StatsPagesTest, PoincareSwitchesAreStoredAndTheNextPageStartsFromThem) {
     TScatForm* page = Open<TScatForm>("Scat1");
     ASSERT_NE(page, nullptr);
