@@ -408,7 +408,7 @@ Steadiness SteadinessOf(const std::vector<Sound>& sounds, const std::vector<std:
     std::sort(sorted.begin(), sorted.end());
     const double low = sorted[sorted.size() / 10];
     if (1.4826 * low >= 0.08) return s;
-    s.spread = std::max(0.06, 1.5 * 1.4826 * low);
+    s.spread = std::max(0.08, 1.5 * 1.4826 * low);
     const double limit = std::max(2 * low, 0.02);
     s.clean.assign(train.size(), false);
     for (std::size_t j = 0; j < runs.size(); ++j)
@@ -421,6 +421,39 @@ Steadiness SteadinessOf(const std::vector<Sound>& sounds, const std::vector<std:
     std::sort(kept.begin(), kept.end());
     if (kept.size() < kRun || kept[kept.size() * 9 / 10] > 1.25 * kept[kept.size() / 10]) s.spread = 0;
     return s;
+}
+
+// The first sounds of the two trains `a` (that starts the systoles) and `b` (that ends them). The trains may have
+// swapped sounds where the rate changed briefly; the phases do not: in the sequence of the sounds of both trains and
+// of every other clear sound (strength at least 0.5), a sound of the trains is a first sound where the gap after it
+// (the systole) is shorter than the gap before it (the diastole) by a tenth, and a second sound where it is longer by
+// a tenth; elsewhere (the ends, gaps longer than the period, phases alike) its train tells.
+std::vector<std::size_t> FirstSounds(const std::vector<Sound>& sounds, const std::vector<std::size_t>& a,
+                                     const std::vector<std::size_t>& b, const std::vector<double>& period) {
+    std::vector<int> of(sounds.size(), 0);  // 1: of train a, 2: of train b, 3: another clear sound
+    for (std::size_t i = 0; i < sounds.size(); ++i)
+        if (sounds[i].strength >= 0.5) of[i] = 3;
+    for (std::size_t i : a) of[i] = 1;
+    for (std::size_t i : b) of[i] = 2;
+    std::vector<std::size_t> both;
+    for (std::size_t i = 0; i < sounds.size(); ++i)
+        if (of[i] > 0) both.push_back(i);
+    std::vector<std::size_t> first;
+    for (std::size_t k = 0; k < both.size(); ++k) {
+        const std::size_t i = both[k];
+        if (of[i] == 3) continue;
+        bool isFirst = of[i] == 1;
+        if (k > 0 && k + 1 < both.size()) {
+            const auto before = static_cast<double>(sounds[i].at - sounds[both[k - 1]].at);
+            const auto after = static_cast<double>(sounds[both[k + 1]].at - sounds[i].at);
+            if (before < period[i] && after < period[i]) {
+                if (after < 0.9 * before) isFirst = true;
+                if (before < 0.9 * after) isFirst = false;
+            }
+        }
+        if (isFirst) first.push_back(i);
+    }
+    return first;
 }
 
 // Half the strength of the sound a systole later is added to a sound's strength, and half the strength of the
@@ -536,13 +569,15 @@ std::vector<prep::RrLine> BeatsFromSoundEnvelope(const std::vector<double>& env,
         for (std::size_t i : train) strength += sounds[i].strength;
         if (t == 0)
             firstStrength = strength;
-        else if (strength < 0.35 * firstStrength || 2 * train.size() < trains[0].size())
+        else if ((strength < 0.35 * firstStrength &&
+                  (strength < 0.15 * firstStrength || 10 * train.size() < 9 * trains[0].size())) ||
+                 2 * train.size() < trains[0].size())
             break;
         for (std::size_t i : train) taken[i] = true;
         trains.push_back(std::move(train));
     }
     // 4. The train that starts the systoles.
-    std::size_t chosen = 0;
+    std::size_t chosen = 0, partner = 0;
     double bestCost = std::numeric_limits<double>::infinity();
     for (std::size_t a = 0; a < trains.size(); ++a)
         for (std::size_t b = 0; b < trains.size(); ++b)
@@ -551,6 +586,7 @@ std::vector<prep::RrLine> BeatsFromSoundEnvelope(const std::vector<double>& env,
                 if (cost < bestCost) {
                     bestCost = cost;
                     chosen = a;
+                    partner = b;
                 }
             }
     // 5. A steady rhythm: the train of one sound a cycle that holds to the period, where the sounds of the train
@@ -559,7 +595,9 @@ std::vector<prep::RrLine> BeatsFromSoundEnvelope(const std::vector<double>& env,
     if (trains.empty()) return beats;
     std::vector<std::size_t> train = std::move(trains[chosen]);
     if (stiffCost.skip > 0) {
-        for (std::size_t i : train) sounds[i].strength += 1;
+        const std::vector<std::size_t> first =
+            partner != chosen ? FirstSounds(sounds, train, trains[partner], periods) : train;
+        for (std::size_t i : first) sounds[i].strength += 1;
         periods = stiffPeriods;
         trainCost = stiffCost;
         train = strongest(none);

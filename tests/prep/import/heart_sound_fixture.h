@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
+#include <map>
 #include <numbers>
 #include <random>
 #include <string>
@@ -20,6 +22,7 @@ namespace heart_sound_fixture {
 struct Phono {
     std::vector<std::int16_t> samples;
     std::vector<double> beatsMs;
+    std::vector<double> s2Ms;  // the middle of each second sound
 };
 
 inline Phono MakePhono(int rate, double seconds) {
@@ -40,6 +43,7 @@ inline Phono MakePhono(int rate, double seconds) {
     };
     for (double t = 500, k = 0; t < seconds * 1000 - 1200; ++k) {
         p.beatsMs.push_back(t + 20);  // the envelope peaks in the middle of S1
+        p.s2Ms.push_back(t + 315);
         burst(t, 40, 60, 8000);
         burst(t + 300, 30, 90, 5000);
         t += 850 + 150 * std::sin(k / 3);
@@ -52,13 +56,14 @@ inline Phono MakePhono(int rate, double seconds) {
 // sound (S1: 90 ms, 45 and 70 Hz) at the beat and a second sound (S2: 70 ms, 90 and 140 Hz) one systole later,
 // the systole shortening with the rate (420 ms at 45 bpm, 270 ms at 120 bpm). Murmurs are band-limited noise:
 // holosystolic (mitral regurgitation) fills the systole, ejection (aortic stenosis) rises and falls within it,
-// early diastolic (aortic regurgitation) decays from S2 over half the diastole, and the rumble (mitral stenosis)
-// fills the middle of the diastole at low pitch. Amplitudes vary 20 % from beat to beat; a steady rhythm varies by
+// early diastolic (aortic regurgitation) decays from S2 over half the diastole, the short diastolic one opens with S2
+// and decays within 250 ms at the pitch of the heart sounds, and the rumble (mitral stenosis) fills the middle of the
+// diastole at low pitch. Amplitudes vary 20 % from beat to beat; a steady rhythm varies by
 // `variability` (standard deviation of a cycle over the mean), an irregular rhythm draws each cycle independently
 // within 35 % of the mean; the rate may change evenly over the recording. Noise bursts, as when the stethoscope
 // rubs or moves, fill the first half and the last sixth of the recording: broadband noise (20-400 Hz) in bursts of
 // 50 to 500 ms, 0 to 400 ms apart, each up to `bursts` times as loud as S1 (RMS at their peaks).
-enum class Murmur { kNone, kHolosystolic, kEjection, kEarlyDiastolic, kRumble };
+enum class Murmur { kNone, kHolosystolic, kEjection, kEarlyDiastolic, kShortDiastolic, kRumble };
 
 struct SoundCase {
     int rate = 2000;  // Hz
@@ -127,6 +132,7 @@ inline Phono MakeHeartSounds(const SoundCase& c) {
         const double a2 = c.s2 * kS1 * (1 + 0.2 * (unit(rng) - 0.5) * 2);
         const double m = c.murmurLevel * kS1 * (1 + 0.2 * (unit(rng) - 0.5) * 2);
         p.beatsMs.push_back(t);
+        p.s2Ms.push_back(t + sys);
         sound(t - 45, 90, a1, {45, 70});
         sound(t + sys - 35, 70, a2, {90, 140});
         const double dia = cycle - sys;
@@ -141,6 +147,10 @@ inline Phono MakeHeartSounds(const SoundCase& c) {
                 break;
             case Murmur::kEarlyDiastolic:
                 murmur(t + sys + 20, dia / 2, m, 200, 450, [](double x) { return std::min(1.0, 20 * x) * (1 - x); });
+                break;
+            case Murmur::kShortDiastolic:
+                murmur(t + sys - 20, 250, m, 40, 160,
+                       [](double x) { return std::min(1.0, 12 * x) * (1 - x) * (1 - x); });
                 break;
             case Murmur::kRumble:
                 murmur(t + sys + 0.3 * dia, 0.5 * dia, m, 30, 90,
@@ -224,6 +234,13 @@ inline std::vector<TableCase> TableCases() {
         {2000, 58, 0.8, Murmur::kEjection, 1.3, 0.05, false, 100, 0.8},
         {4000, 50, 1.0, Murmur::kEarlyDiastolic, 0.8, 0.05, false, 10, 0.9},
         {4000, 75, 1.0, Murmur::kEarlyDiastolic, 0.8, 0.05, false, 10, 0.9},
+        {2000, 62, 1.0, Murmur::kShortDiastolic, 1.5, 0.05, false, 10, 0.9},
+        {2000, 62, 1.0, Murmur::kShortDiastolic, 2.5, 0.05, false, 10, 0.9},
+        {2000, 62, 1.5, Murmur::kShortDiastolic, 3, 0.05, false, 10, 0.9},
+        {4000, 62, 1.2, Murmur::kShortDiastolic, 2.5, 0.05, false, 10, 0.9},
+        {2000, 75, 1.0, Murmur::kShortDiastolic, 2.5, 0.05, false, 10, 0.9},
+        {2000, 85, 1.2, Murmur::kShortDiastolic, 0.8, 0.05, false, 10, 0.9},
+        {2000, 50, 1.2, Murmur::kShortDiastolic, 0.8, 0.05, true, 10, 0.8},
         {4000, 50, 1.0, Murmur::kRumble, 0.8, 0.05, false, 10, 0.8},
         {4000, 110, 1.0, Murmur::kRumble, 0.8, 0.05, false, 10, 0},
         {2000, 75, 1.3, Murmur::kHolosystolic, 0.6, 0.05, false, 4, 0.9},
@@ -266,11 +283,13 @@ inline std::vector<SoundCase> NoisyStenosisCases() {
     };
 }
 
-// How well found beats follow the true ones: their counts, the median RR over the true median RR less 1, and the
-// share of intervals within 15 % of the true period where they end (the median of the 17 true intervals around).
+// How well found beats follow the true ones: their counts, the median RR over the true median RR less 1, the
+// share of intervals within 15 % of the true period where they end (the median of the 17 true intervals around)
+// and the shortest interval over that period; with the second sounds known, the shares of beats within 60 ms of a
+// first and of a second sound.
 struct BeatFigures {
     std::size_t found = 0, truth = 0;
-    double medianError = 0, within15 = 0;
+    double medianError = 0, within15 = 0, minRatio = 0, onS1 = 0, onS2 = 0;
 };
 
 inline double MedianOf(std::vector<double> v) {
@@ -278,16 +297,26 @@ inline double MedianOf(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-inline BeatFigures FiguresOf(const std::vector<double>& foundMs, const std::vector<double>& trueMs) {
+inline BeatFigures FiguresOf(const std::vector<double>& foundMs, const std::vector<double>& trueMs,
+                             const std::vector<double>& s2Ms = {}) {
     BeatFigures f;
     f.found = foundMs.size();
     f.truth = trueMs.size();
+    const auto near = [&](const std::vector<double>& at) {
+        std::size_t n = 0;
+        for (double b : foundMs)
+            n += std::any_of(at.begin(), at.end(), [b](double t) { return std::abs(t - b) < 60; }) ? 1 : 0;
+        return foundMs.empty() ? 0.0 : static_cast<double>(n) / static_cast<double>(foundMs.size());
+    };
+    f.onS1 = near(trueMs);
+    f.onS2 = near(s2Ms);
     std::vector<double> trueRr, rr;
     for (std::size_t i = 1; i < trueMs.size(); ++i) trueRr.push_back(trueMs[i] - trueMs[i - 1]);
     for (std::size_t i = 1; i < foundMs.size(); ++i) rr.push_back(foundMs[i] - foundMs[i - 1]);
     if (rr.empty() || trueRr.empty()) return f;
     f.medianError = MedianOf(rr) / MedianOf(trueRr) - 1;
     std::size_t good = 0;
+    f.minRatio = std::numeric_limits<double>::infinity();
     for (std::size_t i = 1; i < foundMs.size(); ++i) {
         const auto at = std::lower_bound(trueMs.begin(), trueMs.end(), foundMs[i]) - trueMs.begin();
         const auto k = static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(at, 1, std::ssize(trueRr)));
@@ -295,9 +324,22 @@ inline BeatFigures FiguresOf(const std::vector<double>& foundMs, const std::vect
         const double period = MedianOf(std::vector<double>(trueRr.begin() + static_cast<std::ptrdiff_t>(from),
                                                            trueRr.begin() + static_cast<std::ptrdiff_t>(to)));
         if (std::abs(rr[i - 1] / period - 1) <= 0.15) ++good;
+        f.minRatio = std::min(f.minRatio, rr[i - 1] / period);
     }
     f.within15 = static_cast<double>(good) / static_cast<double>(rr.size());
     return f;
+}
+
+// The first sounds of the public heart-sound recordings (ms, the envelope's peak), read off their signals: S1 opens
+// the shorter of the two gaps between the sounds of a cycle (the systole), S2 closes it.
+inline std::map<std::string, std::vector<double>> RecordedFirstSounds() {
+    return {
+        {"uit_MR.wav", {70, 880, 1670, 2470, 3240, 4050, 4840, 5540, 6360, 7150, 7990, 8820, 9570, 10400, 11190}},
+        // A split first sound is taken at the middle of its two peaks (70-80 ms apart).
+        {"uit_normal.wav", {308,   1233,  2154,  3082,  4013,  4960,  5901,  6837,  7758,  8705,  9694,  10588,
+                            11489, 12392, 13340, 14299, 15243, 16154, 16985, 17910, 18802, 19657, 20522, 21367,
+                            22240, 23125, 24013, 24911, 25870, 26751, 27630, 28450, 29229, 29999, 30895, 31857}},
+    };
 }
 
 // `listChunk` puts an odd-sized chunk between "fmt " and "data" (the recognition test of the import refuses such
