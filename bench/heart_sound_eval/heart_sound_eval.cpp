@@ -2,12 +2,15 @@
 // data folder (or WAV files given as arguments), the beats found against the true ones: their counts, the median RR
 // against the true period, the share of intervals within 15 % of the period, the shortest interval over the period,
 // and where the beats fall (the shares within 60 ms of a first and of a second sound). The true beats of a recording
-// are its first sounds as read off it (heart_sound_fixture::RecordedFirstSounds); a file without them gets its
-// found figures only.
+// are its first sounds as read off it (heart_sound_fixture::RecordedFirstSounds); uit_AS.wav, whose first sounds can
+// be told only within 40-48 s, is measured against the period they give (about 60 beats); a file without either
+// gets its found figures only.
 //
 // `heart_sound_eval --envelope FILE.wav` prints instead, a line per envelope sample (500 Hz), the time (ms), the
 // sound envelope smoothed over 62 ms as the finder sees it, and 1 where a beat was placed, for plotting;
 // `heart_sound_eval --case N` the true first and second sounds of the synthetic table's case N (from 0) and the beats.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -108,8 +111,8 @@ int main(int argc, char** argv) {
     for (const hsf::SoundCase& c : hsf::NoisyStenosisCases()) {
         const hsf::Phono p = hsf::MakeHeartSounds(c);
         char name[200];
-        std::snprintf(name, sizeof name, "%d Hz %g bpm var %g%% ejection x%g bursts x%g seed %u", c.rate, c.bpm,
-                      100 * c.variability, c.murmurLevel, c.bursts, c.seed);
+        std::snprintf(name, sizeof name, "%d Hz %g bpm var %g%% ejection x%g bursts x%g%s seed %u", c.rate, c.bpm,
+                      100 * c.variability, c.murmurLevel, c.bursts, c.denseBursts ? " dense" : "", c.seed);
         Print(name, hsf::FiguresOf(Found(importer::HeartSoundBeats(p.samples, c.rate, {})), p.beatsMs, p.s2Ms), true);
     }
     std::vector<fs::path> files;
@@ -127,6 +130,20 @@ int main(int argc, char** argv) {
             const std::vector<double> found = Found(r.beats);
             if (it != known.end()) {
                 Print(file.filename().string(), hsf::FiguresOf(found, it->second), false);
+            } else if (file.filename() == "uit_AS.wav") {
+                // Against the period of the first sounds that can be told (40-48 s): "S1" is the share of them
+                // that are beats.
+                const std::vector<double> clear = hsf::StenosisClearFirstSounds();
+                hsf::BeatFigures f = hsf::FiguresOf(found, clear);
+                f.truth = 60;  // about
+                f.onS1 = static_cast<double>(std::count_if(clear.begin(), clear.end(),
+                                                           [&](double s1) {
+                                                               return std::any_of(
+                                                                   found.begin(), found.end(),
+                                                                   [s1](double t) { return std::abs(t - s1) < 60; });
+                                                           })) /
+                         static_cast<double>(clear.size());
+                Print(file.filename().string(), f, false);
             } else {
                 std::vector<double> rr;
                 for (std::size_t i = 1; i < found.size(); ++i) rr.push_back(found[i] - found[i - 1]);

@@ -17,9 +17,12 @@
 //  2. Rhythm. Autocorrelations of the normalised envelope give the systole (its highest peak within 0.2..0.44 s,
 //     when marked) and the beat period (the highest peak within 0.375..1.6 s of the envelope averaged over a
 //     systole, where S1, S2 and what lies between them make one hump a cycle, unless half of it is a peak almost
-//     as high; without a peak 2.5 systoles, or 0.8 s). Where the systole is marked, a sound gains half the
-//     strength of a sound one systole later and loses half the strength of one a systole earlier: an S1 has its
-//     S2 after it, an S2 its S1 before it.
+//     as high; without a peak 2.5 systoles, or 0.8 s). The beats keep time when that autocorrelation at the
+//     period holds at least 15 % of the envelope's variance, near two periods at least half of that and near three
+//     periods at least 30 % (noise that keeps no time with the beats adds no such peaks; beat times that wander
+//     blur them away); their period is then the one the three peaks give together. Where the systole is marked,
+//     a sound gains half the strength of a sound one systole later and loses half the strength of one a systole
+//     earlier: an S1 has its S2 after it, an S2 its S1 before it.
 //  3. Trains. A dynamic programme picks the sequence of sounds with the most strength in which every interval
 //     costs 3 * ln(interval / period)^2 (capped at the cost of 2.5 periods, so that pauses are bridged) and no
 //     interval is shorter than 1.2 systoles nor than the refractory window (time window 2) or half the period,
@@ -39,12 +42,18 @@
 //     stretches take it from the nearest clean ones), an interval costs ln(interval / period)^2 / (2 s^2) with s
 //     1.5 standard deviations of the clean runs, at least the 8 % a steady rhythm may spread (so that a brief
 //     natural change of 15-20 % costs less than a missed beat), or as m cycles 2 for each missed beat plus its cost
-//     against m periods, and so do the periods left out at either end beyond the first two. The first sounds count
-//     one more, and the train that wins is the beats. The first sounds are told by their phase, not by the train
-//     of step 4 alone (where the rate changes briefly, the trains of step 3 can swap S1 and S2 for a few cycles):
-//     among the sounds of A and B and every other clear sound (strength at least 0.5), a sound of A or B is a first
-//     sound where the gap after it is shorter than the gap before it by a tenth (systole before diastole), a second
-//     sound where it is longer by a tenth, and elsewhere what its train says.
+//     against m periods, and so do the periods left out at either end beyond the first two. Where the train shows
+//     no steady rhythm (noise as loud as S1 throughout adds its own intervals to it and pulls its median below the
+//     period; or it has fewer than 17 beats) but the beats keep time (step 2) at a period within 25 % of the
+//     train's median interval, the train's running periods keep within 25 % of one another and its intervals
+//     differ from beat to beat at least half as much as across 8 beats (a rate that changes does so gradually;
+//     noise makes neighbours as different as any two), the rhythm is steady all the same, at the period of the
+//     autocorrelation throughout and a spread of 8 %. The first sounds
+//     count one more, and the train that wins is the beats. The first sounds are told by their phase, not by the
+//     train of step 4 alone (where the rate changes briefly, the trains of step 3 can swap S1 and S2 for a few
+//     cycles): among the sounds of A and B and every other clear sound (strength at least 0.5), a sound of A or B is
+//     a first sound where the gap after it is shorter than the gap before it by a tenth (systole before diastole), a
+//     second sound where it is longer by a tenth, and elsewhere what its train says.
 //  6. The beat time is the envelope sample's centre time; each beat's RR is its distance to the previous beat
 //     (the first beat has RR 0), as the R-wave detector writes them.
 // The recording is read in blocks and only the two envelopes are kept.

@@ -176,6 +176,34 @@ TEST(HeartSoundBeats, RealRecordingsGiveEveryFirstSoundAndNoOther) {
     }
 }
 
+// uit_AS.wav: aortic stenosis whose first 39 s hold noise bursts as tall as S1 every 0.2-0.3 s over a low rumble,
+// so that no stretch of 16 beats is clean. The noise must not add beats: about 60 beats (one every 1.0-1.05 s), the
+// median RR within 5 % of the period of the first sounds that can be told (40-48 s, each of them a beat), at least
+// 90 % of the intervals within 15 % of it and none below 0.65 of it.
+TEST(HeartSoundBeats, NoiseAsLoudAsTheFirstSoundsAddsNoBeats) {
+    const fs::path wav = fs::path(QUMO_SHARED_DATA) / "wav" / "uit_AS.wav";
+    if (!fs::exists(wav)) GTEST_SKIP() << "public recordings not present at " << QUMO_SHARED_DATA;
+    const auto info = importer::ReadHeartSoundWav(wav);
+    const auto samples = importer::ReadHeartSoundSamples(wav, info, 0, info.sampleCount);
+    std::vector<double> found;
+    for (const prep::RrLine& b : importer::HeartSoundBeats(samples, info.rate, {})) found.push_back(b.time_ms);
+    const std::vector<double> clear = heart_sound_fixture::StenosisClearFirstSounds();
+    const auto f = heart_sound_fixture::FiguresOf(found, clear);
+    SCOPED_TRACE(testing::Message() << f.found << " beats, median RR " << 100 * f.medianError << " %, "
+                                    << 100 * f.within15 << " % within 15 %, shortest " << f.minRatio);
+    EXPECT_NEAR(static_cast<double>(f.found), 60, 3);
+    EXPECT_NEAR(f.medianError, 0, 0.05);
+    EXPECT_GE(f.within15, 0.9);
+    EXPECT_GE(f.minRatio, 0.65);
+    for (double s1 : clear)
+        EXPECT_TRUE(std::any_of(found.begin(), found.end(), [s1](double t) { return std::abs(t - s1) < 60; }))
+            << "first sound at " << s1 << " ms";
+    const auto within = [&](double from, double to) {
+        return std::count_if(found.begin(), found.end(), [&](double t) { return t >= from && t < to; });
+    };
+    EXPECT_EQ(within(clear.front() - 500, clear.back() + 500), std::ssize(clear)) << "a beat off the first sounds";
+}
+
 // The import writes the beats into the RR work file and the processed recording (the smoothed envelope at
 // 500 Hz, peak 2000) into the ECG work file; a refused file leaves both as they were.
 TEST(HeartSoundBeats, WavImportWritesBothWorkFiles) {

@@ -62,7 +62,9 @@ inline Phono MakePhono(int rate, double seconds) {
 // `variability` (standard deviation of a cycle over the mean), an irregular rhythm draws each cycle independently
 // within 35 % of the mean; the rate may change evenly over the recording. Noise bursts, as when the stethoscope
 // rubs or moves, fill the first half and the last sixth of the recording: broadband noise (20-400 Hz) in bursts of
-// 50 to 500 ms, 0 to 400 ms apart, each up to `bursts` times as loud as S1 (RMS at their peaks).
+// 50 to 500 ms, 0 to 400 ms apart, each up to `bursts` times as loud as S1 (RMS at their peaks). Dense bursts fill
+// the whole recording instead, 40 to 160 ms long and 0 to 200 ms apart, over a low rumble (25-80 Hz, half as loud
+// as S1): a peak as tall as S1 every 0.2-0.3 s and no quiet diastole anywhere.
 enum class Murmur { kNone, kHolosystolic, kEjection, kEarlyDiastolic, kShortDiastolic, kRumble };
 
 struct SoundCase {
@@ -76,6 +78,7 @@ struct SoundCase {
     bool irregular = false;
     double variability = 0.03;  // of a steady rhythm
     double bursts = 0;          // noise-burst amplitude / S1 amplitude (0: none)
+    bool denseBursts = false;   // short bursts over a low rumble through the whole recording
     double seconds = 60;
     unsigned seed = 1;
 };
@@ -159,6 +162,7 @@ inline Phono MakeHeartSounds(const SoundCase& c) {
         }
         t += cycle;
     }
+    if (c.denseBursts) murmur(0, c.seconds * 1000, kS1 / 2, 25, 80, [](double) { return 1.0; });
     if (c.bursts > 0) {
         // Gaussian noise through a second-order band-pass (20-400 Hz), each burst a sine arch; S1's RMS at its
         // peak is half its amplitude.
@@ -167,9 +171,12 @@ inline Phono MakeHeartSounds(const SoundCase& c) {
         const double b0 = alpha / a0, a1 = -2 * std::cos(w) / a0, a2 = (1 - alpha) / a0;
         const double gain = std::sqrt(rate / (std::numbers::pi * 380));  // unit standard deviation out
         double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-        const auto noisy = [&](double ms) { return ms < c.seconds * 500 || ms > c.seconds * 1000 * 5 / 6; };
+        const auto noisy = [&](double ms) {
+            return c.denseBursts || ms < c.seconds * 500 || ms > c.seconds * 1000 * 5 / 6;
+        };
         for (double t = 0; t < c.seconds * 1000;) {
-            const double ms = 50 + 450 * unit(rng), amp = c.bursts * kS1 * (0.4 + 0.6 * unit(rng));
+            const double ms = c.denseBursts ? 40 + 120 * unit(rng) : 50 + 450 * unit(rng);
+            const double amp = c.bursts * kS1 * (0.4 + 0.6 * unit(rng));
             const std::int64_t first = index(t), n = index(t + ms) - first;
             for (std::int64_t i = 0; i < n && first + i < static_cast<std::int64_t>(signal.size()); ++i) {
                 const double x = gauss(rng), y = b0 * x - b0 * x2 - a1 * y1 - a2 * y2;
@@ -181,7 +188,7 @@ inline Phono MakeHeartSounds(const SoundCase& c) {
                 const double arch = std::sin(std::numbers::pi * static_cast<double>(i) / static_cast<double>(n));
                 signal[static_cast<std::size_t>(first + i)] += amp / 2 * arch * gain * y;
             }
-            t += ms + 400 * unit(rng);
+            t += ms + (c.denseBursts ? 200 : 400) * unit(rng);
         }
     }
     p.samples.resize(signal.size());
@@ -259,10 +266,12 @@ inline std::vector<TableCase> TableCases() {
 }
 
 // Aortic stenosis in heavy noise: an ejection murmur louder than S1 through most of the systole, noise bursts
-// several times S1 in the first half and the last sixth, 50 to 65 beats a minute, steady with 0 to 5 % of natural
+// several times S1 in the first half and the last sixth (the last cases: dense bursts over a rumble throughout, so
+// that no stretch of the recording is clean), 50 to 65 beats a minute, steady with 0 to 5 % of natural
 // variability; several seeds and sampling rates for each kind.
 inline std::vector<SoundCase> NoisyStenosisCases() {
-    const auto make = [](int rate, double bpm, double murmurLevel, double bursts, double variability, unsigned seed) {
+    const auto make = [](int rate, double bpm, double murmurLevel, double bursts, double variability, unsigned seed,
+                         bool dense = false) {
         SoundCase c;
         c.rate = rate;
         c.bpm = bpm;
@@ -274,12 +283,17 @@ inline std::vector<SoundCase> NoisyStenosisCases() {
         c.bursts = bursts;
         c.seconds = 61;
         c.seed = seed;
+        c.denseBursts = dense;
         return c;
     };
     return {
-        make(2000, 58, 1.5, 4, 0.01, 1), make(2000, 58, 1.3, 4, 0.04, 2), make(4000, 58, 1.6, 5, 0.03, 3),
-        make(4000, 50, 1.4, 4, 0.03, 4), make(2000, 50, 1.6, 3, 0.05, 5), make(1000, 65, 1.3, 5, 0.02, 6),
-        make(2000, 65, 1.5, 4, 0.00, 7), make(8000, 62, 1.4, 4, 0.04, 8), make(2000, 54, 1.5, 3, 0.03, 9),
+        make(2000, 58, 1.5, 4, 0.01, 1),        make(2000, 58, 1.3, 4, 0.04, 2),
+        make(4000, 58, 1.6, 5, 0.03, 3),        make(4000, 50, 1.4, 4, 0.03, 4),
+        make(2000, 50, 1.6, 3, 0.05, 5),        make(1000, 65, 1.3, 5, 0.02, 6),
+        make(2000, 65, 1.5, 4, 0.00, 7),        make(8000, 62, 1.4, 4, 0.04, 8),
+        make(2000, 54, 1.5, 3, 0.03, 9),        make(2000, 58, 1.5, 3, 0.02, 10, true),
+        make(2000, 60, 1.4, 4, 0.03, 11, true), make(4000, 52, 1.5, 3, 0.03, 12, true),
+        make(2000, 65, 1.3, 3, 0.02, 13, true), make(1000, 56, 1.5, 4, 0.04, 14, true),
     };
 }
 
@@ -340,6 +354,14 @@ inline std::map<std::string, std::vector<double>> RecordedFirstSounds() {
                             11489, 12392, 13340, 14299, 15243, 16154, 16985, 17910, 18802, 19657, 20522, 21367,
                             22240, 23125, 24013, 24911, 25870, 26751, 27630, 28450, 29229, 29999, 30895, 31857}},
     };
+}
+
+// uit_AS.wav (aortic stenosis) shows its first sounds plainly only within 40-48 s: before, noise bursts over a low
+// rumble stand as tall as S1 every 0.2-0.3 s; after, the murmur opens with a low sound and clicks lie near. These
+// first sounds (ms, the envelope's peak, each followed by the murmur and S2 0.32-0.39 s later) give the period of
+// the recording: 1014 ms on average, 1030 ms their median interval (the heart beats about 60 times in 61.4 s).
+inline std::vector<double> StenosisClearFirstSounds() {
+    return {40970, 41990, 43030, 44060, 45070, 45970, 47030, 48070};
 }
 
 // `listChunk` puts an odd-sized chunk between "fmt " and "data" (the recognition test of the import refuses such
