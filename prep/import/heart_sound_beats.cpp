@@ -147,9 +147,16 @@ constexpr double kQuietest = 2;
 // at 50 Hz. The systole is the highest peak within 0.2..0.44 s, when it is marked (0 otherwise). The period is the
 // highest peak within 0.375..1.6 s of the envelope averaged over a systole, where S1, S2 and what lies between
 // them make one hump a cycle, unless half of it is a peak almost as high; 0 when the recording is too short.
+// The beats keep time when that autocorrelation at the period holds at least 15 % of the envelope's variance, and
+// near two periods at least half of that, near three periods at least 30 % (each over the samples it overlaps).
+// Beat times that wander (an irregular rhythm, a rate that changes) blur the peaks at the multiples of the period
+// away; sounds that keep no time with the beats (noise as loud as S1, as often as every 0.2 s) add none.
 struct Rhythm {
     double period = 0;
     double systole = 0;
+    // Where the beats keep time, the period that the peaks of the autocorrelation near one, two and three periods
+    // give together (least squares through them); 0 otherwise.
+    double timed = 0;
 };
 
 std::vector<double> Autocorrelation(std::vector<double> x, std::int64_t maxLag) {
@@ -178,7 +185,8 @@ Rhythm RhythmOf(const std::vector<double>& normalised) {
     }
     const std::int64_t maxLag = 100;  // 2 s
     Rhythm rhythm;
-    if (static_cast<std::int64_t>(x.size()) < 2 * maxLag) return rhythm;
+    const auto n = static_cast<std::int64_t>(x.size());
+    if (n < 2 * maxLag) return rhythm;
     const auto highestPeak = [](const std::vector<double>& r, std::int64_t from, std::int64_t to) {
         std::int64_t best = 0;
         for (std::int64_t lag = from; lag <= to; ++lag) {
@@ -203,7 +211,8 @@ Rhythm RhythmOf(const std::vector<double>& normalised) {
         if (i >= static_cast<std::size_t>(width)) acc -= x[i - static_cast<std::size_t>(width)];
         humps[i] = acc;
     }
-    const std::vector<double> r = Autocorrelation(humps, maxLag);
+    // Lags up to 3.5 periods of 1.6 s, for the peaks at the multiples of the period.
+    const std::vector<double> r = Autocorrelation(humps, std::min<std::int64_t>(280, n / 2));
     std::int64_t best = highestPeak(r, 19, 80);
     if (best == 0) return rhythm;
     for (std::int64_t lag = std::max<std::int64_t>(19, best / 2 - 2); lag <= best / 2 + 2; ++lag)
@@ -214,6 +223,30 @@ Rhythm RhythmOf(const std::vector<double>& normalised) {
             break;
         }
     rhythm.period = static_cast<double>(best * kDown);
+    // The highest value near k periods (within a tenth of them), taken over the overlap alone (the sums of the
+    // autocorrelation run over fewer samples as the lag grows), and where it lies between the lags (parabola).
+    const auto lastLag = static_cast<std::int64_t>(r.size()) - 2;
+    double fit = 0, weight = 0, atPeriod = 0;
+    for (std::int64_t k = 1; k <= 3; ++k) {
+        const std::int64_t from = k * best - std::max<std::int64_t>(1, k * best / 10), to = k * best + k * best / 10;
+        if (to > lastLag) return rhythm;
+        const auto unbiased = [&](std::int64_t lag) {
+            return r[static_cast<std::size_t>(lag)] * static_cast<double>(n) / static_cast<double>(n - lag);
+        };
+        std::int64_t top = from;
+        for (std::int64_t lag = from; lag <= to; ++lag)
+            if (unbiased(lag) > unbiased(top)) top = lag;
+        const double y0 = unbiased(top - 1), y1 = unbiased(top), y2 = unbiased(top + 1);
+        const double curve = y0 - 2 * y1 + y2;
+        const double lag = static_cast<double>(top) + (curve < 0 ? std::clamp(0.5 * (y0 - y2) / curve, -0.5, 0.5) : 0);
+        if (k == 1)
+            atPeriod = y1;
+        else if (atPeriod < 0.15 * r[0] || y1 < (k == 2 ? 0.5 : 0.3) * atPeriod)
+            return rhythm;
+        fit += static_cast<double>(k) * lag;
+        weight += static_cast<double>(k * k);
+    }
+    rhythm.timed = fit / weight * kDown;
     return rhythm;
 }
 
@@ -382,11 +415,40 @@ void SpreadPeriods(const std::vector<Sound>& sounds, const std::vector<std::size
     }
 }
 
+// The spread of the intervals a steady rhythm may have (a standard deviation of 8 %): a brief natural change of
+// 15-20 % costs less than a missed beat.
+constexpr double kSteadySpread = 0.08;
+
+// A rate that changes is no steady rhythm: the periods (or intervals) keep within 25 % of one another, the highest
+// tenth against the lowest.
+bool KeepsItsRate(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return !v.empty() && v[v.size() * 9 / 10] <= 1.25 * v[v.size() / 10];
+}
+
 // How steady a train's rhythm is where it is clean. Over every run of 16 intervals the spread is the median
 // absolute deviation of ln(interval / running period); the rhythm is steady when the lowest tenth of these runs
-// spread less than 0.054 (a standard deviation of 8 %). Then `spread` is 1.5 standard deviations (at least 6 %)
+// spread less than 0.054 (a standard deviation of 8 %). Then `spread` is 1.5 standard deviations (at least 8 %)
 // and the clean intervals are those within 15 % of their period in a run that spreads at most twice as much as
 // the lowest tenth (and at most 2 %); `spread` is 0 for an irregular rhythm.
+// Whether the intervals of a train differ from beat to beat as much as across 8 beats (the median of
+// |ln(interval / the one before)| at least half the median of |ln(interval / the one 8 before)|). A rate that changes
+// does so gradually, neighbouring intervals alike; noise that adds sounds to the train and moves its beats makes
+// neighbours differ as much as any two.
+bool ChangesBeatToBeat(const std::vector<Sound>& sounds, const std::vector<std::size_t>& train) {
+    constexpr std::size_t kFar = 8;
+    if (train.size() < kFar + 3) return true;
+    std::vector<double> l;
+    for (std::size_t i = 1; i < train.size(); ++i)
+        l.push_back(std::log(static_cast<double>(sounds[train[i]].at - sounds[train[i - 1]].at)));
+    std::vector<double> near, far;
+    for (std::size_t i = 1; i < l.size(); ++i) {
+        near.push_back(std::abs(l[i] - l[i - 1]));
+        if (i >= kFar) far.push_back(std::abs(l[i] - l[i - kFar]));
+    }
+    return Median(near) >= 0.5 * Median(far);
+}
+
 struct Steadiness {
     double spread = 0;
     std::vector<bool> clean;  // by the beat an interval ends at
@@ -407,8 +469,8 @@ Steadiness SteadinessOf(const std::vector<Sound>& sounds, const std::vector<std:
     std::vector<double> sorted = runs;
     std::sort(sorted.begin(), sorted.end());
     const double low = sorted[sorted.size() / 10];
-    if (1.4826 * low >= 0.08) return s;
-    s.spread = std::max(0.06, 1.5 * 1.4826 * low);
+    if (1.4826 * low >= kSteadySpread) return s;
+    s.spread = std::max(kSteadySpread, 1.5 * 1.4826 * low);
     const double limit = std::max(2 * low, 0.02);
     s.clean.assign(train.size(), false);
     for (std::size_t j = 0; j < runs.size(); ++j)
@@ -418,9 +480,41 @@ Steadiness SteadinessOf(const std::vector<Sound>& sounds, const std::vector<std:
     std::vector<double> kept;
     for (std::size_t i = 1; i < train.size(); ++i)
         if (s.clean[i]) kept.push_back(static_cast<double>(sounds[train[i]].at - sounds[train[i - 1]].at));
-    std::sort(kept.begin(), kept.end());
-    if (kept.size() < kRun || kept[kept.size() * 9 / 10] > 1.25 * kept[kept.size() / 10]) s.spread = 0;
+    if (kept.size() < kRun || !KeepsItsRate(kept)) s.spread = 0;
     return s;
+}
+
+// The first sounds of the two trains `a` (that starts the systoles) and `b` (that ends them). The trains may have
+// swapped sounds where the rate changed briefly; the phases do not: in the sequence of the sounds of both trains and
+// of every other clear sound (strength at least 0.5), a sound of the trains is a first sound where the gap after it
+// (the systole) is shorter than the gap before it (the diastole) by a tenth, and a second sound where it is longer by
+// a tenth; elsewhere (the ends, gaps longer than the period, phases alike) its train tells.
+std::vector<std::size_t> FirstSounds(const std::vector<Sound>& sounds, const std::vector<std::size_t>& a,
+                                     const std::vector<std::size_t>& b, const std::vector<double>& period) {
+    std::vector<int> of(sounds.size(), 0);  // 1: of train a, 2: of train b, 3: another clear sound
+    for (std::size_t i = 0; i < sounds.size(); ++i)
+        if (sounds[i].strength >= 0.5) of[i] = 3;
+    for (std::size_t i : a) of[i] = 1;
+    for (std::size_t i : b) of[i] = 2;
+    std::vector<std::size_t> both;
+    for (std::size_t i = 0; i < sounds.size(); ++i)
+        if (of[i] > 0) both.push_back(i);
+    std::vector<std::size_t> first;
+    for (std::size_t k = 0; k < both.size(); ++k) {
+        const std::size_t i = both[k];
+        if (of[i] == 3) continue;
+        bool isFirst = of[i] == 1;
+        if (k > 0 && k + 1 < both.size()) {
+            const auto before = static_cast<double>(sounds[i].at - sounds[both[k - 1]].at);
+            const auto after = static_cast<double>(sounds[both[k + 1]].at - sounds[i].at);
+            if (before < period[i] && after < period[i]) {
+                if (after < 0.9 * before) isFirst = true;
+                if (before < 0.9 * after) isFirst = false;
+            }
+        }
+        if (isFirst) first.push_back(i);
+    }
+    return first;
 }
 
 // Half the strength of the sound a systole later is added to a sound's strength, and half the strength of the
@@ -522,6 +616,16 @@ std::vector<prep::RrLine> BeatsFromSoundEnvelope(const std::vector<double>& env,
                 stiffCost.period = period;
                 stiffPeriods.resize(sounds.size());
                 SpreadPeriods(sounds, train, RunningPeriods(sounds, train, steady.clean), stiffPeriods);
+            } else if (rhythm.timed > 0 && std::abs(std::log(rhythm.timed / period)) < std::log(1.25) &&
+                       KeepsItsRate(local) && ChangesBeatToBeat(sounds, train)) {
+                // No clean stretch, yet the beats keep time: noise as loud as the first sounds runs through the
+                // recording (or it is too short for runs of 16 intervals). The noise adds its own intervals to the
+                // train and pulls its median and running periods below the period; the autocorrelation keeps
+                // clear of it, so its period holds throughout, at the spread a steady rhythm may have.
+                stiffCost.weight = 1 / (2 * kSteadySpread * kSteadySpread);
+                stiffCost.skip = 2;
+                stiffCost.period = rhythm.timed;
+                stiffPeriods.assign(sounds.size(), rhythm.timed);
             }
         }
     }
@@ -536,13 +640,15 @@ std::vector<prep::RrLine> BeatsFromSoundEnvelope(const std::vector<double>& env,
         for (std::size_t i : train) strength += sounds[i].strength;
         if (t == 0)
             firstStrength = strength;
-        else if (strength < 0.35 * firstStrength || 2 * train.size() < trains[0].size())
+        else if ((strength < 0.35 * firstStrength &&
+                  (strength < 0.15 * firstStrength || 10 * train.size() < 9 * trains[0].size())) ||
+                 2 * train.size() < trains[0].size())
             break;
         for (std::size_t i : train) taken[i] = true;
         trains.push_back(std::move(train));
     }
     // 4. The train that starts the systoles.
-    std::size_t chosen = 0;
+    std::size_t chosen = 0, partner = 0;
     double bestCost = std::numeric_limits<double>::infinity();
     for (std::size_t a = 0; a < trains.size(); ++a)
         for (std::size_t b = 0; b < trains.size(); ++b)
@@ -551,6 +657,7 @@ std::vector<prep::RrLine> BeatsFromSoundEnvelope(const std::vector<double>& env,
                 if (cost < bestCost) {
                     bestCost = cost;
                     chosen = a;
+                    partner = b;
                 }
             }
     // 5. A steady rhythm: the train of one sound a cycle that holds to the period, where the sounds of the train
@@ -559,7 +666,9 @@ std::vector<prep::RrLine> BeatsFromSoundEnvelope(const std::vector<double>& env,
     if (trains.empty()) return beats;
     std::vector<std::size_t> train = std::move(trains[chosen]);
     if (stiffCost.skip > 0) {
-        for (std::size_t i : train) sounds[i].strength += 1;
+        const std::vector<std::size_t> first =
+            partner != chosen ? FirstSounds(sounds, train, trains[partner], periods) : train;
+        for (std::size_t i : first) sounds[i].strength += 1;
         periods = stiffPeriods;
         trainCost = stiffCost;
         train = strongest(none);

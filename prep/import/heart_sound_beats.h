@@ -17,27 +17,43 @@
 //  2. Rhythm. Autocorrelations of the normalised envelope give the systole (its highest peak within 0.2..0.44 s,
 //     when marked) and the beat period (the highest peak within 0.375..1.6 s of the envelope averaged over a
 //     systole, where S1, S2 and what lies between them make one hump a cycle, unless half of it is a peak almost
-//     as high; without a peak 2.5 systoles, or 0.8 s). Where the systole is marked, a sound gains half the
-//     strength of a sound one systole later and loses half the strength of one a systole earlier: an S1 has its
-//     S2 after it, an S2 its S1 before it.
+//     as high; without a peak 2.5 systoles, or 0.8 s). The beats keep time when that autocorrelation at the
+//     period holds at least 15 % of the envelope's variance, near two periods at least half of that and near three
+//     periods at least 30 % (noise that keeps no time with the beats adds no such peaks; beat times that wander
+//     blur them away); their period is then the one the three peaks give together. Where the systole is marked,
+//     a sound gains half the strength of a sound one systole later and loses half the strength of one a systole
+//     earlier: an S1 has its S2 after it, an S2 its S1 before it.
 //  3. Trains. A dynamic programme picks the sequence of sounds with the most strength in which every interval
 //     costs 3 * ln(interval / period)^2 (capped at the cost of 2.5 periods, so that pauses are bridged) and no
 //     interval is shorter than 1.2 systoles nor than the refractory window (time window 2) or half the period,
 //     whichever is shorter. It keeps to one sound a cycle. The period is refined to the median interval of such a
 //     train (the autocorrelation of an irregular rhythm is flat), then, sound by sound, to the running median of
 //     17 intervals of the train that gives (the rate changes). Then up to three trains are taken, each from the
-//     sounds the earlier ones left: S1, S2, a murmur.
+//     sounds the earlier ones left: S1, S2, a murmur. A later train counts when it has at least 35 % of the first
+//     one's strength, or at least 15 % with a sound in nine cycles of ten (a weak S1 beside a loud S2 that opens a
+//     murmur), and a sound in at least half the cycles.
 //  4. S1. The systole is shorter and more regular than the diastole, so of every ordered pair of trains (A, B)
 //     the one whose offsets from A to the next B are the most regular (and shorter than the rest of the cycle)
-//     starts the systoles: A are the beats.
+//     starts the systoles: A are the beats, B the second sounds.
 //  5. Steady rhythm. Where the strongest train of step 3 is clean (runs of 16 intervals whose ln(interval / running
 //     period) spreads little), its rhythm is steady when the lowest tenth of the runs spread less than a standard
 //     deviation of 8 % and its clean intervals keep within 25 % of one another (a rate that changes is not steady).
 //     Noise then must not pull the beats off the rhythm: the period comes from the clean intervals alone (noisy
 //     stretches take it from the nearest clean ones), an interval costs ln(interval / period)^2 / (2 s^2) with s
-//     1.5 standard deviations of the clean runs (at least 6 %), or as m cycles 2 for each missed beat plus its cost
-//     against m periods, and so do the periods left out at either end beyond the first two. The sounds of the
-//     train of step 4 count one more, and the train that wins is the beats.
+//     1.5 standard deviations of the clean runs, at least the 8 % a steady rhythm may spread (so that a brief
+//     natural change of 15-20 % costs less than a missed beat), or as m cycles 2 for each missed beat plus its cost
+//     against m periods, and so do the periods left out at either end beyond the first two. Where the train shows
+//     no steady rhythm (noise as loud as S1 throughout adds its own intervals to it and pulls its median below the
+//     period; or it has fewer than 17 beats) but the beats keep time (step 2) at a period within 25 % of the
+//     train's median interval, the train's running periods keep within 25 % of one another and its intervals
+//     differ from beat to beat at least half as much as across 8 beats (a rate that changes does so gradually;
+//     noise makes neighbours as different as any two), the rhythm is steady all the same, at the period of the
+//     autocorrelation throughout and a spread of 8 %. The first sounds
+//     count one more, and the train that wins is the beats. The first sounds are told by their phase, not by the
+//     train of step 4 alone (where the rate changes briefly, the trains of step 3 can swap S1 and S2 for a few
+//     cycles): among the sounds of A and B and every other clear sound (strength at least 0.5), a sound of A or B is
+//     a first sound where the gap after it is shorter than the gap before it by a tenth (systole before diastole), a
+//     second sound where it is longer by a tenth, and elsewhere what its train says.
 //  6. The beat time is the envelope sample's centre time; each beat's RR is its distance to the previous beat
 //     (the first beat has RR 0), as the R-wave detector writes them.
 // The recording is read in blocks and only the two envelopes are kept.

@@ -139,26 +139,69 @@ TEST(HeartSoundBeats, EnvelopesRunAt500HzWhateverTheRate) {
     }
 }
 
-// A real recording (mitral regurgitation, 2000 Hz, 11.6 s, a beat about every 0.8 s with a loud systolic murmur):
-// every first sound is a beat, no second sound is, whatever the smoothing.
-TEST(HeartSoundBeats, RealMitralRegurgitationRecording) {
-    const fs::path wav = fs::path(QUMO_SHARED_DATA) / "wav" / "uit_MR.wav";
+// Real recordings, whatever the smoothing: every first sound is a beat and nothing else is (each beat within 60 ms of
+// a first sound as read off the recording), and every interval keeps within 25 % of the period (the median of the 17
+// true intervals around). uit_MR.wav: mitral regurgitation, a loud systolic murmur, a beat about every 0.8 s.
+// uit_normal.wav: clean sinus rhythm whose second sound is the louder, quickening to 770-780 ms for two beats near
+// 29 s and slowing to 960 ms, where the first sound turns broad and weak: the rhythm follows the brief change and no
+// beat is missed or moved to the second sound.
+TEST(HeartSoundBeats, RealRecordingsGiveEveryFirstSoundAndNoOther) {
+    for (const auto& [name, s1] : heart_sound_fixture::RecordedFirstSounds()) {
+        const fs::path wav = fs::path(QUMO_SHARED_DATA) / "wav" / name;
+        if (!fs::exists(wav)) GTEST_SKIP() << "public recordings not present at " << QUMO_SHARED_DATA;
+        const auto info = importer::ReadHeartSoundWav(wav);
+        const auto samples = importer::ReadHeartSoundSamples(wav, info, 0, info.sampleCount);
+        for (int smooth : {4, 10, 200}) {
+            SCOPED_TRACE(testing::Message() << name << ", smooth " << smooth);
+            importer::HeartSoundOptions o;
+            o.smooth = smooth;
+            const auto beats = importer::HeartSoundBeats(samples, info.rate, o);
+            std::vector<double> found;
+            for (const prep::RrLine& b : beats) found.push_back(b.time_ms);
+            const auto f = heart_sound_fixture::FiguresOf(found, s1);
+            EXPECT_EQ(beats.size(), s1.size());
+            EXPECT_EQ(f.onS1, 1);
+            EXPECT_NEAR(f.medianError, 0, 0.05);
+            std::vector<double> trueRr;
+            for (std::size_t i = 1; i < s1.size(); ++i) trueRr.push_back(s1[i] - s1[i - 1]);
+            for (std::size_t i = 1; i < found.size(); ++i) {
+                const auto k = static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(
+                    std::lower_bound(s1.begin(), s1.end(), found[i] - 60) - s1.begin(), 1, std::ssize(trueRr)));
+                const std::size_t from = k > 8 ? k - 8 : 0, to = std::min(trueRr.size(), k + 8);
+                const double period = MedianOf(std::vector<double>(trueRr.begin() + static_cast<std::ptrdiff_t>(from),
+                                                                   trueRr.begin() + static_cast<std::ptrdiff_t>(to)));
+                EXPECT_NEAR((found[i] - found[i - 1]) / period, 1, 0.25) << "beat at " << found[i] << " ms";
+            }
+        }
+    }
+}
+
+// uit_AS.wav: aortic stenosis whose first 39 s hold noise bursts as tall as S1 every 0.2-0.3 s over a low rumble,
+// so that no stretch of 16 beats is clean. The noise must not add beats: about 60 beats (one every 1.0-1.05 s), the
+// median RR within 5 % of the period of the first sounds that can be told (40-48 s, each of them a beat), at least
+// 90 % of the intervals within 15 % of it and none below 0.65 of it.
+TEST(HeartSoundBeats, NoiseAsLoudAsTheFirstSoundsAddsNoBeats) {
+    const fs::path wav = fs::path(QUMO_SHARED_DATA) / "wav" / "uit_AS.wav";
     if (!fs::exists(wav)) GTEST_SKIP() << "public recordings not present at " << QUMO_SHARED_DATA;
     const auto info = importer::ReadHeartSoundWav(wav);
     const auto samples = importer::ReadHeartSoundSamples(wav, info, 0, info.sampleCount);
-    // The first sounds as read off the recording (ms).
-    const std::vector<double> s1 = {70,   880,  1670, 2470, 3240, 4050,  4840, 5540,
-                                    6360, 7150, 7990, 8820, 9570, 10400, 11190};
-    for (int smooth : {4, 10, 200}) {
-        importer::HeartSoundOptions o;
-        o.smooth = smooth;
-        const auto beats = importer::HeartSoundBeats(samples, info.rate, o);
-        const BeatFit f = MeasureBeats(beats, s1);
-        EXPECT_EQ(beats.size(), s1.size()) << smooth;
-        EXPECT_NEAR(f.medianRatio, 1, 0.1) << smooth;
-        EXPECT_EQ(f.shortShare, 0) << smooth;
-        EXPECT_EQ(f.onS1, 1) << smooth;
-    }
+    std::vector<double> found;
+    for (const prep::RrLine& b : importer::HeartSoundBeats(samples, info.rate, {})) found.push_back(b.time_ms);
+    const std::vector<double> clear = heart_sound_fixture::StenosisClearFirstSounds();
+    const auto f = heart_sound_fixture::FiguresOf(found, clear);
+    SCOPED_TRACE(testing::Message() << f.found << " beats, median RR " << 100 * f.medianError << " %, "
+                                    << 100 * f.within15 << " % within 15 %, shortest " << f.minRatio);
+    EXPECT_NEAR(static_cast<double>(f.found), 60, 3);
+    EXPECT_NEAR(f.medianError, 0, 0.05);
+    EXPECT_GE(f.within15, 0.9);
+    EXPECT_GE(f.minRatio, 0.65);
+    for (double s1 : clear)
+        EXPECT_TRUE(std::any_of(found.begin(), found.end(), [s1](double t) { return std::abs(t - s1) < 60; }))
+            << "first sound at " << s1 << " ms";
+    const auto within = [&](double from, double to) {
+        return std::count_if(found.begin(), found.end(), [&](double t) { return t >= from && t < to; });
+    };
+    EXPECT_EQ(within(clear.front() - 500, clear.back() + 500), std::ssize(clear)) << "a beat off the first sounds";
 }
 
 // The import writes the beats into the RR work file and the processed recording (the smoothed envelope at

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
+#include <map>
 #include <numbers>
 #include <random>
 #include <string>
@@ -20,6 +22,7 @@ namespace heart_sound_fixture {
 struct Phono {
     std::vector<std::int16_t> samples;
     std::vector<double> beatsMs;
+    std::vector<double> s2Ms;  // the middle of each second sound
 };
 
 inline Phono MakePhono(int rate, double seconds) {
@@ -40,6 +43,7 @@ inline Phono MakePhono(int rate, double seconds) {
     };
     for (double t = 500, k = 0; t < seconds * 1000 - 1200; ++k) {
         p.beatsMs.push_back(t + 20);  // the envelope peaks in the middle of S1
+        p.s2Ms.push_back(t + 315);
         burst(t, 40, 60, 8000);
         burst(t + 300, 30, 90, 5000);
         t += 850 + 150 * std::sin(k / 3);
@@ -52,13 +56,16 @@ inline Phono MakePhono(int rate, double seconds) {
 // sound (S1: 90 ms, 45 and 70 Hz) at the beat and a second sound (S2: 70 ms, 90 and 140 Hz) one systole later,
 // the systole shortening with the rate (420 ms at 45 bpm, 270 ms at 120 bpm). Murmurs are band-limited noise:
 // holosystolic (mitral regurgitation) fills the systole, ejection (aortic stenosis) rises and falls within it,
-// early diastolic (aortic regurgitation) decays from S2 over half the diastole, and the rumble (mitral stenosis)
-// fills the middle of the diastole at low pitch. Amplitudes vary 20 % from beat to beat; a steady rhythm varies by
+// early diastolic (aortic regurgitation) decays from S2 over half the diastole, the short diastolic one opens with S2
+// and decays within 250 ms at the pitch of the heart sounds, and the rumble (mitral stenosis) fills the middle of the
+// diastole at low pitch. Amplitudes vary 20 % from beat to beat; a steady rhythm varies by
 // `variability` (standard deviation of a cycle over the mean), an irregular rhythm draws each cycle independently
 // within 35 % of the mean; the rate may change evenly over the recording. Noise bursts, as when the stethoscope
 // rubs or moves, fill the first half and the last sixth of the recording: broadband noise (20-400 Hz) in bursts of
-// 50 to 500 ms, 0 to 400 ms apart, each up to `bursts` times as loud as S1 (RMS at their peaks).
-enum class Murmur { kNone, kHolosystolic, kEjection, kEarlyDiastolic, kRumble };
+// 50 to 500 ms, 0 to 400 ms apart, each up to `bursts` times as loud as S1 (RMS at their peaks). Dense bursts fill
+// the whole recording instead, 40 to 160 ms long and 0 to 200 ms apart, over a low rumble (25-80 Hz, half as loud
+// as S1): a peak as tall as S1 every 0.2-0.3 s and no quiet diastole anywhere.
+enum class Murmur { kNone, kHolosystolic, kEjection, kEarlyDiastolic, kShortDiastolic, kRumble };
 
 struct SoundCase {
     int rate = 2000;  // Hz
@@ -71,6 +78,7 @@ struct SoundCase {
     bool irregular = false;
     double variability = 0.03;  // of a steady rhythm
     double bursts = 0;          // noise-burst amplitude / S1 amplitude (0: none)
+    bool denseBursts = false;   // short bursts over a low rumble through the whole recording
     double seconds = 60;
     unsigned seed = 1;
 };
@@ -127,6 +135,7 @@ inline Phono MakeHeartSounds(const SoundCase& c) {
         const double a2 = c.s2 * kS1 * (1 + 0.2 * (unit(rng) - 0.5) * 2);
         const double m = c.murmurLevel * kS1 * (1 + 0.2 * (unit(rng) - 0.5) * 2);
         p.beatsMs.push_back(t);
+        p.s2Ms.push_back(t + sys);
         sound(t - 45, 90, a1, {45, 70});
         sound(t + sys - 35, 70, a2, {90, 140});
         const double dia = cycle - sys;
@@ -142,6 +151,10 @@ inline Phono MakeHeartSounds(const SoundCase& c) {
             case Murmur::kEarlyDiastolic:
                 murmur(t + sys + 20, dia / 2, m, 200, 450, [](double x) { return std::min(1.0, 20 * x) * (1 - x); });
                 break;
+            case Murmur::kShortDiastolic:
+                murmur(t + sys - 20, 250, m, 40, 160,
+                       [](double x) { return std::min(1.0, 12 * x) * (1 - x) * (1 - x); });
+                break;
             case Murmur::kRumble:
                 murmur(t + sys + 0.3 * dia, 0.5 * dia, m, 30, 90,
                        [](double x) { return std::sin(std::numbers::pi * x); });
@@ -149,6 +162,7 @@ inline Phono MakeHeartSounds(const SoundCase& c) {
         }
         t += cycle;
     }
+    if (c.denseBursts) murmur(0, c.seconds * 1000, kS1 / 2, 25, 80, [](double) { return 1.0; });
     if (c.bursts > 0) {
         // Gaussian noise through a second-order band-pass (20-400 Hz), each burst a sine arch; S1's RMS at its
         // peak is half its amplitude.
@@ -157,9 +171,12 @@ inline Phono MakeHeartSounds(const SoundCase& c) {
         const double b0 = alpha / a0, a1 = -2 * std::cos(w) / a0, a2 = (1 - alpha) / a0;
         const double gain = std::sqrt(rate / (std::numbers::pi * 380));  // unit standard deviation out
         double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-        const auto noisy = [&](double ms) { return ms < c.seconds * 500 || ms > c.seconds * 1000 * 5 / 6; };
+        const auto noisy = [&](double ms) {
+            return c.denseBursts || ms < c.seconds * 500 || ms > c.seconds * 1000 * 5 / 6;
+        };
         for (double t = 0; t < c.seconds * 1000;) {
-            const double ms = 50 + 450 * unit(rng), amp = c.bursts * kS1 * (0.4 + 0.6 * unit(rng));
+            const double ms = c.denseBursts ? 40 + 120 * unit(rng) : 50 + 450 * unit(rng);
+            const double amp = c.bursts * kS1 * (0.4 + 0.6 * unit(rng));
             const std::int64_t first = index(t), n = index(t + ms) - first;
             for (std::int64_t i = 0; i < n && first + i < static_cast<std::int64_t>(signal.size()); ++i) {
                 const double x = gauss(rng), y = b0 * x - b0 * x2 - a1 * y1 - a2 * y2;
@@ -171,7 +188,7 @@ inline Phono MakeHeartSounds(const SoundCase& c) {
                 const double arch = std::sin(std::numbers::pi * static_cast<double>(i) / static_cast<double>(n));
                 signal[static_cast<std::size_t>(first + i)] += amp / 2 * arch * gain * y;
             }
-            t += ms + 400 * unit(rng);
+            t += ms + (c.denseBursts ? 200 : 400) * unit(rng);
         }
     }
     p.samples.resize(signal.size());
@@ -224,6 +241,13 @@ inline std::vector<TableCase> TableCases() {
         {2000, 58, 0.8, Murmur::kEjection, 1.3, 0.05, false, 100, 0.8},
         {4000, 50, 1.0, Murmur::kEarlyDiastolic, 0.8, 0.05, false, 10, 0.9},
         {4000, 75, 1.0, Murmur::kEarlyDiastolic, 0.8, 0.05, false, 10, 0.9},
+        {2000, 62, 1.0, Murmur::kShortDiastolic, 1.5, 0.05, false, 10, 0.9},
+        {2000, 62, 1.0, Murmur::kShortDiastolic, 2.5, 0.05, false, 10, 0.9},
+        {2000, 62, 1.5, Murmur::kShortDiastolic, 3, 0.05, false, 10, 0.9},
+        {4000, 62, 1.2, Murmur::kShortDiastolic, 2.5, 0.05, false, 10, 0.9},
+        {2000, 75, 1.0, Murmur::kShortDiastolic, 2.5, 0.05, false, 10, 0.9},
+        {2000, 85, 1.2, Murmur::kShortDiastolic, 0.8, 0.05, false, 10, 0.9},
+        {2000, 50, 1.2, Murmur::kShortDiastolic, 0.8, 0.05, true, 10, 0.8},
         {4000, 50, 1.0, Murmur::kRumble, 0.8, 0.05, false, 10, 0.8},
         {4000, 110, 1.0, Murmur::kRumble, 0.8, 0.05, false, 10, 0},
         {2000, 75, 1.3, Murmur::kHolosystolic, 0.6, 0.05, false, 4, 0.9},
@@ -242,10 +266,12 @@ inline std::vector<TableCase> TableCases() {
 }
 
 // Aortic stenosis in heavy noise: an ejection murmur louder than S1 through most of the systole, noise bursts
-// several times S1 in the first half and the last sixth, 50 to 65 beats a minute, steady with 0 to 5 % of natural
+// several times S1 in the first half and the last sixth (the last cases: dense bursts over a rumble throughout, so
+// that no stretch of the recording is clean), 50 to 65 beats a minute, steady with 0 to 5 % of natural
 // variability; several seeds and sampling rates for each kind.
 inline std::vector<SoundCase> NoisyStenosisCases() {
-    const auto make = [](int rate, double bpm, double murmurLevel, double bursts, double variability, unsigned seed) {
+    const auto make = [](int rate, double bpm, double murmurLevel, double bursts, double variability, unsigned seed,
+                         bool dense = false) {
         SoundCase c;
         c.rate = rate;
         c.bpm = bpm;
@@ -257,20 +283,27 @@ inline std::vector<SoundCase> NoisyStenosisCases() {
         c.bursts = bursts;
         c.seconds = 61;
         c.seed = seed;
+        c.denseBursts = dense;
         return c;
     };
     return {
-        make(2000, 58, 1.5, 4, 0.01, 1), make(2000, 58, 1.3, 4, 0.04, 2), make(4000, 58, 1.6, 5, 0.03, 3),
-        make(4000, 50, 1.4, 4, 0.03, 4), make(2000, 50, 1.6, 3, 0.05, 5), make(1000, 65, 1.3, 5, 0.02, 6),
-        make(2000, 65, 1.5, 4, 0.00, 7), make(8000, 62, 1.4, 4, 0.04, 8), make(2000, 54, 1.5, 3, 0.03, 9),
+        make(2000, 58, 1.5, 4, 0.01, 1),        make(2000, 58, 1.3, 4, 0.04, 2),
+        make(4000, 58, 1.6, 5, 0.03, 3),        make(4000, 50, 1.4, 4, 0.03, 4),
+        make(2000, 50, 1.6, 3, 0.05, 5),        make(1000, 65, 1.3, 5, 0.02, 6),
+        make(2000, 65, 1.5, 4, 0.00, 7),        make(8000, 62, 1.4, 4, 0.04, 8),
+        make(2000, 54, 1.5, 3, 0.03, 9),        make(2000, 58, 1.5, 3, 0.02, 10, true),
+        make(2000, 60, 1.4, 4, 0.03, 11, true), make(4000, 52, 1.5, 3, 0.03, 12, true),
+        make(2000, 65, 1.3, 3, 0.02, 13, true), make(1000, 56, 1.5, 4, 0.04, 14, true),
     };
 }
 
-// How well found beats follow the true ones: their counts, the median RR over the true median RR less 1, and the
-// share of intervals within 15 % of the true period where they end (the median of the 17 true intervals around).
+// How well found beats follow the true ones: their counts, the median RR over the true median RR less 1, the
+// share of intervals within 15 % of the true period where they end (the median of the 17 true intervals around)
+// and the shortest interval over that period; with the second sounds known, the shares of beats within 60 ms of a
+// first and of a second sound.
 struct BeatFigures {
     std::size_t found = 0, truth = 0;
-    double medianError = 0, within15 = 0;
+    double medianError = 0, within15 = 0, minRatio = 0, onS1 = 0, onS2 = 0;
 };
 
 inline double MedianOf(std::vector<double> v) {
@@ -278,16 +311,26 @@ inline double MedianOf(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-inline BeatFigures FiguresOf(const std::vector<double>& foundMs, const std::vector<double>& trueMs) {
+inline BeatFigures FiguresOf(const std::vector<double>& foundMs, const std::vector<double>& trueMs,
+                             const std::vector<double>& s2Ms = {}) {
     BeatFigures f;
     f.found = foundMs.size();
     f.truth = trueMs.size();
+    const auto near = [&](const std::vector<double>& at) {
+        std::size_t n = 0;
+        for (double b : foundMs)
+            n += std::any_of(at.begin(), at.end(), [b](double t) { return std::abs(t - b) < 60; }) ? 1 : 0;
+        return foundMs.empty() ? 0.0 : static_cast<double>(n) / static_cast<double>(foundMs.size());
+    };
+    f.onS1 = near(trueMs);
+    f.onS2 = near(s2Ms);
     std::vector<double> trueRr, rr;
     for (std::size_t i = 1; i < trueMs.size(); ++i) trueRr.push_back(trueMs[i] - trueMs[i - 1]);
     for (std::size_t i = 1; i < foundMs.size(); ++i) rr.push_back(foundMs[i] - foundMs[i - 1]);
     if (rr.empty() || trueRr.empty()) return f;
     f.medianError = MedianOf(rr) / MedianOf(trueRr) - 1;
     std::size_t good = 0;
+    f.minRatio = std::numeric_limits<double>::infinity();
     for (std::size_t i = 1; i < foundMs.size(); ++i) {
         const auto at = std::lower_bound(trueMs.begin(), trueMs.end(), foundMs[i]) - trueMs.begin();
         const auto k = static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(at, 1, std::ssize(trueRr)));
@@ -295,9 +338,30 @@ inline BeatFigures FiguresOf(const std::vector<double>& foundMs, const std::vect
         const double period = MedianOf(std::vector<double>(trueRr.begin() + static_cast<std::ptrdiff_t>(from),
                                                            trueRr.begin() + static_cast<std::ptrdiff_t>(to)));
         if (std::abs(rr[i - 1] / period - 1) <= 0.15) ++good;
+        f.minRatio = std::min(f.minRatio, rr[i - 1] / period);
     }
     f.within15 = static_cast<double>(good) / static_cast<double>(rr.size());
     return f;
+}
+
+// The first sounds of the public heart-sound recordings (ms, the envelope's peak), read off their signals: S1 opens
+// the shorter of the two gaps between the sounds of a cycle (the systole), S2 closes it.
+inline std::map<std::string, std::vector<double>> RecordedFirstSounds() {
+    return {
+        {"uit_MR.wav", {70, 880, 1670, 2470, 3240, 4050, 4840, 5540, 6360, 7150, 7990, 8820, 9570, 10400, 11190}},
+        // A split first sound is taken at the middle of its two peaks (70-80 ms apart).
+        {"uit_normal.wav", {308,   1233,  2154,  3082,  4013,  4960,  5901,  6837,  7758,  8705,  9694,  10588,
+                            11489, 12392, 13340, 14299, 15243, 16154, 16985, 17910, 18802, 19657, 20522, 21367,
+                            22240, 23125, 24013, 24911, 25870, 26751, 27630, 28450, 29229, 29999, 30895, 31857}},
+    };
+}
+
+// uit_AS.wav (aortic stenosis) shows its first sounds plainly only within 40-48 s: before, noise bursts over a low
+// rumble stand as tall as S1 every 0.2-0.3 s; after, the murmur opens with a low sound and clicks lie near. These
+// first sounds (ms, the envelope's peak, each followed by the murmur and S2 0.32-0.39 s later) give the period of
+// the recording: 1014 ms on average, 1030 ms their median interval (the heart beats about 60 times in 61.4 s).
+inline std::vector<double> StenosisClearFirstSounds() {
+    return {40970, 41990, 43030, 44060, 45070, 45970, 47030, 48070};
 }
 
 // `listChunk` puts an odd-sized chunk between "fmt " and "data" (the recognition test of the import refuses such
