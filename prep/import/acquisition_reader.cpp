@@ -104,15 +104,18 @@ void CheckFirstSample(const AcquisitionReader& reader, int channel, std::int64_t
                                                          ".");
 }
 
+void CheckUsableSamples(const AcquisitionReader& reader, int channel, std::int64_t firstSample, std::int64_t needed) {
+    const std::int64_t left = reader.Channels()[static_cast<std::size_t>(channel)].sampleCount - firstSample;
+    if (left < needed) throw ImportError(DiagnosticKind::kNoSamples, TooFewSamplesText(left, needed, firstSample > 0));
+}
+
 ConversionResult ConvertChannel(const AcquisitionReader& reader, const ConversionRequest& request,
                                 prep::EcgWorkFileWriter& out, const ProgressFn& progress) {
     CheckChannel(reader, request.channel);
     CheckImportRate(request.rate, request.runFilter);
     const std::int64_t total = reader.Channels()[static_cast<std::size_t>(request.channel)].sampleCount;
     CheckFirstSample(reader, request.channel, request.firstSample);
-    if (request.minSamples > 0 && total - request.firstSample < request.minSamples)
-        throw ImportError(DiagnosticKind::kNoSamples,
-                          TooFewSamplesText(total - request.firstSample, request.minSamples, request.firstSample > 0));
+    if (request.minSamples > 0) CheckUsableSamples(reader, request.channel, request.firstSample, request.minSamples);
 
     auto stream = reader.OpenChannel(request.channel);
     stream->Skip(request.firstSample);

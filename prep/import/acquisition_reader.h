@@ -102,6 +102,12 @@ void CheckFirstSample(const AcquisitionReader& reader, int channel, std::int64_t
 // A conversion that yields fewer samples than this has nothing worth detecting in it.
 inline constexpr std::int64_t kMinUsableSamples = 4000;
 
+// Refuses (kNoSamples) a channel that holds fewer than `needed` samples from `firstSample` on, in the words of the
+// conversion ("The channel holds 2250 samples; a conversion needs at least 4000."). `channel` has passed
+// CheckChannel.
+void CheckUsableSamples(const AcquisitionReader& reader, int channel, std::int64_t firstSample,
+                        std::int64_t needed = kMinUsableSamples);
+
 struct ConversionRequest {
     int channel = 0;               // 0-based
     int rate = 0;                  // written to the trailer; refused (kBadRate) by CheckImportRate before reading

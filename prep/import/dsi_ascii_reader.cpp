@@ -148,6 +148,7 @@ DsiAsciiReader::DsiAsciiReader(const std::filesystem::path& file) : file_(file) 
             UnsupportedAtLine(lastFilled + 1, "A blank line lies between the data lines.");
         const int count = FieldCount(line);
         lines.CheckCutLine(line, count, h.columns);
+        if (count > 0) lines.CheckCutField(line, Number(Field(line, count - 1)).has_value(), count, h.columns);
         if (count != h.columns)
             UnsupportedAtLine(lines.Number(), "The line holds " + common::Counted(count, "value") +
                                                   ", the first data line " + std::to_string(h.columns) + ".");

@@ -707,6 +707,8 @@ HeartSoundWav ReadHeartSoundWav(const std::filesystem::path& wav) {
             info.rate = rate;
             info.dataOffset = in.Position();
             info.sampleCount = std::min(size, in.Size() - in.Position()) / 2;
+            // A writer that could not go back to fill in the size leaves it at its largest value.
+            info.statedSamples = size == 0xFFFFFFFF ? info.sampleCount : size / 2;
             return info;
         } else {
             if (size > in.Size() - in.Position())
@@ -777,14 +779,18 @@ HeartSoundImport ImportHeartSoundWav(const std::filesystem::path& wav, const Hea
     return WriteHeartSoundImport(AnalyseHeartSoundWav(wav, options), options.smooth, ecgWorkFile, rrWorkFile);
 }
 
+void CheckHeartBeatsFound(const HeartSoundRecording& recording) {
+    if (recording.beats.size() < 2)
+        throw ImportError(DiagnosticKind::kNoSamples, "No heart beats found in the recording.");
+}
+
 HeartSoundImport WriteHeartSoundImport(const HeartSoundRecording& recording, int smooth,
                                        const std::filesystem::path& ecgWorkFile,
                                        const std::filesystem::path& rrWorkFile) {
     HeartSoundImport result;
     result.rate = recording.info.rate;
     result.beats = recording.beats;
-    if (result.beats.size() < 2)
-        throw ImportError(DiagnosticKind::kNoSamples, "No heart beats found in the recording.");
+    CheckHeartBeatsFound(recording);
     const std::vector<std::int16_t> processed = ProcessedHeartSound(SmoothEnvelope(recording.envelopes.peak, smooth));
     CheckFreeSpace(ecgWorkFile, static_cast<std::int64_t>(processed.size()));
     // Both files are written to temporaries; the large ECG work file is committed first, then the RR work file.

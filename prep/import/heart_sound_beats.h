@@ -123,7 +123,8 @@ std::vector<prep::RrLine> HeartSoundBeats(std::span<const std::int16_t> samples,
 struct HeartSoundWav {
     int rate = 0;
     std::int64_t dataOffset = 0;
-    std::int64_t sampleCount = 0;  // whole samples the file holds of the data chunk
+    std::int64_t sampleCount = 0;    // whole samples the file holds of the data chunk
+    std::int64_t statedSamples = 0;  // the samples the data chunk's size announces (more in a cut file)
 };
 // Walks the chunks. Throws ImportError (kNotThisFormat without a data chunk, kTruncated, kBadValue, kBadRate for
 // a rate that is no multiple of 500 Hz).
@@ -147,6 +148,10 @@ struct HeartSoundRecording {
 };
 // Throws ImportError (kTruncated, kBadRate, kNotThisFormat, kBadValue).
 HeartSoundRecording AnalyseHeartSoundWav(const std::filesystem::path& wav, const HeartSoundOptions& options);
+
+// Refuses (kNoSamples, "No heart beats found in the recording.") a recording with fewer than two beats: there is no
+// interval to import.
+void CheckHeartBeatsFound(const HeartSoundRecording& recording);
 
 // The import of a WAV file that passed its recognition test: finds the beats and writes the processed recording
 // into the ECG work file `ecgWorkFile` (with the 500 Hz rate trailer) and the beats into the RR work file

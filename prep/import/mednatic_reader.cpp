@@ -81,6 +81,7 @@ Parsed ParseLine(const TextLines& lines, std::string_view line) {
     const std::string_view rest = line.substr(tab + 1);
     if (rest.find('\t') != std::string_view::npos) Unsupported(number, "The line holds more than one value.");
     const auto value = Value(rest);
+    lines.CheckCutField(line, value.has_value(), 2, 2);
     if (!value) Unsupported(number, "The value is not a number.");
     return {*second, *value};
 }

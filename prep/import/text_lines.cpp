@@ -39,4 +39,11 @@ void TextLines::CheckCutLine(std::string_view line, int fields, int wanted) cons
                    std::to_string(fields) + " of the " + std::to_string(wanted) + " fields of a line.");
 }
 
+void TextLines::CheckCutField(std::string_view line, bool lastIsNumber, int fields, int wanted) const {
+    if (ended_ || lastIsNumber) return;
+    FailAtLine(DiagnosticKind::kTruncated, number_,
+               "The file is cut short: its last line \"" + common::MessageExcerpt(line) + "\" ends inside field " +
+                   std::to_string(fields) + " of the " + std::to_string(wanted) + " fields of a line.");
+}
+
 }  // namespace importer

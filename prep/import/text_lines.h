@@ -47,6 +47,10 @@ public:
     // `wanted` fields of a line is where the file stops, and FailAtLine(kTruncated, ...) says so with the line's
     // beginning. Does nothing for a line with its end or with all its fields (the readers judge those).
     void CheckCutLine(std::string_view line, int fields, int wanted) const;
+    // The same rule for a file cut inside the last field of its last line: a line without its line end whose last
+    // field (field `fields` of the `wanted` of a line) is not a number (`lastIsNumber` false, "-" of "-0.25") is
+    // where the file stops. Does nothing for a line with its end or a last field that is a number.
+    void CheckCutField(std::string_view line, bool lastIsNumber, int fields, int wanted) const;
 
 private:
     void Refill();

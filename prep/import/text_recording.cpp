@@ -121,6 +121,9 @@ private:
             int fields = 0;
             while (fields <= column_ && Field(line, fields, fmt_)) ++fields;
             lines_.CheckCutLine(line, fields, column_ + 1);
+        } else if (!Field(line, column_ + 1, fmt_)) {
+            // The column's value is the line's last field: a line without its end stopped inside it.
+            lines_.CheckCutField(line, false, column_ + 1, column_ + 1);
         }
         std::string text;
         if (field) {

@@ -200,7 +200,8 @@ TEDFFileForm::TEDFFileForm(fs::path source, EdfChoices choices, importer::Import
 
     deleteGroup_ = AddDeleteSourceGroup(this, top, QStringLiteral("Delete Source File"), c_.base.DeleteSource);
 
-    messageLabel_ = AddMessageLabel(this, top, QStringLiteral("MessageLabel"), false);
+    noteLabel_ = AddMessageLabel(this, top, QStringLiteral("NoteLabel"));
+    messageLabel_ = AddMessageLabel(this, top, QStringLiteral("MessageLabel"));
     progress_ = AddHiddenProgress(this, top);
 
     infoBtn_ = new QPushButton(QStringLiteral("File Info"), this);
@@ -293,6 +294,7 @@ void TEDFFileForm::PodatkiVBuf() {
     if (!edf_) return;
     previewRaw_.clear();
     previewError_.clear();
+    countError_.clear();
     try {
         common_ui::BusyCursor busy;
         const int ch = Channel();
@@ -318,6 +320,12 @@ void TEDFFileForm::PodatkiVBuf() {
         }
         previewRaw_.resize(got);
         previewLoaded_ = true;
+        // A channel too short to convert (a cut file) is shown, and refused like a rate the run cannot use.
+        try {
+            importer::CheckUsableSamples(*edf_, ch, first);
+        } catch (const std::exception& e) {
+            countError_ = QString::fromUtf8(e.what());
+        }
     } catch (const std::exception& e) {
         previewRaw_.clear();
         previewError_ = QString::fromUtf8(e.what());
@@ -343,13 +351,13 @@ void TEDFFileForm::Filtriraj() {
     previewShown_ = previewRaw_;
     previewFiltered_ = false;
     // A rate the detection run would refuse (with the filter as chosen) keeps "Continue" disabled.
-    rateError_ = previewLoaded_ && edf_
-                     ? RateRefusal(importer::RoundRate(ChannelRate()), {c_.base.Filter, lowFreq_, highFreq_})
-                     : QString();
-    okBtn_->setEnabled(previewLoaded_ && edf_ && rateError_.isEmpty() && !converting_);
+    rateError_ = previewLoaded_ && edf_ ? RateRefusal(ChannelRate(), {c_.base.Filter, lowFreq_, highFreq_}) : QString();
+    const QString refusal = Refusal();
+    okBtn_->setEnabled(previewLoaded_ && edf_ && refusal.isEmpty() && !converting_);
+    // What the reader read past is a warning: "Continue" goes on with what the file holds.
+    ShowLabelText(noteLabel_, notes_, MessageKind::kWarning);
     QStringList message;
-    for (const QString& m : {headerError_, notes_, previewError_, rateError_})
-        if (!m.isEmpty()) message << m;
+    if (!refusal.isEmpty()) message << refusal;
     const double rate = ChannelRate();
     if (previewLoaded_ && rateError_.isEmpty() && c_.base.Filter && !previewRaw_.empty() && rate > 0) {
         try {
@@ -364,8 +372,14 @@ void TEDFFileForm::Filtriraj() {
             message << QString::fromUtf8(e.what());
         }
     }
-    messageLabel_->setText(message.join(QLatin1Char('\n')));
+    ShowLabelText(messageLabel_, message.join(QLatin1Char('\n')), MessageKind::kRefusal);
     Risi();
+}
+
+QString TEDFFileForm::Refusal() const {
+    for (const QString* e : {&headerError_, &previewError_, &countError_, &rateError_})
+        if (!e->isEmpty()) return *e;
+    return {};
 }
 
 void TEDFFileForm::Risi() {
@@ -400,8 +414,8 @@ void TEDFFileForm::Continue() {
         common_ui::ShowError(this, headerError_.isEmpty() ? previewError_ : headerError_);
         return;
     }
-    if (!rateError_.isEmpty()) {
-        common_ui::ShowError(this, rateError_);
+    if (!Refusal().isEmpty()) {
+        common_ui::ShowError(this, Refusal());
         return;
     }
     if (ChannelRate() < kLowRate) {
@@ -410,7 +424,7 @@ void TEDFFileForm::Continue() {
                                      QStringLiteral("Sampling rate is TOO LOW for the HRV Analysis!"), common_ui::Ok);
         // The file is read again as on showing; the conversion then goes on with the channel shown.
         PretvoriEDF();
-        if (!previewLoaded_ || !edf_ || !rateError_.isEmpty()) return;
+        if (!previewLoaded_ || !edf_ || !Refusal().isEmpty()) return;
     }
     const int ch = Channel();
     c_.base.EcgChannel = ch + 1;

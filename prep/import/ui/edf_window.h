@@ -69,6 +69,9 @@ public:
     importer::EdfStart Start() const { return start_; }
     bool SourceDeleted() const { return deleted_; }
     QString HeaderError() const { return headerError_; }
+    // Why "Continue" is refused, as the window shows it (the header, the channel, too few samples, the rate); empty
+    // when it may convert.
+    QString Refusal() const;
     const importer::EdfReader* Reader() const { return edf_.get(); }
     QCustomPlot* Chart() const { return chart_; }
 
@@ -98,7 +101,7 @@ private:
     bool converting_ = false, cancelRequested_ = false, deleted_ = false;
     int rate_ = 0;
     importer::EdfStart start_;
-    QString headerError_, previewError_, rateError_;
+    QString headerError_, previewError_, countError_, rateError_;
     QString notes_;  // the reader's warnings
 
     QCustomPlot* chart_ = nullptr;
@@ -110,7 +113,8 @@ private:
     QButtonGroup* deleteGroup_ = nullptr;
     QButtonGroup* endianGroup_ = nullptr;
     QLabel *labelCN_ = nullptr, *labelCL_ = nullptr, *labelCU_ = nullptr, *labelSR_ = nullptr, *labelNC_ = nullptr;
-    QLabel* messageLabel_ = nullptr;
+    QLabel* noteLabel_ = nullptr;     // the reader's warnings
+    QLabel* messageLabel_ = nullptr;  // the refusal
     QPushButton* okBtn_ = nullptr;
     QPushButton* cancelBtn_ = nullptr;
     QPushButton* infoBtn_ = nullptr;

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <exception>
 
+#include "common/numbers.h"
 #include "common/ui/prompt.h"
 #include "prep/shell/butterworth_filter.h"
 #include "prep/shell/rr_work_file.h"
@@ -70,18 +71,29 @@ QButtonGroup* AddDeleteSourceGroup(QWidget* parent, QBoxLayout* into, const QStr
     return group;
 }
 
-QLabel* AddMessageLabel(QWidget* parent, QBoxLayout* into, const QString& objectName, bool hidden) {
+QLabel* AddMessageLabel(QWidget* parent, QBoxLayout* into, const QString& objectName, int lines) {
     auto* label = new QLabel(parent);
     label->setObjectName(objectName);
     label->setWordWrap(true);
-    ShowLabelText(label, QString(), true);
-    if (hidden) label->hide();
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setMinimumHeight(lines * label->fontMetrics().lineSpacing() + 2 * label->margin());
+    ShowLabelText(label, QString(), MessageKind::kRefusal);
     into->addWidget(label);
     return label;
 }
 
-void ShowLabelText(QLabel* label, const QString& text, bool refusal) {
-    label->setStyleSheet(refusal ? QStringLiteral("color: #a00000") : QString());
+void ShowLabelText(QLabel* label, const QString& text, MessageKind kind) {
+    switch (kind) {
+        case MessageKind::kFact:
+            label->setStyleSheet(QString());
+            break;
+        case MessageKind::kWarning:
+            label->setStyleSheet(QStringLiteral("color: #8c5000"));
+            break;
+        case MessageKind::kRefusal:
+            label->setStyleSheet(QStringLiteral("color: #a00000"));
+            break;
+    }
     label->setText(text);
 }
 
@@ -158,11 +170,17 @@ importer::ImportTargets ImportTargetsOf(const prep::PrepSession& session) {
     return {session.paths.EcgWorkFilePath, session.paths.WorkDir / prep::kMarkerWorkFileName};
 }
 
-QString RateRefusal(int rate, const importer::RunFilter& filter) {
+QString RateRefusal(double rate, const importer::RunFilter& filter) {
+    const int whole = importer::RoundRate(rate);
     try {
-        importer::CheckImportRate(rate, filter);
+        importer::CheckImportRate(whole, filter);
     } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
+        QString text = QString::fromUtf8(e.what());
+        if (rate != whole && whole >= 1)
+            text += QStringLiteral(" The ECG work file takes the channel's %1 Hz as %2 Hz.")
+                        .arg(QString::fromStdString(common::FormatShortest(rate)))
+                        .arg(whole);
+        return text;
     }
     return {};
 }

@@ -49,13 +49,17 @@ QButtonGroup* AddDeleteSourceGroup(QWidget* parent, QBoxLayout* into, const QStr
 std::vector<double> BandPassedPreview(std::span<const double> raw, double toWork, double lowFreq, double highFreq,
                                       double rate);
 
-// A word-wrapped label in dark red for what the window refuses, added to `into`; hidden until it has a text when
-// `hidden` is set.
-QLabel* AddMessageLabel(QWidget* parent, QBoxLayout* into, const QString& objectName, bool hidden);
+// How a message of an import window looks: a fact in the window's text colour, a warning (the window goes on, as
+// with a file read only as far as it goes) in dark amber, a refusal ("Continue" stays disabled) in dark red. Every
+// import window shows its messages in these three looks only.
+enum class MessageKind { kFact, kWarning, kRefusal };
 
-// Shows `text` in `label`: in the dark red of every import window's refusals when `refusal` is set, else in the
-// window's own text colour.
-void ShowLabelText(QLabel* label, const QString& text, bool refusal);
+// A word-wrapped message label added to `into`. Its room for `lines` lines is kept whether it has a text or not, so
+// that a message coming or going never changes the window's size.
+QLabel* AddMessageLabel(QWidget* parent, QBoxLayout* into, const QString& objectName, int lines = 2);
+
+// Shows `text` in `label` in the look of `kind`.
+void ShowLabelText(QLabel* label, const QString& text, MessageKind kind);
 
 // A hidden progress bar over 0 to 100, added to `into`; its place stays reserved, so that showing and hiding it
 // never changes the window's size.
@@ -84,10 +88,11 @@ bool DeleteSourceAfterImport(QWidget* parent, importer::DeleteSourceChoice choic
 // The ECG and marker work files an import into `session` writes.
 importer::ImportTargets ImportTargetsOf(const prep::PrepSession& session);
 
-// Why the detection run could not use an import at `rate` with `filter` (CheckImportRate's text); empty when it
-// can. A window with such a refusal keeps "Continue" disabled: converting would replace the loaded recording's
-// work files for nothing.
-QString RateRefusal(int rate, const importer::RunFilter& filter);
+// Why the detection run could not use an import of a channel at `rate` with `filter` (CheckImportRate's text at the
+// work file's whole rate); empty when it can. A channel rate that is not a whole number is named as the work file
+// rounds it, so that the text's figures agree with the rate the window shows. A window with such a refusal keeps
+// "Continue" disabled: converting would replace the loaded recording's work files for nothing.
+QString RateRefusal(double rate, const importer::RunFilter& filter);
 
 // The band-pass the detection run of an import of format `formatCode` into `session` puts on the work file when
 // `on` (the import's "Filter" choice): the cut-offs of the detector set that run uses.

@@ -134,9 +134,8 @@ ImportFrameDialog::ImportFrameDialog(FrameConfig config, importer::TImportSettin
 
     deleteGroup_ = AddDeleteSourceGroup(this, top, QStringLiteral("Delete Source File"), s_.DeleteSource);
 
-    infoLabel_ = new QLabel(this);
-    infoLabel_->setObjectName(QStringLiteral("InfoLabel"));
-    top->addWidget(infoLabel_);
+    if (c_.notes) noteLabel_ = AddMessageLabel(this, top, QStringLiteral("NoteLabel"));
+    infoLabel_ = AddMessageLabel(this, top, QStringLiteral("InfoLabel"));
     progress_ = AddHiddenProgress(this, top);
 
     const ContinueBackButtons buttons = AddContinueBackRow(this, top);
@@ -154,7 +153,11 @@ ImportFrameDialog::~ImportFrameDialog() {
         if (edit) disconnect(edit, nullptr, this, nullptr);
 }
 
-QString ImportFrameDialog::PreviewError() const { return previewError_.isEmpty() ? rateError_ : previewError_; }
+QString ImportFrameDialog::PreviewError() const {
+    for (const QString* e : {&previewError_, &countError_, &rateError_})
+        if (!e->isEmpty()) return *e;
+    return {};
+}
 
 void ImportFrameDialog::ReadFields() {
     if (rateEdit_ && rateEdit_->isValid()) s_.SamplingRate = static_cast<int>(rateEdit_->value());
@@ -171,7 +174,9 @@ void ImportFrameDialog::Reload() {
     ReadFields();
     previewRaw_.clear();
     previewError_.clear();
+    countError_.clear();
     facts_.clear();
+    if (noteLabel_) ShowLabelText(noteLabel_, QString(), MessageKind::kWarning);
     okBtn_->setEnabled(false);
     try {
         common_ui::BusyCursor busy;
@@ -180,6 +185,11 @@ void ImportFrameDialog::Reload() {
         if (fileInfoBtn_) fileInfoBtn_->setEnabled(false);
         reader_ = c_.open(s_);
         if (fileInfoBtn_) fileInfoBtn_->setEnabled(true);
+        if (noteLabel_) {
+            QStringList notes;
+            for (const std::string& n : c_.notes(*reader_)) notes << QString::fromStdString(n);
+            ShowLabelText(noteLabel_, notes.join(QLatin1Char('\n')), MessageKind::kWarning);
+        }
         const int channels = static_cast<int>(reader_->Channels().size());
         // A channel from the settings or typed that the file does not have shows channel 1.
         const int wanted = channelSpin_ ? channelSpin_->value() : s_.EcgChannel;
@@ -206,6 +216,12 @@ void ImportFrameDialog::Reload() {
             got += n;
         }
         previewRaw_.resize(got);
+        // A channel too short to convert is shown, and refused like a rate the run cannot use.
+        try {
+            importer::CheckUsableSamples(*reader_, s_.EcgChannel - 1, skip);
+        } catch (const std::exception& e) {
+            countError_ = QString::fromUtf8(e.what());
+        }
         const auto& ch = reader_->Channels()[static_cast<std::size_t>(s_.EcgChannel - 1)];
         facts_ = QStringLiteral("%1, %2 at %3 Hz")
                      .arg(QString::fromStdString(common::Counted(channels, "channel")))
@@ -222,10 +238,11 @@ void ImportFrameDialog::Reload() {
 void ImportFrameDialog::CheckRate() {
     // A rate the detection run would refuse (with the filter as chosen) keeps "Continue" disabled like a file that
     // cannot be read.
-    rateError_ = previewLoaded_ ? RateRefusal(RateForConversion(), {s_.Filter, c_.lowFreq, c_.highFreq}) : QString();
+    rateError_ = previewLoaded_ ? RateRefusal(ChannelRate(), {s_.Filter, c_.lowFreq, c_.highFreq}) : QString();
     const QString refusal = PreviewError();
-    ShowLabelText(infoLabel_, refusal.isEmpty() ? facts_ : refusal, !refusal.isEmpty());
-    okBtn_->setEnabled(previewLoaded_ && rateError_.isEmpty() && !converting_);
+    ShowLabelText(infoLabel_, refusal.isEmpty() ? facts_ : refusal,
+                  refusal.isEmpty() ? MessageKind::kFact : MessageKind::kRefusal);
+    okBtn_->setEnabled(previewLoaded_ && refusal.isEmpty() && !converting_);
 }
 
 void ImportFrameDialog::ShowParticulars() {
@@ -271,11 +288,15 @@ double ImportFrameDialog::ZeroLevel() const {
     return importer::ZeroLevelFromAdj(s_.ZeroAdj);
 }
 
-int ImportFrameDialog::RateForConversion() const {
+double ImportFrameDialog::ChannelRate() const {
     if (c_.rateField) return s_.SamplingRate;
     if (reader_ && !reader_->Channels().empty())
-        return importer::RoundRate(reader_->Channels()[static_cast<std::size_t>(std::max(s_.EcgChannel - 1, 0))].rate);
+        return reader_->Channels()[static_cast<std::size_t>(std::max(s_.EcgChannel - 1, 0))].rate;
     return s_.SamplingRate;
+}
+
+int ImportFrameDialog::RateForConversion() const {
+    return c_.rateField ? s_.SamplingRate : importer::RoundRate(ChannelRate());
 }
 
 void ImportFrameDialog::Filtriraj() {
@@ -289,7 +310,7 @@ void ImportFrameDialog::Filtriraj() {
             previewShown_ = BandPassedPreview(previewRaw_, s_.EcgGain, c_.lowFreq, c_.highFreq, rate);
         } catch (const std::exception& e) {
             previewShown_ = previewRaw_;
-            ShowLabelText(infoLabel_, QString::fromUtf8(e.what()), true);
+            ShowLabelText(infoLabel_, QString::fromUtf8(e.what()), MessageKind::kRefusal);
         }
     }
     Risi();
@@ -322,8 +343,8 @@ void ImportFrameDialog::Continue() {
         return;
     }
     CheckRate();
-    if (!rateError_.isEmpty()) {
-        common_ui::ShowError(this, rateError_);
+    if (!PreviewError().isEmpty()) {
+        common_ui::ShowError(this, PreviewError());
         return;
     }
     importer::ConversionRequest req;

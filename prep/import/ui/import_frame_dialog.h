@@ -57,6 +57,9 @@ struct FrameConfig {
     // The zero line in work-file units for a "Zero Line Offset" percentage and the chosen channel (0-based);
     // ZeroAdj x 4096 / 100 when not set.
     std::function<double(const importer::AcquisitionReader&, int channel, int zeroAdj)> zeroLevel;
+    // What the reader noticed and read past (a data file shorter than its header says, ...): shown in the window as
+    // warnings, "Continue" stays enabled.
+    std::function<std::vector<std::string>(const importer::AcquisitionReader&)> notes;
     // The recording's start as the file gives it (date text, time text), handed on with the work file.
     std::function<std::pair<std::string, std::string>(const importer::AcquisitionReader&)> startTexts;
     double gainMax = 10000;  // upper limit of "Rescale:"
@@ -74,8 +77,8 @@ public:
     int ConvertedRate() const { return rate_; }
     std::int64_t ConvertedSamples() const { return samples_; }
     bool SourceDeleted() const { return deleted_; }
-    // Why "Continue" is refused, as the window shows it: the file or channel cannot be read, or the detection run
-    // could not use its rate (with the filter as chosen); empty when it may convert.
+    // Why "Continue" is refused, as the window shows it: the file or channel cannot be read, holds too few samples
+    // to convert, or the detection run could not use its rate (with the filter as chosen); empty when it may convert.
     QString PreviewError() const;
 
     // The controls' actions, also called by the tests.
@@ -96,6 +99,7 @@ private:
     void ReadFields();
     void ShowParticulars();
     double ZeroLevel() const;
+    double ChannelRate() const;  // the rate the window shows
     int RateForConversion() const;
     FrameConfig c_;
     importer::TImportSettings s_;
@@ -106,7 +110,7 @@ private:
     bool converting_ = false, cancelRequested_ = false, deleted_ = false;
     int rate_ = 0;
     std::int64_t samples_ = 0;
-    QString previewError_, rateError_;
+    QString previewError_, countError_, rateError_;
     QString facts_;  // the information line of a readable channel
 
     QCustomPlot* chart_ = nullptr;
@@ -123,6 +127,7 @@ private:
     QPushButton* fileInfoBtn_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QLabel* infoLabel_ = nullptr;
+    QLabel* noteLabel_ = nullptr;
     QGridLayout* particularsGrid_ = nullptr;
     std::vector<std::pair<QLabel*, QLabel*>> particularLabels_;
 };

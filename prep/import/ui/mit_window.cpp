@@ -54,17 +54,16 @@ void ConfigureMitFrame(FrameConfig& c, const std::filesystem::path& header) {
     };
     c.particulars = [shown](const importer::AcquisitionReader&, int signal) {
         shown->signal = signal;
-        const importer::MitRecord& r = *shown->record;
-        const importer::MitHeader& h = r.Header();
+        const importer::MitHeader& h = shown->record->Header();
         std::vector<InfoRow> rows{
             {QStringLiteral("Number of channels:"), QString::number(h.signalCount)},
             {QStringLiteral("Smpl. rate:"), MitRateText(h.frequency)},
             {QStringLiteral("Channel ID:"), Q(h.signalList.at(static_cast<std::size_t>(signal)).description)},
             {QStringLiteral("Comment:"), h.comments.empty() ? QString() : Q(h.comments.front())},
         };
-        for (const std::string& w : r.Warnings()) rows.push_back({QStringLiteral("Note:"), Q(w)});
         return rows;
     };
+    c.notes = [shown](const importer::AcquisitionReader&) { return shown->record->Warnings(); };
     c.fileInfoTitle = QStringLiteral("MIT File Information");
     c.fileInfo = [shown](const importer::AcquisitionReader&) {
         const importer::MitRecord& r = *shown->record;

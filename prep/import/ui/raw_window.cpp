@@ -110,7 +110,7 @@ TRawFileForm::TRawFileForm(const importer::TImportSettings& settings, fs::path s
     top->addLayout(grid);
 
     deleteGroup_ = AddDeleteSourceGroup(this, top, QStringLiteral("Delete Source File"), s_.DeleteSource);
-    errorLabel_ = AddMessageLabel(this, top, QStringLiteral("ErrorLabel"), true);
+    errorLabel_ = AddMessageLabel(this, top, QStringLiteral("ErrorLabel"));
     progress_ = AddHiddenProgress(this, top);
 
     applyBtn_ = new QPushButton(QStringLiteral("Apply"), this);
@@ -228,8 +228,7 @@ void TRawFileForm::ShowRefusal() {
                      ? RateRefusal(previewed_.SamplingRate, {filtBox_->isChecked(), band_.lowHz, band_.highHz})
                      : QString();
     const QString refusal = PreviewError();
-    errorLabel_->setText(refusal);
-    errorLabel_->setVisible(!refusal.isEmpty());
+    ShowLabelText(errorLabel_, refusal, MessageKind::kRefusal);
     okBtn_->setEnabled(refusal.isEmpty() && !converting_);
 }
 

@@ -143,7 +143,7 @@ TVPDlgForm::TVPDlgForm(importer::ConverterSource kind, importer::TImportSettings
     top->addWidget(filtBox_);
     connect(filtBox_, &QCheckBox::toggled, this, [this] { ShowRefusal(); });
 
-    errorLabel_ = AddMessageLabel(this, top, QStringLiteral("ErrorLabel"), true);
+    errorLabel_ = AddMessageLabel(this, top, QStringLiteral("ErrorLabel"));
     progress_ = AddHiddenProgress(this, top);
 
     applyBtn_ = new QPushButton(QStringLiteral("Apply"), this);
@@ -220,8 +220,7 @@ void TVPDlgForm::ShowRefusal() {
     rateError_ = previewError_.isEmpty() ? RateRefusal(previewRate_, {filtBox_->isChecked(), band_.lowHz, band_.highHz})
                                          : QString();
     const QString refusal = PreviewError();
-    errorLabel_->setText(refusal);
-    errorLabel_->setVisible(!refusal.isEmpty());
+    ShowLabelText(errorLabel_, refusal, MessageKind::kRefusal);
     okBtn_->setEnabled(refusal.isEmpty() && progress_->isHidden());
 }
 

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 
+#include "common/strings.h"
 #include "common/ui/busy_cursor.h"
 #include "common/ui/numeric_edit.h"
 #include "common/ui/prompt.h"
@@ -104,6 +105,8 @@ TWavFileForm::TWavFileForm(fs::path source, importer::HeartSoundOptions options,
     top->addWidget(processed_);
 
     deleteGroup_ = AddDeleteSourceGroup(this, top, QStringLiteral("Delete Source File"), deleteSource);
+    noteLabel_ = AddMessageLabel(this, top, QStringLiteral("NoteLabel"));
+    messageLabel_ = AddMessageLabel(this, top, QStringLiteral("MessageLabel"));
 
     const ContinueBackButtons buttons = AddContinueBackRow(this, top);
     okBtn_ = buttons.ok;
@@ -119,6 +122,14 @@ TWavFileForm::TWavFileForm(fs::path source, importer::HeartSoundOptions options,
         duration->setText(Hms(wav.sampleCount / wav.rate));
         created->setText(QLocale::system().toString(QFileInfo(QString::fromStdString(source_.string())).lastModified(),
                                                     QLocale::ShortFormat));
+        // A cut file is read as far as it goes, and said to be cut.
+        if (wav.statedSamples > wav.sampleCount) {
+            const QString held = QString::number(wav.sampleCount);
+            ShowLabelText(noteLabel_,
+                          QStringLiteral("The data chunk announces %1, the file holds %2; %2 are read.")
+                              .arg(QString::fromStdString(common::Counted(wav.statedSamples, "sample")), held),
+                          MessageKind::kWarning);
+        }
         const auto samples = importer::ReadHeartSoundSamples(source_, wav, 0, std::int64_t{kPreviewSeconds} * wav.rate);
         QVector<double> x(static_cast<qsizetype>(samples.size())), y(x.size());
         for (std::size_t i = 0; i < samples.size(); ++i) {
@@ -133,10 +144,12 @@ TWavFileForm::TWavFileForm(fs::path source, importer::HeartSoundOptions options,
         // seconds alone are not those of the import.
         recording_ = importer::AnalyseHeartSoundWav(source_, options_);
         recording_.envelopes.sound = {};  // only the peak envelope is drawn and written from here on
+        // A recording without beats has nothing to import: "Continue" stays disabled.
+        importer::CheckHeartBeatsFound(recording_);
         okBtn_->setEnabled(true);
     } catch (const std::exception& e) {
         readError_ = QString::fromUtf8(e.what());
-        ShowLabelText(rate, readError_, true);
+        ShowLabelText(messageLabel_, readError_, MessageKind::kRefusal);
     }
     DrawProcessed();
 }

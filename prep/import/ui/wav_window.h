@@ -41,6 +41,7 @@ public:
 
     int Smooth() const { return options_.smooth; }
     int DeleteChoice() const;
+    // Why "Continue" is refused, as the window shows it: the file cannot be read or holds no heart beats.
     QString ReadError() const { return readError_; }
     QCustomPlot* OriginalChart() const { return original_; }
     QCustomPlot* ProcessedChart() const { return processed_; }
@@ -60,6 +61,8 @@ private:
     QCustomPlot* processed_ = nullptr;
     common_ui::NumericEdit* smoothEdit_ = nullptr;
     QButtonGroup* deleteGroup_ = nullptr;
+    QLabel* noteLabel_ = nullptr;     // a cut file, read as far as it goes
+    QLabel* messageLabel_ = nullptr;  // why "Continue" is refused
     QPushButton* okBtn_ = nullptr;
 };
 

@@ -43,9 +43,9 @@ void ConfigureWdqFrame(FrameConfig& c, const std::filesystem::path& file) {
             {QStringLiteral("User Annotation:"), Latin1(ch.annotation)},
             {QStringLiteral("Units text:"), Latin1(ch.units)},
         };
-        for (const std::string& w : reader.Warnings()) rows.push_back({QStringLiteral("Note:"), Q(w)});
         return rows;
     };
+    c.notes = [](const importer::AcquisitionReader& r) { return Wdq(r).Warnings(); };
     c.fileInfoTitle = QStringLiteral("CODAS File Information");
     c.fileInfo = [file, shown](const importer::AcquisitionReader& r) {
         const auto& h = Wdq(r).Header();

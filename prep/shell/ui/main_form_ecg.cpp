@@ -208,7 +208,6 @@ void TMainForm::DediClick() {
     button(QStringLiteral("BitBtn4"))->setEnabled(true);
     for (const char* n : {"sbShowMarAction", "ShowEventMarkers1", "SbZoomAction", "SbUnzoomAction"})
         action(QString::fromLatin1(n))->setEnabled(true);
-    action(QStringLiteral("ShowEventMarkers1"))->setChecked(s_.settings.ShowMarkers);
     editorProcedure_->hide();
     viewerProcedure_->show();
     editorMode_ = false;

@@ -185,7 +185,9 @@ void TMainForm::NarisiMarkerje() {
     markerLines_.clear();
     const prep::MarkerList& m = s_.rec.markers;
     const bool on = s_.settings.ShowMarkers && m.MarkersPresent;
+    // The button and the menu item both say whether the lines are drawn.
     action(QStringLiteral("sbShowMarAction"))->setChecked(on);
+    action(QStringLiteral("ShowEventMarkers1"))->setChecked(on);
     if (on) {
         const QColor colour =
             common_ui::ColourFromStored(s_.ActiveDesktopValues()[prep::kEventMarkerColour], palette());
@@ -204,12 +206,10 @@ void TMainForm::sbShowMarClick() {
     prep::PrepSettings& st = s_.settings;
     if (s_.rec.markers.MarkersPresent) {
         st.ShowMarkers = !st.ShowMarkers;
-        action(QStringLiteral("ShowEventMarkers1"))->setChecked(st.ShowMarkers);
         Velikost();
         settings_.WriteMarkersShown();
     } else {
         common_ui::Inform(this, QStringLiteral("No Event Markers in this file!"));
-        action(QStringLiteral("ShowEventMarkers1"))->setChecked(false);
     }
     NarisiMarkerje();
 }

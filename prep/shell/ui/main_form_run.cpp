@@ -213,7 +213,9 @@ void TMainForm::ResetRecordingView() {
         QAction* a = action(QString::fromLatin1(n));
         a->setEnabled(false);
     }
-    for (const char* n : {"SbEDIAction", "sbDediAction", "sbPVCAction", "sbHRTAction"})
+    // The markers go with the recording: the switch is up until the next one shows its own.
+    for (const char* n :
+         {"SbEDIAction", "sbDediAction", "sbPVCAction", "sbHRTAction", "sbShowMarAction", "ShowEventMarkers1"})
         action(QString::fromLatin1(n))->setChecked(false);
     for (const char* n :
          {"FileSaveItem", "FileSaveAsItem", "Save1", "Clear1", "SbSaveAsAction", "SpeedButton1Action",

@@ -86,4 +86,50 @@ TEST_F(CutLines, ALastLineThatEndsEarlyIsACutFileWithItsLine) {
     }
 }
 
+// A last line without its line end that stops inside its last value ("-" of "-0.25") is the same cut file; with its
+// line end the line is a bad value, refused as before, and a last value that is a number is read as it stands.
+TEST_F(CutLines, ALastLineCutInsideItsLastValueIsACutFile) {
+    std::vector<double> values;
+    for (int i = 0; i < 39; ++i) values.push_back(i * 0.25 - 3);
+    const std::string mednatic = logger_fixtures::MedNaticText(10, 30, 5, 10, values, 4);
+    const auto mednaticOpen = [](const fs::path& p) { return ReadAllOf(*importer::OpenMedNatic(p), 0); };
+    const auto dsiOpen = [](const fs::path& p) { return ReadAllOf(*importer::OpenDsiAscii(p), 1); };
+    const auto textOpen = [](const fs::path& p) {
+        return ReadAllOf(*importer::OpenTextRecording(p, 0, importer::TextLayout{2, 3}, 500), 2);
+    };
+    // The DSI-Ponemah ASCII file is refused on opening, before its second column is read.
+    try {
+        importer::OpenDsiAscii(File(dsi_custo_fixtures::DsiAscii("500", {{"1", "2"}}) + "-0.1767\t-"));
+        ADD_FAILURE() << "DSI-Ponemah ASCII opened";
+    } catch (const ImportError& e) {
+        EXPECT_EQ(e.Kind(), DiagnosticKind::kTruncated) << e.what();
+    }
+    const std::vector<CutCase> cases = {
+        {"DSI-Ponemah ASCII", dsi_custo_fixtures::DsiAscii("500", {{"1", "2"}, {"3", "4"}}), "-0.1767\t-",
+         "-0.1767\t-0.5", 7, 2, 2, dsiOpen, 3},
+        {"med-NATIC", mednatic, "10:30:09\t-", "10:30:09\t-1.5", 40, 2, 2, mednaticOpen, 40},
+        {"text, the third column", import_fixtures::Lines("1 2 3", 20), "4 5 -", "4 5 -6", 21, 3, 3, textOpen, 21},
+    };
+    for (const CutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.open(File(c.whole + c.full)), c.samples);
+        try {
+            c.open(File(c.whole + c.cut));
+            ADD_FAILURE() << "read";
+        } catch (const ImportError& e) {
+            EXPECT_EQ(e.Kind(), DiagnosticKind::kTruncated) << e.what();
+            EXPECT_EQ(e.Diag().line, c.line);
+            EXPECT_EQ(e.Diag().detail, "The file is cut short: its last line \"" + common::MessageExcerpt(c.cut) +
+                                           "\" ends inside field " + std::to_string(c.fields) + " of the " +
+                                           std::to_string(c.wanted) + " fields of a line.");
+        }
+        try {
+            c.open(File(c.whole + c.cut + "\n"));
+            ADD_FAILURE() << "read with its line end";
+        } catch (const ImportError& e) {
+            EXPECT_NE(e.Kind(), DiagnosticKind::kTruncated) << e.what();
+        }
+    }
+}
+
 }  // namespace

@@ -190,7 +190,8 @@ TEST_F(ImportRefusalsTest, RefusalsHaveOneColourInEveryWindow) {
     ASSERT_FALSE(vitaport.PreviewError().isEmpty());
     EXPECT_EQ(colourOf(vitaport, "ErrorLabel"), refusalColour);
     prep_import_ui::TWavFileForm wav(tiny, {}, 1, targets, S().paths.WorkDir / prep::kRrWorkFileName);
-    EXPECT_EQ(colourOf(wav, "LRate"), refusalColour);
+    ASSERT_FALSE(wav.ReadError().isEmpty());
+    EXPECT_EQ(colourOf(wav, "MessageLabel"), refusalColour);
 
     import_fixtures::Bytes b;
     for (int i = 0; i < 8000; ++i) b.I16(i % 100);
@@ -201,15 +202,15 @@ TEST_F(ImportRefusalsTest, RefusalsHaveOneColourInEveryWindow) {
     EXPECT_EQ(colourOf(facts, "InfoLabel"), QLabel().palette().color(QPalette::WindowText).name().toStdString());
 }
 
-// A conversion that fails after it has started (too few samples after the offset) leaves the window as large as
-// it was: its progress bar comes and goes within the window.
+// A conversion that fails after it has started (the file cut to 3000 samples after the window read it) leaves the
+// window as large as it was: its progress bar comes and goes within the window.
 TEST_F(ImportRefusalsTest, FailedConversionLeavesTheWindowsSize) {
     const prep_import_ui::FrameConfig c = BinaryFrame(30000);
     importer::TImportSettings s;
-    s.Offset = 27000;
     ImportFrameDialog f(c, s, {S().paths.EcgWorkFilePath, S().paths.WorkDir / "Temp.ema"});
     f.show();
     QApplication::processEvents();
+    fs::resize_file(c.source, 2 * 3000);
     const int height = f.height(), width = f.width();
     for (int attempt = 0; attempt < 2; ++attempt) {
         f.Continue();
@@ -218,7 +219,7 @@ TEST_F(ImportRefusalsTest, FailedConversionLeavesTheWindowsSize) {
         EXPECT_EQ(f.width(), width) << attempt;
     }
     EXPECT_EQ(prompts.Texts().size(), 2);
-    EXPECT_TRUE(prompts.Texts().front().contains(QStringLiteral("3000 samples")))
+    EXPECT_TRUE(prompts.Texts().front().contains(QStringLiteral("is truncated")))
         << prompts.Texts().front().toStdString();
     EXPECT_FALSE(fs::exists(S().paths.EcgWorkFilePath));
     f.Back();

@@ -160,8 +160,10 @@ TEST_F(UnusableRateTest, WinDaqRecordingAtNineHertzLeavesTheLoadedRecording) {
     fs::copy_file(from, dataDir / "AUTO.WDQ");
     LoadRecording();
     const Loaded before = Snapshot();
+    // The channel's rate as the window shows it, and as the work file takes it.
     const std::string message =
-        "The upper cut-off frequency (40.00 Hz) must be below half the sampling rate (4.50 Hz).";
+        "The upper cut-off frequency (40.00 Hz) must be below half the sampling rate (4.50 Hz). The ECG work file "
+        "takes the channel's 9.375 Hz as 9 Hz.";
     TryFrame(dataDir / "AUTO.WDQ", kWdqFilter,
              [](ImportFrameDialog& f) { f.findChild<QSpinBox*>(QStringLiteral("FnpEditCh"))->setValue(2); });
     EXPECT_EQ(refusal.toStdString(), message);
@@ -177,7 +179,7 @@ TEST_F(UnusableRateTest, WinDaqRecordingAtNineHertzLeavesTheLoadedRecording) {
 TEST_F(UnusableRateTest, EveryFormatWindowRefusesARateTheRunCannotUse) {
     edf_fixture::Edf edf;
     edf.sigs = {edf_fixture::Signal{"ECG", 60}};
-    edf.records = 60;
+    edf.records = 120;
     import_fixtures::Bytes raw;
     raw.Fill(512, 'h');
     for (std::int16_t v : prep_test::SyntheticEcg(200, 60)) raw.I16(0).I16(v);

@@ -85,6 +85,36 @@ TEST_F(MarkerFormTest, TheSwitchHidesTheBarAndIsStoredAndWithoutMarkersItSaysSo)
     EXPECT_FALSE(Action("sbShowMarAction")->isChecked());
 }
 
+TEST_F(MarkerFormTest, TheMenuItemIsCheckedExactlyWhileTheMarkersAreShown) {
+    StartWithMarkers();
+    QAction* item = Action("ShowEventMarkers1");
+    const auto expectShown = [&](bool shown, const char* when) {
+        EXPECT_EQ(form->MarkerBar()->isVisible(), shown) << when;
+        EXPECT_EQ(Action("sbShowMarAction")->isChecked(), shown) << when;
+        EXPECT_EQ(item->isChecked(), shown) << when;
+    };
+    expectShown(true, "after the import");
+    item->trigger();  // the menu as the user clicks it
+    expectShown(false, "after the first click");
+    item->trigger();
+    expectShown(true, "after the second click");
+    Action("sbShowMarAction")->trigger();
+    expectShown(false, "after the button");
+    item->trigger();
+    form->DediClick();
+    expectShown(true, "in the viewer");
+    form->EDIClick();
+    expectShown(true, "in the editor");
+
+    prep_ui::ConvertedEcg missing = Synthetic();
+    missing.ecgWorkFile = dir.path() / "no such file.tmp";
+    EXPECT_FALSE(form->RunDetection(missing));  // the markers went with the last recording
+    expectShown(false, "after a failed run");
+    ASSERT_TRUE(form->RunDetection(Synthetic()));  // a recording without markers
+    expectShown(false, "without markers");
+    EXPECT_TRUE(S().settings.ShowMarkers);
+}
+
 TEST_F(MarkerFormTest, TheOptionsLeaveTheSwitchUpForARecordingWithoutMarkers) {
     StartWithMarkers();
     ASSERT_TRUE(S().settings.ShowMarkers);
