@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/strings.h"
 #include "prep/import/dsi_ascii_reader.h"
@@ -43,6 +44,31 @@ struct CutCase {
 class CutLines : public ::testing::Test {
 protected:
     fs::path File(const std::string& text) { return import_fixtures::Write(tmp_.path() / "rec.txt", text); }
+    // Each case: the complete last line is read; the cut one is a cut file whose message says where the line
+    // `ends` ("after 1" or "inside field 2"); with its line end the cut line is a line of another layout or a bad
+    // value, refused as before.
+    void ExpectCutFiles(const std::vector<CutCase>& cases, const std::string& ends) {
+        for (const CutCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(c.open(File(c.whole + c.full)), c.samples);
+            try {
+                c.open(File(c.whole + c.cut));
+                ADD_FAILURE() << "read";
+            } catch (const ImportError& e) {
+                EXPECT_EQ(e.Kind(), DiagnosticKind::kTruncated) << e.what();
+                EXPECT_EQ(e.Diag().line, c.line);
+                EXPECT_EQ(e.Diag().detail, "The file is cut short: its last line \"" + common::MessageExcerpt(c.cut) +
+                                               "\" ends " + ends + " " + std::to_string(c.fields) + " of the " +
+                                               std::to_string(c.wanted) + " fields of a line.");
+            }
+            try {
+                c.open(File(c.whole + c.cut + "\n"));
+                ADD_FAILURE() << "read with its line end";
+            } catch (const ImportError& e) {
+                EXPECT_NE(e.Kind(), DiagnosticKind::kTruncated) << e.what();
+            }
+        }
+    }
     test_support::TempDir tmp_{"cut_lines"};
 };
 
@@ -63,27 +89,7 @@ TEST_F(CutLines, ALastLineThatEndsEarlyIsACutFileWithItsLine) {
         {"med-NATIC before the value", mednatic, "10:30:09\t", "10:30:09\t1.5", 40, 1, 2, mednaticOpen, 40},
         {"text, the third column cut", import_fixtures::Lines("1 2 3", 20), "4 5", "4 5 6", 21, 2, 3, textOpen, 21},
     };
-    for (const CutCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.open(File(c.whole + c.full)), c.samples);  // complete, only its line end missing
-        try {
-            c.open(File(c.whole + c.cut));
-            ADD_FAILURE() << "read";
-        } catch (const ImportError& e) {
-            EXPECT_EQ(e.Kind(), DiagnosticKind::kTruncated) << e.what();
-            EXPECT_EQ(e.Diag().line, c.line);
-            EXPECT_EQ(e.Diag().detail, "The file is cut short: its last line \"" + common::MessageExcerpt(c.cut) +
-                                           "\" ends after " + std::to_string(c.fields) + " of the " +
-                                           std::to_string(c.wanted) + " fields of a line.");
-        }
-        // With its line end the short line is a line of another layout, refused as before.
-        try {
-            c.open(File(c.whole + c.cut + "\n"));
-            ADD_FAILURE() << "read with its line end";
-        } catch (const ImportError& e) {
-            EXPECT_NE(e.Kind(), DiagnosticKind::kTruncated) << e.what();
-        }
-    }
+    ExpectCutFiles(cases, "after");
 }
 
 // A last line without its line end that stops inside its last value ("-" of "-0.25") is the same cut file; with its
@@ -110,26 +116,7 @@ TEST_F(CutLines, ALastLineCutInsideItsLastValueIsACutFile) {
         {"med-NATIC", mednatic, "10:30:09\t-", "10:30:09\t-1.5", 40, 2, 2, mednaticOpen, 40},
         {"text, the third column", import_fixtures::Lines("1 2 3", 20), "4 5 -", "4 5 -6", 21, 3, 3, textOpen, 21},
     };
-    for (const CutCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.open(File(c.whole + c.full)), c.samples);
-        try {
-            c.open(File(c.whole + c.cut));
-            ADD_FAILURE() << "read";
-        } catch (const ImportError& e) {
-            EXPECT_EQ(e.Kind(), DiagnosticKind::kTruncated) << e.what();
-            EXPECT_EQ(e.Diag().line, c.line);
-            EXPECT_EQ(e.Diag().detail, "The file is cut short: its last line \"" + common::MessageExcerpt(c.cut) +
-                                           "\" ends inside field " + std::to_string(c.fields) + " of the " +
-                                           std::to_string(c.wanted) + " fields of a line.");
-        }
-        try {
-            c.open(File(c.whole + c.cut + "\n"));
-            ADD_FAILURE() << "read with its line end";
-        } catch (const ImportError& e) {
-            EXPECT_NE(e.Kind(), DiagnosticKind::kTruncated) << e.what();
-        }
-    }
+    ExpectCutFiles(cases, "inside field");
 }
 
 }  // namespace

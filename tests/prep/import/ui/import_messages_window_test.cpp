@@ -262,12 +262,8 @@ TEST_F(ImportMessagesTest, MitNoteIsAWarningAndLeavesTheWindowsWidth) {
 // The Data Translation and Embla windows keep their size when a refusal appears (the filter checked for a band
 // the rate cannot carry) and goes again.
 TEST_F(ImportMessagesTest, RefusalLeavesTheOlderWindowsSize) {
-    import_fixtures::Bytes raw;
-    raw.Fill(512, 'h');
-    for (std::int16_t v : prep_test::SyntheticEcg(200, 60)) raw.I16(0).I16(v);
-    import_fixtures::Bytes embla;
-    embla.Fill(8, 'H');
-    for (std::int16_t v : prep_test::SyntheticEcg(200, 60)) embla.I16(v);
+    const import_fixtures::Bytes raw = import_window_test::RawTwoChannelEcg();
+    const import_fixtures::Bytes embla = import_window_test::EmblaEcg();
     importer::TImportSettings s;
     s.SamplingRate = 200;
     s.ChannelCount = 2;

@@ -12,9 +12,25 @@
 #include "prep/import/ui/file_info_dialog.h"
 #include "prep/import/ui/import_dispatcher.h"
 #include "prep/import/ui/import_frame_dialog.h"
+#include "tests/prep/import/import_fixtures.h"
 #include "tests/prep/shell/ui/prep_form_fixture.h"
 
 namespace import_window_test {
+
+// A minute of synthetic ECG at 200 Hz as a Data Translation raw file (a 512-byte header, the ECG the second of two
+// interleaved 16-bit channels) and as an Embla file (an 8-byte header, one channel).
+inline import_fixtures::Bytes RawTwoChannelEcg() {
+    import_fixtures::Bytes raw;
+    raw.Fill(512, 'h');
+    for (std::int16_t v : prep_test::SyntheticEcg(200, 60)) raw.I16(0).I16(v);
+    return raw;
+}
+inline import_fixtures::Bytes EmblaEcg() {
+    import_fixtures::Bytes embla;
+    embla.Fill(8, 'H');
+    for (std::int16_t v : prep_test::SyntheticEcg(200, 60)) embla.I16(v);
+    return embla;
+}
 
 using Rows = std::vector<std::pair<QString, QString>>;
 

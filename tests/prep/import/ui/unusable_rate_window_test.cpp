@@ -180,12 +180,8 @@ TEST_F(UnusableRateTest, EveryFormatWindowRefusesARateTheRunCannotUse) {
     edf_fixture::Edf edf;
     edf.sigs = {edf_fixture::Signal{"ECG", 60}};
     edf.records = 120;
-    import_fixtures::Bytes raw;
-    raw.Fill(512, 'h');
-    for (std::int16_t v : prep_test::SyntheticEcg(200, 60)) raw.I16(0).I16(v);
-    import_fixtures::Bytes embla;
-    embla.Fill(8, 'H');
-    for (std::int16_t v : prep_test::SyntheticEcg(200, 60)) embla.I16(v);
+    const import_fixtures::Bytes raw = import_window_test::RawTwoChannelEcg();
+    const import_fixtures::Bytes embla = import_window_test::EmblaEcg();
     import_fixtures::Bytes vitaport;
     vitaport.Fill(16, 'H');
     for (std::int16_t v : prep_test::SyntheticEcg(512, 30)) vitaport.U8((v + 2048) >> 8).U8(v + 2048);
