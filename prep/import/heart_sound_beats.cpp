@@ -426,11 +426,6 @@ bool KeepsItsRate(std::vector<double> v) {
     return !v.empty() && v[v.size() * 9 / 10] <= 1.25 * v[v.size() / 10];
 }
 
-// How steady a train's rhythm is where it is clean. Over every run of 16 intervals the spread is the median
-// absolute deviation of ln(interval / running period); the rhythm is steady when the lowest tenth of these runs
-// spread less than 0.054 (a standard deviation of 8 %). Then `spread` is 1.5 standard deviations (at least 8 %)
-// and the clean intervals are those within 15 % of their period in a run that spreads at most twice as much as
-// the lowest tenth (and at most 2 %); `spread` is 0 for an irregular rhythm.
 // Whether the intervals of a train differ from beat to beat as much as across 8 beats (the median of
 // |ln(interval / the one before)| at least half the median of |ln(interval / the one 8 before)|). A rate that changes
 // does so gradually, neighbouring intervals alike; noise that adds sounds to the train and moves its beats makes
@@ -449,6 +444,11 @@ bool ChangesBeatToBeat(const std::vector<Sound>& sounds, const std::vector<std::
     return Median(near) >= 0.5 * Median(far);
 }
 
+// How steady a train's rhythm is where it is clean. Over every run of 16 intervals the spread is the median
+// absolute deviation of ln(interval / running period); the rhythm is steady when the lowest tenth of these runs
+// spread less than 0.054 (a standard deviation of 8 %). Then `spread` is 1.5 standard deviations (at least 8 %)
+// and the clean intervals are those within 15 % of their period in a run that spreads at most twice as much as
+// the lowest tenth (and at most 2 %); `spread` is 0 for an irregular rhythm.
 struct Steadiness {
     double spread = 0;
     std::vector<bool> clean;  // by the beat an interval ends at
