@@ -8,12 +8,15 @@
 //
 // `heart_sound_eval --envelope FILE.wav` prints instead, a line per envelope sample (500 Hz), the time (ms), the
 // sound envelope smoothed over 62 ms as the finder sees it, and 1 where a beat was placed, for plotting;
-// `heart_sound_eval --case N` the true first and second sounds of the synthetic table's case N (from 0) and the beats.
+// `heart_sound_eval --case N` the true first and second sounds of the synthetic table's case N (from 0) and the beats;
+// `heart_sound_eval --noisy N` the same for case N of the aortic stenoses in heavy noise;
+// `heart_sound_eval --wav N FILE.wav` writes the synthetic table's case N as a WAV file, to import it in the program.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -72,14 +75,11 @@ int DumpEnvelope(const fs::path& file) {
     return 0;
 }
 
-// The true first and second sounds of a table case and the beats found, for reading off where they fall.
-int PrintCase(std::size_t index) {
-    const std::vector<hsf::TableCase> cases = hsf::TableCases();
-    if (index >= cases.size()) return 1;
-    const hsf::TableCase& c = cases[index];
-    const hsf::Phono p = hsf::MakeHeartSounds(c.Sound());
+// The true first and second sounds of a case and the beats found, for reading off where they fall.
+int PrintSounds(const hsf::SoundCase& c, int smooth) {
+    const hsf::Phono p = hsf::MakeHeartSounds(c);
     importer::HeartSoundOptions o;
-    o.smooth = c.smooth;
+    o.smooth = smooth;
     const auto list = [](const char* what, const std::vector<double>& t) {
         std::printf("%s", what);
         for (double v : t) std::printf(" %.0f", v);
@@ -91,11 +91,32 @@ int PrintCase(std::size_t index) {
     return 0;
 }
 
+int PrintCase(std::size_t index) {
+    const std::vector<hsf::TableCase> cases = hsf::TableCases();
+    return index < cases.size() ? PrintSounds(cases[index].Sound(), cases[index].smooth) : 1;
+}
+
+int WriteCase(std::size_t index, const char* file) {
+    const std::vector<hsf::TableCase> cases = hsf::TableCases();
+    if (index >= cases.size()) return 1;
+    const hsf::Phono p = hsf::MakeHeartSounds(cases[index].Sound());
+    std::ofstream out(file, std::ios::binary);
+    out << hsf::Wav(p.samples, cases[index].rate, false);
+    return out.good() ? 0 : 1;
+}
+
+int PrintNoisyCase(std::size_t index) {
+    const std::vector<hsf::SoundCase> cases = hsf::NoisyStenosisCases();
+    return index < cases.size() ? PrintSounds(cases[index], 0) : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--envelope") == 0) return DumpEnvelope(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "--case") == 0) return PrintCase(std::stoul(argv[2]));
+    if (argc == 4 && std::strcmp(argv[1], "--wav") == 0) return WriteCase(std::stoul(argv[2]), argv[3]);
+    if (argc == 3 && std::strcmp(argv[1], "--noisy") == 0) return PrintNoisyCase(std::stoul(argv[2]));
     std::printf("Synthetic table (case: found/true beats)\n");
     for (const hsf::TableCase& c : hsf::TableCases()) {
         const hsf::Phono p = hsf::MakeHeartSounds(c.Sound());

@@ -138,6 +138,7 @@ std::int64_t Samples(double seconds) { return std::llround(seconds * kEnvelopeRa
 struct Sound {
     std::int64_t at;  // envelope sample
     double strength;  // 0..1
+    double rise = 1;  // the share of its value by which it rises over the lowest value within the 100 ms before it
 };
 
 // The sound envelope (RMS in sample units) below which nothing is a sound: the noise of the lowest bits.
@@ -488,32 +489,53 @@ Steadiness SteadinessOf(const std::vector<Sound>& sounds, const std::vector<std:
 // swapped sounds where the rate changed briefly; the phases do not: in the sequence of the sounds of both trains and
 // of every other clear sound (strength at least 0.5), a sound of the trains is a first sound where the gap after it
 // (the systole) is shorter than the gap before it (the diastole) by a tenth, and a second sound where it is longer by
-// a tenth; elsewhere (the ends, gaps longer than the period, phases alike) its train tells.
+// a tenth; elsewhere (the ends, gaps longer than the period, phases alike) its train tells. A murmur that peaks
+// within the systole splits it, and the trains may then hold the murmur's peaks, whose phase is not told, and leave
+// S1 to a third train: where a clear sound of another train (`others`) is a first sound by its phase, rises out of
+// quiet (by at least 90 %, as S1 does out of the diastole) and comes less than 0.3 periods before a sound of `a` or
+// `b` whose phase is not a first sound's, it is the first sound of its cycle, and that sound is not.
 std::vector<std::size_t> FirstSounds(const std::vector<Sound>& sounds, const std::vector<std::size_t>& a,
-                                     const std::vector<std::size_t>& b, const std::vector<double>& period) {
-    std::vector<int> of(sounds.size(), 0);  // 1: of train a, 2: of train b, 3: another clear sound
+                                     const std::vector<std::size_t>& b, const std::vector<double>& period,
+                                     const std::vector<std::size_t>& others) {
+    // 1: of train a, 2: of train b, 3: another clear sound, 4: a clear sound of another train
+    std::vector<int> of(sounds.size(), 0);
     for (std::size_t i = 0; i < sounds.size(); ++i)
         if (sounds[i].strength >= 0.5) of[i] = 3;
+    for (std::size_t i : others)
+        if (of[i] == 3) of[i] = 4;
     for (std::size_t i : a) of[i] = 1;
     for (std::size_t i : b) of[i] = 2;
     std::vector<std::size_t> both;
     for (std::size_t i = 0; i < sounds.size(); ++i)
         if (of[i] > 0) both.push_back(i);
-    std::vector<std::size_t> first;
-    for (std::size_t k = 0; k < both.size(); ++k) {
+    // The phase of each sound: 1 a first sound, -1 a second sound, 0 not told.
+    std::vector<int> phase(both.size(), 0);
+    for (std::size_t k = 1; k + 1 < both.size(); ++k) {
         const std::size_t i = both[k];
-        if (of[i] == 3) continue;
-        bool isFirst = of[i] == 1;
-        if (k > 0 && k + 1 < both.size()) {
-            const auto before = static_cast<double>(sounds[i].at - sounds[both[k - 1]].at);
-            const auto after = static_cast<double>(sounds[both[k + 1]].at - sounds[i].at);
-            if (before < period[i] && after < period[i]) {
-                if (after < 0.9 * before) isFirst = true;
-                if (before < 0.9 * after) isFirst = false;
-            }
+        const auto before = static_cast<double>(sounds[i].at - sounds[both[k - 1]].at);
+        const auto after = static_cast<double>(sounds[both[k + 1]].at - sounds[i].at);
+        if (before < period[i] && after < period[i]) {
+            if (after < 0.9 * before) phase[k] = 1;
+            if (before < 0.9 * after) phase[k] = -1;
         }
-        if (isFirst) first.push_back(i);
     }
+    std::vector<bool> isFirst(both.size(), false);
+    for (std::size_t k = 0; k < both.size(); ++k) {
+        const int o = of[both[k]];
+        if (o == 1 || o == 2) isFirst[k] = phase[k] > 0 || (phase[k] == 0 && o == 1);
+    }
+    // The sound that opens the systole ahead of a murmur's peak.
+    for (std::size_t k = 0; k + 1 < both.size(); ++k) {
+        const std::size_t i = both[k], next = both[k + 1];
+        if (of[i] == 4 && phase[k] > 0 && sounds[i].rise >= 0.9 && (of[next] == 1 || of[next] == 2) &&
+            phase[k + 1] <= 0 && static_cast<double>(sounds[next].at - sounds[i].at) < 0.3 * period[i]) {
+            isFirst[k] = true;
+            isFirst[k + 1] = false;
+        }
+    }
+    std::vector<std::size_t> first;
+    for (std::size_t k = 0; k < both.size(); ++k)
+        if (isFirst[k]) first.push_back(both[k]);
     return first;
 }
 
@@ -564,7 +586,8 @@ std::vector<prep::RrLine> BeatsFromSoundEnvelope(const std::vector<double>& env,
             double low = smooth[static_cast<std::size_t>(snd.at)];
             for (std::int64_t k = std::max<std::int64_t>(0, snd.at - reach); k < snd.at; ++k)
                 low = std::min(low, smooth[static_cast<std::size_t>(k)]);
-            snd.strength *= 1 - low / smooth[static_cast<std::size_t>(snd.at)];
+            snd.rise = 1 - low / smooth[static_cast<std::size_t>(snd.at)];
+            snd.strength *= snd.rise;
         }
     }
     // 2. Period and systole. Without a period (an irregular rhythm can leave no peak) it starts at 2.5 systoles, the
@@ -666,8 +689,11 @@ std::vector<prep::RrLine> BeatsFromSoundEnvelope(const std::vector<double>& env,
     if (trains.empty()) return beats;
     std::vector<std::size_t> train = std::move(trains[chosen]);
     if (stiffCost.skip > 0) {
+        std::vector<std::size_t> others;
+        for (std::size_t t = 0; t < trains.size(); ++t)
+            if (t != chosen && t != partner) others.insert(others.end(), trains[t].begin(), trains[t].end());
         const std::vector<std::size_t> first =
-            partner != chosen ? FirstSounds(sounds, train, trains[partner], periods) : train;
+            partner != chosen ? FirstSounds(sounds, train, trains[partner], periods, others) : train;
         for (std::size_t i : first) sounds[i].strength += 1;
         periods = stiffPeriods;
         trainCost = stiffCost;

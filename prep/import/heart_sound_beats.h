@@ -53,7 +53,11 @@
 //     train of step 4 alone (where the rate changes briefly, the trains of step 3 can swap S1 and S2 for a few
 //     cycles): among the sounds of A and B and every other clear sound (strength at least 0.5), a sound of A or B is
 //     a first sound where the gap after it is shorter than the gap before it by a tenth (systole before diastole), a
-//     second sound where it is longer by a tenth, and elsewhere what its train says.
+//     second sound where it is longer by a tenth, and elsewhere what its train says. A murmur that peaks within the
+//     systole splits it, and A and B may then hold the murmur's peaks (whose phase is not told) and leave S1 to a
+//     third train: a clear sound of a third train that is a first sound by its phase, rises out of quiet (by at least
+//     90 % of its value, step 1) and comes less than 0.3 periods before a sound of A or B whose phase is not a first
+//     sound's is the first sound of its cycle, and that sound is not.
 //  6. The beat time is the envelope sample's centre time; each beat's RR is its distance to the previous beat
 //     (the first beat has RR 0), as the R-wave detector writes them.
 // The recording is read in blocks and only the two envelopes are kept.

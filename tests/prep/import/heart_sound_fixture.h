@@ -236,7 +236,7 @@ inline std::vector<TableCase> TableCases() {
         {4000, 50, 1.0, Murmur::kHolosystolic, 0.8, 0.05, false, 10, 0.7},
         {4000, 110, 1.0, Murmur::kHolosystolic, 0.8, 0.05, false, 10, 0.9},
         {4000, 50, 1.0, Murmur::kEjection, 0.8, 0.05, false, 10, 0.8},
-        {4000, 75, 1.0, Murmur::kEjection, 0.8, 0.05, false, 10, 0},
+        {4000, 75, 1.0, Murmur::kEjection, 0.8, 0.05, false, 10, 0.9},
         {2000, 58, 0.8, Murmur::kEjection, 1.3, 0.05, false, 10, 0.8},
         {2000, 58, 0.8, Murmur::kEjection, 1.3, 0.05, false, 100, 0.8},
         {4000, 50, 1.0, Murmur::kEarlyDiastolic, 0.8, 0.05, false, 10, 0.9},
