@@ -30,6 +30,19 @@ std::int64_t ReadAllOf(const importer::AcquisitionReader& r, int channel) {
     return static_cast<std::int64_t>(import_fixtures::ReadChannel(r, channel, 1 << 20).size());
 }
 
+// The three readers of the cases, each reading all of its ECG column, and the med-NATIC file of 39 values before
+// its last line: 4 lines in 10:30:05, 10 in each of the three seconds after, 5 in 10:30:09.
+std::int64_t MednaticOpen(const fs::path& p) { return ReadAllOf(*importer::OpenMedNatic(p), 0); }
+std::int64_t DsiOpen(const fs::path& p) { return ReadAllOf(*importer::OpenDsiAscii(p), 1); }
+std::int64_t TextOpen(const fs::path& p) {
+    return ReadAllOf(*importer::OpenTextRecording(p, 0, importer::TextLayout{2, 3}, 500), 2);
+}
+std::string MednaticWhole() {
+    std::vector<double> values;
+    for (int i = 0; i < 39; ++i) values.push_back(i * 0.25 - 3);
+    return logger_fixtures::MedNaticText(10, 30, 5, 10, values, 4);
+}
+
 struct CutCase {
     const char* name;
     std::string whole;   // the file up to its last line, line ends included
@@ -73,21 +86,12 @@ protected:
 };
 
 TEST_F(CutLines, ALastLineThatEndsEarlyIsACutFileWithItsLine) {
-    std::vector<double> values;
-    for (int i = 0; i < 39; ++i) values.push_back(i * 0.25 - 3);
-    // 4 lines in 10:30:05, 10 in each of the three seconds after, 5 in 10:30:09.
-    const std::string mednatic = logger_fixtures::MedNaticText(10, 30, 5, 10, values, 4);
-    const auto mednaticOpen = [](const fs::path& p) { return ReadAllOf(*importer::OpenMedNatic(p), 0); };
-    const auto dsiOpen = [](const fs::path& p) { return ReadAllOf(*importer::OpenDsiAscii(p), 1); };
-    const auto textOpen = [](const fs::path& p) {
-        return ReadAllOf(*importer::OpenTextRecording(p, 0, importer::TextLayout{2, 3}, 500), 2);
-    };
     const std::vector<CutCase> cases = {
         {"DSI-Ponemah ASCII", dsi_custo_fixtures::DsiAscii("500", {{"1", "2"}, {"3", "4"}}), "5", "5\t6", 7, 1, 2,
-         dsiOpen, 3},
-        {"med-NATIC inside the time", mednatic, "10:30:0", "10:30:09\t1.5", 40, 1, 2, mednaticOpen, 40},
-        {"med-NATIC before the value", mednatic, "10:30:09\t", "10:30:09\t1.5", 40, 1, 2, mednaticOpen, 40},
-        {"text, the third column cut", import_fixtures::Lines("1 2 3", 20), "4 5", "4 5 6", 21, 2, 3, textOpen, 21},
+         DsiOpen, 3},
+        {"med-NATIC inside the time", MednaticWhole(), "10:30:0", "10:30:09\t1.5", 40, 1, 2, MednaticOpen, 40},
+        {"med-NATIC before the value", MednaticWhole(), "10:30:09\t", "10:30:09\t1.5", 40, 1, 2, MednaticOpen, 40},
+        {"text, the third column cut", import_fixtures::Lines("1 2 3", 20), "4 5", "4 5 6", 21, 2, 3, TextOpen, 21},
     };
     ExpectCutFiles(cases, "after");
 }
@@ -95,14 +99,6 @@ TEST_F(CutLines, ALastLineThatEndsEarlyIsACutFileWithItsLine) {
 // A last line without its line end that stops inside its last value ("-" of "-0.25") is the same cut file; with its
 // line end the line is a bad value, refused as before, and a last value that is a number is read as it stands.
 TEST_F(CutLines, ALastLineCutInsideItsLastValueIsACutFile) {
-    std::vector<double> values;
-    for (int i = 0; i < 39; ++i) values.push_back(i * 0.25 - 3);
-    const std::string mednatic = logger_fixtures::MedNaticText(10, 30, 5, 10, values, 4);
-    const auto mednaticOpen = [](const fs::path& p) { return ReadAllOf(*importer::OpenMedNatic(p), 0); };
-    const auto dsiOpen = [](const fs::path& p) { return ReadAllOf(*importer::OpenDsiAscii(p), 1); };
-    const auto textOpen = [](const fs::path& p) {
-        return ReadAllOf(*importer::OpenTextRecording(p, 0, importer::TextLayout{2, 3}, 500), 2);
-    };
     // The DSI-Ponemah ASCII file is refused on opening, before its second column is read.
     try {
         importer::OpenDsiAscii(File(dsi_custo_fixtures::DsiAscii("500", {{"1", "2"}}) + "-0.1767\t-"));
@@ -112,9 +108,9 @@ TEST_F(CutLines, ALastLineCutInsideItsLastValueIsACutFile) {
     }
     const std::vector<CutCase> cases = {
         {"DSI-Ponemah ASCII", dsi_custo_fixtures::DsiAscii("500", {{"1", "2"}, {"3", "4"}}), "-0.1767\t-",
-         "-0.1767\t-0.5", 7, 2, 2, dsiOpen, 3},
-        {"med-NATIC", mednatic, "10:30:09\t-", "10:30:09\t-1.5", 40, 2, 2, mednaticOpen, 40},
-        {"text, the third column", import_fixtures::Lines("1 2 3", 20), "4 5 -", "4 5 -6", 21, 3, 3, textOpen, 21},
+         "-0.1767\t-0.5", 7, 2, 2, DsiOpen, 3},
+        {"med-NATIC", MednaticWhole(), "10:30:09\t-", "10:30:09\t-1.5", 40, 2, 2, MednaticOpen, 40},
+        {"text, the third column", import_fixtures::Lines("1 2 3", 20), "4 5 -", "4 5 -6", 21, 3, 3, TextOpen, 21},
     };
     ExpectCutFiles(cases, "inside field");
 }
