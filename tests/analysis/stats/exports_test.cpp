@@ -186,29 +186,14 @@ shell::AnalysisSession LargeValueSession(int decimals) {
     const std::size_t awakeBeats = rr.size();
     for (int k = 0; k < 30; ++k)
         for (float v : {700.3f, 6100.7f, 900.1f, k % 10 == 0 ? 199999.5f : 3500.5f}) rr.push_back(v);
-    shell::AnalysisSession s;
-    s.beats = shell_test::MakeBeats(rr);
-    s.facts.CurrentFileName = "/data/holter/25 hours.rri";
-    s.resampled.ResampleInterval = 0.5;
-    s.resampled.RecordingDuration = s.beats.BeatTime.back();
-    s.resampled.ResampledCount = static_cast<std::int32_t>(s.resampled.RecordingDuration / 0.5);
-    s.resampled.ResampledRR.assign(static_cast<std::size_t>(s.resampled.ResampledCount), 3000.0f);
-    const double awakeEnd = s.beats.BeatTime[awakeBeats - 1];
-    s.periods.PeriodStart = {{0.0, awakeEnd}};
-    s.periods.PeriodEnd = {{awakeEnd, s.resampled.RecordingDuration}};
-    s.periods.PeriodBorderStart = s.periods.PeriodStart;
-    s.periods.PeriodBorderEnd = s.periods.PeriodEnd;
-    s.periods.PeriodsPlaced = true;
-    s.periods.SegmentLength = 60;
-    s.view.ViewStart = 0;
-    s.view.ViewEnd = s.resampled.RecordingDuration;
+    const double awakeEnd = shell_test::MakeBeats(rr).BeatTime[awakeBeats - 1];
+    shell::AnalysisSession s =
+        stats_test::PlacedSession(rr, "/data/holter/25 hours.rri", 3000.0f, awakeEnd, awakeEnd, 60);
     s.system.DecimalsBasic = decimals;
     s.system.DecimalsExtended = decimals;
     shell::pref::Set(s.settings.CommonSettings, shell::pref::common::ClassIntervalRR, 500.0);
     shell::pref::Set(s.settings.CommonSettings, shell::pref::common::ClassIntervalHR, 5.0);
-    shell::PeriodCheckCache cache;
-    if (!shell::PreveriIzracun(s, cache).Ok()) throw std::logic_error("large-value periods refused");
-    return s;
+    return stats_test::Checked(std::move(s));
 }
 
 std::vector<std::string> Tokens(std::string_view line, char by = ' ') {
