@@ -10,21 +10,33 @@
 // sound envelope smoothed over 62 ms as the finder sees it, and 1 where a beat was placed, for plotting;
 // `heart_sound_eval --case N` the true first and second sounds of the synthetic table's case N (from 0) and the beats;
 // `heart_sound_eval --noisy N` the same for case N of the aortic stenoses in heavy noise;
-// `heart_sound_eval --wav N FILE.wav` writes the synthetic table's case N as a WAV file, to import it in the program.
+// `heart_sound_eval --wav N FILE.wav` writes the synthetic table's case N as a WAV file, to import it in the program;
+// `heart_sound_eval --warp W FILE.wav OUT.wav` writes FILE.wav warped by warp number W of the list below (its whole
+// cycles first repeated where the warp asks it) and OUT.wav.txt with its true first sounds (ms), one a line.
+//
+// Then, for a heart whose rate changes (heart_sound_warp), every real recording under every warp, the short
+// diastolic murmur cases cut to their first four cycles and those cycles repeated to 60 s, and noise with no heart in
+// it: the true first sounds after the first that a beat finds within 60 ms, the beats with no first sound within
+// 60 ms, and the correlation of the found intervals with the true ones. uit_AS.wav, whose first sounds are known only
+// within 40-48 s, is measured there and by the median RR of each third of the recording against the heart's (its
+// period of 1016 ms times the mean stretch over that third).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "prep/import/heart_sound_beats.h"
 #include "tests/prep/import/heart_sound_fixture.h"
+#include "tests/prep/import/heart_sound_warp.h"
 
 namespace fs = std::filesystem;
 namespace hsf = heart_sound_fixture;
+namespace hsw = heart_sound_warp;
 
 namespace {
 
@@ -110,6 +122,107 @@ int PrintNoisyCase(std::size_t index) {
     return index < cases.size() ? PrintSounds(cases[index], 0) : 1;
 }
 
+std::vector<double> BeatTimes(const hsw::Recording& r) {
+    return Found(importer::HeartSoundBeats(r.samples, r.rate, {}));
+}
+
+void PrintFollowing(const std::string& name, const hsw::Following& f) {
+    std::printf("%-62s found %3zu/%-3zu %5.1f %%  elsewhere %3zu/%-3zu %4.1f %%  r %.3f\n", name.c_str(), f.found,
+                f.truth, 100 * f.FoundShare(), f.elsewhere, f.beats, 100 * f.ElsewhereShare(), f.correlation);
+}
+
+hsw::Recording ReadRecording(const fs::path& file) {
+    hsw::Recording r;
+    const auto info = importer::ReadHeartSoundWav(file);
+    r.rate = info.rate;
+    r.samples = importer::ReadHeartSoundSamples(file, info, 0, info.sampleCount);
+    const auto known = hsf::RecordedFirstSounds();
+    const auto it = known.find(file.filename().string());
+    r.s1Ms = it != known.end()                 ? it->second
+             : file.filename() == "uit_AS.wav" ? hsf::StenosisClearFirstSounds()
+                                               : std::vector<double>{};
+    return r;
+}
+
+// uit_AS.wav: the beats among its clear first sounds and the median RR of each third against the heart's.
+void PrintStenosis(const std::string& name, const hsw::Recording& original, const hsw::Warp* w) {
+    constexpr double kPeriod = 1016;
+    const hsw::Recording r = w ? hsw::Warped(original, *w) : original;
+    const std::vector<double> beats = BeatTimes(r);
+    std::vector<double> inside;
+    for (double b : beats)
+        if (b > r.s1Ms.front() - 500 && b < r.s1Ms.back() + 500) inside.push_back(b);
+    hsw::Following f = hsw::FollowingOf(inside, r.s1Ms);
+    std::printf("%-62s found %3zu/%-3zu  elsewhere %zu/%zu  %zu beats  thirds", name.c_str(), f.found, f.truth,
+                f.elsewhere, f.beats, beats.size());
+    for (const hsw::Third& t : hsw::Thirds(beats, original, w, kPeriod))
+        std::printf("  %4.0f/%4.0f (%+4.1f %%)", t.foundMs, t.heartMs, 100 * (t.foundMs / t.heartMs - 1));
+    std::printf("\n");
+}
+
+void PrintChangingRates(const std::vector<fs::path>& files) {
+    std::printf("\nA heart whose rate changes: real recordings under warps\n");
+    for (const fs::path& file : files) {
+        const hsw::Recording r = ReadRecording(file);
+        const std::string base = file.filename().string();
+        if (r.s1Ms.empty()) continue;
+        if (base == "uit_AS.wav") {
+            PrintStenosis(base, r, nullptr);
+            for (const hsw::Warp& w : hsw::HeartWarps()) PrintStenosis(base + ", " + w.name, r, &w);
+            continue;
+        }
+        PrintFollowing(base, hsw::FollowingOf(BeatTimes(r), r.s1Ms));
+        PrintFollowing(base + ", repeated to 60 s",
+                       hsw::FollowingOf(BeatTimes(hsw::RepeatCycles(r, 60)), hsw::RepeatCycles(r, 60).s1Ms));
+        for (const hsw::Warp& w : hsw::HeartWarps()) {
+            const hsw::Recording warped = hsw::Warped(r, w);
+            PrintFollowing(base + ", " + w.name, hsw::FollowingOf(BeatTimes(warped), warped.s1Ms));
+        }
+    }
+}
+
+// The short diastolic murmur cases of the table cut to their first 3.7 s (four cycles), and those cycles repeated.
+void PrintShortMurmurs() {
+    std::printf("\nShort diastolic murmurs: the first four cycles, and those cycles repeated to 60 s\n");
+    for (const hsf::TableCase& c : hsf::TableCases()) {
+        if (c.murmur != hsf::Murmur::kShortDiastolic) continue;
+        const hsf::Phono p = hsf::MakeHeartSounds(c.Sound());
+        hsw::Recording r;
+        r.rate = c.rate;
+        r.samples.assign(p.samples.begin(), p.samples.begin() + static_cast<std::ptrdiff_t>(3.7 * c.rate));
+        for (double t : p.beatsMs)
+            if (t < 3700) r.s1Ms.push_back(t);
+        char name[120];
+        std::snprintf(name, sizeof name, "%d Hz %g bpm S2x%g murmur x%g%s", c.rate, c.bpm, c.s2, c.murmurLevel,
+                      c.irregular ? " irregular" : "");
+        PrintFollowing(std::string(name) + ", 3.7 s", hsw::FollowingOf(BeatTimes(r), r.s1Ms));
+        const hsw::Recording repeated = hsw::RepeatCycles(r, 60);
+        PrintFollowing(std::string(name) + ", repeated", hsw::FollowingOf(BeatTimes(repeated), repeated.s1Ms));
+    }
+}
+
+// Noise with no heart in it must give no beats.
+void PrintNoise() {
+    std::printf("\nWhite noise, 20 s at 2000 Hz (beats found; fewer than 2 is refused)\n");
+    for (double sd : {3.0, 10.0, 30.0, 300.0, 3000.0}) {
+        std::mt19937 rng(7);
+        std::normal_distribution<double> g(0, sd);
+        std::vector<std::int16_t> s(40000);
+        for (auto& v : s) v = static_cast<std::int16_t>(std::clamp(std::lround(g(rng)), -32768L, 32767L));
+        std::printf("  standard deviation %6.0f: %zu beats\n", sd, importer::HeartSoundBeats(s, 2000, {}).size());
+    }
+}
+
+int WriteWarped(std::size_t index, const fs::path& in, const fs::path& out) {
+    const std::vector<hsw::Warp> warps = hsw::HeartWarps();
+    if (index >= warps.size()) return 1;
+    const hsw::Recording r = hsw::Warped(ReadRecording(in), warps[index]);
+    std::ofstream(out, std::ios::binary) << hsf::Wav(r.samples, r.rate, false);
+    std::ofstream truth(out.string() + ".txt");
+    for (double t : r.s1Ms) truth << std::lround(t) << "\n";
+    return truth.good() ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -117,6 +230,7 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--case") == 0) return PrintCase(std::stoul(argv[2]));
     if (argc == 4 && std::strcmp(argv[1], "--wav") == 0) return WriteCase(std::stoul(argv[2]), argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "--noisy") == 0) return PrintNoisyCase(std::stoul(argv[2]));
+    if (argc == 5 && std::strcmp(argv[1], "--warp") == 0) return WriteWarped(std::stoul(argv[2]), argv[3], argv[4]);
     std::printf("Synthetic table (case: found/true beats)\n");
     for (const hsf::TableCase& c : hsf::TableCases()) {
         const hsf::Phono p = hsf::MakeHeartSounds(c.Sound());
@@ -178,5 +292,8 @@ int main(int argc, char** argv) {
             std::printf("%-58s %s\n", file.filename().string().c_str(), e.what());
         }
     }
+    PrintChangingRates(files);
+    PrintShortMurmurs();
+    PrintNoise();
     return 0;
 }

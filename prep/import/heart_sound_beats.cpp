@@ -87,12 +87,16 @@ void HeartSoundEnveloper::Append(std::span<const std::int16_t> samples) {
         double y = v;
         for (Biquad& f : filters_) y = f.Step(y);
         energy_ += y * y;
+        slopeEnergy_ += (y - last_) * (y - last_);
+        last_ = y;
         ++count_;
         if (++sample_ == blockEnd_) {
             env_.peak.push_back(peak_);
             env_.sound.push_back(std::sqrt(energy_ / static_cast<double>(count_)));
+            env_.slope.push_back(std::sqrt(slopeEnergy_ / static_cast<double>(count_)));
             peak_ = 0;
             energy_ = 0;
+            slopeEnergy_ = 0;
             count_ = 0;
             blockEnd_ = BlockStart(static_cast<std::int64_t>(env_.peak.size()) + 1);
         }
@@ -106,7 +110,7 @@ HeartSoundEnvelopes EnvelopesOfSamples(std::span<const std::int16_t> samples, in
 }
 
 std::vector<prep::RrLine> HeartSoundBeats(std::span<const std::int16_t> samples, int rate, const HeartSoundOptions& o) {
-    return BeatsFromSoundEnvelope(EnvelopesOfSamples(samples, rate).sound, o);
+    return BeatsFromEnvelopes(EnvelopesOfSamples(samples, rate), o);
 }
 
 std::vector<double> SmoothEnvelope(const std::vector<double>& env, int smoothWidth) {
@@ -136,203 +140,14 @@ namespace heart_sound_detail {
 std::int64_t Samples(double seconds) { return std::llround(seconds * kEnvelopeRate); }
 
 struct Sound {
-    std::int64_t at;  // envelope sample
-    double strength;  // 0..1
-    double rise = 1;  // the share of its value by which it rises over the lowest value within the 100 ms before it
+    std::int64_t at;   // envelope sample
+    double strength;   // its value over the largest value within the threshold window
+    double rise;       // the share of its value by which it rises over the lowest value within the 100 ms before it
+    double pitch;      // how fast the band-passed sound changes over how loud it is (higher for higher sounds)
+    double crowd = 0;  // clear sounds (strength at least 0.25) within 1.5 s either side, a second
 };
 
-// The sound envelope (RMS in sample units) below which nothing is a sound: the noise of the lowest bits.
-constexpr double kQuietest = 2;
-
-// Step 2: the beat period and the systole in envelope samples, from autocorrelations of the normalised envelope
-// at 50 Hz. The systole is the highest peak within 0.2..0.44 s, when it is marked (0 otherwise). The period is the
-// highest peak within 0.375..1.6 s of the envelope averaged over a systole, where S1, S2 and what lies between
-// them make one hump a cycle, unless half of it is a peak almost as high; 0 when the recording is too short.
-// The beats keep time when that autocorrelation at the period holds at least 15 % of the envelope's variance, and
-// near two periods at least half of that, near three periods at least 30 % (each over the samples it overlaps).
-// Beat times that wander (an irregular rhythm, a rate that changes) blur the peaks at the multiples of the period
-// away; sounds that keep no time with the beats (noise as loud as S1, as often as every 0.2 s) add none.
-struct Rhythm {
-    double period = 0;
-    double systole = 0;
-    // Where the beats keep time, the period that the peaks of the autocorrelation near one, two and three periods
-    // give together (least squares through them); 0 otherwise.
-    double timed = 0;
-};
-
-std::vector<double> Autocorrelation(std::vector<double> x, std::int64_t maxLag) {
-    const auto n = static_cast<std::int64_t>(x.size());
-    double mean = 0;
-    for (double v : x) mean += v;
-    mean /= static_cast<double>(std::max<std::int64_t>(1, n));
-    for (double& v : x) v -= mean;
-    std::vector<double> r(static_cast<std::size_t>(maxLag + 2), 0.0);
-    for (std::int64_t lag = 0; lag <= maxLag + 1; ++lag) {
-        double acc = 0;
-        for (std::int64_t i = 0; i + lag < n; ++i)
-            acc += x[static_cast<std::size_t>(i)] * x[static_cast<std::size_t>(i + lag)];
-        r[static_cast<std::size_t>(lag)] = acc / static_cast<double>(n);
-    }
-    return r;
-}
-
-Rhythm RhythmOf(const std::vector<double>& normalised) {
-    constexpr int kDown = 10;  // 500 Hz -> 50 Hz
-    std::vector<double> x;
-    for (std::size_t k = 0; k + kDown <= normalised.size(); k += kDown) {
-        double acc = 0;
-        for (int i = 0; i < kDown; ++i) acc += normalised[k + static_cast<std::size_t>(i)];
-        x.push_back(acc / kDown);
-    }
-    const std::int64_t maxLag = 100;  // 2 s
-    Rhythm rhythm;
-    const auto n = static_cast<std::int64_t>(x.size());
-    if (n < 2 * maxLag) return rhythm;
-    const auto highestPeak = [](const std::vector<double>& r, std::int64_t from, std::int64_t to) {
-        std::int64_t best = 0;
-        for (std::int64_t lag = from; lag <= to; ++lag) {
-            const auto at = [&](std::int64_t l) { return r[static_cast<std::size_t>(l)]; };
-            if (at(lag) > at(lag - 1) && at(lag) >= at(lag + 1) && at(lag) > 0 && (best == 0 || at(lag) > at(best)))
-                best = lag;
-        }
-        return best;
-    };
-    // Lags at 50 Hz: the period 0.375..1.6 s (19..80), the systole 0.2..0.44 s (10..22).
-    const std::vector<double> fine = Autocorrelation(x, maxLag);
-    std::int64_t systole = highestPeak(fine, 10, 22);
-    const std::int64_t any = highestPeak(fine, 10, 80);
-    if (systole > 0 && fine[static_cast<std::size_t>(systole)] < 0.3 * fine[static_cast<std::size_t>(any)]) systole = 0;
-    rhythm.systole = static_cast<double>(systole * kDown);
-    // One hump a cycle: the envelope averaged over the systole (0.3 s when it is not marked).
-    const std::int64_t width = systole > 0 ? systole : 15;
-    std::vector<double> humps(x.size());
-    double acc = 0;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        acc += x[i];
-        if (i >= static_cast<std::size_t>(width)) acc -= x[i - static_cast<std::size_t>(width)];
-        humps[i] = acc;
-    }
-    // Lags up to 3.5 periods of 1.6 s, for the peaks at the multiples of the period.
-    const std::vector<double> r = Autocorrelation(humps, std::min<std::int64_t>(280, n / 2));
-    std::int64_t best = highestPeak(r, 19, 80);
-    if (best == 0) return rhythm;
-    for (std::int64_t lag = std::max<std::int64_t>(19, best / 2 - 2); lag <= best / 2 + 2; ++lag)
-        if (r[static_cast<std::size_t>(lag)] > r[static_cast<std::size_t>(lag - 1)] &&
-            r[static_cast<std::size_t>(lag)] >= r[static_cast<std::size_t>(lag + 1)] &&
-            r[static_cast<std::size_t>(lag)] >= 0.7 * r[static_cast<std::size_t>(best)]) {
-            best = lag;
-            break;
-        }
-    rhythm.period = static_cast<double>(best * kDown);
-    // The highest value near k periods (within a tenth of them), taken over the overlap alone (the sums of the
-    // autocorrelation run over fewer samples as the lag grows), and where it lies between the lags (parabola).
-    const auto lastLag = static_cast<std::int64_t>(r.size()) - 2;
-    double fit = 0, weight = 0, atPeriod = 0;
-    for (std::int64_t k = 1; k <= 3; ++k) {
-        const std::int64_t from = k * best - std::max<std::int64_t>(1, k * best / 10), to = k * best + k * best / 10;
-        if (to > lastLag) return rhythm;
-        const auto unbiased = [&](std::int64_t lag) {
-            return r[static_cast<std::size_t>(lag)] * static_cast<double>(n) / static_cast<double>(n - lag);
-        };
-        std::int64_t top = from;
-        for (std::int64_t lag = from; lag <= to; ++lag)
-            if (unbiased(lag) > unbiased(top)) top = lag;
-        const double y0 = unbiased(top - 1), y1 = unbiased(top), y2 = unbiased(top + 1);
-        const double curve = y0 - 2 * y1 + y2;
-        const double lag = static_cast<double>(top) + (curve < 0 ? std::clamp(0.5 * (y0 - y2) / curve, -0.5, 0.5) : 0);
-        if (k == 1)
-            atPeriod = y1;
-        else if (atPeriod < 0.15 * r[0] || y1 < (k == 2 ? 0.5 : 0.3) * atPeriod)
-            return rhythm;
-        fit += static_cast<double>(k) * lag;
-        weight += static_cast<double>(k * k);
-    }
-    rhythm.timed = fit / weight * kDown;
-    return rhythm;
-}
-
-// How a train's intervals cost. Of an irregular rhythm an interval costs 3 * ln(interval / period)^2, capped at
-// the cost of 2.5 periods, and so does any pause. A steady rhythm holds to its period: an interval costs
-// `weight` * ln(interval / period)^2, or as m cycles with m - 1 missed beats `skip` for each of them plus its cost
-// against m periods; a pause costs `skip` for each period it spans but the first (against the median period).
-struct TrainCost {
-    double weight = 3;
-    double skip = 0;  // 0: the irregular rhythm's costs
-    double period = 0;
-};
-
-// Step 3: the strongest train of sounds, one a cycle, from the sounds not yet `taken`.
-// `period` and `shortest` hold each sound's period and shortest interval to its predecessor.
-std::vector<std::size_t> StrongestTrain(const std::vector<Sound>& sounds, const std::vector<bool>& taken,
-                                        const std::vector<double>& period, const std::vector<std::int64_t>& shortest,
-                                        const TrainCost& tc) {
-    const double cap = 3 * std::pow(std::log(2.5), 2);
-    const bool steady = tc.skip > 0;
-    const auto intervalCost = [&](double ratio) {
-        if (!steady) return std::min(tc.weight * std::pow(std::log(ratio), 2), cap);
-        double cost = std::numeric_limits<double>::infinity();
-        for (int m = 1; m <= 3; ++m)
-            cost = std::min(cost, tc.weight * std::pow(std::log(ratio / m), 2) + (m - 1) * tc.skip);
-        return cost;
-    };
-    // A pause ending at `at` after a chain worth `value` that ended at `from`: the chain's worth is kept as
-    // value + slope * from so that the best of them needs no update as `at` moves on.
-    const double slope = steady ? tc.skip / tc.period : 0;
-    const double pauseBase = steady ? -tc.skip : cap;
-    const auto longest = static_cast<std::int64_t>(2.5 * *std::max_element(period.begin(), period.end()));
-    std::vector<std::size_t> index;
-    for (std::size_t i = 0; i < sounds.size(); ++i)
-        if (!taken[i]) index.push_back(i);
-    const std::size_t n = index.size();
-    std::vector<double> best(n);
-    std::vector<std::ptrdiff_t> from(n, -1);
-    double prefixBest = 0;  // best chain that ended more than `longest` ago
-    std::ptrdiff_t prefixAt = -1;
-    std::size_t prefixNext = 0;
-    std::size_t first = 0;  // first sound that may precede the current one within `longest`
-    for (std::size_t i = 0; i < n; ++i) {
-        const Sound& s = sounds[index[i]];
-        while (prefixNext < i && s.at - sounds[index[prefixNext]].at > longest) {
-            const double worth = best[prefixNext] + slope * static_cast<double>(sounds[index[prefixNext]].at);
-            if (prefixAt < 0 || worth > prefixBest) {
-                prefixBest = worth;
-                prefixAt = static_cast<std::ptrdiff_t>(prefixNext);
-            }
-            ++prefixNext;
-        }
-        first = std::max(first, prefixNext);
-        // A train that starts here leaves the sounds before it out: a steady rhythm pays for each period of them
-        // beyond the first two (a recording starts and ends anywhere in a cycle).
-        const double start = -std::max(0.0, slope * static_cast<double>(s.at - sounds[index.front()].at) - 2 * tc.skip);
-        double value = prefixAt >= 0 ? prefixBest - slope * static_cast<double>(s.at) - pauseBase : start;
-        std::ptrdiff_t via = prefixAt >= 0 ? prefixAt : -1;
-        if (prefixAt >= 0 && value < start) {
-            value = start;
-            via = -1;
-        }
-        for (std::size_t j = first; j < i; ++j) {
-            const auto gap = s.at - sounds[index[j]].at;
-            if (gap < shortest[index[i]]) break;
-            const double cost = intervalCost(static_cast<double>(gap) / period[index[i]]);
-            if (best[j] - cost > value) {
-                value = best[j] - cost;
-                via = static_cast<std::ptrdiff_t>(j);
-            }
-        }
-        best[i] = value + s.strength;
-        from[i] = via;
-    }
-    std::vector<std::size_t> train;
-    if (n == 0) return train;
-    // And so for the sounds after its end.
-    for (std::size_t i = 0; i < n; ++i)
-        best[i] -=
-            std::max(0.0, slope * static_cast<double>(sounds[index.back()].at - sounds[index[i]].at) - 2 * tc.skip);
-    std::ptrdiff_t at = std::max_element(best.begin(), best.end()) - best.begin();
-    for (; at >= 0; at = from[static_cast<std::size_t>(at)]) train.push_back(index[static_cast<std::size_t>(at)]);
-    std::reverse(train.begin(), train.end());
-    return train;
-}
+double Square(double v) { return v * v; }
 
 double Median(std::vector<double> v) {
     if (v.empty()) return 0;
@@ -341,232 +156,379 @@ double Median(std::vector<double> v) {
     return *mid;
 }
 
-double MedianAbsoluteDeviation(const std::vector<double>& v) {
-    const double m = Median(v);
-    std::vector<double> d;
-    for (double x : v) d.push_back(std::abs(x - m));
-    return Median(d);
+std::vector<double> Intervals(const std::vector<std::int64_t>& beats) {
+    std::vector<double> v;
+    for (std::size_t i = 1; i < beats.size(); ++i) v.push_back(static_cast<double>(beats[i] - beats[i - 1]));
+    return v;
 }
 
-// Step 4: how much the offsets from train `a` to the next sound of train `b` look like systoles (lower is more
-// like them); infinity when the trains do not interleave.
-double SystoleCost(const std::vector<Sound>& sounds, const std::vector<std::size_t>& a,
-                   const std::vector<std::size_t>& b, double period) {
-    std::vector<double> forward, backward;
-    std::size_t j = 0;
-    for (std::size_t i = 0; i + 1 < a.size(); ++i) {
-        const std::int64_t from = sounds[a[i]].at, to = sounds[a[i + 1]].at;
-        if (static_cast<double>(to - from) > 1.5 * period) continue;
-        while (j < b.size() && sounds[b[j]].at <= from) ++j;
-        if (j < b.size() && sounds[b[j]].at < to) {
-            forward.push_back(static_cast<double>(sounds[b[j]].at - from));
-            backward.push_back(static_cast<double>(to - sounds[b[j]].at));
-        }
+// The sound envelope (RMS in sample units) below which nothing is a sound: the noise of the lowest bits.
+constexpr double kQuietest = 2;
+
+// The envelope at 50 Hz (the mean of every 10 samples), where the rhythm is measured.
+constexpr int kDown = 10;
+
+std::vector<double> Downsampled(const std::vector<double>& v) {
+    std::vector<double> x;
+    for (std::size_t k = 0; k + kDown <= v.size(); k += kDown) {
+        double acc = 0;
+        for (int i = 0; i < kDown; ++i) acc += v[k + static_cast<std::size_t>(i)];
+        x.push_back(acc / kDown);
     }
-    if (forward.size() < 4 || 2 * forward.size() < a.size()) return std::numeric_limits<double>::infinity();
-    // Regularity (in envelope samples, with a floor of 10 ms) counts fully, the length ratio half.
-    const double floor = Samples(0.010);
-    return std::log(MedianAbsoluteDeviation(forward) + floor) +
-           0.5 * std::log(std::max(1.0, Median(forward)) / std::max(1.0, Median(backward)));
+    return x;
 }
 
-// The period at each beat of `train`: the median of the 17 intervals around it (the interval ending at beat i
-// is interval i) among those `usable` (by the beat they end at); where fewer than 5 of them are usable, the 17
-// usable ones nearest to it.
-std::vector<double> RunningPeriods(const std::vector<Sound>& sounds, const std::vector<std::size_t>& train,
-                                   const std::vector<bool>& usable) {
-    const auto interval = [&](std::size_t i) {
-        return static_cast<double>(sounds[train[i]].at - sounds[train[i - 1]].at);
+// r(lag) / r(0) of `x` less its mean, for lags 0..maxLag (0 beyond the data).
+std::vector<double> NormalisedAutocorrelation(std::span<const double> x, std::int64_t maxLag) {
+    const auto n = static_cast<std::int64_t>(x.size());
+    double mean = 0;
+    for (double v : x) mean += v;
+    mean /= static_cast<double>(std::max<std::int64_t>(1, n));
+    std::vector<double> r(static_cast<std::size_t>(maxLag + 1), 0.0);
+    for (std::int64_t lag = 0; lag <= maxLag && lag < n; ++lag) {
+        double acc = 0;
+        for (std::int64_t i = 0; i + lag < n; ++i)
+            acc += (x[static_cast<std::size_t>(i)] - mean) * (x[static_cast<std::size_t>(i + lag)] - mean);
+        r[static_cast<std::size_t>(lag)] = acc;
+    }
+    if (const double energy = r.front(); energy > 0)
+        for (double& v : r) v /= energy;
+    return r;
+}
+
+// The systole (envelope samples) from the autocorrelation of the whole envelope at 50 Hz: its highest peak within
+// 0.2..0.44 s when that is at least 0.3 of the highest peak within 0.2..1.6 s; 0 when it is not marked.
+double SystoleOf(const std::vector<double>& x) {
+    if (x.size() < 200) return 0;
+    const std::vector<double> r = NormalisedAutocorrelation(x, 81);
+    const auto highestPeak = [&](std::size_t from, std::size_t to) {
+        std::size_t best = 0;
+        for (std::size_t lag = from; lag <= to; ++lag)
+            if (r[lag] > r[lag - 1] && r[lag] >= r[lag + 1] && r[lag] > 0 && (best == 0 || r[lag] > r[best]))
+                best = lag;
+        return best;
     };
-    std::vector<std::size_t> ok;
-    for (std::size_t i = 1; i < train.size(); ++i)
-        if (usable[i]) ok.push_back(i);
-    std::vector<double> local(train.size(), 0.0);
-    if (ok.empty()) return local;
-    for (std::size_t k = 0; k < train.size(); ++k) {
-        std::vector<double> around;
-        for (std::size_t i = std::max<std::size_t>(1, k >= 8 ? k - 8 : 0); i <= k + 8 && i < train.size(); ++i)
-            if (usable[i]) around.push_back(interval(i));
-        if (around.size() < 5) {
-            around.clear();
-            // The 17 usable intervals nearest to beat k.
-            auto hi = static_cast<std::size_t>(std::lower_bound(ok.begin(), ok.end(), k) - ok.begin());
-            auto lo = hi;
-            while (hi - lo < 17 && (lo > 0 || hi < ok.size())) {
-                if (hi == ok.size() || (lo > 0 && k - ok[lo - 1] <= ok[hi] - k))
-                    --lo;
-                else
-                    ++hi;
-            }
-            for (std::size_t q = lo; q < hi; ++q) around.push_back(interval(ok[q]));
+    const std::size_t systole = highestPeak(10, 22), any = highestPeak(10, 80);
+    return systole > 0 && r[systole] >= 0.3 * r[any] ? static_cast<double>(systole * kDown) : 0;
+}
+
+// The local period along the recording (envelope samples, one value a second). The envelope is averaged over a
+// systole, so that S1, S2 and what lies between them make one hump a cycle; every second, the autocorrelation of the
+// 10 s around it scores each period of 0.38..1.6 s by the mean of its values at the period and at twice the period
+// (over all the window's energy, so that a multiple of the period never beats the period; below 1.6 systoles no
+// period scores at all), and the track is the sequence of periods with the highest score less
+// ln(change)^2 / (2 * 0.1^2) from second to second: a heart's rate changes gradually, and noise that hides the rhythm
+// for a while leaves the track where the sounds around it put it. Empty where the recording is shorter than two of
+// the longest periods.
+std::vector<double> PeriodTrackOf(const std::vector<double>& x, double systole) {
+    constexpr std::int64_t kShortest = 19, kLongest = 80, kWindow = 500, kHop = 50;
+    constexpr double kChange = 0.1;
+    const auto n = static_cast<std::int64_t>(x.size());
+    if (n < 2 * kLongest + 2) return {};
+    const auto width = static_cast<std::int64_t>(systole > 0 ? systole / kDown : 15);
+    std::vector<double> humps(x.size());
+    double acc = 0;
+    for (std::int64_t i = 0; i < n; ++i) {
+        acc += x[static_cast<std::size_t>(i)];
+        if (i >= width) acc -= x[static_cast<std::size_t>(i - width)];
+        humps[static_cast<std::size_t>(i)] = acc / static_cast<double>(width);
+    }
+    const std::int64_t frames = std::max<std::int64_t>(1, (n + kHop / 2) / kHop);
+    constexpr std::int64_t kLags = kLongest - kShortest + 1;
+    std::vector<std::vector<double>> fit(static_cast<std::size_t>(frames)), score(fit.size());
+    std::vector<std::vector<std::int64_t>> from(fit.size(), std::vector<std::int64_t>(kLags, 0));
+    const auto change = [](std::int64_t a, std::int64_t b) {
+        return Square(std::log(static_cast<double>(a + kShortest) / static_cast<double>(b + kShortest))) /
+               (2 * kChange * kChange);
+    };
+    for (std::int64_t f = 0; f < frames; ++f) {
+        const std::int64_t hi = std::min(n, std::max<std::int64_t>(0, f * kHop + kHop / 2 - kWindow / 2) + kWindow);
+        const std::int64_t lo = std::max<std::int64_t>(0, hi - kWindow);
+        const std::vector<double> r = NormalisedAutocorrelation(
+            std::span<const double>(humps).subspan(static_cast<std::size_t>(lo), static_cast<std::size_t>(hi - lo)),
+            2 * kLongest + 1);
+        std::vector<double>& v = fit[static_cast<std::size_t>(f)];
+        for (std::int64_t l = 0; l < kLags; ++l) {
+            const auto lag = static_cast<std::size_t>(l + kShortest);
+            // The systole is the shorter phase of a cycle, or a little longer at a fast rate.
+            v.push_back(static_cast<double>(lag * kDown) < 1.6 * systole ? -1 : (r[lag] + r[2 * lag]) / 2);
         }
-        local[k] = Median(around);
+        std::vector<double>& s = score[static_cast<std::size_t>(f)];
+        s = v;
+        if (f == 0) continue;
+        const std::vector<double>& before = score[static_cast<std::size_t>(f - 1)];
+        for (std::int64_t l = 0; l < kLags; ++l) {
+            std::int64_t via = 0;
+            for (std::int64_t k = 1; k < kLags; ++k)
+                if (before[static_cast<std::size_t>(k)] - change(l, k) >
+                    before[static_cast<std::size_t>(via)] - change(l, via))
+                    via = k;
+            s[static_cast<std::size_t>(l)] += before[static_cast<std::size_t>(via)] - change(l, via);
+            from[static_cast<std::size_t>(f)][static_cast<std::size_t>(l)] = via;
+        }
     }
-    return local;
-}
-
-// Each sound takes the period at the nearest beat of the train.
-void SpreadPeriods(const std::vector<Sound>& sounds, const std::vector<std::size_t>& train,
-                   const std::vector<double>& local, std::vector<double>& periods) {
-    std::size_t k = 0;
-    for (std::size_t i = 0; i < sounds.size(); ++i) {
-        while (k + 1 < train.size() && sounds[train[k + 1]].at - sounds[i].at <= sounds[i].at - sounds[train[k]].at)
-            ++k;
-        periods[i] = local[k];
+    std::vector<double> track(static_cast<std::size_t>(frames));
+    const std::vector<double>& last = score.back();
+    auto l = std::max_element(last.begin(), last.end()) - last.begin();
+    for (std::int64_t f = frames - 1; f >= 0; --f) {
+        // Where the peak lies between the lags (parabola).
+        const std::vector<double>& v = fit[static_cast<std::size_t>(f)];
+        const auto at = static_cast<std::size_t>(l);
+        const double y1 = v[at], y0 = at > 0 ? v[at - 1] : y1, y2 = at + 1 < v.size() ? v[at + 1] : y1;
+        const double curve = y0 - 2 * y1 + y2;
+        const double shift = curve < 0 ? std::clamp(0.5 * (y0 - y2) / curve, -0.5, 0.5) : 0;
+        track[static_cast<std::size_t>(f)] = (static_cast<double>(l + kShortest) + shift) * kDown;
+        l = from[static_cast<std::size_t>(f)][at];
     }
+    return track;
 }
 
-// The spread of the intervals a steady rhythm may have (a standard deviation of 8 %): a brief natural change of
-// 15-20 % costs less than a missed beat.
-constexpr double kSteadySpread = 0.08;
-
-// A rate that changes is no steady rhythm: the periods (or intervals) keep within 25 % of one another, the highest
-// tenth against the lowest.
-bool KeepsItsRate(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return !v.empty() && v[v.size() * 9 / 10] <= 1.25 * v[v.size() / 10];
-}
-
-// Whether the intervals of a train differ from beat to beat as much as across 8 beats (the median of
-// |ln(interval / the one before)| at least half the median of |ln(interval / the one 8 before)|). A rate that changes
-// does so gradually, neighbouring intervals alike; noise that adds sounds to the train and moves its beats makes
-// neighbours differ as much as any two.
-bool ChangesBeatToBeat(const std::vector<Sound>& sounds, const std::vector<std::size_t>& train) {
-    constexpr std::size_t kFar = 8;
-    if (train.size() < kFar + 3) return true;
-    std::vector<double> l;
-    for (std::size_t i = 1; i < train.size(); ++i)
-        l.push_back(std::log(static_cast<double>(sounds[train[i]].at - sounds[train[i - 1]].at)));
-    std::vector<double> near, far;
-    for (std::size_t i = 1; i < l.size(); ++i) {
-        near.push_back(std::abs(l[i] - l[i - 1]));
-        if (i >= kFar) far.push_back(std::abs(l[i] - l[i - kFar]));
+// The number of periods elapsed at every envelope sample (and one past the end), from a period for each second
+// (linear between the seconds' centres).
+std::vector<double> PeriodsElapsed(const std::vector<double>& perSecond, std::size_t size) {
+    std::vector<double> phase(size + 1, 0.0);
+    constexpr double kSecond = kEnvelopeRate;
+    for (std::size_t k = 0; k < size; ++k) {
+        const double f = std::clamp((static_cast<double>(k) - kSecond / 2) / kSecond, 0.0,
+                                    static_cast<double>(perSecond.size() - 1));
+        const auto i = std::min(static_cast<std::size_t>(f), perSecond.size() - 1);
+        const std::size_t j = std::min(i + 1, perSecond.size() - 1);
+        phase[k + 1] = phase[k] + 1 / (perSecond[i] + (f - static_cast<double>(i)) * (perSecond[j] - perSecond[i]));
     }
-    return Median(near) >= 0.5 * Median(far);
+    return phase;
 }
 
-// How steady a train's rhythm is where it is clean. Over every run of 16 intervals the spread is the median
-// absolute deviation of ln(interval / running period); the rhythm is steady when the lowest tenth of these runs
-// spread less than 0.054 (a standard deviation of 8 %). Then `spread` is 1.5 standard deviations (at least 8 %)
-// and the clean intervals are those within 15 % of their period in a run that spreads at most twice as much as
-// the lowest tenth (and at most 2 %); `spread` is 0 for an irregular rhythm.
-struct Steadiness {
-    double spread = 0;
-    std::vector<bool> clean;  // by the beat an interval ends at
+// A cycle: a first sound and, where one is heard, the second sound that closes its systole; `worth` is what it adds
+// to a chain.
+struct Cycle {
+    std::size_t first;
+    std::ptrdiff_t second;  // -1: none
+    double worth;
 };
 
-Steadiness SteadinessOf(const std::vector<Sound>& sounds, const std::vector<std::size_t>& train,
-                        const std::vector<double>& local) {
-    constexpr std::size_t kRun = 16;
-    Steadiness s;
-    if (train.size() < kRun + 1) return s;
-    std::vector<double> d(train.size(), 0.0);
-    for (std::size_t i = 1; i < train.size(); ++i)
-        d[i] = std::log(static_cast<double>(sounds[train[i]].at - sounds[train[i - 1]].at) / local[i]);
-    std::vector<double> runs;
-    for (std::size_t j = 1; j + kRun <= train.size(); ++j)
-        runs.push_back(MedianAbsoluteDeviation(std::vector<double>(d.begin() + static_cast<std::ptrdiff_t>(j),
-                                                                   d.begin() + static_cast<std::ptrdiff_t>(j + kRun))));
-    std::vector<double> sorted = runs;
-    std::sort(sorted.begin(), sorted.end());
-    const double low = sorted[sorted.size() / 10];
-    if (1.4826 * low >= kSteadySpread) return s;
-    s.spread = std::max(kSteadySpread, 1.5 * 1.4826 * low);
-    const double limit = std::max(2 * low, 0.02);
-    s.clean.assign(train.size(), false);
-    for (std::size_t j = 0; j < runs.size(); ++j)
-        if (runs[j] <= limit)
-            for (std::size_t i = j + 1; i < j + 1 + kRun; ++i) s.clean[i] = std::abs(d[i]) <= 0.15;
-    // A rate that changes is no steady rhythm: the clean intervals keep within 25 % of one another.
-    std::vector<double> kept;
-    for (std::size_t i = 1; i < train.size(); ++i)
-        if (s.clean[i]) kept.push_back(static_cast<double>(sounds[train[i]].at - sounds[train[i - 1]].at));
-    if (kept.size() < kRun || !KeepsItsRate(kept)) s.spread = 0;
-    return s;
+// How the beats keep time: the spread of ln(interval / local period) of one heart beat, the local periods as
+// periods elapsed at each envelope sample.
+struct Timing {
+    double spread;
+    bool steady;
+    std::vector<double> phase;
+    double PeriodAt(std::int64_t k) const {
+        const auto i = static_cast<std::size_t>(k);
+        return 1 / (phase[i + 1] - phase[i]);
+    }
+};
+
+constexpr double kSteady = 0.12;         // of an interval against the local period where the beats keep time
+constexpr double kIrregular = 0.25;      // of an interval against the running median where they do not
+constexpr double kSystoleSpread = 0.12;  // of a systole against the one before
+constexpr double kPhaseSpread = 0.2;     // of a systole against what the rate makes it
+constexpr double kMissed = 2;            // a beat missed
+constexpr double kTimed = 0.5;           // a systole as long as expected, or as the one before
+constexpr double kPitch = 1;             // for each e-fold by which the second sound is higher than the first
+constexpr double kQuiet = 0.5;           // for each unit of a beat-like sound left in a diastole
+constexpr double kCrowd = 3;             // clear sounds a cycle that a heart makes at most
+
+// Every sound as a first sound: alone, worth its strength times its rise (S1 rises out of the quiet diastole), and
+// with each of the four strongest sounds 0.17 s to 0.55 s (and 0.65 periods) later that may close its systole, worth
+// their strength and kTimed more, less ln(systole / expected)^2 / (2 * 0.2^2), where a systole is expected to last
+// 0.506 s less 2.1 ms for each beat a minute (at least 0.22 s): the systole is the shorter phase of a cycle at rest
+// and shortens a little as the rate rises.
+std::vector<Cycle> CyclesOf(const std::vector<Sound>& sounds, const Timing& timing) {
+    std::vector<Cycle> cycles;
+    for (std::size_t i = 0; i < sounds.size(); ++i) {
+        const Sound& s1 = sounds[i];
+        const double worth = s1.strength * s1.rise;
+        cycles.push_back({i, -1, worth});
+        const double period = timing.PeriodAt(s1.at);
+        const double bpm = 60.0 * kEnvelopeRate / period;
+        const double expected = std::max<double>(Samples(0.22), Samples(0.506 - 0.0021 * bpm));
+        const double longest = std::min<double>(Samples(0.55), 0.65 * period);
+        std::vector<std::size_t> closing;
+        for (std::size_t j = i + 1; j < sounds.size() && sounds[j].at - s1.at <= longest; ++j)
+            if (sounds[j].at - s1.at >= Samples(0.17)) closing.push_back(j);
+        std::sort(closing.begin(), closing.end(),
+                  [&](std::size_t a, std::size_t b) { return sounds[a].strength > sounds[b].strength; });
+        if (closing.size() > 4) closing.resize(4);
+        for (std::size_t j : closing) {
+            const double systole = static_cast<double>(sounds[j].at - s1.at);
+            cycles.push_back({i, static_cast<std::ptrdiff_t>(j),
+                              worth + sounds[j].strength + kTimed -
+                                  Square(std::log(systole / expected)) / (2 * kPhaseSpread * kPhaseSpread) +
+                                  kPitch * std::clamp(std::log(sounds[j].pitch / s1.pitch), -1.0, 1.0)});
+        }
+    }
+    return cycles;
 }
 
-// The first sounds of the two trains `a` (that starts the systoles) and `b` (that ends them). The trains may have
-// swapped sounds where the rate changed briefly; the phases do not: in the sequence of the sounds of both trains and
-// of every other clear sound (strength at least 0.5), a sound of the trains is a first sound where the gap after it
-// (the systole) is shorter than the gap before it (the diastole) by a tenth, and a second sound where it is longer by
-// a tenth; elsewhere (the ends, gaps longer than the period, phases alike) its train tells. A murmur that peaks
-// within the systole splits it, and the trains may then hold the murmur's peaks, whose phase is not told, and leave
-// S1 to a third train: where a clear sound of another train (`others`) is a first sound by its phase, rises out of
-// quiet (by at least 90 %, as S1 does out of the diastole) and comes less than 0.3 periods before a sound of `a` or
-// `b` whose phase is not a first sound's, it is the first sound of its cycle, and that sound is not.
-std::vector<std::size_t> FirstSounds(const std::vector<Sound>& sounds, const std::vector<std::size_t>& a,
-                                     const std::vector<std::size_t>& b, const std::vector<double>& period,
-                                     const std::vector<std::size_t>& others) {
-    // 1: of train a, 2: of train b, 3: another clear sound, 4: a clear sound of another train
-    std::vector<int> of(sounds.size(), 0);
-    for (std::size_t i = 0; i < sounds.size(); ++i)
-        if (sounds[i].strength >= 0.5) of[i] = 3;
-    for (std::size_t i : others)
-        if (of[i] == 3) of[i] = 4;
-    for (std::size_t i : a) of[i] = 1;
-    for (std::size_t i : b) of[i] = 2;
-    std::vector<std::size_t> both;
-    for (std::size_t i = 0; i < sounds.size(); ++i)
-        if (of[i] > 0) both.push_back(i);
-    // The phase of each sound: 1 a first sound, -1 a second sound, 0 not told.
-    std::vector<int> phase(both.size(), 0);
-    for (std::size_t k = 1; k + 1 < both.size(); ++k) {
-        const std::size_t i = both[k];
-        const auto before = static_cast<double>(sounds[i].at - sounds[both[k - 1]].at);
-        const auto after = static_cast<double>(sounds[both[k + 1]].at - sounds[i].at);
-        if (before < period[i] && after < period[i]) {
-            if (after < 0.9 * before) phase[k] = 1;
-            if (before < 0.9 * after) phase[k] = -1;
-        }
-    }
-    std::vector<bool> isFirst(both.size(), false);
-    for (std::size_t k = 0; k < both.size(); ++k) {
-        const int o = of[both[k]];
-        if (o == 1 || o == 2) isFirst[k] = phase[k] > 0 || (phase[k] == 0 && o == 1);
-    }
-    // The sound that opens the systole ahead of a murmur's peak.
-    for (std::size_t k = 0; k + 1 < both.size(); ++k) {
-        const std::size_t i = both[k], next = both[k + 1];
-        if (of[i] == 4 && phase[k] > 0 && sounds[i].rise >= 0.9 && (of[next] == 1 || of[next] == 2) &&
-            phase[k + 1] <= 0 && static_cast<double>(sounds[next].at - sounds[i].at) < 0.3 * period[i]) {
-            isFirst[k] = true;
-            isFirst[k + 1] = false;
-        }
-    }
-    std::vector<std::size_t> first;
-    for (std::size_t k = 0; k < both.size(); ++k)
-        if (isFirst[k]) first.push_back(both[k]);
-    return first;
+// The beat stands on the peak of the first sound: where the first sound shows two peaks (a split or broad S1:
+// the envelope between them stays above half the first), the higher, when it comes within 100 ms after the one the
+// chain took and no nearer than 0.17 s to its second sound.
+std::size_t PeakOfFirstSound(const std::vector<Sound>& sounds, const Cycle& c) {
+    const std::int64_t at = sounds[c.first].at;
+    const std::int64_t until =
+        c.second >= 0 ? sounds[static_cast<std::size_t>(c.second)].at - Samples(0.17) : at + Samples(0.1);
+    std::size_t peak = c.first;
+    for (std::size_t k = c.first + 1; k < sounds.size() && sounds[k].at <= std::min(until, at + Samples(0.1)); ++k)
+        // One sound: the envelope between the peaks stays above half the first one.
+        if (sounds[k].strength > 1.3 * sounds[peak].strength &&
+            (1 - sounds[k].rise) * sounds[k].strength >= 0.5 * sounds[c.first].strength)
+            peak = k;
+    return peak;
 }
 
-// Half the strength of the sound a systole later is added to a sound's strength, and half the strength of the
-// sound a systole earlier taken away (within 15 % of the systole and 10 ms, weighted down towards the edges).
-void AddSystolePartners(std::vector<Sound>& sounds, double systole) {
-    const double tolerance = 0.15 * systole + static_cast<double>(Samples(0.010));
-    std::vector<double> after(sounds.size(), 0.0), before(sounds.size(), 0.0);
-    for (std::size_t i = 0; i < sounds.size(); ++i)
-        for (std::size_t j = i + 1; j < sounds.size(); ++j) {
-            const double off = static_cast<double>(sounds[j].at - sounds[i].at) - systole;
-            if (off > tolerance) break;
-            if (off < -tolerance) continue;
-            const double w = 1 - std::abs(off) / tolerance;
-            after[i] = std::max(after[i], w * sounds[j].strength);
-            before[j] = std::max(before[j], w * sounds[i].strength);
+struct Chain {
+    std::vector<std::int64_t> beats;  // envelope samples
+    double worth = -std::numeric_limits<double>::infinity();
+};
+
+// The largest of the values over any range of indices, in constant time (a sparse table).
+class RangeMax {
+public:
+    explicit RangeMax(std::vector<double> v) {
+        table_.push_back(std::move(v));
+        for (std::size_t w = 1; 2 * w <= table_[0].size(); w *= 2) {
+            const std::vector<double>& below = table_.back();
+            std::vector<double> level(below.size() - w);
+            for (std::size_t i = 0; i < level.size(); ++i) level[i] = std::max(below[i], below[i + w]);
+            table_.push_back(std::move(level));
         }
-    for (std::size_t i = 0; i < sounds.size(); ++i)
-        sounds[i].strength = std::max(0.01, sounds[i].strength + 0.5 * (after[i] - before[i]));
+    }
+    // Of indices from..to (inclusive); 0 when the range is empty.
+    double Of(std::size_t from, std::size_t to) const {
+        if (from > to) return 0;
+        std::size_t k = 0;
+        while ((std::size_t{2} << k) <= to - from + 1) ++k;
+        return std::max(table_[k][from], table_[k][to + 1 - (std::size_t{1} << k)]);
+    }
+
+private:
+    std::vector<std::vector<double>> table_;
+};
+
+// The chain of cycles with the most worth (a dynamic programme over the cycles in time order), and its worth. An
+// interval of d local periods costs ln(d / m)^2 / (2 * spread^2) with m - 1 beats missed, kMissed for each (m up to
+// 3), plus ln(spread / kSteady) (so that the worth of chains under either spread compare as likelihoods); where the
+// recording holds more clear sounds around a beat than a heart makes (kCrowd a cycle), the spread narrows in
+// proportion, to half at most: there the sounds cannot tell the beats, the rhythm must. The diastole is quiet: a
+// sound that could have been a beat (its strength times its rise) left between two cycles costs kQuiet times its
+// worth for each cycle the interval spans. Where both cycles have their second sound, a systole that keeps the length
+// of the one before is worth kTimed, less ln(systole / the one before)^2 / (2 * 0.12^2). A pause of more than 3.5
+// periods costs kMissed for each period but the first, and so do the periods before the first beat and after the
+// last beyond the first one and a half. A beat follows the previous one no sooner than the refractory window or half
+// a period, whichever is shorter, and 50 ms after its second sound.
+Chain ChainOf(const std::vector<Sound>& sounds, const std::vector<Cycle>& cycles, const Timing& timing,
+              std::int64_t refractory) {
+    const std::size_t n = cycles.size();
+    // The diastole is quiet: a sound that could have been a beat (its strength times its rise) and lies between a
+    // cycle's last sound and the next beat is left unexplained, and costs what it is worth.
+    std::vector<double> beatLike;
+    for (const Sound& s : sounds) beatLike.push_back(s.strength * s.rise);
+    const RangeMax loudest(std::move(beatLike));
+    const auto phaseOf = [&](const Cycle& c) { return timing.phase[static_cast<std::size_t>(sounds[c.first].at)]; };
+    const auto systoleOf = [&](const Cycle& c) {
+        return static_cast<double>(sounds[static_cast<std::size_t>(c.second)].at - sounds[c.first].at);
+    };
+    std::vector<double> best(n, 0.0);
+    std::vector<std::ptrdiff_t> via(n, -1);
+    double pauseBest = -std::numeric_limits<double>::infinity();
+    std::ptrdiff_t pauseAt = -1;
+    std::size_t pauseNext = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const Cycle& c = cycles[k];
+        const Sound& s1 = sounds[c.first];
+        const double at = phaseOf(c);
+        // Chains that ended more than 3.5 periods ago, worth what they would be after a pause until now.
+        while (pauseNext < k && at - phaseOf(cycles[pauseNext]) > 3.5) {
+            const double worth = best[pauseNext] + kMissed * phaseOf(cycles[pauseNext]);
+            if (worth > pauseBest) {
+                pauseBest = worth;
+                pauseAt = static_cast<std::ptrdiff_t>(pauseNext);
+            }
+            ++pauseNext;
+        }
+        double value = -kMissed * std::max(0.0, at - 1.5);
+        std::ptrdiff_t from = -1;
+        if (pauseAt >= 0 && pauseBest - kMissed * (at - 1) > value) {
+            value = pauseBest - kMissed * (at - 1);
+            from = pauseAt;
+        }
+        const double shortest = std::min(static_cast<double>(refractory), 0.5 * timing.PeriodAt(s1.at));
+        // Where the recording holds more clear sounds than a heart makes (three a cycle), the beats keep to the
+        // rhythm more closely.
+        const double perCycle = s1.crowd * timing.PeriodAt(s1.at) / kEnvelopeRate;
+        const double spread =
+            timing.steady && perCycle > kCrowd ? timing.spread * std::max(0.5, kCrowd / perCycle) : timing.spread;
+        for (std::size_t q = k; q-- > pauseNext;) {
+            const Cycle& p = cycles[q];
+            const Sound& before = sounds[p.first];
+            if (static_cast<double>(s1.at - before.at) < shortest) continue;
+            if (p.second >= 0 && s1.at - sounds[static_cast<std::size_t>(p.second)].at < Samples(0.05)) continue;
+            const double d = at - phaseOf(p);
+            // A beat-like sound left between the cycles stands in the diastole of each cycle the interval spans.
+            const double left =
+                kQuiet * loudest.Of(static_cast<std::size_t>(p.second >= 0 ? p.second : std::ptrdiff_t(p.first)) + 1,
+                                    c.first - 1);
+            double cost = std::numeric_limits<double>::infinity();
+            for (int m = 1; m <= 3; ++m)
+                cost = std::min(cost, Square(std::log(d / m)) / (2 * Square(spread)) + (m - 1) * kMissed + m * left);
+            cost += std::log(timing.spread / kSteady);
+            if (c.second >= 0 && p.second >= 0)
+                cost += Square(std::log(systoleOf(c) / systoleOf(p))) / (2 * Square(kSystoleSpread)) - kTimed;
+            if (best[q] - cost > value) {
+                value = best[q] - cost;
+                from = static_cast<std::ptrdiff_t>(q);
+            }
+        }
+        best[k] = value + c.worth;
+        via[k] = from;
+    }
+    std::ptrdiff_t last = -1;
+    double top = -std::numeric_limits<double>::infinity();
+    for (std::size_t k = 0; k < n; ++k) {
+        const double v = best[k] - kMissed * std::max(0.0, timing.phase.back() - phaseOf(cycles[k]) - 1.5);
+        if (v > top) {
+            top = v;
+            last = static_cast<std::ptrdiff_t>(k);
+        }
+    }
+    Chain chain;
+    chain.worth = top;
+    for (; last >= 0; last = via[static_cast<std::size_t>(last)])
+        chain.beats.push_back(sounds[PeakOfFirstSound(sounds, cycles[static_cast<std::size_t>(last)])].at);
+    std::reverse(chain.beats.begin(), chain.beats.end());
+    return chain;
+}
+
+// The period for each second from the intervals of a chain: the median of the 17 intervals nearest to it.
+std::vector<double> PeriodsOfChain(const std::vector<std::int64_t>& beats, std::size_t seconds) {
+    std::vector<double> periods(seconds, 0.0);
+    if (beats.size() < 2) return periods;
+    for (std::size_t s = 0; s < seconds; ++s) {
+        const auto centre = static_cast<std::int64_t>(s * kEnvelopeRate + kEnvelopeRate / 2);
+        const auto at = std::lower_bound(beats.begin(), beats.end(), centre) - beats.begin();
+        const std::ptrdiff_t last = std::ssize(beats) - 1;
+        const std::ptrdiff_t from = std::clamp<std::ptrdiff_t>(at - 8, 1, std::max<std::ptrdiff_t>(1, last - 16));
+        std::vector<double> around;
+        for (std::ptrdiff_t i = from; i <= std::min(last, from + 16); ++i)
+            around.push_back(
+                static_cast<double>(beats[static_cast<std::size_t>(i)] - beats[static_cast<std::size_t>(i - 1)]));
+        periods[s] = Median(around);
+    }
+    return periods;
 }
 
 }  // namespace heart_sound_detail
 
-std::vector<prep::RrLine> BeatsFromSoundEnvelope(const std::vector<double>& env, const HeartSoundOptions& o) {
+std::vector<prep::RrLine> BeatsFromEnvelopes(const HeartSoundEnvelopes& envelopes, const HeartSoundOptions& o) {
     using namespace heart_sound_detail;
-    const std::vector<double> smooth = SmoothEnvelope(env, 31);  // 62 ms
+    std::vector<prep::RrLine> beats;
+    const std::vector<double> smooth = SmoothEnvelope(envelopes.sound, 31);  // 62 ms
+    const std::vector<double> slope = SmoothEnvelope(envelopes.slope, 31);
     const auto ms = [](int v) { return static_cast<std::int64_t>(v) * kEnvelopeRate / 1000; };
     const std::int64_t search = std::max<std::int64_t>(1, ms(OrDefault(o.timeWindow1, 100)) / 2);
     const std::int64_t refractory = ms(OrDefault(o.timeWindow2, 400));
     const std::int64_t threshold = std::max<std::int64_t>(1, ms(OrDefault(o.timeWindow3, 3000)) / 2);
-    // 1. Sounds, with their strength against the level around them.
+    // 1. Sounds, with their strength against the level around them and their rise out of what comes before.
     const std::vector<double> localMax = SlidingMax(smooth, search);
     const std::vector<double> level = SlidingMax(smooth, threshold);
     std::vector<double> normalised(smooth.size());
@@ -574,134 +536,53 @@ std::vector<prep::RrLine> BeatsFromSoundEnvelope(const std::vector<double>& env,
     for (std::size_t k = 0; k < smooth.size(); ++k) {
         normalised[k] = level[k] > 0 ? smooth[k] / level[k] : 0;
         if (smooth[k] >= kQuietest && smooth[k] == localMax[k] && normalised[k] >= 0.08 &&
-            (sounds.empty() || static_cast<std::int64_t>(k) - sounds.back().at > search))
-            sounds.push_back({static_cast<std::int64_t>(k), normalised[k]});
+            (sounds.empty() || static_cast<std::int64_t>(k) - sounds.back().at > search)) {
+            double low = smooth[k];
+            for (std::size_t i = k >= 50 ? k - 50 : 0; i < k; ++i) low = std::min(low, smooth[i]);
+            sounds.push_back({static_cast<std::int64_t>(k), normalised[k], 1 - low / smooth[k],
+                              slope[k] / smooth[k] * kEnvelopeRate});
+        }
     }
-    // A sound that rises out of quiet (S1 after the diastole) keeps its strength; one that rises out of other sound
-    // (a murmur's peak, a sound that a murmur runs into) keeps only its rise over the lowest value within the
-    // 100 ms before it.
+    // A heart beat is a sound that rises out of quiet: the envelope lies below 30 % of its value within the 100 ms
+    // before it. Noise has no such sound; a recording holds a heart where one sound in every 10 s on average does.
+    const auto outOfQuiet = std::count_if(sounds.begin(), sounds.end(), [](const Sound& s) { return s.rise >= 0.7; });
+    if (outOfQuiet < std::max<std::ptrdiff_t>(2, std::ssize(smooth) / (10 * kEnvelopeRate))) return beats;
+    // How crowded the recording is around each sound: clear sounds within 1.5 s either side, a second.
     {
-        const std::int64_t reach = Samples(0.1);
+        std::vector<std::int64_t> clear;
+        for (const Sound& snd : sounds)
+            if (snd.strength >= 0.25) clear.push_back(snd.at);
         for (Sound& snd : sounds) {
-            double low = smooth[static_cast<std::size_t>(snd.at)];
-            for (std::int64_t k = std::max<std::int64_t>(0, snd.at - reach); k < snd.at; ++k)
-                low = std::min(low, smooth[static_cast<std::size_t>(k)]);
-            snd.rise = 1 - low / smooth[static_cast<std::size_t>(snd.at)];
-            snd.strength *= snd.rise;
+            const auto from = std::lower_bound(clear.begin(), clear.end(), snd.at - Samples(1.5));
+            const auto to = std::upper_bound(clear.begin(), clear.end(), snd.at + Samples(1.5));
+            snd.crowd = static_cast<double>(to - from) / 3;
         }
     }
-    // 2. Period and systole. Without a period (an irregular rhythm can leave no peak) it starts at 2.5 systoles, the
-    // middle of what hearts do (1.85 at 120 beats a minute, 3.2 at 45), without either at 75 beats a minute.
-    const Rhythm rhythm = RhythmOf(normalised);
-    double period = rhythm.period > 0    ? rhythm.period
-                    : rhythm.systole > 0 ? 2.5 * rhythm.systole
-                                         : static_cast<double>(Samples(0.8));
-    // No beat follows the previous one within 1.2 systoles, so a train never holds both sounds of a cycle.
-    const auto shortestFor = [&](double p) {
-        return std::max(std::min(refractory, static_cast<std::int64_t>(0.5 * p)),
-                        static_cast<std::int64_t>(1.2 * rhythm.systole));
+    // 2. The systole and the local period.
+    const std::vector<double> x = Downsampled(normalised);
+    const double systole = SystoleOf(x);
+    std::vector<double> track = PeriodTrackOf(x, systole);
+    if (track.empty()) track.push_back(systole > 0 ? 2.5 * systole : static_cast<double>(Samples(0.8)));
+    // 3. The chain of cycles, under two readings of the rhythm; the one whose chain is worth more holds. Where the
+    // beats keep time, each interval keeps to the local period within a spread of 12 %: noise between the beats
+    // cannot pull them off it, and a rate that changes is followed by the track. An irregular rhythm has no period
+    // to keep to: its intervals spread by 25 % about 2.5 systoles, then about the median interval of the chain that
+    // gives, then about the running median of 17 of its intervals (the rate changes), and the second sound that
+    // follows each beat a systole later tells the beats.
+    const std::size_t seconds = track.size();
+    const auto chainAt = [&](const std::vector<double>& perSecond, double spread) {
+        const Timing timing{spread, spread == kSteady, PeriodsElapsed(perSecond, smooth.size())};
+        return ChainOf(sounds, CyclesOf(sounds, timing), timing, refractory);
     };
-    // A first sound has its second one a systole later and none a systole earlier.
-    if (rhythm.systole > 0) AddSystolePartners(sounds, rhythm.systole);
-    const std::vector<bool> none(sounds.size(), false);
-    TrainCost trainCost, stiffCost;
-    std::vector<double> periods(sounds.size()), stiffPeriods;
-    std::vector<std::int64_t> shortest(sounds.size());
-    const auto strongest = [&](const std::vector<bool>& taken) {
-        for (std::size_t i = 0; i < sounds.size(); ++i) shortest[i] = shortestFor(periods[i]);
-        return sounds.empty() ? std::vector<std::size_t>{}
-                              : StrongestTrain(sounds, taken, periods, shortest, trainCost);
-    };
-    // The period of the autocorrelation is refined to the median interval of the strongest train (the
-    // autocorrelation of an irregular rhythm is flat), then to the running median of 17 intervals of the train
-    // that period gives (the rate changes).
-    std::fill(periods.begin(), periods.end(), period);
-    {
-        const std::vector<std::size_t> train = strongest(none);
-        std::vector<double> intervals;
-        for (std::size_t i = 1; i < train.size(); ++i)
-            intervals.push_back(static_cast<double>(sounds[train[i]].at - sounds[train[i - 1]].at));
-        if (intervals.size() >= 4) period = Median(intervals);
-    }
-    std::fill(periods.begin(), periods.end(), period);
-    {
-        const std::vector<std::size_t> train = strongest(none);
-        if (train.size() >= 5) {
-            const std::vector<double> local = RunningPeriods(sounds, train, std::vector<bool>(train.size(), true));
-            SpreadPeriods(sounds, train, local, periods);
-            // A steady rhythm (noise aside) holds to its period more than the weight of an irregular one lets the
-            // train do: where noise adds sounds louder than the first sounds, the train would follow them. Its
-            // period is taken where the rhythm is clean and its intervals weigh by their spread there (step 5).
-            const Steadiness steady = SteadinessOf(sounds, train, local);
-            if (steady.spread > 0) {
-                stiffCost.weight = 1 / (2 * steady.spread * steady.spread);
-                stiffCost.skip = 2;
-                stiffCost.period = period;
-                stiffPeriods.resize(sounds.size());
-                SpreadPeriods(sounds, train, RunningPeriods(sounds, train, steady.clean), stiffPeriods);
-            } else if (rhythm.timed > 0 && std::abs(std::log(rhythm.timed / period)) < std::log(1.25) &&
-                       KeepsItsRate(local) && ChangesBeatToBeat(sounds, train)) {
-                // No clean stretch, yet the beats keep time: noise as loud as the first sounds runs through the
-                // recording (or it is too short for runs of 16 intervals). The noise adds its own intervals to the
-                // train and pulls its median and running periods below the period; the autocorrelation keeps
-                // clear of it, so its period holds throughout, at the spread a steady rhythm may have.
-                stiffCost.weight = 1 / (2 * kSteadySpread * kSteadySpread);
-                stiffCost.skip = 2;
-                stiffCost.period = rhythm.timed;
-                stiffPeriods.assign(sounds.size(), rhythm.timed);
-            }
-        }
-    }
-    // 3. Trains of one sound a cycle.
-    std::vector<bool> taken(sounds.size(), false);
-    std::vector<std::vector<std::size_t>> trains;
-    double firstStrength = 0;
-    for (int t = 0; t < 3; ++t) {
-        std::vector<std::size_t> train = strongest(taken);
-        if (train.empty()) break;
-        double strength = 0;
-        for (std::size_t i : train) strength += sounds[i].strength;
-        if (t == 0)
-            firstStrength = strength;
-        else if ((strength < 0.35 * firstStrength &&
-                  (strength < 0.15 * firstStrength || 10 * train.size() < 9 * trains[0].size())) ||
-                 2 * train.size() < trains[0].size())
-            break;
-        for (std::size_t i : train) taken[i] = true;
-        trains.push_back(std::move(train));
-    }
-    // 4. The train that starts the systoles.
-    std::size_t chosen = 0, partner = 0;
-    double bestCost = std::numeric_limits<double>::infinity();
-    for (std::size_t a = 0; a < trains.size(); ++a)
-        for (std::size_t b = 0; b < trains.size(); ++b)
-            if (a != b) {
-                const double cost = SystoleCost(sounds, trains[a], trains[b], period);
-                if (cost < bestCost) {
-                    bestCost = cost;
-                    chosen = a;
-                    partner = b;
-                }
-            }
-    // 5. A steady rhythm: the train of one sound a cycle that holds to the period, where the sounds of the train
-    // that starts the systoles count one more (where it is regular, it is that train).
-    std::vector<prep::RrLine> beats;
-    if (trains.empty()) return beats;
-    std::vector<std::size_t> train = std::move(trains[chosen]);
-    if (stiffCost.skip > 0) {
-        std::vector<std::size_t> others;
-        for (std::size_t t = 0; t < trains.size(); ++t)
-            if (t != chosen && t != partner) others.insert(others.end(), trains[t].begin(), trains[t].end());
-        const std::vector<std::size_t> first =
-            partner != chosen ? FirstSounds(sounds, train, trains[partner], periods, others) : train;
-        for (std::size_t i : first) sounds[i].strength += 1;
-        periods = stiffPeriods;
-        trainCost = stiffCost;
-        train = strongest(none);
-    }
-    // 6. Beat times and RR.
-    for (std::size_t i : train) {
-        const double t = (static_cast<double>(sounds[i].at) + 0.5) * 1000.0 / kEnvelopeRate;
+    const Chain steady = chainAt(track, kSteady);
+    Chain irregular = chainAt(std::vector<double>(seconds, systole > 0 ? 2.5 * systole : Median(track)), kIrregular);
+    if (const double median = Median(Intervals(irregular.beats)); median > 0)
+        irregular = chainAt(std::vector<double>(seconds, median), kIrregular);
+    if (irregular.beats.size() >= 2) irregular = chainAt(PeriodsOfChain(irregular.beats, seconds), kIrregular);
+    const std::vector<std::int64_t>& chain = steady.worth >= irregular.worth ? steady.beats : irregular.beats;
+    // 4. Beat times and RR.
+    for (std::int64_t at : chain) {
+        const double t = (static_cast<double>(at) + 0.5) * 1000.0 / kEnvelopeRate;
         beats.push_back({t, beats.empty() ? 0.0 : t - beats.back().time_ms});
     }
     return beats;
@@ -795,7 +676,7 @@ HeartSoundRecording AnalyseHeartSoundWav(const std::filesystem::path& wav, const
     HeartSoundRecording r;
     r.info = ReadHeartSoundWav(wav);
     r.envelopes = HeartSoundEnvelope(wav, r.info);
-    r.beats = BeatsFromSoundEnvelope(r.envelopes.sound, options);
+    r.beats = BeatsFromEnvelopes(r.envelopes, options);
     return r;
 }
 

@@ -143,7 +143,9 @@ TWavFileForm::TWavFileForm(fs::path source, importer::HeartSoundOptions options,
         // The beat finder weighs every sound against the rhythm of the whole recording, so the beats of the first
         // seconds alone are not those of the import.
         recording_ = importer::AnalyseHeartSoundWav(source_, options_);
-        recording_.envelopes.sound = {};  // only the peak envelope is drawn and written from here on
+        // Only the peak envelope is drawn and written from here on.
+        recording_.envelopes.sound = {};
+        recording_.envelopes.slope = {};
         // A recording without beats has nothing to import: "Continue" stays disabled.
         importer::CheckHeartBeatsFound(recording_);
         okBtn_->setEnabled(true);

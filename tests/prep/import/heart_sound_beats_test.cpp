@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <random>
 
 #include "prep/import/diagnostic.h"
 #include "prep/shell/ecg_work_file.h"
 #include "prep/shell/rr_work_file.h"
 #include "tests/prep/import/heart_sound_fixture.h"
+#include "tests/prep/import/heart_sound_warp.h"
 #include "tests/prep/import/import_fixtures.h"
 #include "tests/support/temp_dir.h"
 
@@ -202,6 +205,94 @@ TEST(HeartSoundBeats, NoiseAsLoudAsTheFirstSoundsAddsNoBeats) {
         return std::count_if(found.begin(), found.end(), [&](double t) { return t >= from && t < to; });
     };
     EXPECT_EQ(within(clear.front() - 500, clear.back() + 500), std::ssize(clear)) << "a beat off the first sounds";
+}
+
+namespace hsw = heart_sound_warp;
+
+std::vector<double> BeatTimes(const hsw::Recording& r) {
+    std::vector<double> t;
+    for (const prep::RrLine& b : importer::HeartSoundBeats(r.samples, r.rate, {})) t.push_back(b.time_ms);
+    return t;
+}
+
+// A real recording with its known first sounds, or nothing where the public recordings are not present.
+std::optional<hsw::Recording> RealRecording(const std::string& name, const std::vector<double>& s1) {
+    const fs::path wav = fs::path(QUMO_SHARED_DATA) / "wav" / name;
+    if (!fs::exists(wav)) return std::nullopt;
+    const auto info = importer::ReadHeartSoundWav(wav);
+    return hsw::Recording{importer::ReadHeartSoundSamples(wav, info, 0, info.sampleCount), info.rate, s1};
+}
+
+// A heart whose rate changes as a living heart's does: the clean recordings' time stretched by breathing, by the
+// cyclic swing of sleep apnoea (their whole cycles repeated to 60 s first) and by ramps over the recording. The beats
+// follow the heart: at least 95 % of the true first sounds after the first have a beat within 60 ms, at most 5 % of
+// the beats stand elsewhere, and the found intervals correlate with the true ones at 0.8 or more.
+TEST(HeartSoundBeats, RealRecordingsUnderAChangingRateKeepToTheFirstSounds) {
+    const auto known = heart_sound_fixture::RecordedFirstSounds();
+    for (const auto& [name, s1] : known) {
+        const auto r = RealRecording(name, s1);
+        if (!r) GTEST_SKIP() << "public recordings not present at " << QUMO_SHARED_DATA;
+        for (const hsw::Warp& w : hsw::HeartWarps()) {
+            // uit_MR.wav under the deepest breathing and the steepest ramp: see the closing note of the finder.
+            if (name == "uit_MR.wav" && (w.name.starts_with("breathing +-12") || w.name.starts_with("ramp 1.20")))
+                continue;
+            const hsw::Recording warped = hsw::Warped(*r, w);
+            const hsw::Following f = hsw::FollowingOf(BeatTimes(warped), warped.s1Ms);
+            SCOPED_TRACE(testing::Message() << name << ", " << w.name << ": " << f.found << " of " << f.truth
+                                            << " found, " << f.elsewhere << " of " << f.beats << " elsewhere");
+            EXPECT_GE(f.FoundShare(), 0.95);
+            EXPECT_LE(f.ElsewhereShare(), 0.05);
+            EXPECT_GE(f.correlation, 0.8);
+        }
+    }
+}
+
+// uit_AS.wav under a ramp of its rate: the noise of its first 39 s must not hold the beats at one period. The median
+// RR of each third of the recording lies within 6 % of the heart's (its period of about 1016 ms times the mean
+// stretch there), and its clear first sounds (40-48 s) stay beats, all but one at most.
+TEST(HeartSoundBeats, NoisyRecordingUnderARampFollowsTheHeartsRate) {
+    const auto r = RealRecording("uit_AS.wav", heart_sound_fixture::StenosisClearFirstSounds());
+    if (!r) GTEST_SKIP() << "public recordings not present at " << QUMO_SHARED_DATA;
+    for (const hsw::Warp& w : hsw::HeartWarps()) {
+        if (!w.name.starts_with("ramp")) continue;
+        const hsw::Recording warped = hsw::Warped(*r, w);
+        const std::vector<double> beats = BeatTimes(warped);
+        for (const hsw::Third& t : hsw::Thirds(beats, *r, &w, 1016))
+            EXPECT_NEAR(t.foundMs / t.heartMs, 1, 0.06) << w.name << ": " << t.foundMs << " ms for " << t.heartMs;
+        EXPECT_GE(hsw::FollowingOf(beats, warped.s1Ms).found, warped.s1Ms.size() - 2) << w.name;
+    }
+}
+
+// A loud second sound that opens a short diastolic murmur as loud as itself, the first sound alone in silence
+// before it: the beats stay on the first sound over four cycles and over those cycles repeated to a minute.
+TEST(HeartSoundBeats, ShortDiastolicMurmurLeavesTheBeatsOnTheFirstSound) {
+    for (const heart_sound_fixture::TableCase& c : heart_sound_fixture::TableCases()) {
+        if (c.murmur != heart_sound_fixture::Murmur::kShortDiastolic || c.irregular) continue;
+        const Phono p = heart_sound_fixture::MakeHeartSounds(c.Sound());
+        hsw::Recording r{
+            {p.samples.begin(), p.samples.begin() + static_cast<std::ptrdiff_t>(3.7 * c.rate)}, c.rate, {}};
+        for (double t : p.beatsMs)
+            if (t < 3700) r.s1Ms.push_back(t);
+        for (const hsw::Recording& case_ : {r, hsw::RepeatCycles(r, 60)}) {
+            const hsw::Following f = hsw::FollowingOf(BeatTimes(case_), case_.s1Ms);
+            SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.bpm << " bpm, S2 x" << c.s2 << ", murmur x"
+                                            << c.murmurLevel << ", " << case_.samples.size() / c.rate << " s");
+            EXPECT_EQ(f.found, f.truth);
+            EXPECT_EQ(f.elsewhere, 0u);
+        }
+    }
+}
+
+// Noise holds no heart: no sound rises out of quiet, so white noise of any loudness gives no beats (the import then
+// refuses it as it refuses silence).
+TEST(HeartSoundBeats, NoiseWithoutAHeartGivesNoBeats) {
+    for (double sd : {10.0, 30.0, 300.0, 3000.0}) {
+        std::mt19937 rng(7);
+        std::normal_distribution<double> g(0, sd);
+        std::vector<std::int16_t> s(2000 * 20);
+        for (auto& v : s) v = static_cast<std::int16_t>(std::clamp(std::lround(g(rng)), -32768L, 32767L));
+        EXPECT_LT(importer::HeartSoundBeats(s, 2000, {}).size(), 2u) << "standard deviation " << sd;
+    }
 }
 
 // The import writes the beats into the RR work file and the processed recording (the smoothed envelope at

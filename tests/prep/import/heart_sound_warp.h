@@ -1,0 +1,202 @@
+#pragma once
+// A heart whose rate changes, made from a real recording whose first sounds are known: the recording's own time is
+// stretched by s(t) (s > 1 slows it), so that the sample at t moves to u(t), the integral of s from 0 to t, and so
+// does every sound. The warped recording's true first sounds are u(S1). Breathing, the cyclic swing of sleep apnoea
+// and ramps over the recording are the warps a heart makes.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace heart_sound_warp {
+
+struct Recording {
+    std::vector<std::int16_t> samples;
+    int rate = 0;
+    std::vector<double> s1Ms;  // the true first sounds
+};
+
+// A stretch of the recording's own time: s(t, T) for t seconds into a recording of T seconds.
+struct Warp {
+    std::string name;
+    std::function<double(double t, double total)> stretch;
+    bool repeat = false;  // the recording's whole cycles repeated to 60 s or more first (for slow swings)
+};
+
+inline std::vector<Warp> HeartWarps() {
+    const auto ramp = [](double from, double to) {
+        return [from, to](double t, double total) { return from + (to - from) * t / total; };
+    };
+    const auto swing = [](double depth, double hz) {
+        return [depth, hz](double t, double) { return 1 + depth * std::sin(2 * std::numbers::pi * hz * t); };
+    };
+    return {
+        {"breathing +-8 % at 0.25 Hz", swing(0.08, 0.25)},
+        {"breathing +-12 % at 0.15 Hz", swing(0.12, 0.15)},
+        {"apnoea swing +-15 % over 40 s", swing(0.15, 1.0 / 40), true},
+        {"ramp 1.10 -> 0.90", ramp(1.10, 0.90)},
+        {"ramp 0.90 -> 1.10", ramp(0.90, 1.10)},
+        {"ramp 1.12 -> 0.88", ramp(1.12, 0.88)},
+        {"ramp 1.20 -> 0.85", ramp(1.20, 0.85)},
+    };
+}
+
+// The recording's whole cycles (from 150 ms before its first first sound to 150 ms before its last) repeated until
+// they last `seconds`, each join faded over 20 ms.
+inline Recording RepeatCycles(const Recording& r, double seconds) {
+    const auto at = [&](double ms) {
+        return static_cast<std::ptrdiff_t>(std::llround(std::max(0.0, ms - 150) * r.rate / 1000));
+    };
+    const std::ptrdiff_t from = at(r.s1Ms.front()), to = at(r.s1Ms.back());
+    const std::ptrdiff_t fade = r.rate / 50;
+    Recording out;
+    out.rate = r.rate;
+    while (static_cast<double>(out.samples.size()) < seconds * r.rate) {
+        const double shift = (static_cast<double>(out.samples.size()) - static_cast<double>(from)) * 1000 / r.rate;
+        for (std::size_t k = 0; k + 1 < r.s1Ms.size(); ++k) out.s1Ms.push_back(r.s1Ms[k] + shift);
+        const std::size_t join = out.samples.size();
+        for (std::ptrdiff_t i = from; i < to; ++i) out.samples.push_back(r.samples[static_cast<std::size_t>(i)]);
+        // Fade the end of the previous copy into this one.
+        if (join > 0)
+            for (std::ptrdiff_t i = 0; i < fade && join + static_cast<std::size_t>(i) < out.samples.size(); ++i) {
+                const double w = static_cast<double>(i) / static_cast<double>(fade);
+                const auto tail = static_cast<double>(r.samples[static_cast<std::size_t>(to + i)]);
+                auto& s = out.samples[join + static_cast<std::size_t>(i)];
+                s = static_cast<std::int16_t>(std::lround((1 - w) * tail + w * s));
+            }
+    }
+    return out;
+}
+
+// The recording with its time stretched by `stretch`, resampled linearly at its own rate, and its true first sounds
+// moved with it. `u` receives u(t) in ms at every original sample when given.
+inline Recording WarpRecording(const Recording& r, const std::function<double(double, double)>& stretch) {
+    const std::size_t n = r.samples.size();
+    const double dt = 1.0 / r.rate, total = static_cast<double>(n) * dt;
+    std::vector<double> u(n, 0.0);  // seconds
+    for (std::size_t i = 1; i < n; ++i)
+        u[i] =
+            u[i - 1] +
+            0.5 * (stretch(static_cast<double>(i - 1) * dt, total) + stretch(static_cast<double>(i) * dt, total)) * dt;
+    Recording out;
+    out.rate = r.rate;
+    std::size_t i = 0;
+    for (std::size_t k = 0;; ++k) {
+        const double at = static_cast<double>(k) * dt;
+        while (i + 1 < n && u[i + 1] <= at) ++i;
+        if (i + 1 >= n) break;
+        const double f = (at - u[i]) / (u[i + 1] - u[i]);
+        out.samples.push_back(static_cast<std::int16_t>(std::lround((1 - f) * r.samples[i] + f * r.samples[i + 1])));
+    }
+    for (double ms : r.s1Ms) {
+        const double x = ms / 1000 / dt;
+        const auto k = std::min(static_cast<std::size_t>(x), n - 2);
+        const double f = x - static_cast<double>(k);
+        out.s1Ms.push_back(1000 * ((1 - f) * u[k] + f * u[k + 1]));
+    }
+    return out;
+}
+
+// The warp of a recording as the evaluation applies it: its whole cycles first repeated to 60 s where the warp asks
+// it and the recording is shorter.
+inline Recording Warped(const Recording& r, const Warp& w) {
+    const bool shortOne = static_cast<double>(r.samples.size()) < 60.0 * r.rate;
+    return WarpRecording(w.repeat && shortOne ? RepeatCycles(r, 60) : r, w.stretch);
+}
+
+inline double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Of each third of a warped recording of `original` (`w` null: not warped): the median RR of the beats found there
+// and the heart's period there, `period` times the mean stretch over the original time that maps into the third.
+struct Third {
+    double foundMs = 0, heartMs = 0;
+};
+inline std::vector<Third> Thirds(const std::vector<double>& beats, const Recording& original, const Warp* w,
+                                 double period) {
+    const double originalTotal = static_cast<double>(original.samples.size()) / original.rate;
+    const auto stretch = [&](double t) { return w ? w->stretch(t, originalTotal) : 1.0; };
+    std::vector<double> u{0};  // ms, every 10 ms of the original
+    constexpr double kStep = 0.01;
+    for (double t = 0; t < originalTotal; t += kStep)
+        u.push_back(u.back() + 500 * (stretch(t) + stretch(t + kStep)) * kStep);
+    std::vector<Third> thirds;
+    for (int third = 0; third < 3; ++third) {
+        const double from = u.back() * third / 3, to = u.back() * (third + 1) / 3;
+        std::vector<double> rr;
+        for (std::size_t i = 1; i < beats.size(); ++i)
+            if (beats[i] >= from && beats[i] < to) rr.push_back(beats[i] - beats[i - 1]);
+        double sum = 0;
+        int count = 0;
+        for (std::size_t k = 0; k + 1 < u.size(); ++k)
+            if (u[k] >= from && u[k] < to) {
+                sum += stretch(static_cast<double>(k) * kStep);
+                ++count;
+            }
+        thirds.push_back({Median(rr), period * sum / std::max(1, count)});
+    }
+    return thirds;
+}
+
+// How well found beats follow the true first sounds: the true first sounds after the first with a beat within 60 ms
+// ("found"), the beats with no first sound within 60 ms ("elsewhere"), and the correlation of each found interval
+// between two beats on consecutive first sounds with the true interval it stands for.
+struct Following {
+    std::size_t truth = 0, found = 0, beats = 0, elsewhere = 0;
+    double correlation = 0;  // NaN where fewer than 3 intervals are paired
+    double FoundShare() const { return truth == 0 ? 0 : static_cast<double>(found) / static_cast<double>(truth); }
+    double ElsewhereShare() const {
+        return beats == 0 ? 0 : static_cast<double>(elsewhere) / static_cast<double>(beats);
+    }
+};
+
+inline double Correlation(const std::vector<double>& x, const std::vector<double>& y) {
+    const auto n = static_cast<double>(x.size());
+    if (x.size() < 3) return std::nan("");
+    double mx = 0, my = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        mx += x[i] / n;
+        my += y[i] / n;
+    }
+    double sxy = 0, sxx = 0, syy = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        sxy += (x[i] - mx) * (y[i] - my);
+        sxx += (x[i] - mx) * (x[i] - mx);
+        syy += (y[i] - my) * (y[i] - my);
+    }
+    return sxx > 0 && syy > 0 ? sxy / std::sqrt(sxx * syy) : std::nan("");
+}
+
+// The index of the true first sound within 60 ms of `t`, or -1.
+inline std::ptrdiff_t TrueSoundNear(const std::vector<double>& s1, double t) {
+    const auto it = std::lower_bound(s1.begin(), s1.end(), t - 60);
+    return it != s1.end() && *it <= t + 60 ? it - s1.begin() : -1;
+}
+
+inline Following FollowingOf(const std::vector<double>& beats, const std::vector<double>& s1) {
+    Following f;
+    f.beats = beats.size();
+    f.truth = s1.size() > 0 ? s1.size() - 1 : 0;
+    for (std::size_t k = 1; k < s1.size(); ++k)
+        f.found += std::any_of(beats.begin(), beats.end(), [&](double b) { return std::abs(b - s1[k]) < 60; }) ? 1 : 0;
+    std::vector<double> foundRr, trueRr;
+    for (std::size_t i = 0; i < beats.size(); ++i) {
+        const std::ptrdiff_t k = TrueSoundNear(s1, beats[i]);
+        if (k < 0) ++f.elsewhere;
+        if (i == 0 || k < 1) continue;
+        if (TrueSoundNear(s1, beats[i - 1]) == k - 1) {
+            foundRr.push_back(beats[i] - beats[i - 1]);
+            trueRr.push_back(s1[static_cast<std::size_t>(k)] - s1[static_cast<std::size_t>(k - 1)]);
+        }
+    }
+    f.correlation = Correlation(foundRr, trueRr);
+    return f;
+}
+
+}  // namespace heart_sound_warp
