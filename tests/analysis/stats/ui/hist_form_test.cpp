@@ -108,6 +108,80 @@ TEST_F(StatsPagesTest, HistogramHeartRateRangeFromItsOwnData) {
     EXPECT_EQ(page->ChartHist->bars->data()->size(), page->Histograms()->bins.HistBarCount);
 }
 
+// RR and HR are a radio pair, as on the main window: one of them is always down, and pressing the one that is
+// down changes nothing.
+TEST_F(StatsPagesTest, HistogramQuantityPairKeepsOneButtonDown) {
+    S().display.Quantity = 1;
+    THistForm* page = Open<THistForm>("Histogram1");
+    ASSERT_NE(page, nullptr);
+    for (QToolButton* pressed : {page->sbRR, page->sbHR, page->sbHR, page->sbRR}) {
+        const int q = pressed == page->sbRR ? 1 : 2;
+        SCOPED_TRACE(pressed->objectName().toStdString());
+        const bool wasDown = pressed->isChecked();
+        const QCPRange before = page->ChartHist->xAxis->range();
+        pressed->click();
+        EXPECT_TRUE(pressed->isChecked());
+        EXPECT_NE(page->sbRR->isChecked(), page->sbHR->isChecked());
+        EXPECT_EQ(page->Quantity(), q);
+        EXPECT_EQ(S().display.Quantity, q);
+        EXPECT_EQ(page->ChartHist->xAxis->label(),
+                  q == 1 ? QStringLiteral("RR Interval (ms)") : QStringLiteral("Heart Rate (bpm)"));
+        if (wasDown) {
+            EXPECT_EQ(page->ChartHist->xAxis->range(), before);
+        }
+    }
+}
+
+// Equal fixed limits stand for at least one class either side of the value on the histogram, so that the class
+// holding the value lies inside the axis: a 7.8125 ms class is wider than the 899 .. 901 ms the tachogram draws
+// for 900 / 900, while a 1 bpm class already fits 69 .. 71 bpm. The value is put on the AWAKE Mode of the
+// automatic range, so the class holding it is the Mode there too.
+TEST_F(StatsPagesTest, HistogramEqualFixedLimitsHoldTheClassOfTheirValue) {
+    struct Case {
+        int q;
+        double classInterval;
+        double halfWidth;  // of the histogram's axis around the value
+    } const cases[] = {
+        {1, 7.8125, 7.8125},  // one class, not the tachogram's one unit
+        {2, 1, 1},            // one class and one unit alike
+    };
+    shell_ui::MainWindowState& st = form->State();
+    const auto leave = [](THistForm* page) {
+        page->TachogramClick();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.q);
+        S().display.Quantity = c.q;
+        st.AutoScale = true;
+        THistForm* page = Open<THistForm>("Histogram1");
+        ASSERT_NE(page, nullptr);
+        ASSERT_EQ(S().statistics.ClassInterval[c.q], c.classInterval);
+        const double mode = page->Histograms()->Figures(1).HistMode;
+        ASSERT_TRUE(std::isfinite(mode));
+        leave(page);
+
+        const auto value = static_cast<std::int32_t>(std::lround(mode));
+        st.AutoScale = false;
+        (c.q == 1 ? st.ScaleRRMin : st.ScaleHRMin) = value;
+        (c.q == 1 ? st.ScaleRRMax : st.ScaleHRMax) = value;
+        page = Open<THistForm>("Histogram1");
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(page->Histograms().has_value());
+        for (stats_ui::HistogramChart* chart : {page->ChartHist, page->ChartHist2}) {
+            EXPECT_DOUBLE_EQ(chart->xAxis->range().lower, value - c.halfWidth);
+            EXPECT_DOUBLE_EQ(chart->xAxis->range().upper, value + c.halfWidth);
+        }
+        // The Mode names the class holding the value, and that class lies whole inside the axis.
+        const QCPRange axis = page->ChartHist->xAxis->range();
+        EXPECT_DOUBLE_EQ(page->Histograms()->Figures(1).HistMode, mode);
+        EXPECT_GE(mode - c.classInterval / 2, axis.lower);
+        EXPECT_LE(mode + c.classInterval / 2, axis.upper);
+        leave(page);
+    }
+}
+
 TEST_F(StatsPagesTest, HistogramClassIntervalIsStoredAndRecomputes) {
     S().display.Quantity = 1;
     THistForm* page = Open<THistForm>("Histogram1");
