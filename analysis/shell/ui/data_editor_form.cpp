@@ -228,12 +228,17 @@ TDataEditorForm::TDataEditorForm(AnalysisHost& host, QWidget* parent)
     Chart1->legend->setVisible(true);
     if (Chart1->axisRect()->insetLayout()->take(Chart1->legend)) {
         Chart1->axisRect()->insetLayout()->simplify();
-        Chart1->plotLayout()->addElement(1, 0, Chart1->legend);
+        // At the right end of the row, as wide as its entries: an empty cell to its left takes the rest.
+        auto* legendRow = new QCPLayoutGrid;
+        Chart1->plotLayout()->addElement(1, 0, legendRow);
         Chart1->plotLayout()->setRowStretchFactor(1, 0.001);
+        legendRow->addElement(0, 0, new QCPLayoutElement(Chart1));
+        legendRow->addElement(0, 1, Chart1->legend);
+        legendRow->setColumnStretchFactor(0, 1);
+        legendRow->setColumnStretchFactor(1, 0.001);
+        // The frame lies on the legend's outer rectangle: a few pixels inside the chart's edges keep it whole.
+        legendRow->setMargins(QMargins(0, 0, 4, 3));
         Chart1->legend->setFillOrder(QCPLegend::foColumnsFirst);
-        // The frame lies on the legend's outer rectangle: a pixel below it keeps its lower line on the chart.
-        Chart1->legend->setMargins(QMargins(4, 2, 4, 2));
-        Chart1->plotLayout()->setMargins(QMargins(0, 0, 0, 2));
     }
     connect(Chart1, &EditorChart::pointDragged, this, &TDataEditorForm::OnPointDragged);
     connect(Chart1, &EditorChart::mouseMovedTo, this, &TDataEditorForm::OnMouseMoved);
