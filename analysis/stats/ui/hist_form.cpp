@@ -245,13 +245,19 @@ std::pair<double, double> THistForm::RangeOf(int q) const {
     if (!st.AutoScale) {
         // The fixed limits as the tachogram reads them (a reversed pair spans its values, equal ones a small range):
         // the bins, the mode and the variability index never come from an empty or reversed range. Equal limits
-        // stand for at least one class either side of the value here, not only one unit: the class holding the
-        // value, which the Mode names, then lies inside the axis (a 7.8125 ms class is wider than 899 .. 901).
+        // stand for at least one class either side of the value here, not only one unit (a 7.8125 ms class is
+        // wider than 899 .. 901), out to the class centres beyond, as a 1 bpm class gives 69 .. 71 for 70 / 70:
+        // the class holding the value lies inside the axis, and the centre of every bar, the Mode's too, on it.
         const std::int32_t min = q == 1 ? st.ScaleRRMin : st.ScaleHRMin;
         const std::int32_t max = q == 1 ? st.ScaleRRMax : st.ScaleHRMax;
         if (min == max) {
-            const shell::LimitSpan span = shell::SpanOfLimits(min, max, std::max(1.0, oneClass));
-            return {span.min, span.max};
+            const double half = std::max(1.0, oneClass);
+            double lo = min - half, hi = max + half;
+            if (oneClass > 0) {
+                lo = std::floor(lo / oneClass + 1e-9) * oneClass;
+                hi = std::ceil(hi / oneClass - 1e-9) * oneClass;
+            }
+            return {lo, hi};
         }
         const shell::ValueRange fixed = st.FixedRange(q);
         return {fixed.min, fixed.max};

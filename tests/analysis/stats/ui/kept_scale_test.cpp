@@ -80,10 +80,11 @@ protected:
 };
 
 const KeptPair kPairs[] = {
-    {2, 70, 70, 69, 71, 69, 71},                  // equal: one unit either side, as the tachogram draws it
-    {2, 150, 60, 60, 150, 60, 150},               // reversed: spans the two values
-    {1, 1400, 400, 400, 1400, 400, 1400},         // reversed RR
-    {1, 900, 900, 899, 901, 892.1875, 907.8125},  // equal RR: one 7.8125 ms class either side on the histogram
+    {2, 70, 70, 69, 71, 69, 71},                 // equal: one unit either side, as the tachogram draws it
+    {2, 150, 60, 60, 150, 60, 150},              // reversed: spans the two values
+    {1, 1400, 400, 400, 1400, 400, 1400},        // reversed RR
+    {1, 900, 900, 899, 901, 890.625, 914.0625},  // equal RR: from class centre to class centre, at least one
+                                                 // 7.8125 ms class either side, on the histogram
 };
 
 TEST_F(KeptScaleTest, AKeptPairIsOneRangeOnEveryPageAfterARestart) {
