@@ -94,6 +94,8 @@ std::optional<std::string> CheckYScale(const YScale& s) {
     return std::nullopt;
 }
 
+double HeartRateOf(double rr) { return rr > 0 ? 60000.0 / rr : std::numeric_limits<double>::quiet_NaN(); }
+
 std::optional<double> CursorValue(const ResampledSeries& r, const TimeAxis& axis, double x, int quantity) {
     const double s = axis.ToElapsed(x);
     if (!(s >= 0) || s >= r.RecordingDuration || r.ResampledCount <= 0) return std::nullopt;
@@ -102,7 +104,7 @@ std::optional<double> CursorValue(const ResampledSeries& r, const TimeAxis& axis
     const double rr = r.ResampledRR[static_cast<std::size_t>(i)];
     if (quantity == 1) return rr;
     if (rr <= 0) return std::nullopt;
-    return 60000.0 / rr;
+    return HeartRateOf(rr);
 }
 
 int NearestMarker(const std::vector<double>& times, const TimeAxis& axis, double x) {
@@ -123,15 +125,21 @@ SeriesRange TachogramRange(const ResampledSeries& r, const TimeAxis& axis) {
     out.firstX = axis.ToAxis(r.ResampleInterval);
     out.lastX = axis.ToAxis(r.ResampledCount * r.ResampleInterval);
     float lo = std::numeric_limits<float>::max(), hi = std::numeric_limits<float>::lowest();
+    float loAbove0 = std::numeric_limits<float>::max();  // the shortest interval that is a heart rate
     const auto n = std::min<std::size_t>(static_cast<std::size_t>(r.ResampledCount), r.ResampledRR.size());
     for (std::size_t i = 0; i < n; ++i) {
-        lo = std::min(lo, r.ResampledRR[i]);
-        hi = std::max(hi, r.ResampledRR[i]);
+        const float v = r.ResampledRR[i];
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+        if (v > 0) loAbove0 = std::min(loAbove0, v);
     }
     out.rrMin = lo;
     out.rrMax = hi;
-    out.hrMin = hi > 0 ? 60000.0 / hi : 0;
-    out.hrMax = lo > 0 ? 60000.0 / lo : 0;
+    // Heart rate only from intervals above 0: the spline across a long gap can swing to or below 0 ms, and such
+    // a sample has no heart rate (the chart leaves it out), so it must not set the range either.
+    const bool anyHR = hi > 0;
+    out.hrMin = anyHR ? 60000.0 / hi : 0;
+    out.hrMax = anyHR ? 60000.0 / loAbove0 : 0;
     return out;
 }
 

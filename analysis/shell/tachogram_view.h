@@ -45,6 +45,10 @@ struct YScale {
 // to show ("Invalid Y SCALE entry!   (max<min)").
 std::optional<std::string> CheckYScale(const YScale& scale);
 
+// The heart rate (bpm) of a resampled interval in ms: 60000 / rr, and NaN, which a chart does not draw and a range
+// passes over, for an interval at or below 0 (the spline across a long gap can dip there).
+double HeartRateOf(double rr);
+
 // Value under the cross-hair at axis value x: the resampled sample whose time lies in (s, s + interval], as RR in
 // ms or HR in bpm. Nothing before the recording, past its last sample, or for a zero interval in HR.
 std::optional<double> CursorValue(const ResampledSeries& resampled, const TimeAxis& axis, double x, int quantity);
@@ -53,7 +57,9 @@ std::optional<double> CursorValue(const ResampledSeries& resampled, const TimeAx
 // are no markers. `times` are elapsed seconds in ascending order.
 int NearestMarker(const std::vector<double>& times, const TimeAxis& axis, double x);
 
-// Beat count of a series drawn from the resampled RR values (x = axis value of (i + 1) x interval).
+// Range of the series drawn from the resampled RR values (x = axis value of (i + 1) x interval). The RR range
+// covers every sample; the HR range only the samples above 0 ms (0 .. 0 when there are none), since an interval at
+// or below 0 has no heart rate.
 struct SeriesRange {
     double firstX = 0, lastX = 0;
     double rrMin = 0, rrMax = 0, hrMin = 0, hrMax = 0;

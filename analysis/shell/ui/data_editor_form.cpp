@@ -223,8 +223,23 @@ TDataEditorForm::TDataEditorForm(AnalysisHost& host, QWidget* parent)
     ticker->setDayFractions(axis_.hms);
     Chart1->xAxis->setTicker(ticker);
     Chart1->setSelectionRectMode(QCP::srmZoom);
+    // The legend stands in a row of its own under the plot, where it covers no beat at any size of the window (in
+    // the plot's top corner it hid the highest beat of a zoom on a small window).
     Chart1->legend->setVisible(true);
-    Chart1->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+    if (Chart1->axisRect()->insetLayout()->take(Chart1->legend)) {
+        Chart1->axisRect()->insetLayout()->simplify();
+        // At the right end of the row, as wide as its entries: an empty cell to its left takes the rest.
+        auto* legendRow = new QCPLayoutGrid;
+        Chart1->plotLayout()->addElement(1, 0, legendRow);
+        Chart1->plotLayout()->setRowStretchFactor(1, 0.001);
+        legendRow->addElement(0, 0, new QCPLayoutElement(Chart1));
+        legendRow->addElement(0, 1, Chart1->legend);
+        legendRow->setColumnStretchFactor(0, 1);
+        legendRow->setColumnStretchFactor(1, 0.001);
+        // The frame lies on the legend's outer rectangle: a few pixels inside the chart's edges keep it whole.
+        legendRow->setMargins(QMargins(0, 0, 4, 3));
+        Chart1->legend->setFillOrder(QCPLegend::foColumnsFirst);
+    }
     connect(Chart1, &EditorChart::pointDragged, this, &TDataEditorForm::OnPointDragged);
     connect(Chart1, &EditorChart::mouseMovedTo, this, &TDataEditorForm::OnMouseMoved);
     connect(Chart1, &EditorChart::rectZoomed, this, [this] {
@@ -269,7 +284,10 @@ TDataEditorForm::TDataEditorForm(AnalysisHost& host, QWidget* parent)
     autoValues_ = st.AutoScale;
     Chart1->yAxis->setRange(fullValues_);
     Chart1->xAxis->setRange(fullKeys_);
-    connect(Chart1, &QCustomPlot::afterLayout, this, [this] { FitValueRoom(); });
+    connect(Chart1, &QCustomPlot::afterLayout, this, [this] {
+        FitValueRoom();
+        FollowZoomRoom();
+    });
 
     // Markers as on the tachogram.
     UpdateMarkerBar();
@@ -427,10 +445,11 @@ void TDataEditorForm::FitValueRoom() {
 }
 
 void TDataEditorForm::RoomAroundZoomedBeats() {
+    zoomRoom_.reset();
     const QCPGraph* g = Chart1->dragGraph;
     if (!g || !Chart1->axisRect()) return;
     const QCPRange keys = Chart1->xAxis->range();
-    QCPRange values = Chart1->yAxis->range();
+    const QCPRange values = Chart1->yAxis->range();
     double lo = std::numeric_limits<double>::infinity(), hi = -lo;
     const auto data = g->data();
     for (auto it = data->findBegin(keys.lower, false); it != data->findEnd(keys.upper, false); ++it) {
@@ -439,18 +458,38 @@ void TDataEditorForm::RoomAroundZoomedBeats() {
         hi = std::max(hi, it->value);
     }
     if (!(lo <= hi)) return;
+    zoomRoom_ = ZoomRoom{values, QCPRange(lo, hi), values, -1};
+    FitZoomRoom();
+}
+
+void TDataEditorForm::FitZoomRoom() {
+    if (!zoomRoom_ || !Chart1->axisRect()) return;
     const auto [above, below] = BeatRoom();
-    const double plot = Chart1->axisRect()->height();
-    if (plot - above - below < 20) return;
-    // Widening the range shrinks the value of a pixel: a few rounds settle both ends.
+    const int plot = Chart1->axisRect()->height();
+    if (plot - above - below < 20) return;  // not laid out yet
+    // Widening the range shrinks the value of a pixel: a few rounds settle both ends. Always from the range the
+    // rectangle drew, so that a larger plot gives back the room a smaller one took.
+    QCPRange values = zoomRoom_->drawn;
+    const QCPRange beats = zoomRoom_->beats;
     for (int i = 0; i < 100; ++i) {
         const double perPixel = values.size() / plot;
-        const QCPRange wider(std::min(values.lower, lo - below * perPixel),
-                             std::max(values.upper, hi + above * perPixel));
+        const QCPRange wider(std::min(zoomRoom_->drawn.lower, beats.lower - below * perPixel),
+                             std::max(zoomRoom_->drawn.upper, beats.upper + above * perPixel));
         if (wider == values) break;
         values = wider;
     }
+    zoomRoom_->shown = values;
+    zoomRoom_->height = plot;
     Chart1->yAxis->setRange(values);
+}
+
+void TDataEditorForm::FollowZoomRoom() {
+    // Only while the value axis shows what the rectangle's room made of it, and only when the plot's height has
+    // changed (a drag changes values, never the room: the range must not run away under the mouse).
+    if (!zoomRoom_ || !Chart1->axisRect() || Chart1->yAxis->range() != zoomRoom_->shown) return;
+    if (Chart1->axisRect()->height() == zoomRoom_->height) return;
+    FitZoomRoom();
+    Chart1->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void TDataEditorForm::UpdateModeControls() {
@@ -517,6 +556,7 @@ void TDataEditorForm::sbUndoAllClick() {
 }
 
 void TDataEditorForm::ZoomTo(double fromElapsed, double toElapsed) {
+    zoomRoom_.reset();
     Chart1->xAxis->setRange(axis_.ToAxis(fromElapsed), axis_.ToAxis(toElapsed));
     NarisiGraf();
     Chart1->replot();
@@ -524,6 +564,7 @@ void TDataEditorForm::ZoomTo(double fromElapsed, double toElapsed) {
 
 void TDataEditorForm::SbUnzoomClick() {
     // The whole series, whatever part of it the tachogram showed.
+    zoomRoom_.reset();
     const std::vector<double>& t = editor_.Times();
     if (t.size() >= 2)
         Chart1->xAxis->setRange(axis_.ToAxis(t.front()), axis_.ToAxis(t.back()));

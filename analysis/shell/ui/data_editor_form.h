@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -114,8 +115,11 @@ private:
     // The pixels kept free above the highest beat (its point and value label) and below the lowest (its point).
     std::pair<double, double> BeatRoom() const;
     // After a zoom rectangle: the value range widens, as little as it must, so that the beats it shows keep that
-    // room (a rectangle started just below the plot's top would cut the highest beat's label).
+    // room (a rectangle started just below the plot's top would cut the highest beat's label). The room follows
+    // every later change of the plot's height until the value range is changed otherwise.
     void RoomAroundZoomedBeats();
+    void FitZoomRoom();
+    void FollowZoomRoom();
 
     shell::AnalysisSession& session_;
     shell::BeatEditor editor_;
@@ -132,6 +136,13 @@ private:
     QCPRange fullKeys_, fullValues_;
     QCPRange beatValues_;      // the automatic value scale: the range of the beats, before the room for the points
     bool autoValues_ = false;  // the value scale is automatic
+    struct ZoomRoom {
+        QCPRange drawn;   // the value range the zoom rectangle drew
+        QCPRange beats;   // the values of the beats inside it
+        QCPRange shown;   // that range widened by the room, at
+        int height = -1;  // this plot height in pixels
+    };
+    std::optional<ZoomRoom> zoomRoom_;
     QAction *Grid1 = nullptr, *ShowMarkers1 = nullptr;
 };
 

@@ -137,12 +137,11 @@ void TachogramChart::SetSeries(const shell::ResampledSeries& r, const shell::Tim
     const auto n = static_cast<qsizetype>(
         std::min<std::size_t>(static_cast<std::size_t>(std::max(0, r.ResampledCount)), r.ResampledRR.size()));
     QVector<QCPGraphData> rr(n), hr(n);
-    const double nan = std::numeric_limits<double>::quiet_NaN();
     for (qsizetype i = 0; i < n; ++i) {
         const double x = axis.ToAxis(static_cast<double>(i + 1) * r.ResampleInterval);
         const double v = r.ResampledRR[static_cast<std::size_t>(i)];
         rr[i] = QCPGraphData(x, v);
-        hr[i] = QCPGraphData(x, v > 0 ? 60000.0 / v : nan);
+        hr[i] = QCPGraphData(x, shell::HeartRateOf(v));
     }
     rr_->data()->set(rr, true);
     hr_->data()->set(hr, true);

@@ -18,7 +18,6 @@
 #include "common/user_error.h"
 
 #include <QAction>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFrame>
@@ -127,15 +126,12 @@ THistForm::THistForm(shell_ui::AnalysisHost& host, QWidget* parent)
     sbRR =
         AddToolButton<THistForm>("sbRR", QStringLiteral("RR"), QStringLiteral("RR Intervals"), &THistForm::sbRRClick);
     sbHR = AddToolButton<THistForm>("sbHR", QStringLiteral("HR"), QStringLiteral("Heart Rate"), &THistForm::sbRRClick);
-    sbRR->setCheckable(true);
-    sbHR->setCheckable(true);
-    // At most one of the pair is down; pressing the one that is down lets it come up and switches to HR.
-    connect(sbRR, &QToolButton::toggled, this, [this](bool on) {
-        if (on) sbHR->setChecked(false);
-    });
-    connect(sbHR, &QToolButton::toggled, this, [this](bool on) {
-        if (on) sbRR->setChecked(false);
-    });
+    // A radio pair, as on the main window and the segmented statistics: one of the two is always down, and
+    // pressing the one that is down keeps it down and changes nothing.
+    for (QToolButton* b : {sbRR, sbHR}) {
+        b->setCheckable(true);
+        b->setAutoExclusive(true);
+    }
     sbRR->setChecked(s.display.Quantity != 2);
     sbHR->setChecked(s.display.Quantity == 2);
 
@@ -244,9 +240,25 @@ int THistForm::Quantity() const { return sbRR->isChecked() ? 1 : 2; }
 
 std::pair<double, double> THistForm::RangeOf(int q) const {
     const shell_ui::MainWindowState& st = Host().DisplayState();
+    const double w = Session().statistics.ClassInterval[q];
+    const double oneClass = w > 0 && std::isfinite(w) ? w : 0;
     if (!st.AutoScale) {
         // The fixed limits as the tachogram reads them (a reversed pair spans its values, equal ones a small range):
-        // the bins, the mode and the variability index never come from an empty or reversed range.
+        // the bins, the mode and the variability index never come from an empty or reversed range. Equal limits
+        // stand for at least one class either side of the value here, not only one unit (a 7.8125 ms class is
+        // wider than 899 .. 901), out to the class centres beyond, as a 1 bpm class gives 69 .. 71 for 70 / 70:
+        // the class holding the value lies inside the axis, and the centre of every bar, the Mode's too, on it.
+        const std::int32_t min = q == 1 ? st.ScaleRRMin : st.ScaleHRMin;
+        const std::int32_t max = q == 1 ? st.ScaleRRMax : st.ScaleHRMax;
+        if (min == max) {
+            const double half = std::max(1.0, oneClass);
+            double lo = min - half, hi = max + half;
+            if (oneClass > 0) {
+                lo = std::floor(lo / oneClass + 1e-9) * oneClass;
+                hi = std::ceil(hi / oneClass - 1e-9) * oneClass;
+            }
+            return {lo, hi};
+        }
         const shell::ValueRange fixed = st.FixedRange(q);
         return {fixed.min, fixed.max};
     }
@@ -256,8 +268,7 @@ std::pair<double, double> THistForm::RangeOf(int q) const {
     const std::vector<float>& rr = Session().beats.BeatRR;
     if (rr.empty()) return {0, 1};
     const auto [lo, hi] = std::minmax_element(rr.begin(), rr.end());
-    const double w = Session().statistics.ClassInterval[q];
-    const double extra = w > 0 && std::isfinite(w) ? w : 0;
+    const double extra = oneClass;
     if (q == 1) return {*lo, *hi + extra};
     return {stats::QuantityValue(*hi, 2), stats::QuantityValue(*lo, 2) + extra};
 }

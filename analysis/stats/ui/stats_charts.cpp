@@ -1,5 +1,6 @@
 #include "analysis/stats/ui/stats_charts.h"
 
+#include "analysis/shell/tachogram_view.h"
 #include "analysis/shell/ui/tachogram_chart.h"
 
 #include <QFontMetricsF>
@@ -675,7 +676,7 @@ void SegmentedChart::Fill(const shell::ResampledSeries& resampled, const shell::
     for (std::int64_t i = 0; i < n; ++i) {
         const double rr = resampled.ResampledRR[static_cast<std::size_t>(i)];
         d[static_cast<qsizetype>(i)] = QCPGraphData(
-            axis.ToAxis(static_cast<double>(i + 1) * resampled.ResampleInterval), q == 1 ? rr : 60000.0 / rr);
+            axis.ToAxis(static_cast<double>(i + 1) * resampled.ResampleInterval), q == 1 ? rr : shell::HeartRateOf(rr));
     }
     tachogram->data()->set(d, true);
     QVector<double> xs, ms, ss, zero;
@@ -890,9 +891,11 @@ void FillTimeDiagram(StatChart& chart, const shell::AnalysisSession& s, const sh
     double lo = std::numeric_limits<double>::infinity(), hi = -lo;
     for (std::int64_t i = 0; i < n; ++i) {
         const double rr = r.ResampledRR[static_cast<std::size_t>(i)];
-        const double v = q == 1 ? rr : 60000.0 / rr;
-        lo = std::min(lo, v);
-        hi = std::max(hi, v);
+        const double v = q == 1 ? rr : shell::HeartRateOf(rr);
+        if (!std::isnan(v)) {  // a sample without a heart rate is not drawn and does not widen the range
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
         d[static_cast<qsizetype>(i)] = QCPGraphData(axis.ToAxis(static_cast<double>(i + 1) * r.ResampleInterval), v);
     }
     QCPGraph* line = chart.addGraph();

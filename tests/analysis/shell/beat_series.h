@@ -29,4 +29,15 @@ inline std::vector<float> Wobbly(std::size_t n, std::uint32_t seed) {
     return rr;
 }
 
+// A Holter recording with long gaps where the recorder lost the signal: `n` intervals of 700 .. 900 ms and pauses
+// of 5 and 7.5 minutes. The natural spline across the first pause swings below 0 ms at 0.5 s sampling (where it
+// does depends on where the pause falls among the spline's windows; this one does).
+inline std::vector<float> WithLongGaps(std::size_t n = 6000) {
+    std::vector<float> rr = Wobbly(n, 7);
+    for (auto& x : rr) x = 700.0f + (x - 600.0f) / 2.0f;
+    rr[1046] = 300000.0f;
+    rr[n * 7 / 10] = 450000.0f;
+    return rr;
+}
+
 }  // namespace shell_test

@@ -3,11 +3,15 @@
 
 #include "analysis/shell/input_formats.h"
 #include "analysis/shell/period_borders.h"
+#include "analysis/shell/resample.h"
 #include "analysis/shell/tachogram_view.h"
 #include "analysis/shell/time_axis.h"
+#include "tests/analysis/shell/beat_series.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <variant>
 
@@ -230,6 +234,37 @@ TEST(View, SpanOfLimitsNeverEmpty) {
     EXPECT_DOUBLE_EQ(equal.min, 69);
     EXPECT_DOUBLE_EQ(equal.max, 71);
     EXPECT_DOUBLE_EQ(equal.increment, 0);
+}
+
+// A recording with long gaps resamples to a few values at or below 0 ms. Such a value has no heart rate: the HR
+// range comes from the samples above 0, so the rhythm stays on the automatic axis; the RR range keeps every sample.
+TEST(View, HeartRateRangeOfARecordingWhoseSplineDipsBelowZero) {
+    ResampledSeries r;
+    r.ResampledRR = ResampleTachogram(shell_test::WithLongGaps(), 0.5).ResampledRR;
+    r.ResampledCount = static_cast<std::int32_t>(r.ResampledRR.size());
+    r.RecordingDuration = r.ResampledCount * 0.5;
+    const auto [lo, hi] = std::minmax_element(r.ResampledRR.begin(), r.ResampledRR.end());
+    ASSERT_LT(*lo, 0.0f);  // the spline's swing after a pause
+    float shortest = *hi;  // the shortest interval above 0
+    for (float v : r.ResampledRR)
+        if (v > 0) shortest = std::min(shortest, v);
+
+    const SeriesRange range = TachogramRange(r, TimeAxis{false, 0});
+    EXPECT_EQ(range.rrMin, *lo);
+    EXPECT_EQ(range.rrMax, *hi);
+    EXPECT_DOUBLE_EQ(range.hrMin, 60000.0 / *hi);
+    EXPECT_DOUBLE_EQ(range.hrMax, 60000.0 / shortest);
+    EXPECT_GT(range.hrMax, 90.0);  // the rhythm of 67 .. 86 bpm lies inside the range
+    EXPECT_LT(range.hrMin, 60.0);
+
+    // A sample at or below 0 is no heart rate: not drawn, and a range passes over it.
+    EXPECT_DOUBLE_EQ(HeartRateOf(750), 80);
+    EXPECT_TRUE(std::isnan(HeartRateOf(0)));
+    EXPECT_TRUE(std::isnan(HeartRateOf(-5094.8)));
+    // Without any sample above 0 there is no heart-rate range at all.
+    const SeriesRange none = TachogramRange(Series(4, -20), TimeAxis{false, 0});
+    EXPECT_EQ(none.hrMin, 0);
+    EXPECT_EQ(none.hrMax, 0);
 }
 
 TEST(View, CursorValueAndNearestMarker) {

@@ -44,6 +44,63 @@ protected:
         Mouse(c, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
     }
 
+    // The beat with the longest interval.
+    std::size_t HighestBeat() {
+        const std::vector<float>& rr = S().beats.BeatRR;
+        const auto count = static_cast<std::ptrdiff_t>(S().beats.BeatCount + 1);
+        return static_cast<std::size_t>(std::max_element(rr.begin(), rr.begin() + count) - rr.begin());
+    }
+
+    // Zooms to 28 s around beat `high`, then drags a zoom rectangle from a few pixels below the plot's top (below
+    // the beat's label, above its point) down to near the bottom, around the beat: from `left` of the way from
+    // the beat to the plot's left edge to `right` of the way to its right edge.
+    void ZoomRectangleFromJustBelowTheTop(shell_ui::TDataEditorForm* ed, std::size_t high, double left = 0.4,
+                                          double right = 0.4) {
+        shell_ui::EditorChart* c = ed->Chart1;
+        const double t = S().beats.BeatTime[high];
+        ed->ZoomTo(t - 14, t + 14);
+        c->replot();
+        QApplication::processEvents();
+        const QRect before = c->axisRect()->rect();
+        const double x = c->xAxis->coordToPixel(c->dragGraph->data()->at(static_cast<int>(high))->key);
+        const double top = before.top() + 10;  // between the label's top and the point
+        ASSERT_GT(c->yAxis->coordToPixel(S().beats.BeatRR[high]), top + 6);
+        const QPointF from(x - left * (x - before.left()), top);
+        const QPointF to(x + right * (before.right() - x), before.bottom() - 2);
+        Mouse(c, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        Mouse(c, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+        Mouse(c, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        Mouse(c, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        c->replot();
+        QApplication::processEvents();
+        ASSERT_LT(c->xAxis->range().size(), 28 * 0.9);  // the rectangle zoomed
+        ASSERT_TRUE(ed->ValuesShown());
+    }
+
+    // Beat `high`'s point and its whole value label lie inside the plot, and the legend covers neither.
+    static void ExpectHighestBeatWhole(shell_ui::TDataEditorForm* ed, std::size_t high) {
+        shell_ui::EditorChart* c = ed->Chart1;
+        const QRect plot = c->axisRect()->rect();
+        const QCPGraphData& beat = *c->dragGraph->data()->at(static_cast<int>(high));
+        const QPointF centre(c->xAxis->coordToPixel(beat.key), c->yAxis->coordToPixel(beat.value));
+        const double radius = c->dragGraph->scatterStyle().size() / 2.0;
+        const QRectF point(centre - QPointF(radius, radius), centre + QPointF(radius, radius));
+        EXPECT_GT(point.top(), plot.top());
+        EXPECT_LT(point.bottom(), plot.bottom());
+        const QCPItemText* label = nullptr;
+        for (int i = 0; i < c->itemCount(); ++i) {
+            auto* text = qobject_cast<QCPItemText*>(c->item(i));
+            if (text && text->position->coords().x() == beat.key) label = text;
+        }
+        ASSERT_NE(label, nullptr);
+        const QRectF labelRect(label->topLeft->pixelPosition(), label->bottomRight->pixelPosition());
+        EXPECT_GE(labelRect.top(), plot.top());
+        ASSERT_TRUE(c->legend->visible());
+        const QRectF legend(c->legend->outerRect());
+        EXPECT_FALSE(legend.intersects(point)) << "legend over the point";
+        EXPECT_FALSE(legend.intersects(labelRect)) << "legend over the label";
+    }
+
     // Waits for the closed editor to be freed.
     void Settle() {
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -261,42 +318,44 @@ TEST_F(DataEditorTest, ExtremeBeatsAndTheTopValueLabelStayInsideThePlot) {
 // widens as much as they need.
 TEST_F(DataEditorTest, AZoomRectangleFromJustBelowTheTopKeepsTheHighestLabelWhole) {
     ASSERT_TRUE(form->State().AutoScale);
-    const std::vector<float>& rr = S().beats.BeatRR;
-    const auto count = static_cast<std::ptrdiff_t>(S().beats.BeatCount + 1);
-    const auto high = static_cast<std::size_t>(std::max_element(rr.begin(), rr.begin() + count) - rr.begin());
-    const double t = S().beats.BeatTime[high];
+    const std::size_t high = HighestBeat();
     shell_ui::TDataEditorForm* ed = OpenEditor();
     ASSERT_NE(ed, nullptr);
-    shell_ui::EditorChart* c = ed->Chart1;
     ShrinkToSmallest();
-    ed->ZoomTo(t - 14, t + 14);
-    c->replot();
+    ZoomRectangleFromJustBelowTheTop(ed, high);
+    ExpectHighestBeatWhole(ed, high);
+    ed->btCancel->click();
+    Settle();
+}
+
+// The room a zoom rectangle made follows every later size of the window: made at full size with the highest beat
+// near the right edge (under the plot's top-right corner), the beat's point and label stay whole and clear of the
+// legend at a half-size window and at the smallest one, and the full size gets back the range it had.
+TEST_F(DataEditorTest, TheRoomOfAZoomRectangleFollowsEveryResize) {
+    ASSERT_TRUE(form->State().AutoScale);
+    const std::size_t high = HighestBeat();
+    shell_ui::TDataEditorForm* ed = OpenEditor();
+    ASSERT_NE(ed, nullptr);
+    form->resize(1400, 900);
     QApplication::processEvents();
-    const QRect before = c->axisRect()->rect();
-    const double key = c->dragGraph->data()->at(static_cast<int>(high))->key;
-    const double x = c->xAxis->coordToPixel(key);
-    const double top = before.top() + 10;  // between the label's top and the point
-    ASSERT_GT(c->yAxis->coordToPixel(rr[high]), top + 6);
-    const QPointF from(x - 0.4 * (x - before.left()), top);
-    const QPointF to(x + 0.4 * (before.right() - x), before.bottom() - 2);
-    Mouse(c, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    Mouse(c, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
-    Mouse(c, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-    Mouse(c, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-    c->replot();
-    QApplication::processEvents();
-    ASSERT_LT(c->xAxis->range().size(), 28 * 0.9);  // the rectangle zoomed
-    ASSERT_TRUE(ed->ValuesShown());
-    const QRect plot = c->axisRect()->rect();
-    const double y = c->yAxis->coordToPixel(rr[high]);
-    EXPECT_GT(y - c->dragGraph->scatterStyle().size() / 2.0, plot.top());
-    const QCPItemText* label = nullptr;
-    for (int i = 0; i < c->itemCount(); ++i) {
-        auto* text = qobject_cast<QCPItemText*>(c->item(i));
-        if (text && text->position->coords().x() == key) label = text;
+    ZoomRectangleFromJustBelowTheTop(ed, high, 0.8, 0.1);
+    const shell_ui::EditorChart* c = ed->Chart1;
+    const QCPRange keys = c->xAxis->range();
+    ASSERT_GT(c->dragGraph->data()->at(static_cast<int>(high))->key, keys.lower + 0.8 * keys.size());
+    ExpectHighestBeatWhole(ed, high);
+    const QCPRange atFullSize = ed->Chart1->yAxis->range();
+    for (const QSize size : {QSize(700, 450), QSize(1, 1), QSize(1400, 900)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+        if (size.width() == 1) {
+            ShrinkToSmallest();
+        } else {
+            form->resize(size);
+        }
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();  // the layout, then the queued replot
+        ed->Chart1->replot();
+        ExpectHighestBeatWhole(ed, high);
     }
-    ASSERT_NE(label, nullptr);
-    EXPECT_GE(label->top->pixelPosition().y(), plot.top());
+    EXPECT_EQ(ed->Chart1->yAxis->range(), atFullSize);
     ed->btCancel->click();
     Settle();
 }

@@ -108,6 +108,92 @@ TEST_F(StatsPagesTest, HistogramHeartRateRangeFromItsOwnData) {
     EXPECT_EQ(page->ChartHist->bars->data()->size(), page->Histograms()->bins.HistBarCount);
 }
 
+// RR and HR are a radio pair, as on the main window: one of them is always down, and pressing the one that is
+// down changes nothing.
+TEST_F(StatsPagesTest, HistogramQuantityPairKeepsOneButtonDown) {
+    S().display.Quantity = 1;
+    THistForm* page = Open<THistForm>("Histogram1");
+    ASSERT_NE(page, nullptr);
+    for (QToolButton* pressed : {page->sbRR, page->sbHR, page->sbHR, page->sbRR}) {
+        const int q = pressed == page->sbRR ? 1 : 2;
+        SCOPED_TRACE(pressed->objectName().toStdString());
+        const bool wasDown = pressed->isChecked();
+        const QCPRange before = page->ChartHist->xAxis->range();
+        pressed->click();
+        EXPECT_TRUE(pressed->isChecked());
+        EXPECT_NE(page->sbRR->isChecked(), page->sbHR->isChecked());
+        EXPECT_EQ(page->Quantity(), q);
+        EXPECT_EQ(S().display.Quantity, q);
+        EXPECT_EQ(page->ChartHist->xAxis->label(),
+                  q == 1 ? QStringLiteral("RR Interval (ms)") : QStringLiteral("Heart Rate (bpm)"));
+        if (wasDown) {
+            EXPECT_EQ(page->ChartHist->xAxis->range(), before);
+        }
+    }
+}
+
+// Equal fixed limits stand for at least one class either side of the value on the histogram, out to the class
+// centres beyond: a 7.8125 ms class is wider than the 899 .. 901 ms the tachogram draws for 900 / 900, while a
+// 1 bpm class already gives 69 .. 71 bpm for 70 / 70. The class holding the value lies inside the axis, and every
+// bar's centre, the Mode's too, on it. The value is put on the AWAKE Mode of the automatic range (so the class
+// holding it is the Mode there too) and on a value between classes.
+TEST_F(StatsPagesTest, HistogramEqualFixedLimitsHoldTheClassOfTheirValue) {
+    struct Case {
+        int q;
+        double classInterval;
+        double offset;  // of the value from the automatic AWAKE Mode
+    } const cases[] = {
+        {1, 7.8125, 0},  // one class, not the tachogram's one unit
+        {1, 7.8125, 4},  // near the edge between two classes
+        {2, 1, 0},       // one class and one unit alike
+    };
+    shell_ui::MainWindowState& st = form->State();
+    const auto leave = [](THistForm* page) {
+        page->TachogramClick();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.q << " +" << c.offset);
+        S().display.Quantity = c.q;
+        st.AutoScale = true;
+        THistForm* page = Open<THistForm>("Histogram1");
+        ASSERT_NE(page, nullptr);
+        const double w = c.classInterval;
+        ASSERT_EQ(S().statistics.ClassInterval[c.q], w);
+        const double autoMode = page->Histograms()->Figures(1).HistMode;
+        ASSERT_TRUE(std::isfinite(autoMode));
+        leave(page);
+
+        const auto value = static_cast<std::int32_t>(std::lround(autoMode + c.offset));
+        st.AutoScale = false;
+        (c.q == 1 ? st.ScaleRRMin : st.ScaleHRMin) = value;
+        (c.q == 1 ? st.ScaleRRMax : st.ScaleHRMax) = value;
+        page = Open<THistForm>("Histogram1");
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(page->Histograms().has_value());
+        const QCPRange axis = page->ChartHist->xAxis->range();
+        EXPECT_EQ(page->ChartHist2->xAxis->range(), axis);
+        // At least one class either side, at most two; both ends on class centres.
+        EXPECT_LE(axis.lower, value - w);
+        EXPECT_GT(axis.lower, value - 2 * w);
+        EXPECT_GE(axis.upper, value + w);
+        EXPECT_LT(axis.upper, value + 2 * w);
+        EXPECT_DOUBLE_EQ(std::remainder(axis.lower, w), 0);
+        EXPECT_DOUBLE_EQ(std::remainder(axis.upper, w), 0);
+        // The class holding the value lies whole inside the axis; the Mode's centre on it.
+        const double centre = std::round(value / w) * w;
+        EXPECT_GE(centre - w / 2, axis.lower);
+        EXPECT_LE(centre + w / 2, axis.upper);
+        const double mode = page->Histograms()->Figures(1).HistMode;
+        EXPECT_TRUE(axis.contains(mode)) << mode;
+        if (c.offset == 0) {
+            EXPECT_DOUBLE_EQ(mode, autoMode);
+        }
+        leave(page);
+    }
+}
+
 TEST_F(StatsPagesTest, HistogramClassIntervalIsStoredAndRecomputes) {
     S().display.Quantity = 1;
     THistForm* page = Open<THistForm>("Histogram1");

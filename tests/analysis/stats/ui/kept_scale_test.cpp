@@ -16,9 +16,10 @@ namespace {
 using stats_ui::THistForm;
 
 struct KeptPair {
-    int quantity;     // 1 RR, 2 HR
-    int min, max;     // as entered and kept
-    double from, to;  // the range every page shows
+    int quantity;             // 1 RR, 2 HR
+    int min, max;             // as entered and kept
+    double from, to;          // the range every page shows
+    double histFrom, histTo;  // and the histogram, where equal limits stand for at least one class either side
 };
 
 class KeptScaleTest : public StatsPagesTest {
@@ -79,10 +80,11 @@ protected:
 };
 
 const KeptPair kPairs[] = {
-    {2, 70, 70, 69, 71},        // equal: one unit either side, as the tachogram draws it
-    {2, 150, 60, 60, 150},      // reversed: spans the two values
-    {1, 1400, 400, 400, 1400},  // reversed RR
-    {1, 900, 900, 899, 901},    // equal RR
+    {2, 70, 70, 69, 71, 69, 71},                 // equal: one unit either side, as the tachogram draws it
+    {2, 150, 60, 60, 150, 60, 150},              // reversed: spans the two values
+    {1, 1400, 400, 400, 1400, 400, 1400},        // reversed RR
+    {1, 900, 900, 899, 901, 890.625, 914.0625},  // equal RR: from class centre to class centre, at least one
+                                                 // 7.8125 ms class either side, on the histogram
 };
 
 TEST_F(KeptScaleTest, AKeptPairIsOneRangeOnEveryPageAfterARestart) {
@@ -103,10 +105,14 @@ TEST_F(KeptScaleTest, AKeptPairIsOneRangeOnEveryPageAfterARestart) {
         EXPECT_EQ(Chart()->yAxis->range(), range);
 
         // Histogram: the range on both charts, and bins and figures (Mode, Variability Index, beats outside) at
-        // ten decimals as over the pair entered the right way round; no refusal of the class interval.
+        // ten decimals as over the pair entered the right way round (where the histogram reads that range); no
+        // refusal of the class interval.
         QCPRange shown;
-        EXPECT_EQ(HistogramFigures("kept.txt", &shown), reference);
-        EXPECT_EQ(shown, range);
+        const std::string kept = HistogramFigures("kept.txt", &shown);
+        EXPECT_EQ(shown, QCPRange(k.histFrom, k.histTo));
+        if (shown == range) {
+            EXPECT_EQ(kept, reference);
+        }
 
         auto* seg = Open<stats_ui::TSegStatForm>("EBars1");
         ASSERT_NE(seg, nullptr);
