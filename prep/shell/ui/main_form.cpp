@@ -265,7 +265,7 @@ void TMainForm::BuildMenus() {
 
     QMenu* an = menuBar()->addMenu(QStringLiteral("Analysis"));
     add(an, "Analiza1", QStringLiteral("Korvan Analysis"), &TMainForm::SpeedButton1Click)->setEnabled(false);
-    add(an, "Analiza2", QStringLiteral("Long-Term HRV Anaysis"), &TMainForm::SpeedButton4Click)->setEnabled(false);
+    add(an, "Analiza2", QStringLiteral("Long-Term HRV Analysis"), &TMainForm::SpeedButton4Click)->setEnabled(false);
     add(an, "Analiza3", QStringLiteral("Qumo"), &TMainForm::SpeedButton5Click)->setEnabled(false);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));

@@ -224,6 +224,10 @@ void TMainForm::ResetRecordingView() {
     s_.rec.beats = {};
     s_.rec.markers = {};
     s_.paths.RrWorkFilePath.clear();
+    // The read-outs of the side panel belong to the recording that goes.
+    label(QStringLiteral("tempT"))->setText(QStringLiteral("X="));
+    label(QStringLiteral("Marker1Time"))->setText(QStringLiteral("X1=0"));
+    label(QStringLiteral("Marker2Time"))->setText(QStringLiteral("X2=0"));
     s_.rec.RecordingDuration = 0;
     editorMode_ = viewerMode_ = false;
     pvcBeats_.clear();
@@ -391,7 +395,8 @@ bool TMainForm::FileSave() {
         common_ui::Inform(this, QString::fromStdString(m));
     });
     if (common::FileCanOpen(target.string())) {
-        const QString q = QStringLiteral("RRI file ") + QString::fromStdString(target.string()).toUpper() +
+        // The path as it is written: on a file system that tells case apart, another case names another file.
+        const QString q = QStringLiteral("RRI file ") + QString::fromStdString(target.string()) +
                           QStringLiteral(" already exists!\r\n\r\nDo you want to replace it?");
         if (common_ui::Prompts().Message(this, common_ui::Icon::Warning, q, common_ui::Yes | common_ui::No) !=
             common_ui::Yes)

@@ -160,8 +160,9 @@ TEST_F(PrepFormTest, FileSaveWritesTheEditedListAndAsksBeforeReplacing) {
     prompts.answers.push_back(common_ui::No);
     EXPECT_FALSE(form->FileSave());
     EXPECT_EQ(ReadText(rri), "kept");
-    EXPECT_TRUE(prompts.messages.back().text.startsWith(QStringLiteral("RRI file ")));
-    EXPECT_TRUE(prompts.messages.back().text.contains(QString::fromStdString(rri.string()).toUpper()));
+    // The file is named as it is written: in capitals it would be another file here.
+    EXPECT_EQ(prompts.messages.back().text, QStringLiteral("RRI file ") + QString::fromStdString(rri.string()) +
+                                                QStringLiteral(" already exists!\r\n\r\nDo you want to replace it?"));
 }
 
 // A stand-in for the analysis program that writes its arguments, one per line, into a file beside it.
