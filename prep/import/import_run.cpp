@@ -7,6 +7,7 @@
 #include "common/atomic_file.h"
 #include "common/numbers.h"
 #include "prep/shell/ecg_work_file.h"
+#include "prep/shell/rr_work_file.h"
 
 namespace importer {
 
@@ -68,6 +69,9 @@ bool ApplyDeleteSource(DeleteSourceChoice choice, const std::filesystem::path& s
                        std::int64_t expectedSamples, const std::function<bool()>& ask) {
     if (choice == DeleteSourceChoice::kNo) return false;
     if (SameFile(source, targets.ecgWorkFile) || SameFile(source, targets.markerWorkFile)) return false;
+    if (const std::filesystem::path dir = targets.ecgWorkFile.parent_path(); dir.filename() == prep::kImportFolderName)
+        for (const char* name : {prep::kEcgWorkFileName, prep::kRrWorkFileName, prep::kMarkerWorkFileName})
+            if (SameFile(source, dir.parent_path() / name)) return false;
     const prep::EcgFileInfo info = prep::InspectEcgWorkFile(targets.ecgWorkFile);
     if (!info.trailer_rate || info.SampleCount() != expectedSamples) return false;
     if (choice == DeleteSourceChoice::kAsk && !(ask && ask())) return false;

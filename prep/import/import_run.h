@@ -41,8 +41,9 @@ ConversionResult RunImportConversion(const AcquisitionReader& reader, Conversion
 enum class DeleteSourceChoice { kYes = 0, kNo = 1, kAsk = 2 };
 
 // Applies the delete choice after a committed import: only when the ECG work file holds `expectedSamples` samples
-// with its trailer, and never when the source is one of the work files. `ask` answers "Ask me!" (true deletes).
-// Returns whether the source was deleted; a failed deletion throws ImportError(kIo).
+// with its trailer, and never when the source is one of the work files: the targets, and when they lie in the import
+// folder (prep/shell/detection_run.h), the work files of the recording in hand beside it. `ask` answers "Ask me!" (true
+// deletes). Returns whether the source was deleted; a failed deletion throws ImportError(kIo).
 bool ApplyDeleteSource(DeleteSourceChoice choice, const std::filesystem::path& source, const ImportTargets& targets,
                        std::int64_t expectedSamples, const std::function<bool()>& ask);
 

@@ -17,6 +17,7 @@
 #include "common/numbers.h"
 #include "common/ui/prompt.h"
 #include "prep/shell/butterworth_filter.h"
+#include "prep/shell/detection_run.h"
 #include "prep/shell/rr_work_file.h"
 #include "prep/shell/session.h"
 #include "prep/shell/ui/main_form.h"
@@ -167,7 +168,9 @@ bool DeleteSourceAfterImport(QWidget* parent, importer::DeleteSourceChoice choic
 }
 
 importer::ImportTargets ImportTargetsOf(const prep::PrepSession& session) {
-    return {session.paths.EcgWorkFilePath, session.paths.WorkDir / prep::kMarkerWorkFileName};
+    // The import converts beside the work files of the recording in hand, which stay until the new one has beats.
+    const std::filesystem::path stage = prep::ImportWorkDir(session.paths.WorkDir);
+    return {stage / prep::kEcgWorkFileName, stage / prep::kMarkerWorkFileName};
 }
 
 QString RateRefusal(double rate, const importer::RunFilter& filter) {

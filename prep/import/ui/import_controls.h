@@ -85,7 +85,7 @@ std::optional<importer::ConversionResult> RunConversionWithProgress(
 bool DeleteSourceAfterImport(QWidget* parent, importer::DeleteSourceChoice choice, const std::filesystem::path& source,
                              const importer::ImportTargets& targets, std::int64_t samples);
 
-// The ECG and marker work files an import into `session` writes.
+// The ECG and marker work files an import into `session` writes: those of the import folder (detection_run.h).
 importer::ImportTargets ImportTargetsOf(const prep::PrepSession& session);
 
 // Why the detection run could not use an import of a channel at `rate` with `filter` (CheckImportRate's text at the

@@ -220,7 +220,9 @@ bool RunWavDialog(prep_ui::TMainForm& form, const importer::FormatInfo& format, 
     o.timeWindow2 = windows[1];
     o.timeWindow3 = windows[2];
     const importer::ImportTargets targets = ImportTargetsOf(session);
-    TWavFileForm dialog(file, o, rec.DeleteSource, targets, session.paths.WorkDir / prep::kRrWorkFileName, &form);
+    // The beat list goes beside the ECG work file, into the import folder's RR work file the run takes.
+    TWavFileForm dialog(file, o, rec.DeleteSource, targets, targets.ecgWorkFile.parent_path() / prep::kRrWorkFileName,
+                        &form);
     dialog.setWindowTitle(QStringLiteral("WAV Format - ") + QString::fromStdString(file.filename().string()));
     if (common_ui::Prompts().ExecDialog(dialog) != QDialog::Accepted) {
         importer::ReadImportSettings(form.Settings().File(), format.section, format.continueKeys, rec);

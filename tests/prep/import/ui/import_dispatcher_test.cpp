@@ -12,6 +12,7 @@
 #include "prep/import/interleaved_reader.h"
 #include "prep/import/ui/file_info_dialog.h"
 #include "prep/import/ui/import_frame_dialog.h"
+#include "prep/shell/rr_work_file.h"
 #include "tests/prep/import/import_fixtures.h"
 #include "tests/prep/import/ui/open_filters.h"
 #include "tests/prep/shell/ui/prep_form_fixture.h"
@@ -208,6 +209,50 @@ TEST_F(ImportDispatcherTest, CancelledConversionLeavesThePreviousWorkFile) {
     form->Open1Click();
     EXPECT_EQ(ReadBytes(S().paths.EcgWorkFilePath), before);
     EXPECT_EQ(S().rec.FormatCode, 4);  // the recording of before is still loaded
+}
+
+// An import that converts but whose detection finds no R wave (a flat channel) leaves the recording in hand as it
+// was, with its edits, work files and view, and says so; the next import then replaces it.
+TEST_F(ImportDispatcherTest, AnImportWithoutRWavesKeepsTheRecordingInHand) {
+    prompts.openFiles = {QString::fromStdString(BinarySource(250).string())};
+    prompts.openFilterIndexes = {kBinaryFilter};
+    prompts.dialogs = {Frame(250, true)};
+    form->Open1Click();
+    ASSERT_TRUE(S().rec.Loaded());
+    ASSERT_TRUE(S().DeleteBeat(S().rec.beats.BeatTime[3]));
+    const std::int64_t beats = S().rec.beats.BeatCount();
+    const fs::path work = S().paths.WorkDir;
+    const std::string ecg = ReadBytes(work / prep::kEcgWorkFileName), rr = ReadBytes(work / prep::kRrWorkFileName);
+    const QString caption = form->windowTitle();
+    prompts.messages.clear();
+
+    import_fixtures::Bytes flat;
+    for (int i = 0; i < 250 * 30; ++i) flat.I16(0);
+    prompts.openFiles = {QString::fromStdString(import_fixtures::Write(dataDir / "flat.bfd", flat.str()).string())};
+    prompts.openFilterIndexes = {kBinaryFilter};
+    prompts.dialogs = {Frame(250, true)};
+    form->Open1Click();
+    ASSERT_EQ(prompts.Texts().size(), 1);
+    EXPECT_EQ(prompts.Texts()[0],
+              QStringLiteral("No R waves were found in this recording.\n\nCheck the polarity, the gain and the filter "
+                             "settings of the import and convert it again.\n\nThe recording loaded before stays as it "
+                             "was."));
+    EXPECT_EQ(S().rec.beats.BeatCount(), beats);
+    EXPECT_TRUE(S().rec.edited);
+    EXPECT_EQ(S().paths.SourceFilePath, dataDir / "night.bfd");
+    EXPECT_EQ(ReadBytes(work / prep::kEcgWorkFileName), ecg);
+    EXPECT_EQ(ReadBytes(work / prep::kRrWorkFileName), rr);
+    EXPECT_EQ(form->windowTitle(), caption);
+    EXPECT_TRUE(Chart(1)->isVisible());
+    EXPECT_EQ(form->rrSeries(1)->data()->size(), beats + 1);  // the detected list
+
+    prompts.openFiles = {QString::fromStdString(BinarySource(250).string())};
+    prompts.openFilterIndexes = {kBinaryFilter};
+    prompts.dialogs = {Frame(250, true)};
+    form->Open1Click();
+    EXPECT_EQ(S().rec.beats.BeatCount(), beats + 1);
+    EXPECT_FALSE(S().rec.edited);
+    EXPECT_FALSE(fs::exists(work / prep::kImportFolderName));
 }
 
 // A format's own labels follow the chosen channel, "File Info" shows the header facts, and the markers go into
