@@ -154,17 +154,19 @@ std::optional<importer::ConversionResult> RunConversionWithProgress(
     return r;
 }
 
-bool DeleteSourceAfterImport(QWidget* parent, importer::DeleteSourceChoice choice, const std::filesystem::path& source,
-                             const importer::ImportTargets& targets, std::int64_t samples) {
+std::filesystem::path SourceToDeleteOnCommit(QWidget* parent, importer::DeleteSourceChoice choice,
+                                             const std::filesystem::path& source,
+                                             const importer::ImportTargets& targets, std::int64_t samples) {
     try {
         const QString name = QString::fromStdString(source.filename().string()).toUpper();
-        return importer::ApplyDeleteSource(choice, source, targets, samples, [&] {
-            return common_ui::AskYesNo(parent, QStringLiteral("Do you really want to delete %1?").arg(name));
-        });
+        if (importer::DeleteSourceWanted(choice, source, targets, samples, [&] {
+                return common_ui::AskYesNo(parent, QStringLiteral("Do you really want to delete %1?").arg(name));
+            }))
+            return source;
     } catch (const std::exception& e) {
         common_ui::ShowError(parent, QString::fromUtf8(e.what()));
     }
-    return false;
+    return {};
 }
 
 importer::ImportTargets ImportTargetsOf(const prep::PrepSession& session) {

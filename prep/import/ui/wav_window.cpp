@@ -205,8 +205,8 @@ void TWavFileForm::Continue() {
         return;
     }
     okBtn_->setEnabled(true);
-    DeleteSourceAfterImport(this, static_cast<importer::DeleteSourceChoice>(DeleteChoice()), source_, targets_,
-                            r.ecgSamples);
+    sourceToDelete_ = SourceToDeleteOnCommit(this, static_cast<importer::DeleteSourceChoice>(DeleteChoice()), source_,
+                                             targets_, r.ecgSamples);
     accept();
 }
 
@@ -232,7 +232,9 @@ bool RunWavDialog(prep_ui::TMainForm& form, const importer::FormatInfo& format, 
     rec.Smooth = dialog.Smooth();
     importer::WriteImportSettings(form.Settings().File(), format.section, format.continueKeys, rec);
     // A heart-sound import is never band-passed.
-    form.RunDetection(ImportedEcg(targets.ecgWorkFile, importer::kEnvelopeRate, file, format.code, false));
+    prep_ui::ConvertedEcg ecg = ImportedEcg(targets.ecgWorkFile, importer::kEnvelopeRate, file, format.code, false);
+    ecg.deleteSourceOnCommit = dialog.SourceToDelete();
+    form.RunDetection(ecg);
     return true;
 }
 

@@ -13,8 +13,9 @@
 //    its sampling rate and the source it came from, and in the import folder loads the markers, filters (when
 //    asked) and detects the R waves (a heart-sound import, format code 21, has left its beat list in the import
 //    folder's RR work file). When beats were found, the new work files replace those of the work folder and the
-//    window shows the RR graph and the ECG editor. It returns false (after its message) when the run failed or found
-//    no beat; the recording in hand, its work files, markers and edits then stay as they were.
+//    window shows the RR graph and the ECG editor; only then is a source the import chose to delete deleted. It
+//    returns false (after its message) when the run failed or found no beat; the recording in hand, its work files,
+//    markers and edits, and the import's source file then stay as they were.
 
 #include "prep/shell/r_wave_detector.h"
 #include "prep/shell/session.h"
@@ -91,6 +92,9 @@ struct ConvertedEcg {
     bool holdsSourceBytes = false;      // the work file's samples are the source's bytes unchanged (a raw
                                         // recording among them loses its headers before detection)
     prep::RecordingStartInfo start;     // date and time texts when the source carries them
+    // The file the import's "Delete Source File" chose to delete (empty: none). It goes only once the new recording
+    // has beats and its work files have replaced those of the recording in hand; a run that fails leaves it.
+    std::filesystem::path deleteSourceOnCommit;
 };
 
 enum class LayoutMode { Intro = 0, Editor = 1, Pvc = 2, Hrt = 3 };

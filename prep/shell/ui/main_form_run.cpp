@@ -224,6 +224,11 @@ bool TMainForm::RunDetection(const ConvertedEcg& ecg) {
     viewerMode_ = false;
     maliEDI();
     EnableRecordingCommands();
+    // The import's source, when it was to be deleted, goes only now that its recording is the one in hand.
+    if (!ecg.deleteSourceOnCommit.empty() && !fs::remove(ecg.deleteSourceOnCommit, ec) && ec)
+        common_ui::ShowError(this, QStringLiteral("Cannot delete %1: %2")
+                                       .arg(QString::fromStdString(ecg.deleteSourceOnCommit.string()),
+                                            QString::fromStdString(ec.message())));
     return true;
 }
 

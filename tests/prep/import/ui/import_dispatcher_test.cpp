@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QSpinBox>
 #include <QTimer>
@@ -253,6 +254,51 @@ TEST_F(ImportDispatcherTest, AnImportWithoutRWavesKeepsTheRecordingInHand) {
     EXPECT_EQ(S().rec.beats.BeatCount(), beats + 1);
     EXPECT_FALSE(S().rec.edited);
     EXPECT_FALSE(fs::exists(work / prep::kImportFolderName));
+}
+
+// "Delete Source File" is asked in the window after the conversion, but the source goes only once the import has
+// committed: a flat channel, in which the detection finds no R wave, leaves its file where it was, so that the
+// recording is not lost from disk with the import folder; a channel with beats takes its file with the commit.
+TEST_F(ImportDispatcherTest, TheSourceChosenForDeletionGoesOnlyWithTheCommittedImport) {
+    struct Case {
+        const char* name;
+        const char* choice;  // the delete answer chosen in the window; "Ask me!" is answered Yes
+        bool beats;          // the channel holds R waves
+    };
+    const Case cases[] = {
+        {"Yes, no R wave", "Yes", false},
+        {"Ask me!, no R wave", "Ask me!", false},
+        {"Yes, beats", "Yes", true},
+        {"Ask me!, beats", "Ask me!", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path src;
+        if (c.beats) {
+            src = BinarySource(250);
+        } else {
+            import_fixtures::Bytes flat;
+            for (int i = 0; i < 250 * 30; ++i) flat.I16(0);
+            src = import_fixtures::Write(dataDir / "flat.bfd", flat.str());
+        }
+        const bool ask = std::string(c.choice) == "Ask me!";
+        if (ask) prompts.answers = {common_ui::Yes};
+        prompts.messages.clear();
+        prompts.openFiles = {QString::fromStdString(src.string())};
+        prompts.openFilterIndexes = {kBinaryFilter};
+        prompts.dialogs = {Frame(250, true, [&](ImportFrameDialog& f) {
+            for (QRadioButton* b : f.findChildren<QRadioButton*>())
+                if (b->text() == QString::fromLatin1(c.choice)) b->setChecked(true);
+        })};
+        form->Open1Click();
+        EXPECT_EQ(prompts.Texts().contains(QStringLiteral("Do you really want to delete %1?")
+                                               .arg(QString::fromStdString(src.filename().string()).toUpper())),
+                  ask);
+        EXPECT_EQ(S().rec.Loaded(), c.beats);
+        EXPECT_EQ(fs::exists(src), !c.beats);
+        EXPECT_FALSE(fs::exists(S().paths.WorkDir / prep::kImportFolderName));
+        fs::remove(src);
+    }
 }
 
 // A format's own labels follow the chosen channel, "File Info" shows the header facts, and the markers go into

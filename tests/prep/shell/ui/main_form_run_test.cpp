@@ -85,7 +85,8 @@ TEST_F(PrepFormTest, TheDetectorGraphShowsTheIntervalsTheDetectorFinds) {
 }
 
 // A run that fails or finds no beat leaves the recording in hand as it was: its edits, markers, work files, paths,
-// caption and view. The new recording was converted and detected beside it, in the import folder, which is emptied.
+// caption and view. The new recording was converted and detected beside it, in the import folder, which is emptied;
+// its source, which the import chose to delete, stays, as the run did not commit.
 TEST_F(PrepFormTest, AFailedRunKeepsTheRecordingInHandWithItsEditsAndWorkFiles) {
     struct Case {
         const char* name;
@@ -109,8 +110,11 @@ TEST_F(PrepFormTest, AFailedRunKeepsTheRecordingInHandWithItsEditsAndWorkFiles) 
         const QString caption = form->windowTitle();
         prep_ui::ConvertedEcg next = Synthetic();
         next.sourceFile = dataDir / "flat.edf";
+        WriteText(next.sourceFile, "0 header");
+        next.deleteSourceOnCommit = next.sourceFile;
         prep::WriteEcgWorkFile(next.ecgWorkFile, c.ecg, 500);
         EXPECT_FALSE(form->RunDetection(next));
+        EXPECT_TRUE(fs::exists(next.sourceFile));
         ASSERT_EQ(prompts.messages.size(), 1u);
         EXPECT_EQ(prompts.messages[0].icon, c.icon);
         EXPECT_TRUE(prompts.messages[0].text.contains(QString::fromLatin1(c.said)))
