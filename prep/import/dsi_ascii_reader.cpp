@@ -134,6 +134,7 @@ DsiAsciiReader::DsiAsciiReader(const std::filesystem::path& file) : file_(file) 
                     UnsupportedAtLine(lines.Number(), "The data lines hold " + std::to_string(h.columns) +
                                                           " values; at most " + std::to_string(kMaxColumns) +
                                                           " channels are read.");
+                badValues_.resize(static_cast<std::size_t>(h.columns));
             } else {
                 if (!rate && line.find(kRateKey) != std::string_view::npos) {
                     rate = RateOfLine(line);
@@ -146,12 +147,12 @@ DsiAsciiReader::DsiAsciiReader(const std::filesystem::path& file) : file_(file) 
         if (IsBlankLine(line)) continue;
         if (lastFilled < lines.Number() - 1 && lastFilled > 0)
             UnsupportedAtLine(lastFilled + 1, "A blank line lies between the data lines.");
-        const int count = FieldCount(line);
-        lines.CheckCutLine(line, count, h.columns);
-        if (count > 0) lines.CheckCutField(line, Number(Field(line, count - 1)).has_value(), count, h.columns);
-        if (count != h.columns)
-            UnsupportedAtLine(lines.Number(), "The line holds " + common::Counted(count, "value") +
+        const LineFields fields = FieldsSeparatedByBlanks(line);
+        lines.CheckCutLine(line, fields, Number(fields.last).has_value(), h.columns);
+        if (fields.values != h.columns)
+            UnsupportedAtLine(lines.Number(), "The line holds " + common::Counted(fields.values, "value") +
                                                   ", the first data line " + std::to_string(h.columns) + ".");
+        NoteBadValues(line, lines.Number());
         lastFilled = lines.Number();
     }
     if (!rate) UnsupportedAtLine(-1, "The header gives no sampling rate (\"Sampling Rate:\").");
@@ -169,8 +170,23 @@ DsiAsciiReader::DsiAsciiReader(const std::filesystem::path& file) : file_(file) 
     }
 }
 
+void DsiAsciiReader::NoteBadValues(std::string_view line, std::int64_t number) {
+    std::size_t i = 0;
+    for (auto& bad : badValues_) {
+        while (i < line.size() && IsBlank(line[i])) ++i;
+        std::size_t e = i;
+        while (e < line.size() && !IsBlank(line[e])) ++e;
+        if (!bad && !Number(line.substr(i, e - i)))
+            bad = BadValue{number, std::string(line.substr(i, std::min<std::size_t>(e - i, 40)))};
+        i = e;
+    }
+}
+
 std::unique_ptr<ChannelStream> DsiAsciiReader::OpenChannel(int channel) const {
     CheckChannel(*this, channel);
+    // A channel that holds a value that is not a number is refused before any of it is read.
+    if (const auto& bad = badValues_[static_cast<std::size_t>(channel)])
+        FailAtLine(DiagnosticKind::kBadValue, bad->line, "The value \"" + bad->text + "\" is not a number.");
     return std::make_unique<DsiAsciiStream>(file_, header_, channel);
 }
 

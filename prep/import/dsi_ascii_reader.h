@@ -10,13 +10,18 @@
 //           channel (1 .. 64), separated by TABs or blanks, '.' as the decimal point; every data line holds as many
 //           values as the first. Blank lines after the last data line are not samples.
 //
-// The whole file is checked when it is opened (line ends, value counts); a value that is not a number stops the
-// conversion with its line number (kBadValue). Whatever does not fit the layout is refused with "This variant of the
-// format is not supported." (kUnsupportedVariant), never converted as garbage.
+// The whole file is checked when it is opened (line ends, value counts, values); a channel with a value that is not
+// a number is refused with that value's line number (kBadValue) when it is opened, before anything is converted.
+// Whatever does not fit the layout is refused with "This variant of the format is not supported."
+// (kUnsupportedVariant), never converted as garbage.
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "prep/import/acquisition_reader.h"
 #include "prep/import/format_reader.h"
@@ -41,9 +46,16 @@ public:
     double DurationSeconds() const { return static_cast<double>(header_.samples) / header_.rate; }
 
 private:
+    struct BadValue {
+        std::int64_t line = 0;
+        std::string text;
+    };
     std::filesystem::path file_;
     DsiAsciiHeader header_;
     std::vector<ChannelInfo> channels_;
+    std::vector<std::optional<BadValue>> badValues_;  // per channel, its first value that is not a number
+
+    void NoteBadValues(std::string_view line, std::int64_t number);
 };
 
 // Reads and checks the whole file (see above); throws ImportError.

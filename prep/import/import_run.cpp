@@ -7,6 +7,7 @@
 #include "common/atomic_file.h"
 #include "common/numbers.h"
 #include "prep/shell/ecg_work_file.h"
+#include "prep/shell/rr_work_file.h"
 
 namespace importer {
 
@@ -64,17 +65,16 @@ ConversionResult RunImportConversion(const AcquisitionReader& reader, Conversion
     return result;
 }
 
-bool ApplyDeleteSource(DeleteSourceChoice choice, const std::filesystem::path& source, const ImportTargets& targets,
-                       std::int64_t expectedSamples, const std::function<bool()>& ask) {
+bool DeleteSourceWanted(DeleteSourceChoice choice, const std::filesystem::path& source, const ImportTargets& targets,
+                        std::int64_t expectedSamples, const std::function<bool()>& ask) {
     if (choice == DeleteSourceChoice::kNo) return false;
     if (SameFile(source, targets.ecgWorkFile) || SameFile(source, targets.markerWorkFile)) return false;
+    if (const std::filesystem::path dir = targets.ecgWorkFile.parent_path(); dir.filename() == prep::kImportFolderName)
+        for (const char* name : {prep::kEcgWorkFileName, prep::kRrWorkFileName, prep::kMarkerWorkFileName})
+            if (SameFile(source, dir.parent_path() / name)) return false;
     const prep::EcgFileInfo info = prep::InspectEcgWorkFile(targets.ecgWorkFile);
     if (!info.trailer_rate || info.SampleCount() != expectedSamples) return false;
-    if (choice == DeleteSourceChoice::kAsk && !(ask && ask())) return false;
-    std::error_code ec;
-    std::filesystem::remove(source, ec);
-    if (ec) throw ImportError(DiagnosticKind::kIo, "Cannot delete " + source.string() + ": " + ec.message());
-    return true;
+    return choice != DeleteSourceChoice::kAsk || (ask && ask());
 }
 
 }  // namespace importer

@@ -40,10 +40,13 @@ ConversionResult RunImportConversion(const AcquisitionReader& reader, Conversion
 // "Delete Source File": 0 "Yes", 1 "No", 2 "Ask me!".
 enum class DeleteSourceChoice { kYes = 0, kNo = 1, kAsk = 2 };
 
-// Applies the delete choice after a committed import: only when the ECG work file holds `expectedSamples` samples
-// with its trailer, and never when the source is one of the work files. `ask` answers "Ask me!" (true deletes).
-// Returns whether the source was deleted; a failed deletion throws ImportError(kIo).
-bool ApplyDeleteSource(DeleteSourceChoice choice, const std::filesystem::path& source, const ImportTargets& targets,
-                       std::int64_t expectedSamples, const std::function<bool()>& ask);
+// Decides the delete choice after a complete conversion: the source is to go only when the ECG work file holds
+// `expectedSamples` samples with its trailer, and never when it is one of the work files: the targets, and when they
+// lie in the import folder (prep/shell/detection_run.h), the work files of the recording in hand beside it. `ask`
+// answers "Ask me!" (true deletes). Returns whether the source is to be deleted; nothing is deleted here: the
+// detection run deletes it once the import has committed (prep_ui::ConvertedEcg::deleteSourceOnCommit), so that a
+// run that finds no R wave leaves it where it was. Throws common::UserError when the work file cannot be read.
+bool DeleteSourceWanted(DeleteSourceChoice choice, const std::filesystem::path& source, const ImportTargets& targets,
+                        std::int64_t expectedSamples, const std::function<bool()>& ask);
 
 }  // namespace importer

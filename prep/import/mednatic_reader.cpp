@@ -64,16 +64,11 @@ struct Parsed {
     FailAtLine(DiagnosticKind::kUnsupportedVariant, line, std::string(kUnsupportedVariantText) + " " + why);
 }
 
-// The fields of a line: its time and, after the TAB, its value.
-int FieldCount(std::string_view line) {
-    const auto tab = line.find('\t');
-    if (tab == std::string_view::npos) return IsBlank(line) ? 0 : 1;
-    return 1 + (IsBlank(line.substr(tab + 1)) ? 0 : 1);
-}
-
+// A line's fields are its time and, after the TAB, its value.
 Parsed ParseLine(const TextLines& lines, std::string_view line) {
     const std::int64_t number = lines.Number();
-    lines.CheckCutLine(line, FieldCount(line), 2);
+    const LineFields fields = FieldsSeparatedBy(line, '\t');
+    lines.CheckCutLine(line, fields, Value(fields.last).has_value(), 2);
     const auto tab = line.find('\t');
     if (tab == std::string_view::npos) Unsupported(number, "The line has no TAB after its time.");
     const auto second = ClockSeconds(line.substr(0, tab));
@@ -81,7 +76,6 @@ Parsed ParseLine(const TextLines& lines, std::string_view line) {
     const std::string_view rest = line.substr(tab + 1);
     if (rest.find('\t') != std::string_view::npos) Unsupported(number, "The line holds more than one value.");
     const auto value = Value(rest);
-    lines.CheckCutField(line, value.has_value(), 2, 2);
     if (!value) Unsupported(number, "The value is not a number.");
     return {*second, *value};
 }

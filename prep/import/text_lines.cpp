@@ -32,18 +32,50 @@ void TextLines::Refill() {
     eof_ = in_.Position() == in_.Size();
 }
 
-void TextLines::CheckCutLine(std::string_view line, int fields, int wanted) const {
-    if (ended_ || fields >= wanted) return;
-    FailAtLine(DiagnosticKind::kTruncated, number_,
-               "The file is cut short: its last line \"" + common::MessageExcerpt(line) + "\" ends after " +
-                   std::to_string(fields) + " of the " + std::to_string(wanted) + " fields of a line.");
+LineFields FieldsSeparatedBy(std::string_view line, char separator) {
+    LineFields f;
+    int index = 0;
+    for (std::size_t i = 0;; ++index) {
+        const std::size_t e = std::min(line.find(separator, i), line.size());
+        std::string_view v = line.substr(i, e - i);
+        const std::size_t b = v.find_first_not_of(' ');
+        if (b != std::string_view::npos) {
+            v = v.substr(b, v.find_last_not_of(' ') - b + 1);
+            f.values = index + 1;
+            f.last = v;
+            f.separatorAfter = e < line.size();
+        }
+        if (e == line.size()) break;
+        i = e + 1;
+    }
+    return f;
 }
 
-void TextLines::CheckCutField(std::string_view line, bool lastIsNumber, int fields, int wanted) const {
-    if (ended_ || lastIsNumber) return;
+LineFields FieldsSeparatedByBlanks(std::string_view line) {
+    LineFields f;
+    std::size_t i = 0;
+    for (;;) {
+        i = line.find_first_not_of(" \t", i);
+        if (i == std::string_view::npos) break;
+        const std::size_t e = std::min(line.find_first_of(" \t", i), line.size());
+        ++f.values;
+        f.last = line.substr(i, e - i);
+        f.separatorAfter = e < line.size();
+        i = e;
+    }
+    return f;
+}
+
+void TextLines::CheckCutLine(std::string_view line, const LineFields& fields, bool lastIsNumber, int wanted) const {
+    if (ended_ || wanted < 1 || fields.values > wanted) return;
+    if (fields.values == wanted && (lastIsNumber || fields.separatorAfter)) return;
+    // The field the line stops in: after a separator the next one has begun.
+    const int in = std::clamp(fields.values + (fields.separatorAfter ? 1 : 0), 1, wanted);
+    const std::string where =
+        wanted == 1 ? "the one field of a line"
+                    : "field " + std::to_string(in) + " of the " + std::to_string(wanted) + " fields of a line";
     FailAtLine(DiagnosticKind::kTruncated, number_,
-               "The file is cut short: its last line \"" + common::MessageExcerpt(line) + "\" ends inside field " +
-                   std::to_string(fields) + " of the " + std::to_string(wanted) + " fields of a line.");
+               "The file is cut short: its last line \"" + common::MessageExcerpt(line) + "\" ends in " + where + ".");
 }
 
 }  // namespace importer

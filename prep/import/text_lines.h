@@ -14,6 +14,18 @@
 
 namespace importer {
 
+// How far the fields of a line go: how many up to the last that holds a value, that value, and whether a separator
+// follows it (so that the next field has begun, empty).
+struct LineFields {
+    int values = 0;
+    std::string_view last;
+    bool separatorAfter = false;
+};
+// Fields separated by each `separator`, blanks around a value ignored; an empty field between two separators counts.
+LineFields FieldsSeparatedBy(std::string_view line, char separator);
+// Fields separated by runs of blanks and TABs.
+LineFields FieldsSeparatedByBlanks(std::string_view line);
+
 // The lines of a file without their LF or CR LF; the last line may lack its end. A line is valid until the next
 // call. When a line outgrows `maxLineBytes` while more of the file is to be read, FailAtLine(`tooLongKind`, its
 // number, `tooLongText`) is thrown.
@@ -43,14 +55,12 @@ public:
     std::int64_t Number() const { return number_; }  // 1-based number of the last line given
     bool Ended() const { return ended_; }            // the last line given has its line end
 
-    // The one rule for a file cut inside its last line: a line without its line end that holds `fields` of the
-    // `wanted` fields of a line is where the file stops, and FailAtLine(kTruncated, ...) says so with the line's
-    // beginning. Does nothing for a line with its end or with all its fields (the readers judge those).
-    void CheckCutLine(std::string_view line, int fields, int wanted) const;
-    // The same rule for a file cut inside the last field of its last line: a line without its line end whose last
-    // field (field `fields` of the `wanted` of a line) is not a number (`lastIsNumber` false, "-" of "-0.25") is
-    // where the file stops. Does nothing for a line with its end or a last field that is a number.
-    void CheckCutField(std::string_view line, bool lastIsNumber, int fields, int wanted) const;
+    // The one rule for a file cut inside its last line: a line without its line end that stops before the last of
+    // the `wanted` fields of a line, or in that field with a value that is not a number (`lastIsNumber` false: "-"
+    // of "-0.25"), is where the file stops, and FailAtLine(kTruncated, ...) says so with the line's beginning and
+    // the field it stops in. Does nothing for a line with its end, a last value that is a number or is followed by
+    // a separator, or more fields than a line has (the readers judge those).
+    void CheckCutLine(std::string_view line, const LineFields& fields, bool lastIsNumber, int wanted) const;
 
 private:
     void Refill();

@@ -92,6 +92,25 @@ std::optional<std::string_view> Field(std::string_view line, int column, const L
     return std::nullopt;
 }
 
+// How far the fields of a line go, split as the format splits them.
+LineFields FieldsOf(std::string_view line, const LineFormat& fmt) {
+    switch (fmt.split) {
+        case Split::kSingle: {
+            LineFields f;
+            f.last = TrimBlanks(line);
+            f.values = f.last.empty() ? 0 : 1;
+            return f;
+        }
+        case Split::kBlanks:
+            return FieldsSeparatedByBlanks(line);
+        case Split::kTab:
+            return FieldsSeparatedBy(line, '\t');
+        case Split::kChar:
+            return FieldsSeparatedBy(line, fmt.separator);
+    }
+    return {};
+}
+
 class TextStream : public ChannelStream {
 public:
     TextStream(const std::filesystem::path& file, std::int64_t headerLines, std::int64_t samples, int column,
@@ -108,7 +127,7 @@ public:
         while (n < out.size() && position_ < samples_ && lines_.Next(line)) {
             const auto field = Field(line, column_, fmt_);
             const auto v = field ? ParseValue(*field, fmt_.decimalComma) : std::nullopt;
-            if (!v) Refuse(line, field);
+            if (!v) Refuse(field);
             out[n++] = *v;
             ++position_;
         }
@@ -116,15 +135,8 @@ public:
     }
 
 private:
-    [[noreturn]] void Refuse(std::string_view line, const std::optional<std::string_view>& field) const {
-        if (!field) {
-            int fields = 0;
-            while (fields <= column_ && Field(line, fields, fmt_)) ++fields;
-            lines_.CheckCutLine(line, fields, column_ + 1);
-        } else if (!Field(line, column_ + 1, fmt_)) {
-            // The column's value is the line's last field: a line without its end stopped inside it.
-            lines_.CheckCutField(line, false, column_ + 1, column_ + 1);
-        }
+    // A last line cut short never comes here: the reader refused the file when it was opened.
+    [[noreturn]] void Refuse(const std::optional<std::string_view>& field) const {
         std::string text;
         if (field) {
             text.append("The value \"").append(field->substr(0, 40)).append("\" is not a number.");
@@ -148,13 +160,23 @@ public:
             throw ImportError(DiagnosticKind::kBadValue, "The number of columns must be 1 to " +
                                                              std::to_string(kMaxColumns) + ", not " +
                                                              std::to_string(columns) + ".");
-        // One pass to count the samples: the lines after the header up to the last one that is not blank.
+        // One pass to count the samples: the lines after the header up to the last one that is not blank. A last
+        // line cut short refuses the file here, before anything is converted; the first sample line tells how many
+        // fields a line has.
         LineBlocks lines(file);
         std::string_view line;
         std::int64_t total = 0, lastFilled = 0;
+        int lineFields = 0;
         while (lines.Next(line)) {
             ++total;
-            if (!IsBlankLine(line)) lastFilled = total;
+            if (IsBlankLine(line)) continue;
+            lastFilled = total;
+            if (headerLines < 0 || total <= headerLines || (lineFields > 0 && lines.Ended())) continue;
+            const LineFields f = FieldsOf(line, fmt);
+            if (!lines.Ended())
+                lines.CheckCutLine(line, f, ParseValue(f.last, fmt.decimalComma).has_value(),
+                                   lineFields > 0 ? lineFields : columns);
+            lineFields = f.values;
         }
         if (headerLines < 0 || headerLines > total)
             throw ImportError(DiagnosticKind::kBadValue, "The header of " + common::Counted(headerLines, "line") +

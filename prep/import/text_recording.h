@@ -6,7 +6,9 @@
 // - the Cardiax CSV format: no header, columns separated by ';' or ','; ',' is a decimal point only when the
 //   columns are separated by ';'.
 // Numbers are read the same in every locale. Every line after the header is one sample; blank lines at the end
-// of the file are not samples, a value that is not a number stops the conversion with its line number.
+// of the file are not samples, a value that is not a number stops the conversion with its line number. A last line
+// without its line end that stops short of the fields of the first sample line, or in its last field with a value
+// that is not a number, is a file cut short: opening refuses it (kTruncated).
 
 #include <cstdint>
 #include <filesystem>

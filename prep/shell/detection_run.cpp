@@ -148,6 +148,40 @@ DetectionRunResult RRDClick(const DetectionRunSettings& settings) {
     return r;
 }
 
+std::filesystem::path ImportWorkDir(const std::filesystem::path& work_dir) {
+    const std::filesystem::path dir = work_dir / kImportFolderName;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);  // a folder that cannot be made fails the first write into it
+    return dir;
+}
+
+void CommitImportWorkFiles(const std::filesystem::path& import_dir, const std::filesystem::path& work_dir) {
+    namespace fs = std::filesystem;
+    const auto move = [&](const char* name) {
+        std::error_code ec;
+        fs::rename(import_dir / name, work_dir / name, ec);
+        if (ec)
+            throw common::UserError("File I/O error.\nThe work file " + (work_dir / name).string() +
+                                    " cannot be replaced: " + ec.message());
+    };
+    move(kEcgWorkFileName);
+    move(kRrWorkFileName);
+    std::error_code ec;
+    if (fs::exists(import_dir / kMarkerWorkFileName, ec)) {
+        move(kMarkerWorkFileName);
+    } else if (fs::exists(work_dir / kMarkerWorkFileName, ec) && !fs::remove(work_dir / kMarkerWorkFileName, ec)) {
+        throw common::UserError("File I/O error.\nThe work file " + (work_dir / kMarkerWorkFileName).string() +
+                                " cannot be deleted: " + ec.message());
+    }
+}
+
+void DiscardImportWorkFiles(const std::filesystem::path& import_dir) {
+    std::error_code ec;
+    for (const char* name : {kEcgWorkFileName, kRrWorkFileName, kUnfilteredWorkFileName, kMarkerWorkFileName})
+        std::filesystem::remove(import_dir / name, ec);
+    std::filesystem::remove(import_dir, ec);  // only when empty
+}
+
 std::filesystem::path RriPathForSource(const std::filesystem::path& source,
                                        const std::filesystem::path& rr_output_dir) {
     const std::string name = source.filename().string();

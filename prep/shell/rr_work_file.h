@@ -21,6 +21,9 @@ inline constexpr const char* kRrWorkFileName = "Temp.tmp";
 inline constexpr const char* kEcgWorkFileName = "Temp1.tmp";
 inline constexpr const char* kUnfilteredWorkFileName = "Temp4.tmp";
 inline constexpr const char* kMarkerWorkFileName = "Temp.ema";
+// The folder in the work folder where an import converts and detects, into work files of the same names, while the
+// loaded recording keeps its own (detection_run.h).
+inline constexpr const char* kImportFolderName = "Import";
 
 // An RR work file and whether it was written with a first line; readers take that from here rather than from
 // the settings of the moment.

@@ -60,9 +60,11 @@ struct PrepSession {
     const Desktop& ActiveDesktopValues() const { return desktops[settings.ActiveDesktop]; }
     std::filesystem::path SystemFilePath() const { return paths.ProgramDir / edition.SystemFileName(); }
 
-    PrepTimeAxis Axis() const {
+    PrepTimeAxis Axis() const { return AxisFor(rec.start); }
+    // The time axis of a recording that starts at `start` (the detector graph of a run shows the new recording's).
+    PrepTimeAxis AxisFor(const RecordingStartInfo& start) const {
         PrepTimeAxis a;
-        a.startSeconds = RecordingStartSeconds(settings.TimeFormatActual, rec.start);
+        a.startSeconds = RecordingStartSeconds(settings.TimeFormatActual, start);
         a.hms = settings.TimeAxisHMS;
         return a;
     }

@@ -320,9 +320,10 @@ bool RunAdcSeparator(ImportDispatcher& dispatcher, prep_ui::TMainForm& form, con
         return false;
     }
     dialog.reset();
-    DeleteSourceAfterImport(&form, static_cast<importer::DeleteSourceChoice>(std::clamp(st.DeleteAdcSource, 0, 2)),
-                            file, targets, plan.frames);
     prep_ui::ConvertedEcg ecg;
+    ecg.deleteSourceOnCommit =
+        SourceToDeleteOnCommit(&form, static_cast<importer::DeleteSourceChoice>(std::clamp(st.DeleteAdcSource, 0, 2)),
+                               file, targets, plan.frames);
     ecg.ecgWorkFile = targets.ecgWorkFile;
     ecg.rateHz = st.AdcSamplingRate;
     ecg.sourceFile = plan.outputs[static_cast<std::size_t>(st.AdcEcgChannel)];

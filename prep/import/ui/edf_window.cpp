@@ -449,8 +449,8 @@ void TEDFFileForm::Continue() {
     const importer::ConversionResult& r = *done;
     rate_ = req.rate;
     start_ = importer::EdfStartAfterOffset(edf_->Header(), c_.Offset);
-    deleted_ = DeleteSourceAfterImport(this, static_cast<importer::DeleteSourceChoice>(c_.base.DeleteSource), source_,
-                                       targets_, r.samplesWritten);
+    sourceToDelete_ = SourceToDeleteOnCommit(this, static_cast<importer::DeleteSourceChoice>(c_.base.DeleteSource),
+                                             source_, targets_, r.samplesWritten);
     accept();
 }
 
@@ -525,6 +525,7 @@ bool RunEdfImport(prep_ui::TMainForm& form, importer::TImportSettings& rec, cons
     ecg.start.StartTimeKnown = format.startTimeKnown;
     ecg.start.RecordingDateText = dialog.Start().date;
     ecg.start.RecordingTimeText = dialog.Start().time;
+    ecg.deleteSourceOnCommit = dialog.SourceToDelete();
     form.RunDetection(ecg);
     return true;
 }

@@ -67,7 +67,8 @@ public:
     const EdfChoices& Choices() const { return c_; }
     int ConvertedRate() const { return rate_; }  // EdfSamplingRate
     importer::EdfStart Start() const { return start_; }
-    bool SourceDeleted() const { return deleted_; }
+    // The source the user chose to delete after "Continue" (empty: none); the detection run deletes it on its commit.
+    const std::filesystem::path& SourceToDelete() const { return sourceToDelete_; }
     QString HeaderError() const { return headerError_; }
     // Why "Continue" is refused, as the window shows it (the header, the channel, too few samples, the rate); empty
     // when it may convert.
@@ -98,7 +99,8 @@ private:
     int pendingChannel_ = 1;  // the settings' channel is taken at the first reading of the header
     bool previewLoaded_ = false;
     bool previewFiltered_ = false;
-    bool converting_ = false, cancelRequested_ = false, deleted_ = false;
+    bool converting_ = false, cancelRequested_ = false;
+    std::filesystem::path sourceToDelete_;
     int rate_ = 0;
     importer::EdfStart start_;
     QString headerError_, previewError_, countError_, rateError_;

@@ -17,6 +17,7 @@
 #include "common/numbers.h"
 #include "common/ui/prompt.h"
 #include "prep/shell/butterworth_filter.h"
+#include "prep/shell/detection_run.h"
 #include "prep/shell/rr_work_file.h"
 #include "prep/shell/session.h"
 #include "prep/shell/ui/main_form.h"
@@ -153,21 +154,25 @@ std::optional<importer::ConversionResult> RunConversionWithProgress(
     return r;
 }
 
-bool DeleteSourceAfterImport(QWidget* parent, importer::DeleteSourceChoice choice, const std::filesystem::path& source,
-                             const importer::ImportTargets& targets, std::int64_t samples) {
+std::filesystem::path SourceToDeleteOnCommit(QWidget* parent, importer::DeleteSourceChoice choice,
+                                             const std::filesystem::path& source,
+                                             const importer::ImportTargets& targets, std::int64_t samples) {
     try {
         const QString name = QString::fromStdString(source.filename().string()).toUpper();
-        return importer::ApplyDeleteSource(choice, source, targets, samples, [&] {
-            return common_ui::AskYesNo(parent, QStringLiteral("Do you really want to delete %1?").arg(name));
-        });
+        if (importer::DeleteSourceWanted(choice, source, targets, samples, [&] {
+                return common_ui::AskYesNo(parent, QStringLiteral("Do you really want to delete %1?").arg(name));
+            }))
+            return source;
     } catch (const std::exception& e) {
         common_ui::ShowError(parent, QString::fromUtf8(e.what()));
     }
-    return false;
+    return {};
 }
 
 importer::ImportTargets ImportTargetsOf(const prep::PrepSession& session) {
-    return {session.paths.EcgWorkFilePath, session.paths.WorkDir / prep::kMarkerWorkFileName};
+    // The import converts beside the work files of the recording in hand, which stay until the new one has beats.
+    const std::filesystem::path stage = prep::ImportWorkDir(session.paths.WorkDir);
+    return {stage / prep::kEcgWorkFileName, stage / prep::kMarkerWorkFileName};
 }
 
 QString RateRefusal(double rate, const importer::RunFilter& filter) {

@@ -80,12 +80,15 @@ std::optional<importer::ConversionResult> RunConversionWithProgress(
     QWidget* parent, QPushButton* ok, QProgressBar* progress, bool& converting, bool& cancelRequested,
     const std::function<importer::ConversionResult(const importer::ProgressFn&)>& convert);
 
-// Deals with the source after a committed import of `samples` samples as `choice` says, asking "Do you really want
-// to delete NAME?" for "Ask me!". A failure is shown to the user. Returns whether the source was deleted.
-bool DeleteSourceAfterImport(QWidget* parent, importer::DeleteSourceChoice choice, const std::filesystem::path& source,
-                             const importer::ImportTargets& targets, std::int64_t samples);
+// Takes the delete choice for the source after a complete conversion of `samples` samples (DeleteSourceWanted),
+// asking "Do you really want to delete NAME?" for "Ask me!". Returns the source when it is to be deleted, else an
+// empty path: the window hands it on in ConvertedEcg::deleteSourceOnCommit, and the detection run deletes it only
+// when the new recording has replaced the one in hand. A failure is shown to the user and deletes nothing.
+std::filesystem::path SourceToDeleteOnCommit(QWidget* parent, importer::DeleteSourceChoice choice,
+                                             const std::filesystem::path& source,
+                                             const importer::ImportTargets& targets, std::int64_t samples);
 
-// The ECG and marker work files an import into `session` writes.
+// The ECG and marker work files an import into `session` writes: those of the import folder (detection_run.h).
 importer::ImportTargets ImportTargetsOf(const prep::PrepSession& session);
 
 // Why the detection run could not use an import of a channel at `rate` with `filter` (CheckImportRate's text at the

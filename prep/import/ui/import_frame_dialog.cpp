@@ -363,9 +363,9 @@ void ImportFrameDialog::Continue() {
     const importer::ConversionResult& r = *done;
     rate_ = req.rate;
     samples_ = r.samplesWritten;
-    deleted_ =
-        DeleteSourceAfterImport(this, static_cast<importer::DeleteSourceChoice>(std::clamp(s_.DeleteSource, 0, 2)),
-                                c_.source, targets_, samples_);
+    sourceToDelete_ =
+        SourceToDeleteOnCommit(this, static_cast<importer::DeleteSourceChoice>(std::clamp(s_.DeleteSource, 0, 2)),
+                               c_.source, targets_, samples_);
     accept();
 }
 

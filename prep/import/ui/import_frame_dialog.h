@@ -76,7 +76,8 @@ public:
     const importer::TImportSettings& Settings() const { return s_; }
     int ConvertedRate() const { return rate_; }
     std::int64_t ConvertedSamples() const { return samples_; }
-    bool SourceDeleted() const { return deleted_; }
+    // The source the user chose to delete after "Continue" (empty: none); the detection run deletes it on its commit.
+    const std::filesystem::path& SourceToDelete() const { return sourceToDelete_; }
     // Why "Continue" is refused, as the window shows it: the file or channel cannot be read, holds too few samples
     // to convert, or the detection run could not use its rate (with the filter as chosen); empty when it may convert.
     QString PreviewError() const;
@@ -107,7 +108,8 @@ private:
     std::unique_ptr<importer::AcquisitionReader> reader_;
     std::vector<double> previewRaw_, previewShown_;
     bool previewLoaded_ = false;
-    bool converting_ = false, cancelRequested_ = false, deleted_ = false;
+    bool converting_ = false, cancelRequested_ = false;
+    std::filesystem::path sourceToDelete_;
     int rate_ = 0;
     std::int64_t samples_ = 0;
     QString previewError_, countError_, rateError_;

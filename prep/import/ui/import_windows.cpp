@@ -151,7 +151,7 @@ FrameConfig FrameFor(const ImportWindowContext& x, const FormatInfo& format, con
 
 bool EndConvertingWindow(prep_ui::TMainForm& form, const FormatInfo& format, const fs::path& file,
                          const importer::ImportTargets& targets, importer::TImportSettings& rec, bool accepted,
-                         const importer::TImportSettings& left, int rate,
+                         const importer::TImportSettings& left, int rate, const fs::path& sourceToDelete,
                          const std::function<void(prep_ui::ConvertedEcg&)>& complete) {
     if (!accepted) {
         // "Back": the record equals the section again.
@@ -162,6 +162,7 @@ bool EndConvertingWindow(prep_ui::TMainForm& form, const FormatInfo& format, con
     rec.SourceDir = file.parent_path().string();
     importer::WriteImportSettings(form.Settings().File(), format.section, format.continueKeys, rec);
     prep_ui::ConvertedEcg ecg = ImportedEcg(targets.ecgWorkFile, rate, file, format.code, rec.Filter);
+    ecg.deleteSourceOnCommit = sourceToDelete;
     if (complete) complete(ecg);
     form.RunDetection(ecg);
     return true;
@@ -174,7 +175,7 @@ bool RunImportFrame(ImportWindowContext& x, const FormatInfo& format, const fs::
     ImportFrameDialog dialog(c, rec, targets, &x.form);
     const bool accepted = common_ui::Prompts().ExecDialog(dialog) == QDialog::Accepted;
     return EndConvertingWindow(x.form, format, file, targets, rec, accepted, dialog.Settings(), dialog.ConvertedRate(),
-                               [&](prep_ui::ConvertedEcg& ecg) {
+                               dialog.SourceToDelete(), [&](prep_ui::ConvertedEcg& ecg) {
                                    // Only a file copied sample for sample can be a raw recording whose headers the run
                                    // removes.
                                    ecg.holdsSourceBytes = copiesSourceSamples && rec.Offset == 0 &&

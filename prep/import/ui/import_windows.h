@@ -52,10 +52,12 @@ bool RunImportFrame(importer::ImportWindowContext& context, const importer::Form
 // window), once the user has left it. "Back" (`accepted` false) reads the row's keys back into `rec` and returns
 // false. "Continue" takes `left` (the window's settings as it leaves them) with the source's folder into `rec`,
 // writes the row's keys, hands the ECG work file converted at `rate`, completed by `complete` when set, to the
-// detection run and returns true.
+// detection run and returns true. `sourceToDelete` (the window's delete choice, empty for none) goes with it and is
+// deleted only when the run commits the new recording.
 bool EndConvertingWindow(prep_ui::TMainForm& form, const importer::FormatInfo& format,
                          const std::filesystem::path& file, const importer::ImportTargets& targets,
                          importer::TImportSettings& rec, bool accepted, const importer::TImportSettings& left, int rate,
+                         const std::filesystem::path& sourceToDelete,
                          const std::function<void(prep_ui::ConvertedEcg&)>& complete = {});
 
 // Puts each format's window into its row.

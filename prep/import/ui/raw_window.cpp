@@ -248,8 +248,9 @@ void TRawFileForm::OKBtnClick() {
         });
     if (!done || done->cancelled) return;
     rate_ = rate;
-    DeleteSourceAfterImport(this, static_cast<importer::DeleteSourceChoice>(std::clamp(s_.DeleteSource, 0, 2)), source_,
-                            targets_, done->samplesWritten);
+    sourceToDelete_ =
+        SourceToDeleteOnCommit(this, static_cast<importer::DeleteSourceChoice>(std::clamp(s_.DeleteSource, 0, 2)),
+                               source_, targets_, done->samplesWritten);
     accept();
 }
 
@@ -260,7 +261,8 @@ bool RunRawDialog(prep_ui::TMainForm& form, const importer::FormatInfo& format, 
     dialog.setWindowTitle(QStringLiteral("Data Translation\u2122 Format - ") +
                           QString::fromStdString(file.filename().string()));
     const bool accepted = common_ui::Prompts().ExecDialog(dialog) == QDialog::Accepted;
-    return EndConvertingWindow(form, format, file, targets, rec, accepted, dialog.Settings(), dialog.ConvertedRate());
+    return EndConvertingWindow(form, format, file, targets, rec, accepted, dialog.Settings(), dialog.ConvertedRate(),
+                               dialog.SourceToDelete());
 }
 
 }  // namespace prep_import_ui

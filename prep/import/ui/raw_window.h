@@ -46,6 +46,8 @@ public:
     // The fields as the dialog leaves them (the handler stores them after "Continue").
     const importer::TImportSettings& Settings() const { return s_; }
     int ConvertedRate() const { return rate_; }
+    // The source the user chose to delete after "Continue" (empty: none); the detection run deletes it on its commit.
+    const std::filesystem::path& SourceToDelete() const { return sourceToDelete_; }
     // Why "Continue" is refused: the preview cannot be read, or the detection run could not use the rate with the
     // filter as chosen; empty when it may convert.
     QString PreviewError() const { return previewError_.isEmpty() ? rateError_ : previewError_; }
@@ -60,6 +62,7 @@ private:
     std::filesystem::path source_;
     importer::ImportTargets targets_;
     importer::RunFilter band_;
+    std::filesystem::path sourceToDelete_;
     int rate_ = 0;
     bool converting_ = false, cancelRequested_ = false;
     QString previewError_, rateError_;

@@ -162,7 +162,8 @@ bool RunTextImport(importer::ImportUi& ui, prep_ui::TMainForm& form, const impor
         ImportFrameDialog second(c, rec, targets, &form);
         const bool accepted = common_ui::Prompts().ExecDialog(second) == QDialog::Accepted;
         // After "Back" the first window shows once more.
-        if (EndConvertingWindow(form, format, file, targets, rec, accepted, second.Settings(), second.ConvertedRate()))
+        if (EndConvertingWindow(form, format, file, targets, rec, accepted, second.Settings(), second.ConvertedRate(),
+                                second.SourceToDelete()))
             return true;
     }
 }

@@ -284,8 +284,9 @@ void TVPDlgForm::OKBtnClick() {
     applyBtn_->setEnabled(true);
     // The source is dealt with as the choice on the screen says, applied or not: a "No" shown never deletes.
     deleteSource_ = DeleteChoice();
-    DeleteSourceAfterImport(this, static_cast<importer::DeleteSourceChoice>(std::clamp(deleteSource_, 0, 2)), source_,
-                            targets_, r.samplesWritten);
+    sourceToDelete_ =
+        SourceToDeleteOnCommit(this, static_cast<importer::DeleteSourceChoice>(std::clamp(deleteSource_, 0, 2)),
+                               source_, targets_, r.samplesWritten);
     accept();
 }
 
@@ -307,8 +308,10 @@ bool RunConverterDialog(prep_ui::TMainForm& form, const importer::FormatInfo& fo
     rec.SourceDir = file.parent_path().string();
     importer::WriteImportSettings(form.Settings().File(), format.section, format.continueKeys, rec);
     form.Settings().WriteConverterDeleteSource();
-    form.RunDetection(ImportedEcg(targets.ecgWorkFile, dialog.ConvertedRate(), file, format.code, rec.Filter,
-                                  static_cast<int>(kind)));
+    prep_ui::ConvertedEcg ecg =
+        ImportedEcg(targets.ecgWorkFile, dialog.ConvertedRate(), file, format.code, rec.Filter, static_cast<int>(kind));
+    ecg.deleteSourceOnCommit = dialog.SourceToDelete();
+    form.RunDetection(ecg);
     return true;
 }
 

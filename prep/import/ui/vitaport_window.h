@@ -50,6 +50,8 @@ public:
     int DeleteChoice() const;
     int FormatChoice() const;
     int ConvertedRate() const { return rate_; }
+    // The source the user chose to delete after "Continue" (empty: none); the detection run deletes it on its commit.
+    const std::filesystem::path& SourceToDelete() const { return sourceToDelete_; }
     // Why "Continue" is refused: the preview cannot be read, or the detection run could not use the work file's
     // rate with the filter as chosen; empty when it may convert.
     QString PreviewError() const { return previewError_.isEmpty() ? rateError_ : previewError_; }
@@ -71,6 +73,7 @@ private:
     int previewRate_ = 0;    // the work file's rate of the last preview
     int appliedFactor_ = 1;  // Vitaport format factor of the last "Apply" (or of the preset)
     int rate_ = 0;
+    std::filesystem::path sourceToDelete_;
     bool errorShown_ = false;
     QString previewError_, rateError_;
 

@@ -207,8 +207,8 @@ void TWavFileForm::Continue() {
         return;
     }
     okBtn_->setEnabled(true);
-    DeleteSourceAfterImport(this, static_cast<importer::DeleteSourceChoice>(DeleteChoice()), source_, targets_,
-                            r.ecgSamples);
+    sourceToDelete_ = SourceToDeleteOnCommit(this, static_cast<importer::DeleteSourceChoice>(DeleteChoice()), source_,
+                                             targets_, r.ecgSamples);
     accept();
 }
 
@@ -222,7 +222,9 @@ bool RunWavDialog(prep_ui::TMainForm& form, const importer::FormatInfo& format, 
     o.timeWindow2 = windows[1];
     o.timeWindow3 = windows[2];
     const importer::ImportTargets targets = ImportTargetsOf(session);
-    TWavFileForm dialog(file, o, rec.DeleteSource, targets, session.paths.WorkDir / prep::kRrWorkFileName, &form);
+    // The beat list goes beside the ECG work file, into the import folder's RR work file the run takes.
+    TWavFileForm dialog(file, o, rec.DeleteSource, targets, targets.ecgWorkFile.parent_path() / prep::kRrWorkFileName,
+                        &form);
     dialog.setWindowTitle(QStringLiteral("WAV Format - ") + QString::fromStdString(file.filename().string()));
     if (common_ui::Prompts().ExecDialog(dialog) != QDialog::Accepted) {
         importer::ReadImportSettings(form.Settings().File(), format.section, format.continueKeys, rec);
@@ -232,7 +234,9 @@ bool RunWavDialog(prep_ui::TMainForm& form, const importer::FormatInfo& format, 
     rec.Smooth = dialog.Smooth();
     importer::WriteImportSettings(form.Settings().File(), format.section, format.continueKeys, rec);
     // A heart-sound import is never band-passed.
-    form.RunDetection(ImportedEcg(targets.ecgWorkFile, importer::kEnvelopeRate, file, format.code, false));
+    prep_ui::ConvertedEcg ecg = ImportedEcg(targets.ecgWorkFile, importer::kEnvelopeRate, file, format.code, false);
+    ecg.deleteSourceOnCommit = dialog.SourceToDelete();
+    form.RunDetection(ecg);
     return true;
 }
 

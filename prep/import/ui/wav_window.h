@@ -41,6 +41,8 @@ public:
 
     int Smooth() const { return options_.smooth; }
     int DeleteChoice() const;
+    // The source the user chose to delete after "Continue" (empty: none); the detection run deletes it on its commit.
+    const std::filesystem::path& SourceToDelete() const { return sourceToDelete_; }
     // Why "Continue" is refused, as the window shows it: the file cannot be read or holds no heart beats.
     QString ReadError() const { return readError_; }
     QCustomPlot* OriginalChart() const { return original_; }
@@ -52,6 +54,7 @@ private:
     importer::HeartSoundOptions options_;
     importer::ImportTargets targets_;
     std::filesystem::path rrWorkFile_;
+    std::filesystem::path sourceToDelete_;
     // The whole recording's envelopes and beats: the marks show these beats and "Continue" writes them (the
     // smoothing does not move them).
     importer::HeartSoundRecording recording_;

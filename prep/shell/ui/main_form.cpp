@@ -13,6 +13,7 @@
 #include "common/ui/guarded_slot.h"
 #include "common/ui/prompt.h"
 #include "common/user_error.h"
+#include "prep/shell/detection_run.h"
 #include "prep/shell/prep_utils.h"
 #include "prep/shell/rr_work_file.h"
 #include "prep/shell/ui/prep_dialogs.h"
@@ -265,7 +266,7 @@ void TMainForm::BuildMenus() {
 
     QMenu* an = menuBar()->addMenu(QStringLiteral("Analysis"));
     add(an, "Analiza1", QStringLiteral("Korvan Analysis"), &TMainForm::SpeedButton1Click)->setEnabled(false);
-    add(an, "Analiza2", QStringLiteral("Long-Term HRV Anaysis"), &TMainForm::SpeedButton4Click)->setEnabled(false);
+    add(an, "Analiza2", QStringLiteral("Long-Term HRV Analysis"), &TMainForm::SpeedButton4Click)->setEnabled(false);
     add(an, "Analiza3", QStringLiteral("Qumo"), &TMainForm::SpeedButton5Click)->setEnabled(false);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
@@ -796,6 +797,7 @@ void TMainForm::FormClose() {
         if (std::filesystem::exists(p, ec) && !std::filesystem::remove(p, ec))
             common_ui::ShowError(this, QStringLiteral("File I/O error."));
     }
+    prep::DiscardImportWorkFiles(s_.paths.WorkDir / prep::kImportFolderName);
     SavePlacement();
     lock_.reset();
 }

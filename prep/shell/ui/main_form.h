@@ -6,13 +6,16 @@
 // Seam for the import of recordings:
 //  - File/Open calls the open step of the ProgramParts the window was started with (the program entry passes the
 //    import dispatcher's). The step receives the window, asks for a file, converts the chosen channel into the ECG
-//    work file Session().paths.EcgWorkFilePath (or any other file) and, on success, calls RunDetection. It reads
-//    and writes the import sections of the system settings file through Settings() and uses
-//    Session().paths.ProgramDir.
+//    work file of the import folder, prep::ImportWorkDir(Session().paths.WorkDir) (or any other file), and, on
+//    success, calls RunDetection. It reads and writes the import sections of the system settings file through
+//    Settings() and uses Session().paths.ProgramDir.
 //  - RunDetection(ConvertedEcg) is the one entry into the detection run: it takes the converted ECG work file with
-//    its sampling rate and the source it came from, loads the markers, filters (when asked), detects the R waves,
-//    and shows the RR graph and the ECG editor. It returns false (after its message) when the run failed or found
-//    no beat; the work folder then holds no RR work file of an earlier recording.
+//    its sampling rate and the source it came from, and in the import folder loads the markers, filters (when
+//    asked) and detects the R waves (a heart-sound import, format code 21, has left its beat list in the import
+//    folder's RR work file). When beats were found, the new work files replace those of the work folder and the
+//    window shows the RR graph and the ECG editor; only then is a source the import chose to delete deleted. It
+//    returns false (after its message) when the run failed or found no beat; the recording in hand, its work files,
+//    markers and edits, and the import's source file then stay as they were.
 
 #include "prep/shell/r_wave_detector.h"
 #include "prep/shell/session.h"
@@ -89,6 +92,9 @@ struct ConvertedEcg {
     bool holdsSourceBytes = false;      // the work file's samples are the source's bytes unchanged (a raw
                                         // recording among them loses its headers before detection)
     prep::RecordingStartInfo start;     // date and time texts when the source carries them
+    // The file the import's "Delete Source File" chose to delete (empty: none). It goes only once the new recording
+    // has beats and its work files have replaced those of the recording in hand; a run that fails leaves it.
+    std::filesystem::path deleteSourceOnCommit;
 };
 
 enum class LayoutMode { Intro = 0, Editor = 1, Pvc = 2, Hrt = 3 };
@@ -234,7 +240,8 @@ private:
     void SetTimeTickers();
 
     // detection run helpers
-    void RisiRR(bool filtering);
+    // Shows the detector graph over the length of `ecgFile` on runAxis_; returns that length in whole seconds.
+    std::int64_t RisiRR(bool filtering, const std::filesystem::path& ecgFile);
     void DetectionProgress(const char* stage, double fraction);
     void DetectorLines(std::span<const prep::RrLine> lines);
     void PripraviGrafe();
@@ -287,6 +294,7 @@ private:
     int closeHolds_ = 0;          // CloseHold objects alive (a conversion or the detection run is under way)
     bool closeAfterRun_ = false;  // the window was closed during a hold
     double lastProgress_ = -1;
+    prep::PrepTimeAxis runAxis_;  // the time axis of the recording being detected
     double rrSeriesMin_ = 0, rrSeriesMax_ = 0;
     prep::EcgWindowSpan ecgSpan_;
     double ecgXMin_ = 0, ecgXMax_ = 0;

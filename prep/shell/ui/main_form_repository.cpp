@@ -24,7 +24,8 @@ void TMainForm::Save1Click() {
     fs::create_directories(dir);
     const prep::RepositoryEntry e = prep::EntryFor(dir, s_.paths.LastOpenedFile);
     if (fs::exists(e.rpr)) {
-        const QString q = QStringLiteral("Repository file ") + QString::fromStdString(e.rpr.string()).toUpper() +
+        // The path as it is written, as in the RRI file's warning.
+        const QString q = QStringLiteral("Repository file ") + QString::fromStdString(e.rpr.string()) +
                           QStringLiteral(" already exists!\r\n\r\nDo you want to replace it?");
         if (common_ui::Prompts().Message(this, common_ui::Icon::Warning, q, common_ui::Yes | common_ui::No) !=
             common_ui::Yes)

@@ -74,89 +74,97 @@ bool TMainForm::RunDetection(const ConvertedEcg& ecg) {
     const CloseHold hold(*this);
     prep::PrepPaths& p = s_.paths;
     const fs::path work = p.WorkDir;
-    const fs::path ecgWork = work / prep::kEcgWorkFileName;
-    const fs::path rrWork = work / prep::kRrWorkFileName;
+    // The run works in the import folder: the recording in hand keeps its work files, markers and edits until the
+    // new one has beats, and a run that fails shows it again as it was.
+    const fs::path stage = prep::ImportWorkDir(work);
+    const fs::path ecgWork = stage / prep::kEcgWorkFileName;
+    const fs::path rrWork = stage / prep::kRrWorkFileName;
+    const fs::path markerWork = stage / prep::kMarkerWorkFileName;
+    const bool hadRecording = s_.rec.Loaded();
+    const QString shownCaption = windowTitle();
+    const LayoutMode shownLayout = layout_;
+    const auto giveUp = [&] {
+        prep::DiscardImportWorkFiles(stage);
+        detectorChart_->hide();
+        processingNotice_->hide();
+        if (!hadRecording) {
+            ShowStartState();
+            return;
+        }
+        layout_ = shownLayout;
+        Velikost();
+        setWindowTitle(shownCaption);
+    };
 
-    // A new source: the view of the last recording goes, and its RR work file with it, so that nothing of it is
-    // analysed or shown if this run fails.
-    ResetRecordingView();
     std::error_code ec;
-    // A heart-sound import brings its beat list in the RR work file; every other run writes it anew.
+    // A heart-sound import brings its beat list in the import folder's RR work file; every other run writes it anew.
     const bool beatsImported = ecg.formatCode == prep::kFormatRrListOnly;
     if (!beatsImported && fs::exists(rrWork, ec) && !fs::remove(rrWork, ec)) {
-        common_ui::ShowError(this,
-                             QStringLiteral("File I/O error.\nThe work file %1 cannot be deleted: %2")
-                                 .arg(QString::fromStdString(rrWork.string()), QString::fromStdString(ec.message())));
-        ShowStartState();
+        const QString text = QStringLiteral("File I/O error.\nThe work file %1 cannot be deleted: %2")
+                                 .arg(QString::fromStdString(rrWork.string()), QString::fromStdString(ec.message()));
+        giveUp();
+        common_ui::ShowError(this, text);
         return false;
     }
-    if (!ecg.ecgWorkFile.empty() && !fs::equivalent(ecg.ecgWorkFile, ecgWork, ec)) {
-        try {
+    prep::MarkerLoad markers;
+    try {
+        if (!ecg.ecgWorkFile.empty() && !fs::equivalent(ecg.ecgWorkFile, ecgWork, ec))
             prep::CopyFileTXT(ecg.ecgWorkFile, ecgWork);
-        } catch (const std::exception& e) {
-            common_ui::ShowError(this, QString::fromUtf8(e.what()));
-            ShowStartState();
-            return false;
-        }
-    }
-    const fs::path markerWork = work / prep::kMarkerWorkFileName;
-    if (!ecg.markerFile.empty() && !fs::equivalent(ecg.markerFile, markerWork, ec)) {
-        try {
+        if (!ecg.markerFile.empty() && !fs::equivalent(ecg.markerFile, markerWork, ec))
             prep::CopyFileTXT(ecg.markerFile, markerWork);
-        } catch (const std::exception& e) {
-            common_ui::ShowError(this, QString::fromUtf8(e.what()));
-            ShowStartState();
-            return false;
-        }
-    } else if (ecg.markerFile.empty()) {
-        fs::remove(markerWork, ec);
+        else if (ecg.markerFile.empty())
+            fs::remove(markerWork, ec);
+        markers = prep::LoadMarkerWorkFile(markerWork);
+    } catch (const std::exception& e) {
+        giveUp();
+        common_ui::ShowError(this, QString::fromUtf8(e.what()));
+        return false;
     }
-    LoadMarkers(markerWork);
 
-    p.SourceFilePath = ecg.sourceFile;
-    p.LastOpenedFile = ecg.sourceFile;
-    p.OpenedSourceDir = ecg.sourceFile.parent_path();
-    p.RrOutputDir = s_.settings.RriPathIsEcgPath ? p.OpenedSourceDir : fs::path(s_.settings.RrDir);
-    const std::string rri = prep::RriPathForSource(ecg.sourceFile, p.RrOutputDir).string();
-    p.RriFilePath = platform::JeCD(rri, true, s_.settings.RrDir, [this](const std::string& m) {
+    // The paths and the start of the new recording, taken over when it has beats.
+    prep::PrepPaths next = p;
+    next.SourceFilePath = ecg.sourceFile;
+    next.LastOpenedFile = ecg.sourceFile;
+    next.OpenedSourceDir = ecg.sourceFile.parent_path();
+    next.RrOutputDir = s_.settings.RriPathIsEcgPath ? next.OpenedSourceDir : fs::path(s_.settings.RrDir);
+    const std::string rri = prep::RriPathForSource(ecg.sourceFile, next.RrOutputDir).string();
+    next.RriFilePath = platform::JeCD(rri, true, s_.settings.RrDir, [this](const std::string& m) {
         common_ui::Prompts().Beep();
         common_ui::Inform(this, QString::fromStdString(m));
     });
+    next.EcgWorkFilePath = work / prep::kEcgWorkFileName;
+    next.RrWorkFilePath = work / prep::kRrWorkFileName;
+    prep::RecordingStartInfo start = ecg.start;
+    start.WriteRriFirstLine = s_.settings.WriteRriFirstLine;
+    start.FromRepository = false;
     // The caption names the recording being detected while the detector graph fills.
-    SetWindowCaption(QStringLiteral("R-Wave Detector - "));
-    p.EcgWorkFilePath = ecgWork;
-    s_.rec.FormatCode = ecg.formatCode;
-    s_.rec.SourceKind = ecg.sourceKind;
-    s_.rec.start = ecg.start;
-    s_.rec.start.WriteRriFirstLine = s_.settings.WriteRriFirstLine;
-    s_.rec.start.FromRepository = false;
-    s_.settings.EcgFilterActive = ecg.filter;
-    s_.settings.detector.SelectActive(ecg.formatCode);
+    setWindowTitle(QStringLiteral("R-Wave Detector - ") + Name(next.RriFilePath));
 
     prep::DetectionRunSettings run;
-    run.ProgramDir = work;
+    run.ProgramDir = stage;
     run.EcgWorkFilePath = ecgWork;
     run.EcgFilterActive = ecg.filter;
-    run.ActiveDetectorParams = s_.settings.detector.ActiveDetectorParams;
+    run.ActiveDetectorParams = s_.settings.detector.ForFormat(ecg.formatCode);
     run.FormatCode = ecg.formatCode;
     run.SampleRatio = ecg.rateHz / prep::kBaseRate;
     run.AdcSamplingRate = s_.settings.AdcSamplingRate;
     run.SourceKind = ecg.sourceKind;
     run.SystemEcgGain = s_.settings.SystemEcgGain;
     run.EcgHoldsSourceBytes = ecg.holdsSourceBytes;
-    run.start = s_.rec.start;
+    run.start = start;
     run.progress = [this](const char* stage, double f) { DetectionProgress(stage, f); };
     if (s_.settings.ShowRWaveGraph) run.lines = [this](std::span<const prep::RrLine> lines) { DetectorLines(lines); };
 
     prep::DetectionRunResult r;
+    std::int64_t seconds = 0;
     {
         common_ui::BusyCursor busy;
-        RisiRR(ecg.filter);
+        runAxis_ = s_.AxisFor(start);
         try {
+            seconds = RisiRR(ecg.filter, ecgWork);
             r = prep::RRDClick(run);
         } catch (const std::exception& e) {
-            fs::remove(rrWork, ec);
-            ShowStartState();
+            giveUp();
             common_ui::ShowError(this, QString::fromUtf8(e.what()));
             return false;
         }
@@ -164,21 +172,44 @@ bool TMainForm::RunDetection(const ConvertedEcg& ecg) {
     detectorChart_->hide();
     processingNotice_->hide();
     if (r.status == prep::DetectionStatus::kNoBeatFound) {
-        fs::remove(rrWork, ec);
-        ShowStartState();
-        common_ui::Inform(this, QStringLiteral("No R waves were found in this recording.\n\nCheck the polarity, the "
-                                               "gain and the filter settings of the import and convert it again."));
+        giveUp();
+        QString text = QStringLiteral(
+            "No R waves were found in this recording.\n\nCheck the polarity, the gain and the filter settings of the "
+            "import and convert it again.");
+        if (hadRecording) text += QStringLiteral("\n\nThe recording loaded before stays as it was.");
+        common_ui::Inform(this, text);
         return false;
     }
+
+    // The new recording replaces the one in hand: its work files first, then its view.
+    ResetRecordingView();
+    try {
+        prep::CommitImportWorkFiles(stage, work);
+    } catch (const std::exception& e) {
+        // Some of the work files may be the new recording's already: nothing is shown.
+        prep::DiscardImportWorkFiles(stage);
+        ShowStartState();
+        common_ui::ShowError(this, QString::fromUtf8(e.what()));
+        return false;
+    }
+    prep::DiscardImportWorkFiles(stage);
+    p = next;
+    s_.rec.FormatCode = ecg.formatCode;
+    s_.rec.SourceKind = ecg.sourceKind;
+    s_.rec.start = start;
+    s_.settings.EcgFilterActive = ecg.filter;
+    s_.settings.detector.SelectActive(ecg.formatCode);
+    s_.rec.markers = markers.markers;
+    for (const std::string& n : markers.notices) common_ui::Inform(this, QString::fromStdString(n));
+    s_.rec.RecordingSeconds = seconds;
     s_.rec.SampleRatio = r.SampleRatio;
     s_.rec.HalfSampleRatio = r.HalfSampleRatio;
     s_.rec.EcgWordCount = r.EcgWordCount;
-    s_.rec.EcgSampleCount = prep::InspectEcgWorkFile(ecgWork).SampleCount();
+    s_.rec.EcgSampleCount = prep::InspectEcgWorkFile(p.EcgWorkFilePath).SampleCount();
     s_.rec.beats = std::move(r.load.beats);
     s_.rec.RecordingDuration = r.load.LastRrLineTime / 1000.0;
     s_.rec.edited = false;
     for (const std::string& n : r.load.notices) common_ui::Inform(this, QString::fromStdString(n));
-    p.RrWorkFilePath = rrWork;
     s_.Changed();
 
     // RR: the view of the detected list, then the editor.
@@ -193,6 +224,11 @@ bool TMainForm::RunDetection(const ConvertedEcg& ecg) {
     viewerMode_ = false;
     maliEDI();
     EnableRecordingCommands();
+    // The import's source, when it was to be deleted, goes only now that its recording is the one in hand.
+    if (!ecg.deleteSourceOnCommit.empty() && !fs::remove(ecg.deleteSourceOnCommit, ec) && ec)
+        common_ui::ShowError(this, QStringLiteral("Cannot delete %1: %2")
+                                       .arg(QString::fromStdString(ecg.deleteSourceOnCommit.string()),
+                                            QString::fromStdString(ec.message())));
     return true;
 }
 
@@ -224,12 +260,17 @@ void TMainForm::ResetRecordingView() {
     s_.rec.beats = {};
     s_.rec.markers = {};
     s_.paths.RrWorkFilePath.clear();
+    // The read-outs of the side panel belong to the recording that goes.
+    label(QStringLiteral("tempT"))->setText(QStringLiteral("X="));
+    label(QStringLiteral("Marker1Time"))->setText(QStringLiteral("X1=0"));
+    label(QStringLiteral("Marker2Time"))->setText(QStringLiteral("X2=0"));
     s_.rec.RecordingDuration = 0;
     editorMode_ = viewerMode_ = false;
     pvcBeats_.clear();
     currentPvc_ = 0;
+    // The detector graph keeps the intervals of the run that brought the next recording (each run starts it anew).
     for (QCPGraph* g : {rrLine_, editedRrLine_, viewerBeats_, ecgWindowMark_, pvcShownMark_, pvcMarks_, ecgTrace_,
-                        rMarks_, centreLine_, detectorLine_})
+                        rMarks_, centreLine_})
         g->data()->clear();
     introPanel_->hide();
     moduleHintPanel_->hide();
@@ -238,7 +279,7 @@ void TMainForm::ResetRecordingView() {
     s_.Changed();
 }
 
-void TMainForm::RisiRR(bool filtering) {
+std::int64_t TMainForm::RisiRR(bool filtering, const fs::path& ecgFile) {
     const bool graph = s_.settings.ShowRWaveGraph;
     introPanel_->hide();
     moduleHintPanel_->hide();
@@ -248,11 +289,10 @@ void TMainForm::RisiRR(bool filtering) {
     detectorLine_->data()->clear();
     detectorDone_->data()->clear();
     lastProgress_ = -1;
-    const prep::EcgFileInfo info = prep::InspectEcgWorkFile(s_.paths.EcgWorkFilePath);
+    const prep::EcgFileInfo info = prep::InspectEcgWorkFile(ecgFile);
     const double rate = info.trailer_rate ? *info.trailer_rate : 500.0;
     const double seconds = static_cast<double>(info.SampleCount()) / rate;
-    s_.rec.RecordingSeconds = std::llround(seconds);
-    detectorChart_->xAxis->setRange(X(0), X(seconds));
+    detectorChart_->xAxis->setRange(runAxis_.X(0), runAxis_.X(seconds));
     SetRrValueAxis();
     if (s_.settings.AutoScale) detectorChart_->yAxis->setRange(0, 2000);
     detectorChart_->xAxis->setVisible(graph);
@@ -267,6 +307,7 @@ void TMainForm::RisiRR(bool filtering) {
     Velikost();
     detectorChart_->replot();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return std::llround(seconds);
 }
 
 void TMainForm::DetectionProgress(const char* stage, double fraction) {
@@ -297,9 +338,8 @@ void TMainForm::DetectionProgress(const char* stage, double fraction) {
 
 void TMainForm::DetectorLines(std::span<const prep::RrLine> lines) {
     // The intervals join the detector graph as the detector finds them; the next progress step draws them.
-    const prep::PrepTimeAxis axis = s_.Axis();
     for (const prep::RrLine& l : lines)
-        if (l.rr_ms != 0.0) detectorLine_->addData(axis.X(l.time_ms / 1000.0), l.rr_ms);
+        if (l.rr_ms != 0.0) detectorLine_->addData(runAxis_.X(l.time_ms / 1000.0), l.rr_ms);
     if (s_.settings.AutoScale) {
         bool found = false;
         const QCPRange r = detectorLine_->getValueRange(found);
@@ -391,7 +431,8 @@ bool TMainForm::FileSave() {
         common_ui::Inform(this, QString::fromStdString(m));
     });
     if (common::FileCanOpen(target.string())) {
-        const QString q = QStringLiteral("RRI file ") + QString::fromStdString(target.string()).toUpper() +
+        // The path as it is written: on a file system that tells case apart, another case names another file.
+        const QString q = QStringLiteral("RRI file ") + QString::fromStdString(target.string()) +
                           QStringLiteral(" already exists!\r\n\r\nDo you want to replace it?");
         if (common_ui::Prompts().Message(this, common_ui::Icon::Warning, q, common_ui::Yes | common_ui::No) !=
             common_ui::Yes)

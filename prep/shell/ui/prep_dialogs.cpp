@@ -208,7 +208,7 @@ QStringList MarkerListDialog::Lines() const {
 RepositForm::RepositForm(std::filesystem::path folder, Mode mode, QWidget* parent)
     : QDialog(parent), folder_(std::move(folder)) {
     setObjectName(QStringLiteral("RepositForm"));
-    setWindowTitle(QStringLiteral("Reposirory"));
+    setWindowTitle(QStringLiteral("Repository"));
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("FileListBox1"));
     list_->setMinimumSize(320, 260);

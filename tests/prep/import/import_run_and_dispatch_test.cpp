@@ -8,6 +8,7 @@
 #include "prep/import/binary_reader.h"
 #include "prep/import/dispatch.h"
 #include "prep/import/import_run.h"
+#include "prep/shell/rr_work_file.h"
 #include "prep/shell/detection_run.h"
 #include "prep/shell/ecg_work_file.h"
 #include "prep/shell/markers.h"
@@ -161,15 +162,28 @@ TEST_F(ImportRun, DeleteSourceOnlyAfterACompleteCommitAndNeverAWorkFile) {
     importer::RunImportConversion(*reader, Request(), targets_);
     int asked = 0;
     const auto no = [&] { return ++asked, false; };
-    EXPECT_FALSE(importer::ApplyDeleteSource(C::kNo, src, targets_, 4000, no));
-    EXPECT_FALSE(importer::ApplyDeleteSource(C::kAsk, src, targets_, 4000, no));
+    EXPECT_FALSE(importer::DeleteSourceWanted(C::kNo, src, targets_, 4000, no));
+    EXPECT_FALSE(importer::DeleteSourceWanted(C::kAsk, src, targets_, 4000, no));
     EXPECT_EQ(asked, 1);
-    EXPECT_FALSE(importer::ApplyDeleteSource(C::kYes, src, targets_, 4001, no));  // not what was expected
-    EXPECT_FALSE(importer::ApplyDeleteSource(C::kYes, targets_.ecgWorkFile, targets_, 4000, no));
+    EXPECT_FALSE(importer::DeleteSourceWanted(C::kYes, src, targets_, 4001, no));  // not what was expected
+    EXPECT_FALSE(importer::DeleteSourceWanted(C::kYes, targets_.ecgWorkFile, targets_, 4000, no));
     EXPECT_TRUE(fs::exists(src));
     EXPECT_TRUE(fs::exists(targets_.ecgWorkFile));
-    EXPECT_TRUE(importer::ApplyDeleteSource(C::kYes, src, targets_, 4000, no));
-    EXPECT_FALSE(fs::exists(src));
+    // Converted into the import folder, beside the work files of the recording in hand: those are no source either.
+    const fs::path stage = tmp_.path() / prep::kImportFolderName;
+    fs::create_directories(stage);
+    const importer::ImportTargets staged{stage / "Temp1.tmp", stage / "Temp.ema"};
+    importer::RunImportConversion(*reader, Request(), staged);
+    Write(targets_.markerWorkFile, "1000\told\r\n");
+    for (const fs::path& inHand : {targets_.ecgWorkFile, targets_.markerWorkFile}) {
+        EXPECT_FALSE(importer::DeleteSourceWanted(C::kYes, inHand, staged, 4000, no)) << inHand;
+        EXPECT_TRUE(fs::exists(inHand)) << inHand;
+    }
+    // The choice is taken here; the source goes with the detection run's commit, not before.
+    EXPECT_TRUE(importer::DeleteSourceWanted(C::kYes, src, targets_, 4000, no));
+    EXPECT_TRUE(importer::DeleteSourceWanted(C::kAsk, src, targets_, 4000, [&] { return ++asked, true; }));
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(fs::exists(src));
 }
 
 TEST(DispatchServices, NoteFilesLabelsAndWrongFileTexts) {

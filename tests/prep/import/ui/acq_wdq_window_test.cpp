@@ -10,9 +10,12 @@
 #include <algorithm>
 
 #include "prep/import/ui/acq_window.h"
+#include "prep/import/ui/windaq_window.h"
 #include "prep/import/ui/file_info_dialog.h"
 #include "prep/import/ui/import_dispatcher.h"
 #include "prep/import/ui/import_frame_dialog.h"
+#include "prep/shell/markers.h"
+#include "prep/shell/rr_work_file.h"
 #include "tests/prep/import/acq_wdq_fixtures.h"
 #include "tests/prep/import/ui/import_window_fixture.h"
 #include "tests/prep/import/ui/open_filters.h"
@@ -114,8 +117,17 @@ TEST_F(AcqWdqWindowTest, WinDaqRecordingPreviewsConvertsWithMarkersAndDetects) {
     if (src.empty()) GTEST_SKIP() << "public recordings not present at " << SharedData();
     prompts.openFiles = {QString::fromStdString(src.string())};
     prompts.openFilterIndexes = {kWdqFilter};
-    // 9 Hz: the preview cannot band-pass and says so; the detection runs unfiltered.
-    prompts.dialogs = {Dialog(2, QStringLiteral("import_wdq_dialog.png"), false)};
+    // 9 Hz: the preview cannot band-pass and says so; the detection runs unfiltered and finds no R wave, so the
+    // converted channel and its markers are seen in the import folder when the window has converted them.
+    const fs::path stage = S().paths.WorkDir / prep::kImportFolderName;
+    prep::EcgFileInfo info;
+    prep::MarkerList markers;
+    prompts.dialogs = {[&, dialog = Dialog(2, QStringLiteral("import_wdq_dialog.png"), false)](QDialog& d) {
+        const int result = dialog(d);
+        info = prep::InspectEcgWorkFile(stage / prep::kEcgWorkFileName);
+        markers = prep::LoadMarkerWorkFile(stage / prep::kMarkerWorkFileName).markers;
+        return result;
+    }};
     form->Open1Click();
     EXPECT_TRUE(infoLine.contains(QStringLiteral("half the sampling rate"))) << infoLine.toStdString();
 
@@ -133,15 +145,20 @@ TEST_F(AcqWdqWindowTest, WinDaqRecordingPreviewsConvertsWithMarkersAndDetects) {
     EXPECT_EQ(Cell(fileInfo, "Number of samples"), QStringLiteral("4067"));
     EXPECT_EQ(Cell(fileInfo, "Duration (h:m:s)"), QStringLiteral("00 : 07 : 13.813"));
 
-    const auto info = prep::InspectEcgWorkFile(S().paths.EcgWorkFilePath);
     EXPECT_EQ(info.trailer_rate, 9);
     EXPECT_EQ(info.SampleCount(), 4067);
-    EXPECT_EQ(S().rec.FormatCode, 11);
-    EXPECT_TRUE(S().rec.start.StartTimeKnown);
-    EXPECT_EQ(S().rec.start.RecordingTimeText, "15:45:35");  // opened at 650303135 s: 56735 s into its day
-    ASSERT_EQ(S().rec.markers.MarkerCount(), 6);
-    EXPECT_EQ(S().rec.markers.MarkerLabels[0], "begin test");
-    EXPECT_NEAR(S().rec.markers.MarkerTimes[0], 198 * 0.10666666666666667, 1e-6);
+    ASSERT_EQ(markers.MarkerCount(), 6);
+    EXPECT_EQ(markers.MarkerLabels[0], "begin test");
+    EXPECT_NEAR(markers.MarkerTimes[0], 198 * 0.10666666666666667, 1e-6);
+    EXPECT_EQ(Ini().ReadInt("General", "default format", 0), 11);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_TRUE(prompts.messages[0].text.startsWith(QStringLiteral("No R waves were found in this recording.")));
+    EXPECT_FALSE(S().rec.Loaded());
+    EXPECT_FALSE(fs::exists(stage));
+    // The start the window hands on with the work file: opened at 650303135 s, 56735 s into its day.
+    prep_import_ui::FrameConfig c;
+    prep_import_ui::ConfigureWdqFrame(c, src);
+    EXPECT_EQ(c.startTexts(*c.open(importer::TImportSettings{})).second, "15:45:35");
 }
 
 // No channel holds a preview's worth of samples: the window says "Data file is too short." and offers only

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QSpinBox>
 #include <QTimer>
@@ -12,6 +13,7 @@
 #include "prep/import/interleaved_reader.h"
 #include "prep/import/ui/file_info_dialog.h"
 #include "prep/import/ui/import_frame_dialog.h"
+#include "prep/shell/rr_work_file.h"
 #include "tests/prep/import/import_fixtures.h"
 #include "tests/prep/import/ui/open_filters.h"
 #include "tests/prep/shell/ui/prep_form_fixture.h"
@@ -208,6 +210,95 @@ TEST_F(ImportDispatcherTest, CancelledConversionLeavesThePreviousWorkFile) {
     form->Open1Click();
     EXPECT_EQ(ReadBytes(S().paths.EcgWorkFilePath), before);
     EXPECT_EQ(S().rec.FormatCode, 4);  // the recording of before is still loaded
+}
+
+// An import that converts but whose detection finds no R wave (a flat channel) leaves the recording in hand as it
+// was, with its edits, work files and view, and says so; the next import then replaces it.
+TEST_F(ImportDispatcherTest, AnImportWithoutRWavesKeepsTheRecordingInHand) {
+    prompts.openFiles = {QString::fromStdString(BinarySource(250).string())};
+    prompts.openFilterIndexes = {kBinaryFilter};
+    prompts.dialogs = {Frame(250, true)};
+    form->Open1Click();
+    ASSERT_TRUE(S().rec.Loaded());
+    ASSERT_TRUE(S().DeleteBeat(S().rec.beats.BeatTime[3]));
+    const std::int64_t beats = S().rec.beats.BeatCount();
+    const fs::path work = S().paths.WorkDir;
+    const std::string ecg = ReadBytes(work / prep::kEcgWorkFileName), rr = ReadBytes(work / prep::kRrWorkFileName);
+    const QString caption = form->windowTitle();
+    prompts.messages.clear();
+
+    import_fixtures::Bytes flat;
+    for (int i = 0; i < 250 * 30; ++i) flat.I16(0);
+    prompts.openFiles = {QString::fromStdString(import_fixtures::Write(dataDir / "flat.bfd", flat.str()).string())};
+    prompts.openFilterIndexes = {kBinaryFilter};
+    prompts.dialogs = {Frame(250, true)};
+    form->Open1Click();
+    ASSERT_EQ(prompts.Texts().size(), 1);
+    EXPECT_EQ(prompts.Texts()[0],
+              QStringLiteral("No R waves were found in this recording.\n\nCheck the polarity, the gain and the filter "
+                             "settings of the import and convert it again.\n\nThe recording loaded before stays as it "
+                             "was."));
+    EXPECT_EQ(S().rec.beats.BeatCount(), beats);
+    EXPECT_TRUE(S().rec.edited);
+    EXPECT_EQ(S().paths.SourceFilePath, dataDir / "night.bfd");
+    EXPECT_EQ(ReadBytes(work / prep::kEcgWorkFileName), ecg);
+    EXPECT_EQ(ReadBytes(work / prep::kRrWorkFileName), rr);
+    EXPECT_EQ(form->windowTitle(), caption);
+    EXPECT_TRUE(Chart(1)->isVisible());
+    EXPECT_EQ(form->rrSeries(1)->data()->size(), beats + 1);  // the detected list
+
+    prompts.openFiles = {QString::fromStdString(BinarySource(250).string())};
+    prompts.openFilterIndexes = {kBinaryFilter};
+    prompts.dialogs = {Frame(250, true)};
+    form->Open1Click();
+    EXPECT_EQ(S().rec.beats.BeatCount(), beats + 1);
+    EXPECT_FALSE(S().rec.edited);
+    EXPECT_FALSE(fs::exists(work / prep::kImportFolderName));
+}
+
+// "Delete Source File" is asked in the window after the conversion, but the source goes only once the import has
+// committed: a flat channel, in which the detection finds no R wave, leaves its file where it was, so that the
+// recording is not lost from disk with the import folder; a channel with beats takes its file with the commit.
+TEST_F(ImportDispatcherTest, TheSourceChosenForDeletionGoesOnlyWithTheCommittedImport) {
+    struct Case {
+        const char* name;
+        const char* choice;  // the delete answer chosen in the window; "Ask me!" is answered Yes
+        bool beats;          // the channel holds R waves
+    };
+    const Case cases[] = {
+        {"Yes, no R wave", "Yes", false},
+        {"Ask me!, no R wave", "Ask me!", false},
+        {"Yes, beats", "Yes", true},
+        {"Ask me!, beats", "Ask me!", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path src;
+        if (c.beats) {
+            src = BinarySource(250);
+        } else {
+            import_fixtures::Bytes flat;
+            for (int i = 0; i < 250 * 30; ++i) flat.I16(0);
+            src = import_fixtures::Write(dataDir / "flat.bfd", flat.str());
+        }
+        const bool ask = std::string(c.choice) == "Ask me!";
+        if (ask) prompts.answers = {common_ui::Yes};
+        prompts.messages.clear();
+        prompts.openFiles = {QString::fromStdString(src.string())};
+        prompts.openFilterIndexes = {kBinaryFilter};
+        prompts.dialogs = {Frame(250, true, [&](ImportFrameDialog& f) {
+            for (QRadioButton* b : f.findChildren<QRadioButton*>())
+                if (b->text() == QString::fromLatin1(c.choice)) b->setChecked(true);
+        })};
+        form->Open1Click();
+        EXPECT_EQ(prompts.Texts().contains(QStringLiteral("Do you really want to delete %1?")
+                                               .arg(QString::fromStdString(src.filename().string()).toUpper())),
+                  ask);
+        EXPECT_EQ(S().rec.Loaded(), c.beats);
+        EXPECT_EQ(fs::exists(src), !c.beats);
+        EXPECT_FALSE(fs::exists(S().paths.WorkDir / prep::kImportFolderName));
+        fs::remove(src);
+    }
 }
 
 // A format's own labels follow the chosen channel, "File Info" shows the header facts, and the markers go into

@@ -15,6 +15,7 @@
 #include "common/ui/numeric_edit.h"
 #include "prep/import/ui/edf_window.h"
 #include "prep/import/ui/raw_window.h"
+#include "prep/import/ui/text_window.h"
 #include "prep/import/ui/vitaport_window.h"
 #include "prep/import/ui/wav_window.h"
 #include "prep/shell/rr_work_file.h"
@@ -88,22 +89,36 @@ protected:
                                                               importer::HeartSoundOptions{}, 1, Targets(),
                                                               S().paths.WorkDir / prep::kRrWorkFileName);
     }
-    // Opens `bytes` as a file of format `code` through File/Open and notes what its frame window shows.
+    // Opens `bytes` as a file of format `code` through File/Open and notes what its frame window shows (the text
+    // import's first window is passed with "Continue" on the way in and "Back" on the way out).
     void OpenInFrame(importer::FormatCode code, const std::string& name, const std::string& bytes) {
         const fs::path src = import_fixtures::Write(dataDir / name, bytes);
         prompts.openFiles = {QString::fromStdString(src.string()), QString()};
         prompts.openFilterIndexes = {*importer::FilterIndexOf(code)};
         prompts.dialogsRun = 0;
-        prompts.dialogs = {[this](QDialog& d) {
+        prompts.dialogs.clear();
+        if (code == importer::kFormatText)
+            prompts.dialogs.push_back([](QDialog& d) {
+                auto& first = dynamic_cast<prep_import_ui::TTXTFileDlgForm&>(d);
+                first.Continue();
+                return first.result();
+            });
+        prompts.dialogs.push_back([this](QDialog& d) {
             auto& f = dynamic_cast<ImportFrameDialog&>(d);
             shown = Text(f, "InfoLabel");
             colour = Colour(f, "InfoLabel");
             enabled = ContinueEnabled(f);
             f.Back();
             return f.result();
-        }};
+        });
+        if (code == importer::kFormatText)  // "Back" shows the first window again, and "Back" there the Open dialog
+            prompts.dialogs.push_back([](QDialog& d) {
+                d.reject();
+                return d.result();
+            });
+        const int windows = static_cast<int>(prompts.dialogs.size());
         form->Open1Click();
-        ASSERT_EQ(prompts.dialogsRun, 1) << prompts.Texts().join(QLatin1Char('|')).toStdString();
+        ASSERT_EQ(prompts.dialogsRun, windows) << prompts.Texts().join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(QLatin1Char('|')).toStdString();
     }
     std::string shown, colour;
@@ -178,26 +193,36 @@ TEST_F(ImportMessagesTest, HeartSoundWithoutBeatsIsRefusedAndACutOneSaidToBeCut)
     EXPECT_TRUE(ContinueEnabled(*cut));
 }
 
-// A last line without its line end that stops inside its last value is a cut file, said so in the window when it
-// opens (DSI-Ponemah ASCII used to open and refuse its second column only on "Continue").
-TEST_F(ImportMessagesTest, TextFileCutInsideItsLastValueIsRefusedInTheWindow) {
+// A last line without its line end that stops short of a line's fields or inside its last value is a cut file, said
+// so in the window when it opens, in every text format (DSI-Ponemah ASCII and the text format used to open and refuse
+// it only on "Continue"); so is a DSI-Ponemah ASCII value that is not a number, as med-NATIC's is.
+TEST_F(ImportMessagesTest, TextFileCutInsideItsLastLineIsRefusedInTheWindow) {
     std::vector<std::vector<std::string>> rows;
     for (int i = 0; i < 5000; ++i) rows.push_back({std::to_string(i % 7), std::to_string(i % 5)});
-    OpenInFrame(importer::kFormatDsiAscii, "night.txt", dsi_custo_fixtures::DsiAscii("500", rows) + "-0.1767\t-");
-    EXPECT_EQ(shown,
-              "The file is cut short: its last line \"-0.1767 -\" ends inside field 2 of the 2 fields of a "
-              "line. (line 5005)");
-    EXPECT_EQ(colour, kRefusal);
-    EXPECT_FALSE(enabled);
-
+    std::vector<std::vector<std::string>> bad = rows;
+    bad[2000][0] = "7,5";
     std::vector<double> values(20 * 300, 0.5);
-    OpenInFrame(importer::kFormatMedNatic, "logger.txt",
-                logger_fixtures::MedNaticText(10, 1, 38, 300, values, 300) + "10:01:59\t-");
-    EXPECT_EQ(shown,
-              "The file is cut short: its last line \"10:01:59 -\" ends inside field 2 of the 2 fields of a "
-              "line. (line 6001)");
-    EXPECT_EQ(colour, kRefusal);
-    EXPECT_FALSE(enabled);
+    const struct {
+        importer::FormatCode code;
+        std::string bytes;
+        std::string said;
+    } cases[] = {
+        {importer::kFormatDsiAscii, dsi_custo_fixtures::DsiAscii("500", rows) + "-0.1767\t-",
+         "The file is cut short: its last line \"-0.1767 -\" ends in field 2 of the 2 fields of a line. (line 5005)"},
+        {importer::kFormatMedNatic, logger_fixtures::MedNaticText(10, 1, 38, 300, values, 300) + "10:01:59\t-",
+         "The file is cut short: its last line \"10:01:59 -\" ends in field 2 of the 2 fields of a line. (line 6001)"},
+        {importer::kFormatText, import_fixtures::Lines("1 2 3", 10000) + "4 -",
+         "The file is cut short: its last line \"4 -\" ends in field 2 of the 3 fields of a line. (line 10001)"},
+        {importer::kFormatDsiAscii, dsi_custo_fixtures::DsiAscii("500", bad),
+         "The value \"7,5\" is not a number. (line 2005)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        OpenInFrame(c.code, "night.txt", c.bytes);
+        EXPECT_EQ(shown, c.said);
+        EXPECT_EQ(colour, kRefusal);
+        EXPECT_FALSE(enabled);
+    }
 }
 
 // A channel whose rate is no whole number: the refusal names the rate the work file takes, and the rate shown.

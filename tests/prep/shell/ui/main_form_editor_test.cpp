@@ -9,7 +9,9 @@
 #include <QCheckBox>
 #include <QLabel>
 
+#include <functional>
 #include <map>
+#include <utility>
 
 namespace prep_test {
 namespace {
@@ -83,6 +85,39 @@ TEST_F(PrepFormTest, CursorReadoutAndRightClickMoveTheEcgWindow) {
     EXPECT_EQ(form->EcgWindowFirstSample(), 15000 - 5000 - 1);
     EXPECT_EQ(form->ecgTrace()->data()->size(), 5001);
     EXPECT_EQ((form->ecgTrace()->data()->constEnd() - 1)->value, prep_test::SyntheticEcg(500, 30.0).back());
+}
+
+// The side panel's read-outs belong to the recording they were read on: another one, imported or restored from the
+// repository, starts with them blank.
+TEST_F(PrepFormTest, TheReadoutsGoWithTheirRecording) {
+    const std::pair<const char*, std::function<void()>> loads[] = {
+        {"an import", [this] { ASSERT_TRUE(form->RunDetection(Synthetic(1000, 40.0))); }},
+        {"a repository entry",
+         [this] {
+             form->Save1Click();
+             prompts.dialogs.push_back([](QDialog& d) {
+                 dynamic_cast<prep_ui::RepositForm&>(d).Select(QStringLiteral("night rec.rpr"));
+                 return int(QDialog::Accepted);
+             });
+             form->Open2Click();
+             ASSERT_TRUE(S().rec.start.FromRepository);
+         }},
+    };
+    for (const auto& [name, load] : loads) {
+        SCOPED_TRACE(name);
+        StartAndDetect();
+        form->Chart1MouseMove(PixelAt(1, 20.0));
+        form->Chart1MouseDown(PixelAt(1, 20.0), Qt::RightButton);
+        form->Chart2MouseMove(PixelAt(2, 21.0));
+        ASSERT_NE(Label("tempT"), QStringLiteral("X="));
+        ASSERT_NE(Label("Marker1Time"), QStringLiteral("X1=0"));
+        ASSERT_NE(Label("Marker2Time"), QStringLiteral("X2=0"));
+        load();
+        EXPECT_EQ(Label("tempT"), QStringLiteral("X="));
+        EXPECT_EQ(Label("Marker1Time"), QStringLiteral("X1=0"));
+        EXPECT_EQ(Label("Marker2Time"), QStringLiteral("X2=0"));
+        form.reset();
+    }
 }
 
 TEST_F(PrepFormTest, TheCursorLinesGoWhenThePointerLeavesTheChart) {

@@ -108,8 +108,8 @@ TEST_F(MarkerFormTest, TheMenuItemIsCheckedExactlyWhileTheMarkersAreShown) {
 
     prep_ui::ConvertedEcg missing = Synthetic();
     missing.ecgWorkFile = dir.path() / "no such file.tmp";
-    EXPECT_FALSE(form->RunDetection(missing));  // the markers went with the last recording
-    expectShown(false, "after a failed run");
+    EXPECT_FALSE(form->RunDetection(missing));  // the recording in hand keeps its markers
+    expectShown(true, "after a failed run");
     ASSERT_TRUE(form->RunDetection(Synthetic()));  // a recording without markers
     expectShown(false, "without markers");
     EXPECT_TRUE(S().settings.ShowMarkers);

@@ -44,7 +44,10 @@ TEST_F(RepositoryFormTest, SaveWritesTheEntryAndAsksBeforeReplacingIt) {
     prompts.answers.push_back(common_ui::No);
     form->Save1Click();
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_TRUE(prompts.messages[0].text.startsWith(QStringLiteral("Repository file ")));
+    // The entry is named as it is written, like the RRI file.
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Repository file ") +
+                                            QString::fromStdString((Repo() / "night rec.rpr").string()) +
+                                            QStringLiteral(" already exists!\r\n\r\nDo you want to replace it?"));
     EXPECT_EQ(ReadText(Repo() / "night rec.rpr"), first);
     prompts.answers.push_back(common_ui::Yes);
     form->Save1Click();
@@ -118,6 +121,7 @@ TEST_F(RepositoryFormTest, DeleteInTheBrowserRemovesTheEntryAfterTheQuestion) {
     WriteText(Repo() / "night rec.txt", "someone else's file");
     prompts.dialogs.push_back([](QDialog& d) {
         auto& f = dynamic_cast<prep_ui::RepositForm&>(d);
+        EXPECT_EQ(f.windowTitle(), QStringLiteral("Repository"));
         EXPECT_EQ(f.Entries(), QStringList{QStringLiteral("night rec.rpr")});
         f.Select(QStringLiteral("night rec.rpr"));
         f.DeleteClick();

@@ -84,25 +84,66 @@ TEST_F(PrepFormTest, TheDetectorGraphShowsTheIntervalsTheDetectorFinds) {
     }
 }
 
-TEST_F(PrepFormTest, AFailedRunStopsWithItsMessageAndLeavesNoStaleWorkFile) {
-    Start();
-    ASSERT_TRUE(form->RunDetection(Synthetic()));
-    ASSERT_TRUE(fs::exists(form->WorkDir() / "Temp.tmp"));
-    prompts.messages.clear();
-    // A work file far too short for the detector: the run stops, the old RR list is not shown again.
-    prep_ui::ConvertedEcg c = Synthetic();
-    prep::WriteEcgWorkFile(c.ecgWorkFile, prep_test::SyntheticEcg(500, 1.0), 500);
-    EXPECT_FALSE(form->RunDetection(c));
-    ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0].icon, common_ui::Icon::Error);
-    EXPECT_TRUE(prompts.messages[0].text.contains(QStringLiteral("too short")));
-    EXPECT_FALSE(fs::exists(form->WorkDir() / "Temp.tmp"));
-    EXPECT_FALSE(Chart(1)->isVisible());
-    EXPECT_FALSE(Action("FileSaveItem")->isEnabled());
-    EXPECT_FALSE(Action("SbEDIAction")->isEnabled());
-    EXPECT_FALSE(S().rec.Loaded());
-    EXPECT_EQ(form->windowTitle(), QStringLiteral("Qumo File Preparation"));
-    EXPECT_TRUE(form->IntroPanel()->isVisible());
+// A run that fails or finds no beat leaves the recording in hand as it was: its edits, markers, work files, paths,
+// caption and view. The new recording was converted and detected beside it, in the import folder, which is emptied;
+// its source, which the import chose to delete, stays, as the run did not commit.
+TEST_F(PrepFormTest, AFailedRunKeepsTheRecordingInHandWithItsEditsAndWorkFiles) {
+    struct Case {
+        const char* name;
+        std::vector<std::int16_t> ecg;  // the new recording, at 500 Hz
+        common_ui::Icon icon;
+        const char* said;  // a part of the message
+    };
+    const Case cases[] = {
+        {"too short for the detector", prep_test::SyntheticEcg(500, 1.0), common_ui::Icon::Error, "too short"},
+        {"no R wave", std::vector<std::int16_t>(15000, 0), common_ui::Icon::Information,
+         "No R waves were found in this recording.\n\nCheck the polarity, the gain and the filter settings of the "
+         "import and convert it again.\n\nThe recording loaded before stays as it was."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartAndDetect();
+        ASSERT_TRUE(S().DeleteBeat(S().rec.beats.BeatTime[5]));
+        const fs::path work = form->WorkDir();
+        const std::string ecgBefore = ReadText(work / prep::kEcgWorkFileName);
+        const std::string rrBefore = ReadText(work / prep::kRrWorkFileName);
+        const QString caption = form->windowTitle();
+        prep_ui::ConvertedEcg next = Synthetic();
+        next.sourceFile = dataDir / "flat.edf";
+        WriteText(next.sourceFile, "0 header");
+        next.deleteSourceOnCommit = next.sourceFile;
+        prep::WriteEcgWorkFile(next.ecgWorkFile, c.ecg, 500);
+        EXPECT_FALSE(form->RunDetection(next));
+        EXPECT_TRUE(fs::exists(next.sourceFile));
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages[0].icon, c.icon);
+        EXPECT_TRUE(prompts.messages[0].text.contains(QString::fromLatin1(c.said)))
+            << prompts.messages[0].text.toStdString();
+
+        EXPECT_EQ(S().rec.beats.BeatCount(), 33);
+        EXPECT_TRUE(S().rec.edited);
+        EXPECT_EQ(S().paths.SourceFilePath, dataDir / "night rec.edf");
+        EXPECT_EQ(S().paths.RriFilePath, programDir / "RRIsamples" / "night rec.rri");
+        EXPECT_EQ(ReadText(work / prep::kEcgWorkFileName), ecgBefore);
+        EXPECT_EQ(ReadText(work / prep::kRrWorkFileName), rrBefore);
+        EXPECT_FALSE(fs::exists(work / prep::kImportFolderName));
+        EXPECT_EQ(form->windowTitle(), caption);
+        EXPECT_EQ(form->Layout(), prep_ui::LayoutMode::Editor);
+        EXPECT_TRUE(Chart(1)->isVisible());
+        EXPECT_TRUE(Chart(2)->isVisible());
+        EXPECT_FALSE(Chart(3)->isVisible());
+        EXPECT_FALSE(form->IntroPanel()->isVisible());
+        EXPECT_EQ(form->rrSeries(1)->data()->size(), 34);
+        for (const char* n : {"FileSaveItem", "SbEDIAction", "SpeedButton5Action"})
+            EXPECT_TRUE(Action(n)->isEnabled()) << n;
+        // The recording in hand is still the one saved.
+        ASSERT_TRUE(form->FileSave());
+        const std::string rri = ReadText(programDir / "RRIsamples" / "night rec.rri");
+        EXPECT_EQ(std::count(rri.begin(), rri.end(), '\n'), 33);
+        fs::remove(programDir / "RRIsamples" / "night rec.rri");
+        form.reset();
+        prompts.messages.clear();
+    }
 }
 
 TEST_F(PrepFormTest, AnUnreadableSourceStopsTheRunBeforeAnythingIsAnalysed) {
@@ -115,21 +156,24 @@ TEST_F(PrepFormTest, AnUnreadableSourceStopsTheRunBeforeAnythingIsAnalysed) {
     EXPECT_FALSE(S().rec.Loaded());
 }
 
-TEST_F(PrepFormTest, ARunWithoutBeatsSuggestsPolarityGainOrFilterAndShowsTheStartState) {
-    StartAndDetect();
-    ASSERT_EQ(form->windowTitle(), QStringLiteral("RR Interval Editor - night rec.rri"));
+TEST_F(PrepFormTest, ARunWithoutBeatsFromTheStartSuggestsPolarityGainOrFilterAndShowsTheStartState) {
+    Start();
     prep_ui::ConvertedEcg c = Synthetic();
     prep::WriteEcgWorkFile(c.ecgWorkFile, std::vector<std::int16_t>(15000, 0), 500);
     EXPECT_FALSE(form->RunDetection(c));
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].icon, common_ui::Icon::Information);
-    for (const char* word : {"polarity", "gain", "filter"})
-        EXPECT_TRUE(prompts.messages[0].text.contains(QString::fromLatin1(word))) << word;
+    // Nothing was loaded before, so nothing stays.
+    EXPECT_EQ(prompts.messages[0].text,
+              QStringLiteral("No R waves were found in this recording.\n\nCheck the polarity, the gain and the filter "
+                             "settings of the import and convert it again."));
     EXPECT_FALSE(Action("FileSaveItem")->isEnabled());
-    // Nothing of the previous recording is left: the intro panels and the edition's caption, as at start.
+    EXPECT_FALSE(S().rec.Loaded());
+    // The intro panels and the edition's caption, as at start.
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Qumo File Preparation"));
     EXPECT_TRUE(form->IntroPanel()->isVisible());
     for (int n : {1, 2, 3}) EXPECT_FALSE(Chart(n)->isVisible()) << n;
+    EXPECT_FALSE(fs::exists(form->WorkDir() / prep::kRrWorkFileName));
 }
 
 TEST_F(PrepFormTest, ClosingTheWindowDuringTheRunClosesItAfterTheRun) {
@@ -160,8 +204,9 @@ TEST_F(PrepFormTest, FileSaveWritesTheEditedListAndAsksBeforeReplacing) {
     prompts.answers.push_back(common_ui::No);
     EXPECT_FALSE(form->FileSave());
     EXPECT_EQ(ReadText(rri), "kept");
-    EXPECT_TRUE(prompts.messages.back().text.startsWith(QStringLiteral("RRI file ")));
-    EXPECT_TRUE(prompts.messages.back().text.contains(QString::fromStdString(rri.string()).toUpper()));
+    // The file is named as it is written: in capitals it would be another file here.
+    EXPECT_EQ(prompts.messages.back().text, QStringLiteral("RRI file ") + QString::fromStdString(rri.string()) +
+                                                QStringLiteral(" already exists!\r\n\r\nDo you want to replace it?"));
 }
 
 // A stand-in for the analysis program that writes its arguments, one per line, into a file beside it.

@@ -30,6 +30,9 @@ TEST_F(PrepFormTest, QumoEditionStartsWithItsCaptionAndTheAnalysisButtons) {
         EXPECT_FALSE(Action(n)->isEnabled()) << n;
     }
     for (const char* n : {"sbPVCAction", "sbHRTAction", "SbPrintAction", "HRT1"}) EXPECT_FALSE(Shown(Action(n))) << n;
+    EXPECT_EQ(Action("Analiza1")->text(), QStringLiteral("Korvan Analysis"));
+    EXPECT_EQ(Action("Analiza2")->text(), QStringLiteral("Long-Term HRV Analysis"));
+    EXPECT_EQ(Action("Analiza3")->text(), QStringLiteral("Qumo"));
     EXPECT_TRUE(form->IntroPanel()->isVisible());
     EXPECT_EQ(Label("LabelPrgName"), QStringLiteral("FP"));
     EXPECT_TRUE(Label("Label31").startsWith(QStringLiteral("This is the correct Korvan module")));
