@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include <memory>
+#include <random>
 #include <string>
 
 #include "common/ui/numeric_edit.h"
@@ -165,7 +166,7 @@ TEST_F(ImportMessagesTest, OffsetLeavingTooFewSamplesIsRefusedInTheFrame) {
     EXPECT_FALSE(enabled);
 }
 
-// A heart-sound recording without beats (silence) is refused when the window opens, "Continue" disabled; a cut
+// A heart-sound recording without beats (silence, noise) is refused when the window opens, "Continue" disabled; a cut
 // one is read as far as it goes and said to be cut.
 TEST_F(ImportMessagesTest, HeartSoundWithoutBeatsIsRefusedAndACutOneSaidToBeCut) {
     const auto phono = heart_sound_fixture::MakePhono(2000, 20);
@@ -183,6 +184,15 @@ TEST_F(ImportMessagesTest, HeartSoundWithoutBeatsIsRefusedAndACutOneSaidToBeCut)
     EXPECT_FALSE(ContinueEnabled(*silent));
     silent->Continue();
     EXPECT_FALSE(fs::exists(S().paths.EcgWorkFilePath));
+
+    // Nor has noise in which no sound rises out of quiet.
+    std::mt19937 rng(7);
+    std::normal_distribution<double> gauss(0, 30);
+    std::vector<std::int16_t> hiss(2000 * 20);
+    for (auto& v : hiss) v = static_cast<std::int16_t>(std::lround(gauss(rng)));
+    const auto noise = Wav("noise.wav", heart_sound_fixture::Wav(hiss, 2000));
+    EXPECT_EQ(Text(*noise, "MessageLabel"), "No heart beats found in the recording.");
+    EXPECT_FALSE(ContinueEnabled(*noise));
 
     // Cut 15 s into its 20 s (and inside a sample).
     const auto cut = Wav("cut.wav", complete.substr(0, complete.size() - 2 * 2000 * 5 - 1));
