@@ -233,7 +233,9 @@ TEST(HeartSoundBeats, RealRecordingsUnderAChangingRateKeepToTheFirstSounds) {
         const auto r = RealRecording(name, s1);
         if (!r) GTEST_SKIP() << "public recordings not present at " << QUMO_SHARED_DATA;
         for (const hsw::Warp& w : hsw::HeartWarps()) {
-            // uit_MR.wav under the deepest breathing and the steepest ramp: see the closing note of the finder.
+            // uit_MR.wav under the deepest breathing and the steepest ramp shortens a few cycles until systole and
+            // diastole last alike, and near its end the period changes faster than the rhythm can be measured in
+            // its 12 s: there some beats stand on the second sound (the README says so).
             if (name == "uit_MR.wav" && (w.name.starts_with("breathing +-12") || w.name.starts_with("ramp 1.20")))
                 continue;
             const hsw::Recording warped = hsw::Warped(*r, w);
