@@ -94,12 +94,7 @@ TEST_F(PrepFormTest, TheReadoutsGoWithTheirRecording) {
         {"an import", [this] { ASSERT_TRUE(form->RunDetection(Synthetic(1000, 40.0))); }},
         {"a repository entry",
          [this] {
-             form->Save1Click();
-             prompts.dialogs.push_back([](QDialog& d) {
-                 dynamic_cast<prep_ui::RepositForm&>(d).Select(QStringLiteral("night rec.rpr"));
-                 return int(QDialog::Accepted);
-             });
-             form->Open2Click();
+             SaveAndRestoreFromRepository();
              ASSERT_TRUE(S().rec.start.FromRepository);
          }},
     };

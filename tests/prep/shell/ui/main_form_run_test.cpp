@@ -271,12 +271,7 @@ TEST_F(PrepFormTest, QumoIsStartedEvenWhenTheUserKeepsTheOldRriFile) {
 TEST_F(PrepFormTest, QumoAfterARestoreGetsTheRriFileNotTheRepositoryEntry) {
     const fs::path qumoDir = InstallQumo(registry, dir.path() / "Qumo Folder");
     StartAndDetect();
-    form->Save1Click();
-    prompts.dialogs.push_back([](QDialog& d) {
-        dynamic_cast<prep_ui::RepositForm&>(d).Select(QStringLiteral("night rec.rpr"));
-        return int(QDialog::Accepted);
-    });
-    form->Open2Click();
+    SaveAndRestoreFromRepository();
     ASSERT_TRUE(S().rec.start.FromRepository);
     const fs::path rri = qumoDir / "RRIsamples" / "night rec.rri";
     WriteText(rri, "old");

@@ -7,6 +7,7 @@
 #include "prep/shell/ecg_work_file.h"
 #include "prep/shell/prep_settings.h"
 #include "prep/shell/ui/main_form.h"
+#include "prep/shell/ui/prep_dialogs.h"
 #include "tests/prep/shell/synthetic_ecg.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/temp_dir.h"
@@ -99,6 +100,16 @@ protected:
         const QString d = QStringLiteral(QUMO_BUILD_DIR) + QStringLiteral("/pictures");
         QDir().mkpath(d);
         w->grab().save(d + QLatin1Char('/') + name);
+    }
+
+    // Keeps the recording in the repository ("night rec.rpr") and brings it back from there.
+    void SaveAndRestoreFromRepository() {
+        form->Save1Click();
+        prompts.dialogs.push_back([](QDialog& d) {
+            dynamic_cast<prep_ui::RepositForm&>(d).Select(QStringLiteral("night rec.rpr"));
+            return int(QDialog::Accepted);
+        });
+        form->Open2Click();
     }
 
     char edition = 'k';
