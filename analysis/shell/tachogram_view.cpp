@@ -128,13 +128,15 @@ float ShortestBeatInterval(const BeatSeries& beats) {
 
 SeriesRange TachogramRange(const ResampledSeries& r, const TimeAxis& axis, float shortestBeat) {
     SeriesRange out;
+    if (r.ResampledCount <= 0) return out;
     out.firstX = axis.ToAxis(r.ResampleInterval);
     out.lastX = axis.ToAxis(r.ResampledCount * r.ResampleInterval);
     float lo = std::numeric_limits<float>::max(), hi = std::numeric_limits<float>::lowest();
     // The shortest and longest intervals that are a heart rate: above 0 (the spline across a long gap can swing to
-    // or below 0 ms, which has no heart rate) and no shorter than the fastest beat (the samples beside such a
-    // crossing are a few ms, thousands of bpm, and would leave the rhythm a strip at the foot of the axis).
-    // Should every sample lie below the fastest beat (a rounding of a steady rhythm), those above 0 give the range.
+    // or below 0 ms, which has no heart rate) and no shorter than half the fastest beat (the samples beside such a
+    // crossing are a few ms, thousands of bpm, and would leave the rhythm a strip at the foot of the axis; the
+    // spline's ordinary overshoot between beats stays well above half of any beat, so other recordings keep their
+    // range). Should every sample lie below that, those above 0 give the range.
     float hrLo = std::numeric_limits<float>::max(), hrHi = 0, above0Lo = hrLo;
     const auto n = std::min<std::size_t>(static_cast<std::size_t>(r.ResampledCount), r.ResampledRR.size());
     for (std::size_t i = 0; i < n; ++i) {
@@ -142,7 +144,7 @@ SeriesRange TachogramRange(const ResampledSeries& r, const TimeAxis& axis, float
         lo = std::min(lo, v);
         hi = std::max(hi, v);
         if (v > 0) above0Lo = std::min(above0Lo, v);
-        if (v > 0 && v >= shortestBeat) {
+        if (v > 0 && v >= 0.5f * shortestBeat) {
             hrLo = std::min(hrLo, v);
             hrHi = std::max(hrHi, v);
         }

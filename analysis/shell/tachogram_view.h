@@ -63,9 +63,9 @@ float ShortestBeatInterval(const BeatSeries& beats);
 
 // Range of the series drawn from the resampled RR values (x = axis value of (i + 1) x interval). The RR range
 // covers every sample. The HR range, which every automatic heart-rate axis of the resampled series reads, takes
-// only the samples above 0 ms and at or above `shortestBeat` (ShortestBeatInterval of the recording): across a
-// long gap the spline swings through 0, and the few samples next to the crossing (a few ms) are its overshoot, not
-// a rate any beat had (when every sample lies below it, those above 0 give the range). 0 .. 0 when no sample has a
+// only the samples above 0 ms and at or above half `shortestBeat` (ShortestBeatInterval of the recording): across
+// a long gap the spline swings through 0, and the few samples next to the crossing (a few ms) are its overshoot, not
+// a rate any beat had (when every sample lies below that, those above 0 give the range). 0 .. 0 when no sample has a
 // heart rate. The samples left out of the range are still drawn.
 struct SeriesRange {
     double firstX = 0, lastX = 0;

@@ -237,8 +237,8 @@ TEST(View, SpanOfLimitsNeverEmpty) {
 }
 
 // A recording with long gaps resamples to a few values at or below 0 ms, and beside each crossing to a few of a
-// few ms. Neither is a heart rate: the HR range comes from the samples above 0 and no shorter than the recording's
-// shortest beat, so the rhythm fills the automatic axis; the RR range keeps every sample.
+// few ms. Neither is a heart rate: the HR range comes from the samples above 0 and no shorter than half the
+// recording's shortest beat, so the rhythm fills the automatic axis; the RR range keeps every sample.
 TEST(View, HeartRateRangeOfARecordingWhoseSplineDipsBelowZero) {
     const std::vector<float> beats = shell_test::WithLongGaps();
     ResampledSeries r;
@@ -248,10 +248,10 @@ TEST(View, HeartRateRangeOfARecordingWhoseSplineDipsBelowZero) {
     const auto [lo, hi] = std::minmax_element(r.ResampledRR.begin(), r.ResampledRR.end());
     ASSERT_LT(*lo, 0.0f);  // the spline's swing after a pause
     const float fastestBeat = *std::min_element(beats.begin(), beats.end());
-    float above0 = *hi, rhythm = *hi;  // the shortest samples above 0 and at or above the fastest beat
+    float above0 = *hi, rhythm = *hi;  // the shortest samples above 0 and at or above half the fastest beat
     for (float v : r.ResampledRR) {
         if (v > 0) above0 = std::min(above0, v);
-        if (v >= fastestBeat) rhythm = std::min(rhythm, v);
+        if (v >= 0.5f * fastestBeat) rhythm = std::min(rhythm, v);
     }
     ASSERT_LT(above0, 10.0f);  // beside the crossing: thousands of bpm
 
@@ -262,8 +262,8 @@ TEST(View, HeartRateRangeOfARecordingWhoseSplineDipsBelowZero) {
     EXPECT_EQ(range.rrMax, *hi);
     EXPECT_DOUBLE_EQ(range.hrMin, 60000.0 / *hi);
     EXPECT_DOUBLE_EQ(range.hrMax, 60000.0 / rhythm);
-    EXPECT_LE(range.hrMax, 60000.0 / fastestBeat);  // no faster than any beat of the recording
-    EXPECT_GT(range.hrMax, 85.0);                   // the rhythm of 67 .. 86 bpm lies inside the range
+    EXPECT_LE(range.hrMax, 2 * 60000.0 / fastestBeat);  // no more than twice as fast as any beat of the recording
+    EXPECT_GT(range.hrMax, 85.0);                       // the rhythm of 67 .. 86 bpm lies inside the range
     EXPECT_LT(range.hrMin, 60.0);
     // Without a shortest beat only the samples at or below 0 are left out.
     EXPECT_DOUBLE_EQ(TachogramRange(r, TimeAxis{false, 0}, 0).hrMax, 60000.0 / above0);
@@ -284,7 +284,8 @@ TEST(View, HeartRateRangeKeepsToTheFastestBeat) {
         {{800, 3.125f, 600, -20, 1000}, 600, 60, 100},  // the swing beside a crossing is left out
         {{800, 3.125f, 600, -20, 1000}, 0, 60, 19200},  // without a shortest beat, only what is at or below 0
         {{800, 600, 1000}, 600, 60, 100},               // a series of beats alone: every sample counts
-        {{799.99994f, 799.99994f}, 800, 60000.0 / 799.99994f, 60000.0 / 799.99994f},  // all just below it
+        {{800, 500, 1000}, 600, 60, 120},               // the spline's ordinary overshoot between beats counts too
+        {{399.99997f, 399.99997f}, 800, 60000.0 / 399.99997f, 60000.0 / 399.99997f},  // all just below it
         {{-20, 0}, 600, 0, 0},                                                        // no heart rate at all
     };
     for (const Case& c : cases) {

@@ -50,13 +50,13 @@ protected:
         return shortest;
     }
 
-    // The heart-rate range of the samples that are a heart rate, from the resampled series itself: none faster
-    // than the fastest beat.
+    // The heart-rate range of the samples that are a heart rate, from the resampled series itself: none more than
+    // twice as fast as the fastest beat.
     QCPRange RhythmRange() {
         const float fastest = FastestBeat();
         double lo = INFINITY, hi = -INFINITY;
         for (float rr : S().resampled.ResampledRR) {
-            if (!(rr >= fastest)) continue;
+            if (!(rr >= 0.5f * fastest)) continue;
             lo = std::min(lo, 60000.0 / rr);
             hi = std::max(hi, 60000.0 / rr);
         }
@@ -69,11 +69,11 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    // Every drawn value of `g` up to the fastest beat's rate lies inside `range`; the spline's swing beside a
+    // Every drawn value of `g` up to twice the fastest beat's rate lies inside `range`; the spline's swing beside a
     // crossing of 0 ms, faster than that, is drawn as it was and runs off the top; samples without a heart rate
     // are not drawn (NaN).
     void ExpectDrawnInside(const QCPGraph* g, const QCPRange& range) {
-        const double fastestRate = 60000.0 / FastestBeat();
+        const double fastestRate = 2 * 60000.0 / FastestBeat();
         int drawn = 0, gaps = 0;
         double fastestDrawn = 0;
         for (auto it = g->data()->constBegin(); it != g->data()->constEnd(); ++it) {
@@ -101,7 +101,7 @@ TEST_F(GapRecordingTest, TheRhythmIsOnEveryAutomaticHeartRateChart) {
     const QCPRange rhythm = RhythmRange();
     ASSERT_LT(rhythm.lower, 60.0);
     ASSERT_GT(rhythm.upper, 85.0);
-    ASSERT_LE(rhythm.upper, 60000.0 / FastestBeat());
+    ASSERT_LE(rhythm.upper, 2 * 60000.0 / FastestBeat());
 
     // The tachogram: the range of the samples that are a heart rate; the others are drawn above it or not at all.
     EXPECT_EQ(Chart()->yAxis->range(), rhythm);
