@@ -119,27 +119,42 @@ int NearestMarker(const std::vector<double>& times, const TimeAxis& axis, double
     return n - 1;
 }
 
-SeriesRange TachogramRange(const ResampledSeries& r, const TimeAxis& axis) {
+float ShortestBeatInterval(const BeatSeries& beats) {
+    float shortest = 0;
+    for (float v : beats.BeatRR)
+        if (v > 0 && (shortest == 0 || v < shortest)) shortest = v;
+    return shortest;
+}
+
+SeriesRange TachogramRange(const ResampledSeries& r, const TimeAxis& axis, float shortestBeat) {
     SeriesRange out;
     if (r.ResampledCount <= 0) return out;
     out.firstX = axis.ToAxis(r.ResampleInterval);
     out.lastX = axis.ToAxis(r.ResampledCount * r.ResampleInterval);
     float lo = std::numeric_limits<float>::max(), hi = std::numeric_limits<float>::lowest();
-    float loAbove0 = std::numeric_limits<float>::max();  // the shortest interval that is a heart rate
+    // The shortest and longest intervals that are a heart rate: above 0 (the spline across a long gap can swing to
+    // or below 0 ms, which has no heart rate) and no shorter than half the fastest beat (the samples beside such a
+    // crossing are a few ms, thousands of bpm, and would leave the rhythm a strip at the foot of the axis; the
+    // spline's ordinary overshoot between beats stays well above half of any beat, so other recordings keep their
+    // range). Should every sample lie below that, those above 0 give the range.
+    float hrLo = std::numeric_limits<float>::max(), hrHi = 0, above0Lo = hrLo;
     const auto n = std::min<std::size_t>(static_cast<std::size_t>(r.ResampledCount), r.ResampledRR.size());
     for (std::size_t i = 0; i < n; ++i) {
         const float v = r.ResampledRR[i];
         lo = std::min(lo, v);
         hi = std::max(hi, v);
-        if (v > 0) loAbove0 = std::min(loAbove0, v);
+        if (v > 0) above0Lo = std::min(above0Lo, v);
+        if (v > 0 && v >= 0.5f * shortestBeat) {
+            hrLo = std::min(hrLo, v);
+            hrHi = std::max(hrHi, v);
+        }
     }
     out.rrMin = lo;
     out.rrMax = hi;
-    // Heart rate only from intervals above 0: the spline across a long gap can swing to or below 0 ms, and such
-    // a sample has no heart rate (the chart leaves it out), so it must not set the range either.
-    const bool anyHR = hi > 0;
-    out.hrMin = anyHR ? 60000.0 / hi : 0;
-    out.hrMax = anyHR ? 60000.0 / loAbove0 : 0;
+    if (hrHi == 0 && hi > 0) hrLo = above0Lo, hrHi = hi;
+    const bool anyHR = hrHi > 0;
+    out.hrMin = anyHR ? 60000.0 / hrHi : 0;
+    out.hrMax = anyHR ? 60000.0 / hrLo : 0;
     return out;
 }
 

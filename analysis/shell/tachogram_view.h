@@ -57,13 +57,20 @@ std::optional<double> CursorValue(const ResampledSeries& resampled, const TimeAx
 // are no markers. `times` are elapsed seconds in ascending order.
 int NearestMarker(const std::vector<double>& times, const TimeAxis& axis, double x);
 
+// The shortest interval above 0 ms of the beat list: the fastest heart rate any beat of the recording had. 0 when
+// the list holds none.
+float ShortestBeatInterval(const BeatSeries& beats);
+
 // Range of the series drawn from the resampled RR values (x = axis value of (i + 1) x interval). The RR range
-// covers every sample; the HR range only the samples above 0 ms (0 .. 0 when there are none), since an interval at
-// or below 0 has no heart rate.
+// covers every sample. The HR range, which every automatic heart-rate axis of the resampled series reads, takes
+// only the samples above 0 ms and at or above half `shortestBeat` (ShortestBeatInterval of the recording): across
+// a long gap the spline swings through 0, and the few samples next to the crossing (a few ms) are its overshoot, not
+// a rate any beat had (when every sample lies below that, those above 0 give the range). 0 .. 0 when no sample has a
+// heart rate. The samples left out of the range are still drawn.
 struct SeriesRange {
     double firstX = 0, lastX = 0;
     double rrMin = 0, rrMax = 0, hrMin = 0, hrMax = 0;
 };
-SeriesRange TachogramRange(const ResampledSeries& resampled, const TimeAxis& axis);
+SeriesRange TachogramRange(const ResampledSeries& resampled, const TimeAxis& axis, float shortestBeat);
 
 }  // namespace shell

@@ -668,8 +668,8 @@ SegmentedChart::SegmentedChart(QWidget* parent) : StatChart(parent) {
 }
 
 void SegmentedChart::Fill(const shell::ResampledSeries& resampled, const shell::TimeAxis& axis, int q,
-                          const shell::OneBased<double, 2>& centres, const shell::OneBased<double, 2>& means,
-                          const shell::OneBased<double, 2>& sds) {
+                          float shortestBeat, const shell::OneBased<double, 2>& centres,
+                          const shell::OneBased<double, 2>& means, const shell::OneBased<double, 2>& sds) {
     const std::int64_t n =
         std::min<std::int64_t>(resampled.ResampledCount, static_cast<std::int64_t>(resampled.ResampledRR.size()));
     QVector<QCPGraphData> d(static_cast<qsizetype>(std::max<std::int64_t>(n, 0)));
@@ -679,6 +679,12 @@ void SegmentedChart::Fill(const shell::ResampledSeries& resampled, const shell::
             axis.ToAxis(static_cast<double>(i + 1) * resampled.ResampleInterval), q == 1 ? rr : shell::HeartRateOf(rr));
     }
     tachogram->data()->set(d, true);
+    // Its automatic range is the tachogram's own, not the extremes of the drawn values: beside a long gap the
+    // spline's samples of a few ms are drawn, but are no heart rate that widens the axis.
+    const shell::SeriesRange range = shell::TachogramRange(resampled, axis, shortestBeat);
+    const double lo = q == 1 ? range.rrMin : range.hrMin, hi = q == 1 ? range.rrMax : range.hrMax;
+    tachogramRange_.reset();
+    if (n > 0 && lo <= hi && (q == 1 || hi > 0)) tachogramRange_ = QCPRange(lo, hi);
     QVector<double> xs, ms, ss, zero;
     for (int p = 1; p <= 2; ++p) {
         if (!std::isfinite(means[p])) continue;
@@ -737,7 +743,10 @@ void SegmentedChart::SetValueRange(bool autoScale, double fixedMin, double fixed
         lo = std::min(lo, r.lower - extraLo);
         hi = std::max(hi, r.upper + extraHi);
     };
-    take(tachogram, 0, 0);
+    if (tachogram->visible() && tachogramRange_) {
+        lo = std::min(lo, tachogramRange_->lower);
+        hi = std::max(hi, tachogramRange_->upper);
+    }
     take(mean, 0, 0);
     take(sd, 0, 0);
     double maxSd = 0;
@@ -888,16 +897,15 @@ void FillTimeDiagram(StatChart& chart, const shell::AnalysisSession& s, const sh
     const shell::ResampledSeries& r = s.resampled;
     const std::int64_t n = std::min<std::int64_t>(r.ResampledCount, static_cast<std::int64_t>(r.ResampledRR.size()));
     QVector<QCPGraphData> d(static_cast<qsizetype>(std::max<std::int64_t>(n, 0)));
-    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
     for (std::int64_t i = 0; i < n; ++i) {
         const double rr = r.ResampledRR[static_cast<std::size_t>(i)];
         const double v = q == 1 ? rr : shell::HeartRateOf(rr);
-        if (!std::isnan(v)) {  // a sample without a heart rate is not drawn and does not widen the range
-            lo = std::min(lo, v);
-            hi = std::max(hi, v);
-        }
         d[static_cast<qsizetype>(i)] = QCPGraphData(axis.ToAxis(static_cast<double>(i + 1) * r.ResampleInterval), v);
     }
+    // The automatic range is the tachogram's: no sample without a heart rate, or of the spline's swing across a
+    // long gap, widens it.
+    const shell::SeriesRange range = shell::TachogramRange(r, axis, shell::ShortestBeatInterval(s.beats));
+    const double lo = q == 1 ? range.rrMin : range.hrMin, hi = q == 1 ? range.rrMax : range.hrMax;
     QCPGraph* line = chart.addGraph();
     line->setName(q == 1 ? QStringLiteral("Series1") : QStringLiteral("Series3"));
     line->data()->set(d, true);

@@ -181,8 +181,9 @@ class SegmentedChart : public StatChart {
     Q_OBJECT
 public:
     explicit SegmentedChart(QWidget* parent = nullptr);
-    // Fills the tachogram of quantity q and the mean/SD points of both periods at their centres.
-    void Fill(const shell::ResampledSeries& resampled, const shell::TimeAxis& axis, int q,
+    // Fills the tachogram of quantity q and the mean/SD points of both periods at their centres. `shortestBeat`
+    // is the recording's ShortestBeatInterval, which bounds the tachogram's part of the automatic heart-rate range.
+    void Fill(const shell::ResampledSeries& resampled, const shell::TimeAxis& axis, int q, float shortestBeat,
               const shell::OneBased<double, 2>& centres, const shell::OneBased<double, 2>& means,
               const shell::OneBased<double, 2>& sds);
     void SetSegmentsAndPeriods(const std::vector<double>& markTimes, const shell::TimeAxis& axis,
@@ -218,7 +219,8 @@ protected:
 private:
     void ApplyAutoRange();
     QSharedPointer<common_ui::TimeTicker> ticker_;
-    std::optional<QCPRange> autoRange_;  // extremes of the shown series while the scale is automatic
+    std::optional<QCPRange> autoRange_;       // extremes of the shown series while the scale is automatic
+    std::optional<QCPRange> tachogramRange_;  // the tachogram's automatic range (shell::TachogramRange)
 };
 
 // The print copy of a chart: the same plottables in the same order (their data shared, not copied), pens, brushes,

@@ -61,7 +61,7 @@ TEST(PeriodBorders, DefaultPeriodsOfAThousandSecondRecording) {
     Periods p;
     const TimeAxis axis{false, 0};
     const ResampledSeries r = Series(2000);
-    const SeriesRange range = TachogramRange(r, axis);
+    const SeriesRange range = TachogramRange(r, axis, 0);
     EXPECT_DOUBLE_EQ(range.firstX, 0.5);
     EXPECT_DOUBLE_EQ(range.lastX, 1000);
     ASSERT_TRUE(ZacetniDN(p, range.firstX, range.lastX));
@@ -236,35 +236,71 @@ TEST(View, SpanOfLimitsNeverEmpty) {
     EXPECT_DOUBLE_EQ(equal.increment, 0);
 }
 
-// A recording with long gaps resamples to a few values at or below 0 ms. Such a value has no heart rate: the HR
-// range comes from the samples above 0, so the rhythm stays on the automatic axis; the RR range keeps every sample.
+// A recording with long gaps resamples to a few values at or below 0 ms, and beside each crossing to a few of a
+// few ms. Neither is a heart rate: the HR range comes from the samples above 0 and no shorter than half the
+// recording's shortest beat, so the rhythm fills the automatic axis; the RR range keeps every sample.
 TEST(View, HeartRateRangeOfARecordingWhoseSplineDipsBelowZero) {
+    const std::vector<float> beats = shell_test::WithLongGaps();
     ResampledSeries r;
-    r.ResampledRR = ResampleTachogram(shell_test::WithLongGaps(), 0.5).ResampledRR;
+    r.ResampledRR = ResampleTachogram(beats, 0.5).ResampledRR;
     r.ResampledCount = static_cast<std::int32_t>(r.ResampledRR.size());
     r.RecordingDuration = r.ResampledCount * 0.5;
     const auto [lo, hi] = std::minmax_element(r.ResampledRR.begin(), r.ResampledRR.end());
     ASSERT_LT(*lo, 0.0f);  // the spline's swing after a pause
-    float shortest = *hi;  // the shortest interval above 0
-    for (float v : r.ResampledRR)
-        if (v > 0) shortest = std::min(shortest, v);
+    const float fastestBeat = *std::min_element(beats.begin(), beats.end());
+    float above0 = *hi, rhythm = *hi;  // the shortest samples above 0 and at or above half the fastest beat
+    for (float v : r.ResampledRR) {
+        if (v > 0) above0 = std::min(above0, v);
+        if (v >= 0.5f * fastestBeat) rhythm = std::min(rhythm, v);
+    }
+    ASSERT_LT(above0, 10.0f);  // beside the crossing: thousands of bpm
 
-    const SeriesRange range = TachogramRange(r, TimeAxis{false, 0});
+    const float shortest = ShortestBeatInterval(shell_test::MakeBeats(beats));
+    EXPECT_EQ(shortest, fastestBeat);
+    const SeriesRange range = TachogramRange(r, TimeAxis{false, 0}, shortest);
     EXPECT_EQ(range.rrMin, *lo);
     EXPECT_EQ(range.rrMax, *hi);
     EXPECT_DOUBLE_EQ(range.hrMin, 60000.0 / *hi);
-    EXPECT_DOUBLE_EQ(range.hrMax, 60000.0 / shortest);
-    EXPECT_GT(range.hrMax, 90.0);  // the rhythm of 67 .. 86 bpm lies inside the range
+    EXPECT_DOUBLE_EQ(range.hrMax, 60000.0 / rhythm);
+    EXPECT_LE(range.hrMax, 2 * 60000.0 / fastestBeat);  // no more than twice as fast as any beat of the recording
+    EXPECT_GT(range.hrMax, 85.0);                       // the rhythm of 67 .. 86 bpm lies inside the range
     EXPECT_LT(range.hrMin, 60.0);
+    // Without a shortest beat only the samples at or below 0 are left out.
+    EXPECT_DOUBLE_EQ(TachogramRange(r, TimeAxis{false, 0}, 0).hrMax, 60000.0 / above0);
 
     // A sample at or below 0 is no heart rate: not drawn, and a range passes over it.
     EXPECT_DOUBLE_EQ(HeartRateOf(750), 80);
     EXPECT_TRUE(std::isnan(HeartRateOf(0)));
     EXPECT_TRUE(std::isnan(HeartRateOf(-5094.8)));
-    // Without any sample above 0 there is no heart-rate range at all.
-    const SeriesRange none = TachogramRange(Series(4, -20), TimeAxis{false, 0});
-    EXPECT_EQ(none.hrMin, 0);
-    EXPECT_EQ(none.hrMax, 0);
+}
+
+TEST(View, HeartRateRangeKeepsToTheFastestBeat) {
+    struct Case {
+        std::vector<float> samples;
+        float shortestBeat;
+        double hrMin, hrMax;
+    };
+    const Case cases[] = {
+        {{800, 3.125f, 600, -20, 1000}, 600, 60, 100},  // the swing beside a crossing is left out
+        {{800, 3.125f, 600, -20, 1000}, 0, 60, 19200},  // without a shortest beat, only what is at or below 0
+        {{800, 600, 1000}, 600, 60, 100},               // a series of beats alone: every sample counts
+        {{800, 500, 1000}, 600, 60, 120},               // the spline's ordinary overshoot between beats counts too
+        {{399.99997f, 399.99997f}, 800, 60000.0 / 399.99997f, 60000.0 / 399.99997f},  // all just below it
+        {{-20, 0}, 600, 0, 0},                                                        // no heart rate at all
+    };
+    for (const Case& c : cases) {
+        ResampledSeries r;
+        r.ResampledRR = c.samples;
+        r.ResampledCount = static_cast<std::int32_t>(c.samples.size());
+        const SeriesRange range = TachogramRange(r, TimeAxis{false, 0}, c.shortestBeat);
+        EXPECT_DOUBLE_EQ(range.hrMin, c.hrMin) << c.samples.size() << " " << c.shortestBeat;
+        EXPECT_DOUBLE_EQ(range.hrMax, c.hrMax) << c.samples.size() << " " << c.shortestBeat;
+    }
+
+    // The fastest beat is the shortest interval above 0 of the whole list, the first beat's included.
+    EXPECT_EQ(ShortestBeatInterval(shell_test::MakeBeats({650, 800, 0, 700})), 650.0f);
+    EXPECT_EQ(ShortestBeatInterval(shell_test::MakeBeats({800, 0, 700})), 700.0f);
+    EXPECT_EQ(ShortestBeatInterval(BeatSeries{}), 0.0f);
 }
 
 TEST(View, CursorValueAndNearestMarker) {

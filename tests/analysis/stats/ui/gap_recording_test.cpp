@@ -1,5 +1,6 @@
 // A Holter recording with long gaps shown as heart rate: the spline across a pause dips below 0 ms, and such a
-// sample has no heart rate. Every reader of the automatic heart-rate range keeps the rhythm on its chart: the
+// sample has no heart rate; beside the crossing it passes through a few ms, faster than any beat of the recording.
+// Every reader of the automatic heart-rate range keeps the rhythm on its chart and fills the chart with it: the
 // tachogram and its printed copy, the data editor, the segmented statistics, the statistics report's tachogram
 // and the histogram.
 
@@ -41,11 +42,21 @@ protected:
         prompts.messages.clear();
     }
 
-    // The heart-rate range of the samples that have one, from the resampled series itself.
+    // The fastest beat of the recording, as an interval (ms).
+    float FastestBeat() {
+        float shortest = INFINITY;
+        for (float rr : S().beats.BeatRR)
+            if (rr > 0) shortest = std::min(shortest, rr);
+        return shortest;
+    }
+
+    // The heart-rate range of the samples that are a heart rate, from the resampled series itself: none more than
+    // twice as fast as the fastest beat.
     QCPRange RhythmRange() {
+        const float fastest = FastestBeat();
         double lo = INFINITY, hi = -INFINITY;
         for (float rr : S().resampled.ResampledRR) {
-            if (!(rr > 0)) continue;
+            if (!(rr >= 0.5f * fastest)) continue;
             lo = std::min(lo, 60000.0 / rr);
             hi = std::max(hi, 60000.0 / rr);
         }
@@ -58,19 +69,27 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    // Every drawn value of `g` lies inside `range`; samples without a heart rate are not drawn (NaN).
-    static void ExpectDrawnInside(const QCPGraph* g, const QCPRange& range) {
+    // Every drawn value of `g` up to twice the fastest beat's rate lies inside `range`; the spline's swing beside a
+    // crossing of 0 ms, faster than that, is drawn as it was and runs off the top; samples without a heart rate
+    // are not drawn (NaN).
+    void ExpectDrawnInside(const QCPGraph* g, const QCPRange& range) {
+        const double fastestRate = 2 * 60000.0 / FastestBeat();
         int drawn = 0, gaps = 0;
+        double fastestDrawn = 0;
         for (auto it = g->data()->constBegin(); it != g->data()->constEnd(); ++it) {
             if (std::isnan(it->value)) {
                 ++gaps;
                 continue;
             }
             ++drawn;
-            ASSERT_TRUE(range.contains(it->value)) << it->key << " " << it->value;
+            fastestDrawn = std::max(fastestDrawn, it->value);
+            if (it->value <= fastestRate) {
+                ASSERT_TRUE(range.contains(it->value)) << it->key << " " << it->value;
+            }
         }
         EXPECT_GT(drawn, 0);
         EXPECT_GT(gaps, 0);
+        EXPECT_GT(fastestDrawn, 1000);
     }
 };
 
@@ -81,9 +100,10 @@ TEST_F(GapRecordingTest, TheRhythmIsOnEveryAutomaticHeartRateChart) {
     ASSERT_LT(lowest, 0.0f);  // the recording is the one of the fault: the spline swings below 0 ms
     const QCPRange rhythm = RhythmRange();
     ASSERT_LT(rhythm.lower, 60.0);
-    ASSERT_GT(rhythm.upper, 90.0);
+    ASSERT_GT(rhythm.upper, 85.0);
+    ASSERT_LE(rhythm.upper, 2 * 60000.0 / FastestBeat());
 
-    // The tachogram: the range of the samples that have a heart rate; the others are not drawn.
+    // The tachogram: the range of the samples that are a heart rate; the others are drawn above it or not at all.
     EXPECT_EQ(Chart()->yAxis->range(), rhythm);
     EXPECT_DOUBLE_EQ(form->State().DisplayMin, rhythm.lower);
     EXPECT_DOUBLE_EQ(form->State().DisplayMax, rhythm.upper);
@@ -107,6 +127,7 @@ TEST_F(GapRecordingTest, TheRhythmIsOnEveryAutomaticHeartRateChart) {
     const double margin = rhythm.size() / 20;
     EXPECT_DOUBLE_EQ(diagram->yAxis->range().lower, rhythm.lower - margin);
     EXPECT_DOUBLE_EQ(diagram->yAxis->range().upper, rhythm.upper + margin);
+    EXPECT_LT(diagram->yAxis->range().upper, 200);
     Leave(stat);
 
     // The segmented statistics with the tachogram shown: a finite range that holds the heart rates.
@@ -119,6 +140,8 @@ TEST_F(GapRecordingTest, TheRhythmIsOnEveryAutomaticHeartRateChart) {
     EXPECT_TRUE(std::isfinite(segRange.lower) && std::isfinite(segRange.upper));
     ExpectDrawnInside(seg->ChartEBars->tachogram, segRange);
     EXPECT_LE(segRange.lower, rhythm.lower);
+    EXPECT_GE(segRange.upper, rhythm.upper);
+    EXPECT_LT(segRange.upper, 200);  // the rhythm, not the spline's swing of thousands of bpm, fills the chart
     Leave(seg);
 
     // The data editor and the histogram read the beats, which are all heart rates (the pauses' beats at 0.2 and
@@ -136,6 +159,7 @@ TEST_F(GapRecordingTest, TheRhythmIsOnEveryAutomaticHeartRateChart) {
     ASSERT_NE(hist, nullptr);
     EXPECT_GT(hist->ChartHist->xAxis->range().lower, 0);
     EXPECT_TRUE(hist->ChartHist->xAxis->range().contains(70) && hist->ChartHist->xAxis->range().contains(85));
+    EXPECT_LT(hist->ChartHist->xAxis->range().upper, 200);
     EXPECT_TRUE(prompts.messages.empty()) << prompts.Texts().join(QStringLiteral(" | ")).toStdString();
 }
 
