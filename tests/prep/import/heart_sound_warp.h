@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/prep/import/heart_sound_fixture.h"
+
 namespace heart_sound_warp {
 
 struct Recording {
@@ -108,11 +110,6 @@ inline Recording Warped(const Recording& r, const Warp& w) {
     return WarpRecording(w.repeat && shortOne ? RepeatCycles(r, 60) : r, w.stretch);
 }
 
-inline double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 // Of each third of a warped recording of `original` (`w` null: not warped): the median RR of the beats found there
 // and the heart's period there, `period` times the mean stretch over the original time that maps into the third.
 struct Third {
@@ -139,7 +136,7 @@ inline std::vector<Third> Thirds(const std::vector<double>& beats, const Recordi
                 sum += stretch(static_cast<double>(k) * kStep);
                 ++count;
             }
-        thirds.push_back({Median(rr), period * sum / std::max(1, count)});
+        thirds.push_back({heart_sound_fixture::MedianOf(rr), period * sum / std::max(1, count)});
     }
     return thirds;
 }
