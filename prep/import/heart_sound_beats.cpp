@@ -351,10 +351,12 @@ std::vector<Cycle> CyclesOf(const std::vector<Sound>& sounds, const Timing& timi
         if (closing.size() > 4) closing.resize(4);
         for (std::size_t j : closing) {
             const double systole = static_cast<double>(sounds[j].at - s1.at);
+            const double higher =
+                s1.pitch > 0 && sounds[j].pitch > 0 ? std::clamp(std::log(sounds[j].pitch / s1.pitch), -1.0, 1.0) : 0.0;
             cycles.push_back({i, static_cast<std::ptrdiff_t>(j),
                               worth + sounds[j].strength + kTimed -
                                   Square(std::log(systole / expected)) / (2 * kPhaseSpread * kPhaseSpread) +
-                                  kPitch * std::clamp(std::log(sounds[j].pitch / s1.pitch), -1.0, 1.0)});
+                                  kPitch * higher});
         }
     }
     return cycles;
