@@ -323,6 +323,7 @@ constexpr double kIrregular = 0.25;      // of an interval against the running m
 constexpr double kSystoleSpread = 0.12;  // of a systole against the one before
 constexpr double kPhaseSpread = 0.2;     // of a systole against what the rate makes it
 constexpr double kMissed = 2;            // a beat missed
+constexpr double kStray = 2.5;           // at most, an interval that strays from the period (a short beat, a breath)
 constexpr double kTimed = 0.5;           // a systole as long as expected, or as the one before
 constexpr double kPitch = 1;             // for each e-fold by which the second sound is higher than the first
 constexpr double kQuiet = 0.5;           // for each unit of a beat-like sound left in a diastole
@@ -409,15 +410,16 @@ private:
 
 // The chain of cycles with the most worth (a dynamic programme over the cycles in time order), and its worth. An
 // interval of d local periods costs ln(d / m)^2 / (2 * spread^2) with m - 1 beats missed, kMissed for each (m up to
-// 3), plus ln(spread / kSteady) (so that the worth of chains under either spread compare as likelihoods); where the
+// 3), plus ln(spread / kSteady) (so that the worth of chains under either spread compare as likelihoods). Where the
 // recording holds more clear sounds around a beat than a heart makes (kCrowd a cycle), the spread narrows in
-// proportion, to half at most: there the sounds cannot tell the beats, the rhythm must. The diastole is quiet: a
-// sound that could have been a beat (its strength times its rise) left between two cycles costs kQuiet times its
-// worth for each cycle the interval spans. Where both cycles have their second sound, a systole that keeps the length
-// of the one before is worth kTimed, less ln(systole / the one before)^2 / (2 * 0.12^2). A pause of more than 3.5
-// periods costs kMissed for each period but the first, and so do the periods before the first beat and after the
-// last beyond the first one and a half. A beat follows the previous one no sooner than the refractory window or half
-// a period, whichever is shorter, and 50 ms after its second sound.
+// proportion, to half at most: there the sounds cannot tell the beats, the rhythm must. Elsewhere the cost of the
+// interval is at most kStray: a natural short beat or a deep breath is no reason to leave the heart sounds. The
+// diastole is quiet: a sound that could have been a beat (its strength times its rise) left between two cycles costs
+// kQuiet times its worth for each cycle the interval spans. Where both cycles have their second sound, a systole that
+// keeps the length of the one before is worth kTimed, less ln(systole / the one before)^2 / (2 * 0.12^2). A pause of
+// more than 3.5 periods costs kMissed for each period but the first, and so do the periods before the first beat and
+// after the last beyond the first one and a half. A beat follows the previous one no sooner than the refractory window
+// or half a period, whichever is shorter, and 50 ms after its second sound.
 Chain ChainOf(const std::vector<Sound>& sounds, const std::vector<Cycle>& cycles, const Timing& timing,
               std::int64_t refractory) {
     const std::size_t n = cycles.size();
@@ -458,8 +460,10 @@ Chain ChainOf(const std::vector<Sound>& sounds, const std::vector<Cycle>& cycles
         // Where the recording holds more clear sounds than a heart makes (three a cycle), the beats keep to the
         // rhythm more closely.
         const double perCycle = s1.crowd * timing.PeriodAt(s1.at) / kEnvelopeRate;
-        const double spread =
-            timing.steady && perCycle > kCrowd ? timing.spread * std::max(0.5, kCrowd / perCycle) : timing.spread;
+        const bool crowded = timing.steady && perCycle > kCrowd;
+        const double spread = crowded ? timing.spread * std::max(0.5, kCrowd / perCycle) : timing.spread;
+        // Where the sounds are clear, an interval that strays far from the period is believed at a bounded cost.
+        const double stray = crowded ? std::numeric_limits<double>::infinity() : kStray;
         for (std::size_t q = k; q-- > pauseNext;) {
             const Cycle& p = cycles[q];
             const Sound& before = sounds[p.first];
@@ -472,7 +476,8 @@ Chain ChainOf(const std::vector<Sound>& sounds, const std::vector<Cycle>& cycles
                                     c.first - 1);
             double cost = std::numeric_limits<double>::infinity();
             for (int m = 1; m <= 3; ++m)
-                cost = std::min(cost, Square(std::log(d / m)) / (2 * Square(spread)) + (m - 1) * kMissed + m * left);
+                cost = std::min(cost, std::min(stray, Square(std::log(d / m)) / (2 * Square(spread))) +
+                                          (m - 1) * kMissed + m * left);
             cost += std::log(timing.spread / kSteady);
             if (c.second >= 0 && p.second >= 0)
                 cost += Square(std::log(systoleOf(c) / systoleOf(p))) / (2 * Square(kSystoleSpread)) - kTimed;
