@@ -122,26 +122,20 @@ int PrintNoisyCase(std::size_t index) {
     return index < cases.size() ? PrintSounds(cases[index], 0) : 1;
 }
 
-std::vector<double> BeatTimes(const hsw::Recording& r) {
-    return Found(importer::HeartSoundBeats(r.samples, r.rate, {}));
-}
+using hsw::BeatTimes;
 
 void PrintFollowing(const std::string& name, const hsw::Following& f) {
     std::printf("%-62s found %3zu/%-3zu %5.1f %%  elsewhere %3zu/%-3zu %4.1f %%  r %.3f\n", name.c_str(), f.found,
                 f.truth, 100 * f.FoundShare(), f.elsewhere, f.beats, 100 * f.ElsewhereShare(), f.correlation);
 }
 
+// A WAV file with the first sounds known of it (none for an unknown file).
 hsw::Recording ReadRecording(const fs::path& file) {
-    hsw::Recording r;
-    const auto info = importer::ReadHeartSoundWav(file);
-    r.rate = info.rate;
-    r.samples = importer::ReadHeartSoundSamples(file, info, 0, info.sampleCount);
     const auto known = hsf::RecordedFirstSounds();
     const auto it = known.find(file.filename().string());
-    r.s1Ms = it != known.end()                 ? it->second
-             : file.filename() == "uit_AS.wav" ? hsf::StenosisClearFirstSounds()
-                                               : std::vector<double>{};
-    return r;
+    return hsw::ReadRecording(file, it != known.end()                 ? it->second
+                                    : file.filename() == "uit_AS.wav" ? hsf::StenosisClearFirstSounds()
+                                                                      : std::vector<double>{});
 }
 
 // uit_AS.wav: the beats among its clear first sounds and the median RR of each third against the heart's.

@@ -44,10 +44,7 @@ TEST(HeartSoundBeats, ShortRefractoryWindowStillTakesNoSecondSound) {
     EXPECT_EQ(importer::HeartSoundBeats(p.samples, 1000, o).size(), p.beatsMs.size());
 }
 
-double MedianOf(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using heart_sound_fixture::MedianOf;
 
 // What the import makes of a sequence: the median RR over the true one, the share of intervals shorter than 0.65
 // of the true median and the share of beats within 60 ms of a first sound.
@@ -209,18 +206,13 @@ TEST(HeartSoundBeats, NoiseAsLoudAsTheFirstSoundsAddsNoBeats) {
 
 namespace hsw = heart_sound_warp;
 
-std::vector<double> BeatTimes(const hsw::Recording& r) {
-    std::vector<double> t;
-    for (const prep::RrLine& b : importer::HeartSoundBeats(r.samples, r.rate, {})) t.push_back(b.time_ms);
-    return t;
-}
+using hsw::BeatTimes;
 
 // A real recording with its known first sounds, or nothing where the public recordings are not present.
 std::optional<hsw::Recording> RealRecording(const std::string& name, const std::vector<double>& s1) {
     const fs::path wav = fs::path(QUMO_SHARED_DATA) / "wav" / name;
     if (!fs::exists(wav)) return std::nullopt;
-    const auto info = importer::ReadHeartSoundWav(wav);
-    return hsw::Recording{importer::ReadHeartSoundSamples(wav, info, 0, info.sampleCount), info.rate, s1};
+    return hsw::ReadRecording(wav, s1);
 }
 
 // A heart whose rate changes as a living heart's does: the clean recordings' time stretched by breathing, by the

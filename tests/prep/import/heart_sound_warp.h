@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
 
+#include "prep/import/heart_sound_beats.h"
 #include "tests/prep/import/heart_sound_fixture.h"
 
 namespace heart_sound_warp {
@@ -21,6 +23,19 @@ struct Recording {
     int rate = 0;
     std::vector<double> s1Ms;  // the true first sounds
 };
+
+// A WAV file's samples with the first sounds known of it.
+inline Recording ReadRecording(const std::filesystem::path& wav, std::vector<double> s1Ms) {
+    const auto info = importer::ReadHeartSoundWav(wav);
+    return {importer::ReadHeartSoundSamples(wav, info, 0, info.sampleCount), info.rate, std::move(s1Ms)};
+}
+
+// The times of the beats the import finds in a recording (ms).
+inline std::vector<double> BeatTimes(const Recording& r) {
+    std::vector<double> t;
+    for (const prep::RrLine& b : importer::HeartSoundBeats(r.samples, r.rate, {})) t.push_back(b.time_ms);
+    return t;
+}
 
 // A stretch of the recording's own time: s(t, T) for t seconds into a recording of T seconds.
 struct Warp {
