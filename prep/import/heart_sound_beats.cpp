@@ -214,14 +214,14 @@ double SystoleOf(const std::vector<double>& x) {
 
 // The local period along the recording (envelope samples, one value a second). The envelope is averaged over a
 // systole, so that S1, S2 and what lies between them make one hump a cycle; every second, the autocorrelation of the
-// 10 s around it scores each period of 0.38..1.6 s by the mean of its values at the period and at twice the period
-// (over all the window's energy, so that a multiple of the period never beats the period; below 1.6 systoles no
-// period scores at all), and the track is the sequence of periods with the highest score less
-// ln(change)^2 / (2 * 0.1^2) from second to second: a heart's rate changes gradually, and noise that hides the rhythm
-// for a while leaves the track where the sounds around it put it. Empty where the recording is shorter than two of
-// the longest periods.
+// 10 s centred on it (near either end of the recording, what there is of those 10 s, but at least 8 s) scores each
+// period of 0.38..1.6 s by the mean of its values at the period and at twice the period (over all the window's energy,
+// so that a multiple of the period never beats the period; below 1.6 systoles no period scores at all), and the track
+// is the sequence of periods with the highest score less ln(change)^2 / (2 * 0.1^2) from second to second: a heart's
+// rate changes gradually, and noise that hides the rhythm for a while leaves the track where the sounds around it put
+// it. Empty where the recording is shorter than two of the longest periods.
 std::vector<double> PeriodTrackOf(const std::vector<double>& x, double systole) {
-    constexpr std::int64_t kShortest = 19, kLongest = 80, kWindow = 500, kHop = 50;
+    constexpr std::int64_t kShortest = 19, kLongest = 80, kWindow = 500, kShortestWindow = 400, kHop = 50;
     constexpr double kChange = 0.1;
     const auto n = static_cast<std::int64_t>(x.size());
     if (n < 2 * kLongest + 2) return {};
@@ -242,8 +242,14 @@ std::vector<double> PeriodTrackOf(const std::vector<double>& x, double systole) 
                (2 * kChange * kChange);
     };
     for (std::int64_t f = 0; f < frames; ++f) {
-        const std::int64_t hi = std::min(n, std::max<std::int64_t>(0, f * kHop + kHop / 2 - kWindow / 2) + kWindow);
-        const std::int64_t lo = std::max<std::int64_t>(0, hi - kWindow);
+        const std::int64_t centre = f * kHop + kHop / 2;
+        std::int64_t lo = std::max<std::int64_t>(0, centre - kWindow / 2), hi = std::min(n, centre + kWindow / 2);
+        if (hi - lo < kShortestWindow) {
+            if (lo == 0)
+                hi = std::min(n, kShortestWindow);
+            else
+                lo = std::max<std::int64_t>(0, hi - kShortestWindow);
+        }
         const std::vector<double> r = NormalisedAutocorrelation(
             std::span<const double>(humps).subspan(static_cast<std::size_t>(lo), static_cast<std::size_t>(hi - lo)),
             2 * kLongest + 1);
@@ -361,6 +367,33 @@ std::vector<Cycle> CyclesOf(const std::vector<Sound>& sounds, const Timing& timi
         }
     }
     return cycles;
+}
+
+// The first sound of a chain's cycle, where the rhythm put it on the tail of another: a sound that does not rise out of
+// quiet (a rise below 0.5) within 100 ms of a louder one that does (1.3 times as strong, a rise of 0.6 or more) is
+// part of that one, and the beat belongs on it. The rhythm places the beat within a cycle only to a tenth of a period
+// or so; the sound places it within the cycle. The other sound lies after the cycle before (its last sound and 50 ms)
+// and no nearer than 0.17 s to the cycle's own second sound; of several, the one most like a beat (strength times
+// rise) holds.
+std::size_t FirstSoundOf(const std::vector<Sound>& sounds, const Cycle& c, std::int64_t after) {
+    const Sound& chosen = sounds[c.first];
+    if (chosen.rise >= 0.5) return c.first;
+    const std::int64_t before = c.second >= 0 ? sounds[static_cast<std::size_t>(c.second)].at - Samples(0.17)
+                                              : std::numeric_limits<std::int64_t>::max();
+    const std::int64_t from = std::max(after, chosen.at - Samples(0.1)),
+                       to = std::min(before, chosen.at + Samples(0.1));
+    std::size_t first = c.first;
+    double likeness = 0;
+    const auto start = std::partition_point(sounds.begin(), sounds.end(), [&](const Sound& s) { return s.at < from; });
+    for (auto k = static_cast<std::size_t>(start - sounds.begin()); k < sounds.size() && sounds[k].at <= to; ++k) {
+        const Sound& s = sounds[k];
+        if (s.rise < 0.6 || s.strength <= 1.3 * chosen.strength) continue;
+        if (s.strength * s.rise > likeness) {
+            likeness = s.strength * s.rise;
+            first = k;
+        }
+    }
+    return first;
 }
 
 // The beat stands on the peak of the first sound: where the first sound shows two peaks (a split or broad S1:
@@ -500,10 +533,29 @@ Chain ChainOf(const std::vector<Sound>& sounds, const std::vector<Cycle>& cycles
     }
     Chain chain;
     chain.worth = top;
+    std::vector<Cycle> picked;
     for (; last >= 0; last = via[static_cast<std::size_t>(last)])
-        chain.beats.push_back(sounds[PeakOfFirstSound(sounds, cycles[static_cast<std::size_t>(last)])].at);
-    std::reverse(chain.beats.begin(), chain.beats.end());
+        picked.push_back(cycles[static_cast<std::size_t>(last)]);
+    std::reverse(picked.begin(), picked.end());
+    std::int64_t after = 0;  // the last sound of the cycle before, and 50 ms
+    for (Cycle c : picked) {
+        c.first = FirstSoundOf(sounds, c, after);
+        chain.beats.push_back(sounds[PeakOfFirstSound(sounds, c)].at);
+        after = sounds[static_cast<std::size_t>(c.second >= 0 ? c.second : std::ptrdiff_t(c.first))].at + Samples(0.05);
+    }
     return chain;
+}
+
+// The first and the last of the beats (indices) that span `intervals` intervals around the middle of second `s`, as
+// many as the chain has.
+std::pair<std::size_t, std::size_t> BeatsAround(const std::vector<std::int64_t>& beats, std::size_t s,
+                                                std::ptrdiff_t intervals) {
+    const auto centre = static_cast<std::int64_t>(s * kEnvelopeRate + kEnvelopeRate / 2);
+    const auto at = std::lower_bound(beats.begin(), beats.end(), centre) - beats.begin();
+    const std::ptrdiff_t last = std::ssize(beats) - 1;
+    const std::ptrdiff_t from =
+        std::clamp<std::ptrdiff_t>(at - (intervals + 1) / 2, 0, std::max<std::ptrdiff_t>(0, last - intervals));
+    return {static_cast<std::size_t>(from), static_cast<std::size_t>(std::min(last, from + intervals))};
 }
 
 // The period for each second from the intervals of a chain: the median of the 17 intervals nearest to it.
@@ -511,15 +563,25 @@ std::vector<double> PeriodsOfChain(const std::vector<std::int64_t>& beats, std::
     std::vector<double> periods(seconds, 0.0);
     if (beats.size() < 2) return periods;
     for (std::size_t s = 0; s < seconds; ++s) {
-        const auto centre = static_cast<std::int64_t>(s * kEnvelopeRate + kEnvelopeRate / 2);
-        const auto at = std::lower_bound(beats.begin(), beats.end(), centre) - beats.begin();
-        const std::ptrdiff_t last = std::ssize(beats) - 1;
-        const std::ptrdiff_t from = std::clamp<std::ptrdiff_t>(at - 8, 1, std::max<std::ptrdiff_t>(1, last - 16));
+        const auto [from, to] = BeatsAround(beats, s, 17);
         std::vector<double> around;
-        for (std::ptrdiff_t i = from; i <= std::min(last, from + 16); ++i)
-            around.push_back(
-                static_cast<double>(beats[static_cast<std::size_t>(i)] - beats[static_cast<std::size_t>(i - 1)]));
+        for (std::size_t i = from + 1; i <= to; ++i) around.push_back(static_cast<double>(beats[i] - beats[i - 1]));
         periods[s] = Median(around);
+    }
+    return periods;
+}
+
+// The period for each second from the beats of a chain: the time its 7 intervals nearest to the second span, over
+// 7, kept within a factor of 1.3 of `track`. A beat put on the wrong sound between two right ones leaves the span as
+// it is, so a chain that has the number of beats right gives the heart's period where it changes faster than the
+// autocorrelation's 10 s can follow (a deep breath).
+std::vector<double> PeriodsSpanned(const std::vector<std::int64_t>& beats, const std::vector<double>& track) {
+    std::vector<double> periods(track);
+    if (beats.size() < 2) return periods;
+    for (std::size_t s = 0; s < track.size(); ++s) {
+        const auto [from, to] = BeatsAround(beats, s, 7);
+        const double spanned = static_cast<double>(beats[to] - beats[from]) / static_cast<double>(to - from);
+        periods[s] = std::clamp(spanned, track[s] / 1.3, track[s] * 1.3);
     }
     return periods;
 }
@@ -581,15 +643,21 @@ std::vector<prep::RrLine> BeatsFromEnvelopes(const HeartSoundEnvelopes& envelope
         const Timing timing{spread, spread == kSteady, PeriodsElapsed(perSecond, smooth.size())};
         return ChainOf(sounds, CyclesOf(sounds, timing), timing, refractory);
     };
-    const Chain steady = chainAt(track, kSteady);
+    Chain steady = chainAt(track, kSteady);
+    // The period as the steady chain's own beats give it, where they keep time with the rate closer than the
+    // autocorrelation can; the chain under it holds when it is worth more.
+    if (Chain spanned = chainAt(PeriodsSpanned(steady.beats, track), kSteady); spanned.worth > steady.worth)
+        steady = std::move(spanned);
     Chain irregular = chainAt(std::vector<double>(seconds, systole > 0 ? 2.5 * systole : Median(track)), kIrregular);
     if (const double median = Median(Intervals(irregular.beats)); median > 0)
         irregular = chainAt(std::vector<double>(seconds, median), kIrregular);
     if (irregular.beats.size() >= 2) irregular = chainAt(PeriodsOfChain(irregular.beats, seconds), kIrregular);
     const std::vector<std::int64_t>& chain = steady.worth >= irregular.worth ? steady.beats : irregular.beats;
-    // 4. Beat times and RR.
+    // 4. Beat times and RR. The band-pass delays the sounds by about 5 ms in its pass band (4.2 to 5.5 ms from 50 to
+    // 120 Hz, at any rate), so a beat is 5 ms before the envelope sample's centre (and not before the recording).
+    constexpr double kBandPassDelay = 5;  // ms
     for (std::int64_t at : chain) {
-        const double t = (static_cast<double>(at) + 0.5) * 1000.0 / kEnvelopeRate;
+        const double t = std::max(0.0, (static_cast<double>(at) + 0.5) * 1000.0 / kEnvelopeRate - kBandPassDelay);
         beats.push_back({t, beats.empty() ? 0.0 : t - beats.back().time_ms});
     }
     return beats;

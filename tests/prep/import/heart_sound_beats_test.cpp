@@ -225,11 +225,6 @@ TEST(HeartSoundBeats, RealRecordingsUnderAChangingRateKeepToTheFirstSounds) {
         const auto r = RealRecording(name, s1);
         if (!r) GTEST_SKIP() << "public recordings not present at " << QUMO_SHARED_DATA;
         for (const hsw::Warp& w : hsw::HeartWarps()) {
-            // uit_MR.wav under the deepest breathing and the steepest ramp shortens a few cycles until systole and
-            // diastole last alike, and near its end the period changes faster than the rhythm can be measured in
-            // its 12 s: there some beats stand on the second sound (the README says so).
-            if (name == "uit_MR.wav" && (w.name.starts_with("breathing +-12") || w.name.starts_with("ramp 1.20")))
-                continue;
             const hsw::Recording warped = hsw::Warped(*r, w);
             const hsw::Following f = hsw::FollowingOf(BeatTimes(warped), warped.s1Ms);
             SCOPED_TRACE(testing::Message() << name << ", " << w.name << ": " << f.found << " of " << f.truth
@@ -241,19 +236,29 @@ TEST(HeartSoundBeats, RealRecordingsUnderAChangingRateKeepToTheFirstSounds) {
     }
 }
 
-// uit_AS.wav under a ramp of its rate: the noise of its first 39 s must not hold the beats at one period. The median
-// RR of each third of the recording lies within 6 % of the heart's (its period of about 1016 ms times the mean
-// stretch there), and its clear first sounds (40-48 s) stay beats, all but one at most.
-TEST(HeartSoundBeats, NoisyRecordingUnderARampFollowsTheHeartsRate) {
+// uit_AS.wav under a changing rate: its clear first sounds (40-48 s) stay beats, one each and no other beat among
+// them, and under a ramp the noise of its first 39 s does not hold the beats at one period: the median RR of each
+// third of the recording lies within 6 % of the heart's (its period of about 1016 ms times the mean stretch there).
+// Under the deepest breathing (+-12 % over 6.7 s) the period of those 8 s cannot be measured through the noise
+// around them, and the beats there stand on sounds of the diastole (the README says so).
+TEST(HeartSoundBeats, NoisyRecordingUnderAChangingRateKeepsItsClearFirstSounds) {
     const auto r = RealRecording("uit_AS.wav", heart_sound_fixture::StenosisClearFirstSounds());
     if (!r) GTEST_SKIP() << "public recordings not present at " << QUMO_SHARED_DATA;
     for (const hsw::Warp& w : hsw::HeartWarps()) {
-        if (!w.name.starts_with("ramp")) continue;
+        if (w.name.starts_with("breathing +-12")) continue;
+        SCOPED_TRACE(w.name);
         const hsw::Recording warped = hsw::Warped(*r, w);
         const std::vector<double> beats = BeatTimes(warped);
-        for (const hsw::Third& t : hsw::Thirds(beats, *r, &w, 1016))
-            EXPECT_NEAR(t.foundMs / t.heartMs, 1, 0.06) << w.name << ": " << t.foundMs << " ms for " << t.heartMs;
-        EXPECT_GE(hsw::FollowingOf(beats, warped.s1Ms).found, warped.s1Ms.size() - 2) << w.name;
+        const hsw::Following f = hsw::FollowingOf(beats, warped.s1Ms);
+        EXPECT_EQ(f.found, f.truth);
+        EXPECT_EQ(
+            std::count_if(beats.begin(), beats.end(),
+                          [&](double t) { return t >= warped.s1Ms.front() - 500 && t < warped.s1Ms.back() + 500; }),
+            std::ssize(warped.s1Ms));
+        if (w.name.starts_with("ramp")) {
+            for (const hsw::Third& t : hsw::Thirds(beats, *r, &w, 1016))
+                EXPECT_NEAR(t.foundMs / t.heartMs, 1, 0.06) << t.foundMs << " ms for " << t.heartMs;
+        }
     }
 }
 
