@@ -143,10 +143,7 @@ void PrintStenosis(const std::string& name, const hsw::Recording& original, cons
     constexpr double kPeriod = 1016;
     const hsw::Recording r = w ? hsw::Warped(original, *w) : original;
     const std::vector<double> beats = BeatTimes(r);
-    std::vector<double> inside;
-    for (double b : beats)
-        if (b > r.s1Ms.front() - 500 && b < r.s1Ms.back() + 500) inside.push_back(b);
-    hsw::Following f = hsw::FollowingOf(inside, r.s1Ms);
+    const hsw::Following f = hsw::FollowingOf(hsw::BeatsAmong(beats, r.s1Ms), r.s1Ms);
     std::printf("%-62s found %3zu/%-3zu  elsewhere %zu/%zu  %zu beats  thirds", name.c_str(), f.found, f.truth,
                 f.elsewhere, f.beats, beats.size());
     for (const hsw::Third& t : hsw::Thirds(beats, original, w, kPeriod))
@@ -166,8 +163,8 @@ void PrintChangingRates(const std::vector<fs::path>& files) {
             continue;
         }
         PrintFollowing(base, hsw::FollowingOf(BeatTimes(r), r.s1Ms));
-        PrintFollowing(base + ", repeated to 60 s",
-                       hsw::FollowingOf(BeatTimes(hsw::RepeatCycles(r, 60)), hsw::RepeatCycles(r, 60).s1Ms));
+        const hsw::Recording repeated = hsw::RepeatCycles(r, 60);
+        PrintFollowing(base + ", repeated to 60 s", hsw::FollowingOf(BeatTimes(repeated), repeated.s1Ms));
         for (const hsw::Warp& w : hsw::HeartWarps()) {
             const hsw::Recording warped = hsw::Warped(r, w);
             PrintFollowing(base + ", " + w.name, hsw::FollowingOf(BeatTimes(warped), warped.s1Ms));

@@ -49,20 +49,6 @@ std::string_view Field(std::string_view line, int column) {
     }
 }
 
-int FieldCount(std::string_view line) {
-    int n = 0;
-    bool inField = false;
-    for (char c : line) {
-        if (IsBlank(c))
-            inField = false;
-        else if (!inField) {
-            inField = true;
-            ++n;
-        }
-    }
-    return n;
-}
-
 // A number with '.' as the decimal point; the whole field must be the number.
 std::optional<double> Number(std::string_view f) {
     if (!f.empty() && f.front() == '+') f.remove_prefix(1);
@@ -129,7 +115,7 @@ DsiAsciiReader::DsiAsciiReader(const std::filesystem::path& file) : file_(file) 
             if (Number(Field(line, 0))) {
                 inData = true;
                 h.headerLines = lines.Number() - 1;
-                h.columns = FieldCount(line);
+                h.columns = FieldsSeparatedByBlanks(line).values;
                 if (h.columns > kMaxColumns)
                     UnsupportedAtLine(lines.Number(), "The data lines hold " + std::to_string(h.columns) +
                                                           " values; at most " + std::to_string(kMaxColumns) +

@@ -312,20 +312,21 @@ struct Cycle {
     double worth;
 };
 
+constexpr double kSteady = 0.12;     // of an interval against the local period where the beats keep time
+constexpr double kIrregular = 0.25;  // of an interval against the running median where they do not
+
 // How the beats keep time: the spread of ln(interval / local period) of one heart beat, the local periods as
 // periods elapsed at each envelope sample.
 struct Timing {
     double spread;
-    bool steady;
     std::vector<double> phase;
+    bool Steady() const { return spread == kSteady; }
     double PeriodAt(std::int64_t k) const {
         const auto i = static_cast<std::size_t>(k);
         return 1 / (phase[i + 1] - phase[i]);
     }
 };
 
-constexpr double kSteady = 0.12;         // of an interval against the local period where the beats keep time
-constexpr double kIrregular = 0.25;      // of an interval against the running median where they do not
 constexpr double kSystoleSpread = 0.12;  // of a systole against the one before
 constexpr double kPhaseSpread = 0.2;     // of a systole against what the rate makes it
 constexpr double kMissed = 2;            // a beat missed
@@ -493,7 +494,7 @@ Chain ChainOf(const std::vector<Sound>& sounds, const std::vector<Cycle>& cycles
         // Where the recording holds more clear sounds than a heart makes (three a cycle), the beats keep to the
         // rhythm more closely.
         const double perCycle = s1.crowd * timing.PeriodAt(s1.at) / kEnvelopeRate;
-        const bool crowded = timing.steady && perCycle > kCrowd;
+        const bool crowded = timing.Steady() && perCycle > kCrowd;
         const double spread = crowded ? timing.spread * std::max(0.5, kCrowd / perCycle) : timing.spread;
         // Where the sounds are clear, an interval that strays far from the period is believed at a bounded cost.
         const double stray = crowded ? std::numeric_limits<double>::infinity() : kStray;
@@ -640,7 +641,7 @@ std::vector<prep::RrLine> BeatsFromEnvelopes(const HeartSoundEnvelopes& envelope
     // follows each beat a systole later tells the beats.
     const std::size_t seconds = track.size();
     const auto chainAt = [&](const std::vector<double>& perSecond, double spread) {
-        const Timing timing{spread, spread == kSteady, PeriodsElapsed(perSecond, smooth.size())};
+        const Timing timing{spread, PeriodsElapsed(perSecond, smooth.size())};
         return ChainOf(sounds, CyclesOf(sounds, timing), timing, refractory);
     };
     Chain steady = chainAt(track, kSteady);

@@ -268,9 +268,8 @@ std::pair<double, double> THistForm::RangeOf(int q) const {
     const std::vector<float>& rr = Session().beats.BeatRR;
     if (rr.empty()) return {0, 1};
     const auto [lo, hi] = std::minmax_element(rr.begin(), rr.end());
-    const double extra = oneClass;
-    if (q == 1) return {*lo, *hi + extra};
-    return {stats::QuantityValue(*hi, 2), stats::QuantityValue(*lo, 2) + extra};
+    if (q == 1) return {*lo, *hi + oneClass};
+    return {stats::QuantityValue(*hi, 2), stats::QuantityValue(*lo, 2) + oneClass};
 }
 
 void THistForm::sbRRClick() {

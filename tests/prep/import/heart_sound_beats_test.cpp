@@ -198,10 +198,7 @@ TEST(HeartSoundBeats, NoiseAsLoudAsTheFirstSoundsAddsNoBeats) {
     for (double s1 : clear)
         EXPECT_TRUE(std::any_of(found.begin(), found.end(), [s1](double t) { return std::abs(t - s1) < 60; }))
             << "first sound at " << s1 << " ms";
-    const auto within = [&](double from, double to) {
-        return std::count_if(found.begin(), found.end(), [&](double t) { return t >= from && t < to; });
-    };
-    EXPECT_EQ(within(clear.front() - 500, clear.back() + 500), std::ssize(clear)) << "a beat off the first sounds";
+    EXPECT_EQ(heart_sound_warp::BeatsAmong(found, clear).size(), clear.size()) << "a beat off the first sounds";
 }
 
 namespace hsw = heart_sound_warp;
@@ -251,10 +248,7 @@ TEST(HeartSoundBeats, NoisyRecordingUnderAChangingRateKeepsItsClearFirstSounds) 
         const std::vector<double> beats = BeatTimes(warped);
         const hsw::Following f = hsw::FollowingOf(beats, warped.s1Ms);
         EXPECT_EQ(f.found, f.truth);
-        EXPECT_EQ(
-            std::count_if(beats.begin(), beats.end(),
-                          [&](double t) { return t >= warped.s1Ms.front() - 500 && t < warped.s1Ms.back() + 500; }),
-            std::ssize(warped.s1Ms));
+        EXPECT_EQ(hsw::BeatsAmong(beats, warped.s1Ms).size(), warped.s1Ms.size());
         if (w.name.starts_with("ramp")) {
             for (const hsw::Third& t : hsw::Thirds(beats, *r, &w, 1016))
                 EXPECT_NEAR(t.foundMs / t.heartMs, 1, 0.06) << t.foundMs << " ms for " << t.heartMs;

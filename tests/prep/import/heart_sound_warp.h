@@ -191,6 +191,16 @@ inline std::ptrdiff_t TrueSoundNear(const std::vector<double>& s1, double t) {
     return it != s1.end() && *it <= t + 60 ? it - s1.begin() : -1;
 }
 
+// The beats among first sounds known only over a stretch of a recording: from 500 ms before the first of them to
+// 500 ms after the last.
+inline std::vector<double> BeatsAmong(const std::vector<double>& beats, const std::vector<double>& s1) {
+    std::vector<double> among;
+    if (s1.empty()) return among;
+    for (double b : beats)
+        if (b >= s1.front() - 500 && b < s1.back() + 500) among.push_back(b);
+    return among;
+}
+
 inline Following FollowingOf(const std::vector<double>& beats, const std::vector<double>& s1) {
     Following f;
     f.beats = beats.size();
