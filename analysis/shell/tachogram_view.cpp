@@ -153,8 +153,8 @@ SeriesRange TachogramRange(const ResampledSeries& r, const TimeAxis& axis, float
     out.rrMax = hi;
     if (hrHi == 0 && hi > 0) hrLo = above0Lo, hrHi = hi;
     const bool anyHR = hrHi > 0;
-    out.hrMin = anyHR ? 60000.0 / hrHi : 0;
-    out.hrMax = anyHR ? 60000.0 / hrLo : 0;
+    out.hrMin = anyHR ? HeartRateOf(hrHi) : 0;
+    out.hrMax = anyHR ? HeartRateOf(hrLo) : 0;
     return out;
 }
 

@@ -26,7 +26,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -177,12 +176,7 @@ void PrintShortMurmurs() {
     std::printf("\nShort diastolic murmurs: the first four cycles, and those cycles repeated to 60 s\n");
     for (const hsf::TableCase& c : hsf::TableCases()) {
         if (c.murmur != hsf::Murmur::kShortDiastolic) continue;
-        const hsf::Phono p = hsf::MakeHeartSounds(c.Sound());
-        hsw::Recording r;
-        r.rate = c.rate;
-        r.samples.assign(p.samples.begin(), p.samples.begin() + static_cast<std::ptrdiff_t>(3.7 * c.rate));
-        for (double t : p.beatsMs)
-            if (t < 3700) r.s1Ms.push_back(t);
+        const hsw::Recording r = hsw::OpeningOf(hsf::MakeHeartSounds(c.Sound()), c.rate, 3700);
         char name[120];
         std::snprintf(name, sizeof name, "%d Hz %g bpm S2x%g murmur x%g%s", c.rate, c.bpm, c.s2, c.murmurLevel,
                       c.irregular ? " irregular" : "");
@@ -195,13 +189,9 @@ void PrintShortMurmurs() {
 // Noise with no heart in it must give no beats.
 void PrintNoise() {
     std::printf("\nWhite noise, 20 s at 2000 Hz (beats found; fewer than 2 is refused)\n");
-    for (double sd : {3.0, 10.0, 30.0, 300.0, 3000.0}) {
-        std::mt19937 rng(7);
-        std::normal_distribution<double> g(0, sd);
-        std::vector<std::int16_t> s(40000);
-        for (auto& v : s) v = static_cast<std::int16_t>(std::clamp(std::lround(g(rng)), -32768L, 32767L));
-        std::printf("  standard deviation %6.0f: %zu beats\n", sd, importer::HeartSoundBeats(s, 2000, {}).size());
-    }
+    for (double sd : {3.0, 10.0, 30.0, 300.0, 3000.0})
+        std::printf("  standard deviation %6.0f: %zu beats\n", sd,
+                    importer::HeartSoundBeats(hsw::WhiteNoise(sd, 40000), 2000, {}).size());
 }
 
 int WriteWarped(std::size_t index, const fs::path& in, const fs::path& out) {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <random>
 
 #include "prep/import/diagnostic.h"
 #include "prep/shell/ecg_work_file.h"
@@ -261,11 +260,7 @@ TEST(HeartSoundBeats, NoisyRecordingUnderAChangingRateKeepsItsClearFirstSounds) 
 TEST(HeartSoundBeats, ShortDiastolicMurmurLeavesTheBeatsOnTheFirstSound) {
     for (const heart_sound_fixture::TableCase& c : heart_sound_fixture::TableCases()) {
         if (c.murmur != heart_sound_fixture::Murmur::kShortDiastolic || c.irregular) continue;
-        const Phono p = heart_sound_fixture::MakeHeartSounds(c.Sound());
-        hsw::Recording r{
-            {p.samples.begin(), p.samples.begin() + static_cast<std::ptrdiff_t>(3.7 * c.rate)}, c.rate, {}};
-        for (double t : p.beatsMs)
-            if (t < 3700) r.s1Ms.push_back(t);
+        const hsw::Recording r = hsw::OpeningOf(heart_sound_fixture::MakeHeartSounds(c.Sound()), c.rate, 3700);
         for (const hsw::Recording& case_ : {r, hsw::RepeatCycles(r, 60)}) {
             const hsw::Following f = hsw::FollowingOf(BeatTimes(case_), case_.s1Ms);
             SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.bpm << " bpm, S2 x" << c.s2 << ", murmur x"
@@ -279,13 +274,9 @@ TEST(HeartSoundBeats, ShortDiastolicMurmurLeavesTheBeatsOnTheFirstSound) {
 // Noise holds no heart: no sound rises out of quiet, so white noise of any loudness gives no beats (the import then
 // refuses it as it refuses silence).
 TEST(HeartSoundBeats, NoiseWithoutAHeartGivesNoBeats) {
-    for (double sd : {10.0, 30.0, 300.0, 3000.0}) {
-        std::mt19937 rng(7);
-        std::normal_distribution<double> g(0, sd);
-        std::vector<std::int16_t> s(2000 * 20);
-        for (auto& v : s) v = static_cast<std::int16_t>(std::clamp(std::lround(g(rng)), -32768L, 32767L));
-        EXPECT_LT(importer::HeartSoundBeats(s, 2000, {}).size(), 2u) << "standard deviation " << sd;
-    }
+    for (double sd : {10.0, 30.0, 300.0, 3000.0})
+        EXPECT_LT(importer::HeartSoundBeats(hsw::WhiteNoise(sd, 2000 * 20), 2000, {}).size(), 2u)
+            << "standard deviation " << sd;
 }
 
 // The import writes the beats into the RR work file and the processed recording (the smoothed envelope at

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,25 @@ struct Recording {
 inline Recording ReadRecording(const std::filesystem::path& wav, std::vector<double> s1Ms) {
     const auto info = importer::ReadHeartSoundWav(wav);
     return {importer::ReadHeartSoundSamples(wav, info, 0, info.sampleCount), info.rate, std::move(s1Ms)};
+}
+
+// The first `ms` of a synthetic recording at `rate` Hz, with the first sounds that lie in it.
+inline Recording OpeningOf(const heart_sound_fixture::Phono& p, int rate, double ms) {
+    Recording r;
+    r.rate = rate;
+    r.samples.assign(p.samples.begin(), p.samples.begin() + static_cast<std::ptrdiff_t>(ms / 1000 * rate));
+    for (double t : p.beatsMs)
+        if (t < ms) r.s1Ms.push_back(t);
+    return r;
+}
+
+// `count` samples of white noise of standard deviation `sd`, the same for the same arguments.
+inline std::vector<std::int16_t> WhiteNoise(double sd, std::size_t count) {
+    std::mt19937 rng(7);
+    std::normal_distribution<double> g(0, sd);
+    std::vector<std::int16_t> s(count);
+    for (auto& v : s) v = static_cast<std::int16_t>(std::clamp(std::lround(g(rng)), -32768L, 32767L));
+    return s;
 }
 
 // The times of the beats the import finds in a recording (ms).
@@ -90,7 +110,7 @@ inline Recording RepeatCycles(const Recording& r, double seconds) {
 }
 
 // The recording with its time stretched by `stretch`, resampled linearly at its own rate, and its true first sounds
-// moved with it. `u` receives u(t) in ms at every original sample when given.
+// moved with it.
 inline Recording WarpRecording(const Recording& r, const std::function<double(double, double)>& stretch) {
     const std::size_t n = r.samples.size();
     const double dt = 1.0 / r.rate, total = static_cast<double>(n) * dt;

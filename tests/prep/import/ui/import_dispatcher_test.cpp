@@ -43,6 +43,12 @@ protected:
         for (std::int16_t v : prep_test::SyntheticEcg(rate, 30)) b.I16(-v / 2);
         return import_fixtures::Write(dataDir / "night.bfd", b.str());
     }
+    // 30 s of a flat channel at 250 Hz, in which the detection finds no R wave.
+    fs::path FlatSource() {
+        import_fixtures::Bytes flat;
+        for (int i = 0; i < 250 * 30; ++i) flat.I16(0);
+        return import_fixtures::Write(dataDir / "flat.bfd", flat.str());
+    }
     // Dialog handler: sets the rate, gain and polarity, then presses a button.
     static std::function<int(QDialog&)> Frame(int rate, bool pressContinue,
                                               std::function<void(ImportFrameDialog&)> more = {}) {
@@ -227,9 +233,7 @@ TEST_F(ImportDispatcherTest, AnImportWithoutRWavesKeepsTheRecordingInHand) {
     const QString caption = form->windowTitle();
     prompts.messages.clear();
 
-    import_fixtures::Bytes flat;
-    for (int i = 0; i < 250 * 30; ++i) flat.I16(0);
-    prompts.openFiles = {QString::fromStdString(import_fixtures::Write(dataDir / "flat.bfd", flat.str()).string())};
+    prompts.openFiles = {QString::fromStdString(FlatSource().string())};
     prompts.openFilterIndexes = {kBinaryFilter};
     prompts.dialogs = {Frame(250, true)};
     form->Open1Click();
@@ -273,14 +277,7 @@ TEST_F(ImportDispatcherTest, TheSourceChosenForDeletionGoesOnlyWithTheCommittedI
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::path src;
-        if (c.beats) {
-            src = BinarySource(250);
-        } else {
-            import_fixtures::Bytes flat;
-            for (int i = 0; i < 250 * 30; ++i) flat.I16(0);
-            src = import_fixtures::Write(dataDir / "flat.bfd", flat.str());
-        }
+        const fs::path src = c.beats ? BinarySource(250) : FlatSource();
         const bool ask = std::string(c.choice) == "Ask me!";
         if (ask) prompts.answers = {common_ui::Yes};
         prompts.messages.clear();
