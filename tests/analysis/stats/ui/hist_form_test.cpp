@@ -379,6 +379,57 @@ TEST_F(StatsPagesTest, HistogramValueLabelsStateTheirTicks) {
     }
 }
 
+// With the table shown, the count axis' labels stay whole beside it, at the smallest main window and at a large
+// one, with counts of a long recording ("3000" once read "30" under the table).
+TEST_F(StatsPagesTest, HistogramTableLeavesTheCountLabelsReadable) {
+    S().display.Quantity = 2;
+    THistForm* page = Open<THistForm>("Histogram1");
+    ASSERT_NE(page, nullptr);
+    page->sbTable->click();
+    ASSERT_TRUE(page->sbTable->isChecked());
+    const auto expectLabelsClear = [](stats_ui::HistogramChart& chart, const char* where) {
+        ASSERT_TRUE(chart.table->isVisible()) << where;
+        const QRect table = chart.table->geometry();
+        const QCPAxis* axis = chart.yAxis;
+        const QFontMetrics fm(axis->tickLabelFont());
+        // Tick labels stand right-aligned left of the axis, past its offset, the ticks outside and the padding.
+        const int right =
+            chart.axisRect()->left() - axis->offset() - std::max(0, axis->tickLengthOut()) - axis->tickLabelPadding();
+        const QVector<double> ticks = axis->tickVector();
+        const QVector<QString> labels = axis->tickVectorLabels();
+        int shown = 0;
+        for (qsizetype i = 0; i < ticks.size() && i < labels.size(); ++i) {
+            if (!axis->range().contains(ticks[i])) continue;
+            ++shown;
+            const int width = fm.horizontalAdvance(labels[i]);
+            const int y = static_cast<int>(axis->coordToPixel(ticks[i]));
+            const QRect label(right - width, y - fm.height() / 2, width, fm.height());
+            EXPECT_FALSE(label.intersects(table)) << where << ": \"" << labels[i].toStdString() << "\" under the table";
+        }
+        EXPECT_GE(shown, 2) << where;
+        // The table itself stays inside the chart.
+        EXPECT_TRUE(chart.rect().contains(table)) << where;
+    };
+    for (const QSize size : {QSize(), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        if (size.isEmpty()) {
+            ShrinkToSmallest();
+        } else {
+            form->resize(size);
+            for (int i = 0; i < 10; ++i) QApplication::processEvents();
+        }
+        for (stats_ui::HistogramChart* chart : {page->ChartHist, page->ChartHist2}) {
+            for (const double top : {chart->yAxis->range().upper, 3750.0, 37500.0}) {
+                SCOPED_TRACE(top);
+                chart->yAxis->setRange(0, top);
+                chart->replot();
+                expectLabelsClear(*chart, chart->objectName().toUtf8().constData());
+            }
+        }
+    }
+    page->sbTable->click();
+}
+
 // The -STd. Dev. and +STd. Dev. labels stand side by side, apart, when the two marks are close (a narrow spread),
 // in the window and in the report.
 TEST_F(StatsPagesTest, HistogramSdLabelsStandApartWhenTheMarksAreClose) {
