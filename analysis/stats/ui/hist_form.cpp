@@ -238,38 +238,38 @@ THistForm::~THistForm() = default;
 
 int THistForm::Quantity() const { return sbRR->isChecked() ? 1 : 2; }
 
-std::pair<double, double> THistForm::RangeOf(int q) const {
+THistForm::HistRange THistForm::RangeOf(int q) const {
     const shell_ui::MainWindowState& st = Host().DisplayState();
     const double w = Session().statistics.ClassInterval[q];
     const double oneClass = w > 0 && std::isfinite(w) ? w : 0;
     if (!st.AutoScale) {
         // The fixed limits as the tachogram reads them (a reversed pair spans its values, equal ones a small range):
-        // the bins, the mode and the variability index never come from an empty or reversed range. Equal limits
-        // stand for at least one class either side of the value here, not only one unit (a 7.8125 ms class is
-        // wider than 899 .. 901), out to the class centres beyond, as a 1 bpm class gives 69 .. 71 for 70 / 70:
-        // the class holding the value lies inside the axis, and the centre of every bar, the Mode's too, on it.
+        // the bins, the mode and the variability index never come from an empty or reversed range.
         const std::int32_t min = q == 1 ? st.ScaleRRMin : st.ScaleHRMin;
         const std::int32_t max = q == 1 ? st.ScaleRRMax : st.ScaleHRMax;
         if (min == max) {
-            const double half = std::max(1.0, oneClass);
-            double lo = min - half, hi = max + half;
-            if (oneClass > 0) {
-                lo = std::floor(lo / oneClass + 1e-9) * oneClass;
-                hi = std::ceil(hi / oneClass - 1e-9) * oneClass;
-            }
-            return {lo, hi};
+            if (oneClass == 0) return {min - 1.0, max + 1.0, min - 1.0};
+            // Equal limits stand here for the class holding the value and one whole class either side, the axis
+            // ending on their outer edges (a 7.8125 ms class is wider than the tachogram's 899 .. 901): every
+            // class counted lies whole on the axis, so the bars, the Mode and the beats outside speak of what is
+            // drawn. Classes are centred on multiples of w, a value on a lower edge in the class above it. The
+            // bins start from the lower edge of the value's class, half a class from any centre, so that the
+            // repeated addition of the centres settles on the class below it whatever its rounding.
+            const double k = std::floor(min / oneClass + 0.5);
+            return {(k - 1.5) * oneClass, (k + 1.5) * oneClass, (k - 0.5) * oneClass};
         }
         const shell::ValueRange fixed = st.FixedRange(q);
-        return {fixed.min, fixed.max};
+        return {fixed.min, fixed.max, fixed.min};
     }
     // The data range of the quantity itself, over every beat of the recording, so that no beat falls outside;
     // one class more at the top, so that the largest value is counted in the class whose edges hold it (the last
     // class of the bare range may end below it).
     const std::vector<float>& rr = Session().beats.BeatRR;
-    if (rr.empty()) return {0, 1};
+    if (rr.empty()) return {0, 1, 0};
     const auto [lo, hi] = std::minmax_element(rr.begin(), rr.end());
-    if (q == 1) return {*lo, *hi + oneClass};
-    return {stats::QuantityValue(*hi, 2), stats::QuantityValue(*lo, 2) + oneClass};
+    if (q == 1) return {*lo, *hi + oneClass, *lo};
+    const double hrLo = stats::QuantityValue(*hi, 2);
+    return {hrLo, stats::QuantityValue(*lo, 2) + oneClass, hrLo};
 }
 
 void THistForm::sbRRClick() {
@@ -295,9 +295,9 @@ void THistForm::Recompute() {
     // Both quantities: the shown one for the charts, the other for the report's Mode and Variability Index.
     histograms_.reset();
     for (int qq = 1; qq <= 2; ++qq) {
-        const auto [lo, hi] = RangeOf(qq);
+        const HistRange r = RangeOf(qq);
         try {
-            stats::PeriodHistograms h = stats::ComputePeriodHistograms(s, qq, lo, hi);
+            stats::PeriodHistograms h = stats::ComputePeriodHistograms(s, qq, r.binsFrom, r.hi);
             for (int p = 1; p <= 2; ++p) figures_[p][qq] = h.Figures(p);
             if (qq == q) histograms_ = std::move(h);
         } catch (const common::UserError& e) {
@@ -305,7 +305,7 @@ void THistForm::Recompute() {
             if (qq == q) common_ui::ShowError(this, QString::fromUtf8(e.what()));
         }
     }
-    const auto [lo, hi] = RangeOf(q);
+    const HistRange axis = RangeOf(q);
     const bool stairs = Get(s.settings.Active(), histPref::Stairs);
     double tallest = 0;
     if (histograms_) {
@@ -317,7 +317,7 @@ void THistForm::Recompute() {
         ChartHist->Fill(none, {}, stairs);
         ChartHist2->Fill(none, {}, stairs);
     }
-    for (HistogramChart* c : {ChartHist, ChartHist2}) c->SetRanges(lo, hi, tallest);
+    for (HistogramChart* c : {ChartHist, ChartHist2}) c->SetRanges(axis.lo, axis.hi, tallest);
     FillPanels();
     FillTables();
     NarisiHist();
@@ -441,8 +441,8 @@ void THistForm::SetBarWidth1Click() {
         s.statistics.ClassInterval[q] = w;
         try {
             // A class interval the range cannot take is refused and the previous one stays in force.
-            const auto [lo, hi] = RangeOf(q);
-            stats::MakeHistogramBins(w, lo, hi);
+            const HistRange r = RangeOf(q);
+            stats::MakeHistogramBins(w, r.binsFrom, r.hi);
         } catch (const common::UserError& e) {
             s.statistics.ClassInterval[q] = previous;
             common_ui::ShowError(this, QString::fromUtf8(e.what()));

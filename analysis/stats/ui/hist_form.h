@@ -88,7 +88,12 @@ private:
     void NarisiHist();
     void FillPanels();
     void FillTables();
-    std::pair<double, double> RangeOf(int q) const;
+    // The range of quantity q: the axis [lo, hi], and where the bins are made from (the first class is the one
+    // centred on the last multiple of the class interval not above binsFrom; the last ends at or beyond hi).
+    struct HistRange {
+        double lo, hi, binsFrom;
+    };
+    HistRange RangeOf(int q) const;
     stats::HistogramTextInput TextInput() const;
 
     std::optional<stats::PeriodHistograms> histograms_;

@@ -379,10 +379,11 @@ HistogramChart::HistogramChart(int period, QWidget* parent) : StatChart(parent) 
     TitleElement()->setTextFlags(Qt::AlignLeft | Qt::AlignVCenter);
 
     connect(this, &QCustomPlot::afterLayout, this, &HistogramChart::KeepMarkLabelsInside);
+    connect(this, &QCustomPlot::afterLayout, this, &HistogramChart::PlaceTable);
 
     table = new QTableWidget(0, 2, this);
     table->setObjectName(awake ? QStringLiteral("SGrid1") : QStringLiteral("SGrid2"));
-    table->setGeometry(46, 26, 172, 153);
+    table->setGeometry(46, 26, kTableWidth, kTableHeight);
     table->verticalHeader()->setVisible(false);
     table->horizontalHeader()->setVisible(false);
     table->setColumnWidth(0, 85);
@@ -438,6 +439,14 @@ void HistogramChart::SetMarks(const std::vector<Mark>& m, const QColor& back) {
     marks->setData(xs, hs);
     marks->setPen(QPen(QColor(0, 128, 0), 1));
     ApplyOptions(options_);
+}
+
+void HistogramChart::PlaceTable() {
+    constexpr int kMargin = 2;
+    const QRect plot = axisRect()->rect();
+    table->setGeometry(plot.left() + kMargin, plot.top() + kMargin,
+                       std::clamp(plot.width() - 2 * kMargin, 0, kTableWidth),
+                       std::clamp(plot.height() - 2 * kMargin, 0, kTableHeight));
 }
 
 void HistogramChart::KeepMarkLabelsInside() {

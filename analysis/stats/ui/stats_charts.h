@@ -168,6 +168,10 @@ private:
     // label at the same height (the -/+ SD labels of a narrow spread), above or beside one of another height
     // (mean, median and mode close together). Runs after every layout, before drawing.
     void KeepMarkLabelsInside();
+    // Puts the bin table in the top left corner of the plot, right of the count axis' labels however wide they
+    // are, and no larger than the plot. Runs after every layout.
+    void PlaceTable();
+    static constexpr int kTableWidth = 172, kTableHeight = 153;
     friend void CopyChartLook(StatChart& from, StatChart& to);
 
     double classInterval_ = 1;

@@ -25,6 +25,7 @@
 #include <cmath>
 #include <map>
 #include <numeric>
+#include <sstream>
 
 namespace stats_ui_test {
 namespace {
@@ -132,20 +133,20 @@ TEST_F(StatsPagesTest, HistogramQuantityPairKeepsOneButtonDown) {
     }
 }
 
-// Equal fixed limits stand for at least one class either side of the value on the histogram, out to the class
-// centres beyond: a 7.8125 ms class is wider than the 899 .. 901 ms the tachogram draws for 900 / 900, while a
-// 1 bpm class already gives 69 .. 71 bpm for 70 / 70. The class holding the value lies inside the axis, and every
-// bar's centre, the Mode's too, on it. The value is put on the AWAKE Mode of the automatic range (so the class
-// holding it is the Mode there too) and on a value between classes.
-TEST_F(StatsPagesTest, HistogramEqualFixedLimitsHoldTheClassOfTheirValue) {
+// Equal fixed limits stand on the histogram for the class holding the value and one whole class either side:
+// the axis ends on the outer classes' edges, so that every class the page counts lies whole on it, and the bars,
+// the Mode, the table, the export and the beats outside the range all speak of the drawn range. The value is the
+// one of a kept pair (900 ms, 70 bpm), the AWAKE Mode of the automatic range (so that the class holding it is the
+// Mode there too) and a value near the edge between two classes.
+TEST_F(StatsPagesTest, HistogramEqualFixedLimitsCountWholeClassesOnTheAxis) {
     struct Case {
         int q;
-        double classInterval;
-        double offset;  // of the value from the automatic AWAKE Mode
+        int value;  // 0: the automatic AWAKE Mode plus `offset`
+        double offset;
     } const cases[] = {
-        {1, 7.8125, 0},  // one class, not the tachogram's one unit
-        {1, 7.8125, 4},  // near the edge between two classes
-        {2, 1, 0},       // one class and one unit alike
+        {1, 900, 0},                         // 7.8125 ms classes: 900 is no class centre
+        {1, 0, 0},   {1, 0, 4}, {2, 70, 0},  // 1 bpm classes: 70 is a class centre
+        {2, 0, 0},
     };
     shell_ui::MainWindowState& st = form->State();
     const auto leave = [](THistForm* page) {
@@ -154,42 +155,78 @@ TEST_F(StatsPagesTest, HistogramEqualFixedLimitsHoldTheClassOfTheirValue) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.q << " +" << c.offset);
+        SCOPED_TRACE(testing::Message() << c.q << " " << c.value << " +" << c.offset);
         S().display.Quantity = c.q;
         st.AutoScale = true;
         THistForm* page = Open<THistForm>("Histogram1");
         ASSERT_NE(page, nullptr);
-        const double w = c.classInterval;
-        ASSERT_EQ(S().statistics.ClassInterval[c.q], w);
         const double autoMode = page->Histograms()->Figures(1).HistMode;
         ASSERT_TRUE(std::isfinite(autoMode));
         leave(page);
 
-        const auto value = static_cast<std::int32_t>(std::lround(autoMode + c.offset));
+        const std::int32_t value = c.value ? c.value : static_cast<std::int32_t>(std::lround(autoMode + c.offset));
         st.AutoScale = false;
         (c.q == 1 ? st.ScaleRRMin : st.ScaleHRMin) = value;
         (c.q == 1 ? st.ScaleRRMax : st.ScaleHRMax) = value;
         page = Open<THistForm>("Histogram1");
         ASSERT_NE(page, nullptr);
         ASSERT_TRUE(page->Histograms().has_value());
+        const stats::PeriodHistograms& h = *page->Histograms();
+        const stats::HistogramBins& b = h.bins;
+        const double w = b.ClassInterval;
+        const auto B = static_cast<std::size_t>(b.HistBarCount);
         const QCPRange axis = page->ChartHist->xAxis->range();
         EXPECT_EQ(page->ChartHist2->xAxis->range(), axis);
-        // At least one class either side, at most two; both ends on class centres.
-        EXPECT_LE(axis.lower, value - w);
-        EXPECT_GT(axis.lower, value - 2 * w);
-        EXPECT_GE(axis.upper, value + w);
-        EXPECT_LT(axis.upper, value + 2 * w);
-        EXPECT_DOUBLE_EQ(std::remainder(axis.lower, w), 0);
-        EXPECT_DOUBLE_EQ(std::remainder(axis.upper, w), 0);
-        // The class holding the value lies whole inside the axis; the Mode's centre on it.
-        const double centre = std::round(value / w) * w;
-        EXPECT_GE(centre - w / 2, axis.lower);
-        EXPECT_LE(centre + w / 2, axis.upper);
-        const double mode = page->Histograms()->Figures(1).HistMode;
-        EXPECT_TRUE(axis.contains(mode)) << mode;
-        if (c.offset == 0) {
-            EXPECT_DOUBLE_EQ(mode, autoMode);
+        const double tol = 1e-9 * value;
+        // The axis ends on the edges of the outer classes: every counted class lies whole on it.
+        ASSERT_GE(B, 3u);
+        EXPECT_NEAR(axis.lower, b.Centres[0] - w / 2, tol);
+        EXPECT_NEAR(axis.upper, b.Centres[B - 1] + w / 2, tol);
+        EXPECT_EQ(page->ChartHist->bars->data()->size(), static_cast<int>(B));
+        // At least one whole class either side of the class holding the value.
+        std::size_t holding = B;
+        for (std::size_t i = 0; i < B; ++i)
+            if (b.Centres[i] - w / 2 <= value && value < b.Centres[i] + w / 2) holding = i;
+        EXPECT_GE(holding, 1u);
+        EXPECT_LE(holding + 2, B);
+        for (int p = 1; p <= 2; ++p) {
+            SCOPED_TRACE(p);
+            // The Mode names a class on the axis.
+            const double mode = h.Figures(p).HistMode;
+            if (std::isfinite(mode)) {
+                EXPECT_GE(mode - w / 2, axis.lower - tol);
+                EXPECT_LE(mode + w / 2, axis.upper + tol);
+            }
+            // "Outside range": the period's beats outside what is drawn; every other beat is in a bar.
+            const std::span<const float> rr = stats::PeriodRR(S(), p);
+            const auto outside = std::count_if(rr.begin(), rr.end(), [&](float x) {
+                const double v = stats::QuantityValue(x, c.q);
+                return v < axis.lower || v > axis.upper;
+            });
+            EXPECT_EQ(h.periods[p].counts.Outside, outside);
+            EXPECT_EQ(page->outsideLabels[p]->text(), QString::number(outside));
+            EXPECT_EQ(Sum(h.periods[p].counts.Counts) + outside, static_cast<std::int64_t>(rr.size()));
+            // The table lists those classes.
+            const QTableWidget* table = (p == 1 ? page->ChartHist : page->ChartHist2)->table;
+            ASSERT_EQ(table->rowCount(), static_cast<int>(B) + 2);
+            EXPECT_EQ(table->item(1, 0)->text().toStdString(), stats::LowerEdgeText(b.Centres[0], w, '.'));
         }
+        if (c.offset == 0 && c.value == 0) {
+            EXPECT_DOUBLE_EQ(h.Figures(1).HistMode, autoMode);
+        }
+        // The export lists the same classes: each lower edge on the axis, a class's width below its end.
+        const std::string text = SaveAsText(*page, "equal.txt");
+        EXPECT_NE(text.find("No. of Bars = " + std::to_string(B) + "\r\n"), std::string::npos);
+        const std::size_t head = text.find(c.q == 1 ? "RR\t\t" : "HR\t");
+        ASSERT_NE(head, std::string::npos);
+        std::istringstream rows(text.substr(text.find('\n', head) + 1));
+        std::size_t listed = 0;
+        for (std::string row; std::getline(rows, row) && row.find('\t') != std::string::npos; ++listed) {
+            const double edge = std::stod(row.substr(0, row.find('\t')));
+            EXPECT_GE(edge, axis.lower - tol) << row;
+            EXPECT_LE(edge + w, axis.upper + tol) << row;
+        }
+        EXPECT_EQ(listed, B);
         leave(page);
     }
 }
@@ -340,6 +377,57 @@ TEST_F(StatsPagesTest, HistogramValueLabelsStateTheirTicks) {
         copy.toPainter(&painter, 390, 300);
         expectTrueLabels(copy.xAxis, "copy");
     }
+}
+
+// With the table shown, the count axis' labels stay whole beside it, at the smallest main window and at a large
+// one, with counts of a long recording ("3000" once read "30" under the table).
+TEST_F(StatsPagesTest, HistogramTableLeavesTheCountLabelsReadable) {
+    S().display.Quantity = 2;
+    THistForm* page = Open<THistForm>("Histogram1");
+    ASSERT_NE(page, nullptr);
+    page->sbTable->click();
+    ASSERT_TRUE(page->sbTable->isChecked());
+    const auto expectLabelsClear = [](stats_ui::HistogramChart& chart, const char* where) {
+        ASSERT_TRUE(chart.table->isVisible()) << where;
+        const QRect table = chart.table->geometry();
+        const QCPAxis* axis = chart.yAxis;
+        const QFontMetrics fm(axis->tickLabelFont());
+        // Tick labels stand right-aligned left of the axis, past its offset, the ticks outside and the padding.
+        const int right =
+            chart.axisRect()->left() - axis->offset() - std::max(0, axis->tickLengthOut()) - axis->tickLabelPadding();
+        const QVector<double> ticks = axis->tickVector();
+        const QVector<QString> labels = axis->tickVectorLabels();
+        int shown = 0;
+        for (qsizetype i = 0; i < ticks.size() && i < labels.size(); ++i) {
+            if (!axis->range().contains(ticks[i])) continue;
+            ++shown;
+            const int width = fm.horizontalAdvance(labels[i]);
+            const int y = static_cast<int>(axis->coordToPixel(ticks[i]));
+            const QRect label(right - width, y - fm.height() / 2, width, fm.height());
+            EXPECT_FALSE(label.intersects(table)) << where << ": \"" << labels[i].toStdString() << "\" under the table";
+        }
+        EXPECT_GE(shown, 2) << where;
+        // The table itself stays inside the chart.
+        EXPECT_TRUE(chart.rect().contains(table)) << where;
+    };
+    for (const QSize size : {QSize(), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        if (size.isEmpty()) {
+            ShrinkToSmallest();
+        } else {
+            form->resize(size);
+            for (int i = 0; i < 10; ++i) QApplication::processEvents();
+        }
+        for (stats_ui::HistogramChart* chart : {page->ChartHist, page->ChartHist2}) {
+            for (const double top : {chart->yAxis->range().upper, 3750.0, 37500.0}) {
+                SCOPED_TRACE(top);
+                chart->yAxis->setRange(0, top);
+                chart->replot();
+                expectLabelsClear(*chart, chart->objectName().toUtf8().constData());
+            }
+        }
+    }
+    page->sbTable->click();
 }
 
 // The -STd. Dev. and +STd. Dev. labels stand side by side, apart, when the two marks are close (a narrow spread),

@@ -19,7 +19,7 @@ struct KeptPair {
     int quantity;             // 1 RR, 2 HR
     int min, max;             // as entered and kept
     double from, to;          // the range every page shows
-    double histFrom, histTo;  // and the histogram, where equal limits stand for at least one class either side
+    double histFrom, histTo;  // and the histogram, where equal limits stand for the value's class and one either side
 };
 
 class KeptScaleTest : public StatsPagesTest {
@@ -80,11 +80,12 @@ protected:
 };
 
 const KeptPair kPairs[] = {
-    {2, 70, 70, 69, 71, 69, 71},                 // equal: one unit either side, as the tachogram draws it
-    {2, 150, 60, 60, 150, 60, 150},              // reversed: spans the two values
-    {1, 1400, 400, 400, 1400, 400, 1400},        // reversed RR
-    {1, 900, 900, 899, 901, 890.625, 914.0625},  // equal RR: from class centre to class centre, at least one
-                                                 // 7.8125 ms class either side, on the histogram
+    {2, 70, 70, 69, 71, 68.5, 71.5},                // equal: one unit either side, as the tachogram draws it; on the
+                                                    // histogram the 1 bpm class of the value and one either side
+    {2, 150, 60, 60, 150, 60, 150},                 // reversed: spans the two values
+    {1, 1400, 400, 400, 1400, 400, 1400},           // reversed RR
+    {1, 900, 900, 899, 901, 886.71875, 910.15625},  // equal RR: the 7.8125 ms class of the value (894.53125 ..
+                                                    // 902.34375) and one either side, on the histogram
 };
 
 TEST_F(KeptScaleTest, AKeptPairIsOneRangeOnEveryPageAfterARestart) {
