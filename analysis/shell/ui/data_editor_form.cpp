@@ -498,10 +498,11 @@ void TDataEditorForm::FollowZoomRoom() {
 }
 
 // A value label stands centred above its beat's point; near a side of the plot it starts or ends at the point
-// instead, and where the plot's top would cut it, it stands below the point. The label of the beat dragged last is
-// placed first and stays in view even when the mouse has taken the point out of the plot; the others follow from
-// left to right, and one that the plot would cut, or that would come nearer than a blank to a placed label, is
-// left out. Run after every layout, so that it holds at every size of the window and every range.
+// instead, and where the plot's top would cut it, it stands beside the point (or, with no room there, below it).
+// The label of the beat dragged last is placed first and stays in view even when the mouse has taken the point out
+// of the plot; the others follow from left to right, and one that the plot would cut, or that would come nearer
+// than a blank to a placed label, is left out. Run after every layout, so that this holds at every size of the
+// window and for every range.
 void TDataEditorForm::PlaceValueLabels() {
     if (valueMarks_.empty() || !Chart1->dragGraph || !Chart1->axisRect()) return;
     const QRectF plot(Chart1->axisRect()->rect());
@@ -534,13 +535,18 @@ void TDataEditorForm::PlaceValueLabels() {
             if (centred.right() > plot.right()) return put(value, Qt::AlignRight | vertical, padding);
             return centred;
         };
-        QRectF text = side(beat.value, Qt::AlignBottom, QMargins(0, 0, 0, pointSize_));
-        if (text.top() < plot.top()) text = side(beat.value, Qt::AlignTop, QMargins(0, pointSize_, 0, 0));
-        if (dragged && text.top() < plot.top())
-            text = side(Chart1->yAxis->pixelToCoord(plot.top()), Qt::AlignTop, QMargins());
-        if (dragged && text.bottom() > plot.bottom())
-            text = side(Chart1->yAxis->pixelToCoord(plot.bottom()), Qt::AlignBottom, QMargins());
         const double y = Chart1->yAxis->coordToPixel(beat.value);
+        QRectF text = side(beat.value, Qt::AlignBottom, QMargins(0, 0, 0, pointSize_));
+        if (!plot.contains(text)) {
+            // Beside the point, at its height as far as the plot allows: the line leaves a peak downwards.
+            const double half = text.height() / 2 + 1;
+            const double level =
+                Chart1->yAxis->pixelToCoord(std::min(std::max(y, plot.top() + half), plot.bottom() - half));
+            text = put(level, Qt::AlignLeft | Qt::AlignVCenter, QMargins(pointSize_, 0, 0, 0));
+            if (!plot.contains(text))
+                text = put(level, Qt::AlignRight | Qt::AlignVCenter, QMargins(0, 0, pointSize_, 0));
+            if (!plot.contains(text)) text = side(beat.value, Qt::AlignTop, QMargins(0, pointSize_, 0, 0));
+        }
         const double blank = QFontMetricsF(t->font()).horizontalAdvance(QLatin1Char(' '));
         const QRectF apart = text.adjusted(-blank, 0, blank, 0);
         const bool shown =
