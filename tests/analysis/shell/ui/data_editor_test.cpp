@@ -77,6 +77,16 @@ protected:
         ASSERT_TRUE(ed->ValuesShown());
     }
 
+    // The value label of the drag series' point k, or nullptr.
+    static const QCPItemText* LabelOf(const shell_ui::EditorChart* c, int k) {
+        const double key = c->dragGraph->data()->at(k)->key;
+        for (int i = 0; i < c->itemCount(); ++i) {
+            auto* text = qobject_cast<QCPItemText*>(c->item(i));
+            if (text && text->position->coords().x() == key) return text;
+        }
+        return nullptr;
+    }
+
     // Beat `high`'s point and its whole value label lie inside the plot, and the legend covers neither.
     static void ExpectHighestBeatWhole(shell_ui::TDataEditorForm* ed, std::size_t high) {
         shell_ui::EditorChart* c = ed->Chart1;
@@ -87,11 +97,7 @@ protected:
         const QRectF point(centre - QPointF(radius, radius), centre + QPointF(radius, radius));
         EXPECT_GT(point.top(), plot.top());
         EXPECT_LT(point.bottom(), plot.bottom());
-        const QCPItemText* label = nullptr;
-        for (int i = 0; i < c->itemCount(); ++i) {
-            auto* text = qobject_cast<QCPItemText*>(c->item(i));
-            if (text && text->position->coords().x() == beat.key) label = text;
-        }
+        const QCPItemText* label = LabelOf(c, static_cast<int>(high));
         ASSERT_NE(label, nullptr);
         const QRectF labelRect(label->topLeft->pixelPosition(), label->bottomRight->pixelPosition());
         EXPECT_GE(labelRect.top(), plot.top());
@@ -106,16 +112,6 @@ protected:
         const QMargins pad = label->padding();
         return QRectF(label->topLeft->pixelPosition(), label->bottomRight->pixelPosition())
             .adjusted(pad.left(), pad.top(), -pad.right(), -pad.bottom());
-    }
-
-    // The value label of the drag series' point k, or nullptr.
-    static const QCPItemText* LabelOf(const shell_ui::EditorChart* c, int k) {
-        const double key = c->dragGraph->data()->at(k)->key;
-        for (int i = 0; i < c->itemCount(); ++i) {
-            auto* text = qobject_cast<QCPItemText*>(c->item(i));
-            if (text && text->position->coords().x() == key) return text;
-        }
-        return nullptr;
     }
 
     // Every value label shown lies whole inside the plot, and no two come nearer than a blank on a line (nor
@@ -139,6 +135,16 @@ protected:
             shown.emplace_back(label->text(), text);
         }
         return static_cast<int>(shown.size());
+    }
+
+    // The main window at `size`, or as small as it goes for 1 x 1; then its layout and the chart's queued replot.
+    void ResizeTo(QSize size) {
+        if (size == QSize(1, 1)) {
+            ShrinkToSmallest();
+        } else {
+            form->resize(size);
+        }
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
     }
 
     // Waits for the closed editor to be freed.
@@ -339,12 +345,7 @@ TEST_F(DataEditorTest, ExtremeBeatsAndTheTopValueLabelStayInsideThePlot) {
             EXPECT_LT(y + radius, plot.bottom());
             if (k != high) continue;
             // The value label above the highest point is whole.
-            const QCPItemText* label = nullptr;
-            for (int i = 0; i < c->itemCount(); ++i) {
-                auto* text = qobject_cast<QCPItemText*>(c->item(i));
-                if (text && text->position->coords().x() == c->dragGraph->data()->at(static_cast<int>(k))->key)
-                    label = text;
-            }
+            const QCPItemText* label = LabelOf(c, static_cast<int>(k));
             ASSERT_NE(label, nullptr);
             EXPECT_GE(label->top->pixelPosition().y(), plot.top());
         }
@@ -386,12 +387,7 @@ TEST_F(DataEditorTest, TheRoomOfAZoomRectangleFollowsEveryResize) {
     const QCPRange atFullSize = ed->Chart1->yAxis->range();
     for (const QSize size : {QSize(700, 450), QSize(1, 1), QSize(1400, 900)}) {
         SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
-        if (size.width() == 1) {
-            ShrinkToSmallest();
-        } else {
-            form->resize(size);
-        }
-        for (int i = 0; i < 5; ++i) QApplication::processEvents();  // the layout, then the queued replot
+        ResizeTo(size);
         ed->Chart1->replot();
         ExpectHighestBeatWhole(ed, high);
     }
@@ -421,12 +417,7 @@ TEST_F(DataEditorTest, ValueLabelsStayWholeAndApartAtEverySize) {
         ASSERT_GT(beats, 15);
         for (const QSize size : {QSize(1400, 900), QSize(1, 1), QSize(1920, 1200)}) {
             SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
-            if (size.width() == 1) {
-                ShrinkToSmallest();
-            } else {
-                form->resize(size);
-            }
-            for (int i = 0; i < 5; ++i) QApplication::processEvents();
+            ResizeTo(size);
             c->replot();
             const int shown = ExpectShownLabelsWholeAndApart(c);
             if (size.width() == 1) {
@@ -453,12 +444,7 @@ TEST_F(DataEditorTest, ADraggedBeatKeepsItsLabelInView) {
             SCOPED_TRACE(testing::Message()
                          << size.width() << " x " << size.height() << ", " << beyond << " pixels above the top");
             ed->sbUndoAll->click();
-            if (size.width() == 1) {
-                ShrinkToSmallest();
-            } else {
-                form->resize(size);
-            }
-            for (int i = 0; i < 5; ++i) QApplication::processEvents();
+            ResizeTo(size);
             ed->ZoomTo(83, 100);
             c->replot();
             QApplication::processEvents();
