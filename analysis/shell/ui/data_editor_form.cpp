@@ -25,8 +25,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <limits>
 #include <cmath>
+#include <limits>
+#include <numeric>
 
 namespace shell_ui {
 
@@ -287,6 +288,7 @@ TDataEditorForm::TDataEditorForm(AnalysisHost& host, QWidget* parent)
     connect(Chart1, &QCustomPlot::afterLayout, this, [this] {
         FitValueRoom();
         FollowZoomRoom();
+        PlaceValueLabels();
     });
 
     // Markers as on the tachogram.
@@ -300,6 +302,7 @@ TDataEditorForm::~TDataEditorForm() = default;
 
 void TDataEditorForm::DefinirajSerije() {
     editor_.UndoAll();
+    lastDragged_ = -1;
     FillSeries();
     sbUndoLast->setEnabled(false);
 }
@@ -399,6 +402,7 @@ void TDataEditorForm::NarisiGraf() {
     }
     for (QCPItemText* t : valueMarks_) Chart1->removeItem(t);
     valueMarks_.clear();
+    valueMarkBeats_.clear();
     if (valuesShown_ && g) {
         const QCPRange r = Chart1->xAxis->range();
         auto data = g->data();
@@ -413,6 +417,7 @@ void TDataEditorForm::NarisiGraf() {
             t->setColor(Chart1->xAxis->tickLabelColor());
             t->setClipToAxisRect(true);
             valueMarks_.push_back(t);
+            valueMarkBeats_.push_back(static_cast<int>(it - data->constBegin()));
         }
     }
     for (QCPAxis* a : {Chart1->xAxis, Chart1->yAxis}) a->grid()->setVisible(showGrid_);
@@ -492,6 +497,66 @@ void TDataEditorForm::FollowZoomRoom() {
     Chart1->replot(QCustomPlot::rpQueuedReplot);
 }
 
+// A value label stands centred above its beat's point; near a side of the plot it starts or ends at the point
+// instead, and where the plot's top would cut it, it stands beside the point (or, with no room there, below it).
+// The label of the beat dragged last is placed first and stays in view even when the mouse has taken the point out
+// of the plot; the others follow from left to right, and one that the plot would cut, or that would come nearer
+// than a blank to a placed label, is left out. Run after every layout, so that this holds at every size of the
+// window and for every range.
+void TDataEditorForm::PlaceValueLabels() {
+    if (valueMarks_.empty() || !Chart1->dragGraph || !Chart1->axisRect()) return;
+    const QRectF plot(Chart1->axisRect()->rect());
+    const auto data = Chart1->dragGraph->data();
+    std::vector<std::size_t> order(valueMarks_.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_partition(order.begin(), order.end(),
+                          [this](std::size_t i) { return valueMarkBeats_[i] == lastDragged_; });
+    std::vector<QRectF> placed;
+    for (const std::size_t i : order) {
+        QCPItemText* t = valueMarks_[i];
+        const int k = valueMarkBeats_[i];
+        if (k < 0 || k >= data->size()) {
+            t->setVisible(false);
+            continue;
+        }
+        const QCPGraphData& beat = *(data->constBegin() + k);
+        const bool dragged = k == lastDragged_;
+        // The text's rectangle in pixels with the label anchored at `value`.
+        auto put = [&](double value, Qt::Alignment align, const QMargins& padding) {
+            t->position->setCoords(beat.key, value);
+            t->setPositionAlignment(align);
+            t->setPadding(padding);
+            return QRectF(t->topLeft->pixelPosition(), t->bottomRight->pixelPosition())
+                .adjusted(padding.left(), padding.top(), -padding.right(), -padding.bottom());
+        };
+        auto side = [&](double value, Qt::Alignment vertical, const QMargins& padding) {
+            const QRectF centred = put(value, Qt::AlignHCenter | vertical, padding);
+            if (centred.left() < plot.left()) return put(value, Qt::AlignLeft | vertical, padding);
+            if (centred.right() > plot.right()) return put(value, Qt::AlignRight | vertical, padding);
+            return centred;
+        };
+        const double y = Chart1->yAxis->coordToPixel(beat.value);
+        QRectF text = side(beat.value, Qt::AlignBottom, QMargins(0, 0, 0, pointSize_));
+        if (!plot.contains(text)) {
+            // Beside the point, at its height as far as the plot allows: the line leaves a peak downwards.
+            const double half = text.height() / 2 + 1;
+            const double level =
+                Chart1->yAxis->pixelToCoord(std::min(std::max(y, plot.top() + half), plot.bottom() - half));
+            text = put(level, Qt::AlignLeft | Qt::AlignVCenter, QMargins(pointSize_, 0, 0, 0));
+            if (!plot.contains(text))
+                text = put(level, Qt::AlignRight | Qt::AlignVCenter, QMargins(0, 0, pointSize_, 0));
+            if (!plot.contains(text)) text = side(beat.value, Qt::AlignTop, QMargins(0, pointSize_, 0, 0));
+        }
+        const double blank = QFontMetricsF(t->font()).horizontalAdvance(QLatin1Char(' '));
+        const QRectF apart = text.adjusted(-blank, 0, blank, 0);
+        const bool shown =
+            plot.contains(text) && (dragged || (y >= plot.top() && y <= plot.bottom())) &&
+            std::none_of(placed.begin(), placed.end(), [&](const QRectF& other) { return apart.intersects(other); });
+        t->setVisible(shown);
+        if (shown) placed.push_back(text);
+    }
+}
+
 void TDataEditorForm::UpdateModeControls() {
     const bool manual = sbManual->isChecked();
     Memo1->setVisible(manual);
@@ -520,13 +585,11 @@ void TDataEditorForm::OnPointDragged(int index, double value, bool /*finished*/)
     const double rr = editor_.Modified()[static_cast<std::size_t>(index)];
     (Series1->data()->begin() + index)->value = rr;
     (Series3->data()->begin() + index)->value = 60000.0 / rr;
-    if (valuesShown_) {
-        for (QCPItemText* t : valueMarks_) {
-            if (t->position->key() == (Series1->data()->constBegin() + index)->key) {
-                t->position->setCoords(t->position->key(), v);
-                t->setText(QString::fromStdString(common::FormatFixed(v, quantity_ == 1 ? 0 : 1)));
-            }
-        }
+    lastDragged_ = index;
+    for (std::size_t i = 0; i < valueMarks_.size(); ++i) {
+        if (valueMarkBeats_[i] != index) continue;
+        valueMarks_[i]->position->setCoords(valueMarks_[i]->position->key(), v);
+        valueMarks_[i]->setText(QString::fromStdString(common::FormatFixed(v, quantity_ == 1 ? 0 : 1)));
     }
     sbUndoLast->setEnabled(editor_.UndoLastEnabled());
     Chart1->replot();

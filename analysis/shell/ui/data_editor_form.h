@@ -120,6 +120,9 @@ private:
     void RoomAroundZoomedBeats();
     void FitZoomRoom();
     void FollowZoomRoom();
+    // Places the value labels for the plot as it is laid out: each whole inside the plot and a blank apart from
+    // the others; a label that cannot be so is hidden.
+    void PlaceValueLabels();
 
     shell::AnalysisSession& session_;
     shell::BeatEditor editor_;
@@ -132,6 +135,8 @@ private:
     int pointSize_ = 5;
     QColor pointPen_, pointBrush_;
     std::vector<QCPItemText*> valueMarks_;
+    std::vector<int> valueMarkBeats_;  // the beat (index in the drag series) of each value label
+    int lastDragged_ = -1;             // the beat dragged last: its label is placed first
     std::vector<QCPItemStraightLine*> markerLines_;
     QCPRange fullKeys_, fullValues_;
     QCPRange beatValues_;      // the automatic value scale: the range of the beats, before the room for the points

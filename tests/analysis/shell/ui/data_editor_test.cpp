@@ -77,6 +77,16 @@ protected:
         ASSERT_TRUE(ed->ValuesShown());
     }
 
+    // The value label of the drag series' point k, or nullptr.
+    static const QCPItemText* LabelOf(const shell_ui::EditorChart* c, int k) {
+        const double key = c->dragGraph->data()->at(k)->key;
+        for (int i = 0; i < c->itemCount(); ++i) {
+            auto* text = qobject_cast<QCPItemText*>(c->item(i));
+            if (text && text->position->coords().x() == key) return text;
+        }
+        return nullptr;
+    }
+
     // Beat `high`'s point and its whole value label lie inside the plot, and the legend covers neither.
     static void ExpectHighestBeatWhole(shell_ui::TDataEditorForm* ed, std::size_t high) {
         shell_ui::EditorChart* c = ed->Chart1;
@@ -87,11 +97,7 @@ protected:
         const QRectF point(centre - QPointF(radius, radius), centre + QPointF(radius, radius));
         EXPECT_GT(point.top(), plot.top());
         EXPECT_LT(point.bottom(), plot.bottom());
-        const QCPItemText* label = nullptr;
-        for (int i = 0; i < c->itemCount(); ++i) {
-            auto* text = qobject_cast<QCPItemText*>(c->item(i));
-            if (text && text->position->coords().x() == beat.key) label = text;
-        }
+        const QCPItemText* label = LabelOf(c, static_cast<int>(high));
         ASSERT_NE(label, nullptr);
         const QRectF labelRect(label->topLeft->pixelPosition(), label->bottomRight->pixelPosition());
         EXPECT_GE(labelRect.top(), plot.top());
@@ -99,6 +105,46 @@ protected:
         const QRectF legend(c->legend->outerRect());
         EXPECT_FALSE(legend.intersects(point)) << "legend over the point";
         EXPECT_FALSE(legend.intersects(labelRect)) << "legend over the label";
+    }
+
+    // The text rectangle of a value label in pixels, as the last replot placed it (its box without the padding).
+    static QRectF TextRect(const QCPItemText* label) {
+        const QMargins pad = label->padding();
+        return QRectF(label->topLeft->pixelPosition(), label->bottomRight->pixelPosition())
+            .adjusted(pad.left(), pad.top(), -pad.right(), -pad.bottom());
+    }
+
+    // Every value label shown lies whole inside the plot, and no two come nearer than a blank on a line (nor
+    // overlap at all). Returns how many are shown.
+    static int ExpectShownLabelsWholeAndApart(const shell_ui::EditorChart* c) {
+        const QRectF plot(c->axisRect()->rect());
+        std::vector<std::pair<QString, QRectF>> shown;
+        for (int i = 0; i < c->itemCount(); ++i) {
+            auto* label = qobject_cast<QCPItemText*>(c->item(i));
+            if (!label || !label->visible()) continue;
+            const QRectF text = TextRect(label);
+            EXPECT_TRUE(plot.contains(text))
+                << "\"" << label->text().toStdString() << "\" at " << text.left() << ".." << text.right() << " x "
+                << text.top() << ".." << text.bottom() << " outside the plot " << plot.left() << ".." << plot.right()
+                << " x " << plot.top() << ".." << plot.bottom();
+            for (const auto& [other, rect] : shown) {
+                const double blank = QFontMetricsF(label->font()).horizontalAdvance(QLatin1Char(' '));
+                EXPECT_FALSE(text.adjusted(-blank, 0, blank, 0).intersects(rect))
+                    << "\"" << label->text().toStdString() << "\" and \"" << other.toStdString() << "\" run together";
+            }
+            shown.emplace_back(label->text(), text);
+        }
+        return static_cast<int>(shown.size());
+    }
+
+    // The main window at `size`, or as small as it goes for 1 x 1; then its layout and the chart's queued replot.
+    void ResizeTo(QSize size) {
+        if (size == QSize(1, 1)) {
+            ShrinkToSmallest();
+        } else {
+            form->resize(size);
+        }
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
     }
 
     // Waits for the closed editor to be freed.
@@ -299,12 +345,7 @@ TEST_F(DataEditorTest, ExtremeBeatsAndTheTopValueLabelStayInsideThePlot) {
             EXPECT_LT(y + radius, plot.bottom());
             if (k != high) continue;
             // The value label above the highest point is whole.
-            const QCPItemText* label = nullptr;
-            for (int i = 0; i < c->itemCount(); ++i) {
-                auto* text = qobject_cast<QCPItemText*>(c->item(i));
-                if (text && text->position->coords().x() == c->dragGraph->data()->at(static_cast<int>(k))->key)
-                    label = text;
-            }
+            const QCPItemText* label = LabelOf(c, static_cast<int>(k));
             ASSERT_NE(label, nullptr);
             EXPECT_GE(label->top->pixelPosition().y(), plot.top());
         }
@@ -346,16 +387,87 @@ TEST_F(DataEditorTest, TheRoomOfAZoomRectangleFollowsEveryResize) {
     const QCPRange atFullSize = ed->Chart1->yAxis->range();
     for (const QSize size : {QSize(700, 450), QSize(1, 1), QSize(1400, 900)}) {
         SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
-        if (size.width() == 1) {
-            ShrinkToSmallest();
-        } else {
-            form->resize(size);
-        }
-        for (int i = 0; i < 5; ++i) QApplication::processEvents();  // the layout, then the queued replot
+        ResizeTo(size);
         ed->Chart1->replot();
         ExpectHighestBeatWhole(ed, high);
     }
     EXPECT_EQ(ed->Chart1->yAxis->range(), atFullSize);
+    ed->btCancel->click();
+    Settle();
+}
+
+// Over a stretch of dense beats, every value label shown lies whole inside the plot and apart from the others, at
+// a large window, at the smallest one and at full screen, with 10 decimals set; at the large sizes every beat keeps
+// its label. (At the smallest window a label at the left edge lost its first digit and neighbours ran together.)
+TEST_F(DataEditorTest, ValueLabelsStayWholeAndApartAtEverySize) {
+    S().system.DecimalsBasic = S().system.DecimalsExtended = 10;
+    for (const bool hr : {true, false}) {
+        SCOPED_TRACE(hr ? "HR" : "RR");
+        hr ? form->ShowHRClick() : form->ShowRRClick();
+        shell_ui::TDataEditorForm* ed = OpenEditor();
+        ASSERT_NE(ed, nullptr);
+        shell_ui::EditorChart* c = ed->Chart1;
+        form->resize(1400, 900);
+        QApplication::processEvents();
+        ed->ZoomTo(83, 100);
+        ASSERT_TRUE(ed->ValuesShown());
+        const int beats =
+            static_cast<int>(std::count_if(c->dragGraph->data()->constBegin(), c->dragGraph->data()->constEnd(),
+                                           [&](const QCPGraphData& d) { return c->xAxis->range().contains(d.key); }));
+        ASSERT_GT(beats, 15);
+        for (const QSize size : {QSize(1400, 900), QSize(1, 1), QSize(1920, 1200)}) {
+            SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+            ResizeTo(size);
+            c->replot();
+            const int shown = ExpectShownLabelsWholeAndApart(c);
+            if (size.width() == 1) {
+                EXPECT_GE(shown, 3);
+            } else {
+                EXPECT_EQ(shown, beats);
+            }
+        }
+        ed->btCancel->click();
+        Settle();
+    }
+}
+
+// The highest beat of a zoom dragged with the mouse up to the plot's top row, or beyond it, keeps its whole value
+// label in view, at a large, a half-size and the smallest window; the other labels stay whole and apart. (Above
+// its point the label lay beyond the plot's top: hidden at a large window, cut at a half-size one.)
+TEST_F(DataEditorTest, ADraggedBeatKeepsItsLabelInView) {
+    form->ShowHRClick();
+    shell_ui::TDataEditorForm* ed = OpenEditor();
+    ASSERT_NE(ed, nullptr);
+    shell_ui::EditorChart* c = ed->Chart1;
+    for (const QSize size : {QSize(1400, 900), QSize(700, 450), QSize(1, 1)}) {
+        for (const int beyond : {0, 30}) {
+            SCOPED_TRACE(testing::Message()
+                         << size.width() << " x " << size.height() << ", " << beyond << " pixels above the top");
+            ed->sbUndoAll->click();
+            ResizeTo(size);
+            ed->ZoomTo(83, 100);
+            c->replot();
+            QApplication::processEvents();
+            ASSERT_TRUE(ed->ValuesShown());
+            const auto data = c->dragGraph->data();
+            auto high = data->findBegin(c->xAxis->range().lower, false);
+            for (auto it = high; it != data->findEnd(c->xAxis->range().upper, false); ++it)
+                if (it->value > high->value) high = it;
+            const int k = static_cast<int>(high - data->constBegin());
+            const double target = c->yAxis->pixelToCoord(c->axisRect()->top() - beyond);
+            MouseDrag(ed, k, target);
+            ASSERT_NEAR(c->dragGraph->data()->at(k)->value, target, 0.5);  // the mouse moved the beat
+            c->replot();
+            QApplication::processEvents();
+            const QCPItemText* label = LabelOf(c, k);
+            ASSERT_NE(label, nullptr);
+            EXPECT_TRUE(label->visible());
+            EXPECT_EQ(label->text(),
+                      QString::fromStdString(common::FormatFixed(c->dragGraph->data()->at(k)->value, 1)));
+            EXPECT_TRUE(QRectF(c->axisRect()->rect()).contains(TextRect(label)));
+            ExpectShownLabelsWholeAndApart(c);
+        }
+    }
     ed->btCancel->click();
     Settle();
 }
