@@ -668,20 +668,20 @@ SegmentedChart::SegmentedChart(QWidget* parent) : StatChart(parent) {
 }
 
 void SegmentedChart::Fill(const shell::ResampledSeries& resampled, const shell::TimeAxis& axis, int q,
-                          float shortestBeat, const shell::OneBased<double, 2>& centres,
-                          const shell::OneBased<double, 2>& means, const shell::OneBased<double, 2>& sds) {
+                          const shell::OneBased<double, 2>& centres, const shell::OneBased<double, 2>& means,
+                          const shell::OneBased<double, 2>& sds) {
     const std::int64_t n =
         std::min<std::int64_t>(resampled.ResampledCount, static_cast<std::int64_t>(resampled.ResampledRR.size()));
     QVector<QCPGraphData> d(static_cast<qsizetype>(std::max<std::int64_t>(n, 0)));
     for (std::int64_t i = 0; i < n; ++i) {
-        const double rr = resampled.ResampledRR[static_cast<std::size_t>(i)];
-        d[static_cast<qsizetype>(i)] = QCPGraphData(
-            axis.ToAxis(static_cast<double>(i + 1) * resampled.ResampleInterval), q == 1 ? rr : shell::HeartRateOf(rr));
+        const auto k = static_cast<std::size_t>(i);
+        d[static_cast<qsizetype>(i)] =
+            QCPGraphData(axis.ToAxis(static_cast<double>(i + 1) * resampled.ResampleInterval),
+                         q == 1 ? resampled.ResampledRR[k] : shell::SampleHeartRate(resampled, k));
     }
     tachogram->data()->set(d, true);
-    // Its automatic range is the tachogram's own, not the extremes of the drawn values: beside a long gap the
-    // spline's samples of a few ms are drawn, but are no heart rate that widens the axis.
-    const shell::SeriesRange range = shell::TachogramRange(resampled, axis, shortestBeat);
+    // Its automatic range is the tachogram's own, as the main window's tachogram reads it.
+    const shell::SeriesRange range = shell::TachogramRange(resampled, axis);
     const double lo = q == 1 ? range.rrMin : range.hrMin, hi = q == 1 ? range.rrMax : range.hrMax;
     tachogramRange_.reset();
     if (n > 0 && lo <= hi && (q == 1 || hi > 0)) tachogramRange_ = QCPRange(lo, hi);
@@ -898,13 +898,12 @@ void FillTimeDiagram(StatChart& chart, const shell::AnalysisSession& s, const sh
     const std::int64_t n = std::min<std::int64_t>(r.ResampledCount, static_cast<std::int64_t>(r.ResampledRR.size()));
     QVector<QCPGraphData> d(static_cast<qsizetype>(std::max<std::int64_t>(n, 0)));
     for (std::int64_t i = 0; i < n; ++i) {
-        const double rr = r.ResampledRR[static_cast<std::size_t>(i)];
-        const double v = q == 1 ? rr : shell::HeartRateOf(rr);
+        const auto k = static_cast<std::size_t>(i);
+        const double v = q == 1 ? r.ResampledRR[k] : shell::SampleHeartRate(r, k);
         d[static_cast<qsizetype>(i)] = QCPGraphData(axis.ToAxis(static_cast<double>(i + 1) * r.ResampleInterval), v);
     }
-    // The automatic range is the tachogram's: no sample without a heart rate, or of the spline's swing across a
-    // long gap, widens it.
-    const shell::SeriesRange range = shell::TachogramRange(r, axis, shell::ShortestBeatInterval(s.beats));
+    // The automatic range is the tachogram's: no sample without a heart rate widens it.
+    const shell::SeriesRange range = shell::TachogramRange(r, axis);
     const double lo = q == 1 ? range.rrMin : range.hrMin, hi = q == 1 ? range.rrMax : range.hrMax;
     QCPGraph* line = chart.addGraph();
     line->setName(q == 1 ? QStringLiteral("Series1") : QStringLiteral("Series3"));

@@ -181,9 +181,8 @@ class SegmentedChart : public StatChart {
     Q_OBJECT
 public:
     explicit SegmentedChart(QWidget* parent = nullptr);
-    // Fills the tachogram of quantity q and the mean/SD points of both periods at their centres. `shortestBeat`
-    // is the recording's ShortestBeatInterval, which bounds the tachogram's part of the automatic heart-rate range.
-    void Fill(const shell::ResampledSeries& resampled, const shell::TimeAxis& axis, int q, float shortestBeat,
+    // Fills the tachogram of quantity q and the mean/SD points of both periods at their centres.
+    void Fill(const shell::ResampledSeries& resampled, const shell::TimeAxis& axis, int q,
               const shell::OneBased<double, 2>& centres, const shell::OneBased<double, 2>& means,
               const shell::OneBased<double, 2>& sds);
     void SetSegmentsAndPeriods(const std::vector<double>& markTimes, const shell::TimeAxis& axis,
