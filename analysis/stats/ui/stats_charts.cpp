@@ -615,16 +615,40 @@ void HistogramChart::ApplyColours(const Colours& c) {
 
 // ---------------------------------------------------------------------------------------------------------------
 
+PeriodBand::PeriodBand(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPGraph(keyAxis, valueAxis) {
+    setLineStyle(QCPGraph::lsStepLeft);
+    setPen(Qt::NoPen);
+}
+
+void PeriodBand::SetPeriod(double start, double end) {
+    // The values only give the legend and a reader of the data something to show: the band is drawn over the
+    // plot's whole height.
+    setData({start, end}, {1, 0});
+}
+
+void PeriodBand::draw(QCPPainter* painter) {
+    if (mDataContainer->size() < 2 || !mKeyAxis || !mValueAxis) return;
+    const double x0 = mKeyAxis->coordToPixel(mDataContainer->constBegin()->key);
+    const double x1 = mKeyAxis->coordToPixel((mDataContainer->constEnd() - 1)->key);
+    if (!std::isfinite(x0) || !std::isfinite(x1)) return;
+    const QRect plot = mKeyAxis->axisRect()->rect();
+    const QRectF band = QRectF(QPointF(std::min(x0, x1), plot.top()), QPointF(std::max(x0, x1), plot.bottom() + 1))
+                            .intersected(QRectF(clipRect()));
+    if (band.isEmpty()) return;
+    applyFillAntialiasingHint(painter);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(mBrush);
+    painter->drawRect(band);
+}
+
 SegmentedChart::SegmentedChart(QWidget* parent) : StatChart(parent) {
     setObjectName(QStringLiteral("ChartEBars"));
     ticker_.reset(new common_ui::TimeTicker);
     xAxis->setTicker(ticker_);
-    awakeBand = AddLine(QStringLiteral("AWAKE"));
-    sleepBand = AddLine(QStringLiteral("SLEEP"));
-    for (QCPGraph* band : {awakeBand, sleepBand}) {
-        band->setLineStyle(QCPGraph::lsStepLeft);
-        band->setPen(Qt::NoPen);
-    }
+    awakeBand = new PeriodBand(xAxis, yAxis);
+    awakeBand->setName(QStringLiteral("AWAKE"));
+    sleepBand = new PeriodBand(xAxis, yAxis);
+    sleepBand->setName(QStringLiteral("SLEEP"));
     awakeBand->setBrush(QColor(255, 255, 198));
     sleepBand->setBrush(QColor(206, 255, 255));
     tachogram = AddLine(QStringLiteral("Source"));
@@ -710,8 +734,8 @@ void SegmentedChart::SetSegmentsAndPeriods(const std::vector<double>& markTimes,
     QVector<QCPGraphData> marks;
     for (double t : markTimes) marks.push_back(QCPGraphData(axis.ToAxis(t), 10000));
     segments->data()->set(marks, true);
-    awakeBand->setData({axis.ToAxis(starts[1]), axis.ToAxis(ends[1])}, {10000, 0});
-    sleepBand->setData({axis.ToAxis(starts[2]), axis.ToAxis(ends[2])}, {10000, 0});
+    awakeBand->SetPeriod(axis.ToAxis(starts[1]), axis.ToAxis(ends[1]));
+    sleepBand->SetPeriod(axis.ToAxis(starts[2]), axis.ToAxis(ends[2]));
 }
 
 void SegmentedChart::ApplySwitches(const Switches& s) {

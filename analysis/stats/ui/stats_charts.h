@@ -176,6 +176,17 @@ private:
     Colours colours_;
 };
 
+// The shading of a period: a graph of two points, the period's start and end, whose fill covers the whole height
+// of the plot between them whatever the value axis shows (in the legend it is a swatch of its brush).
+class PeriodBand : public QCPGraph {
+public:
+    PeriodBand(QCPAxis* keyAxis, QCPAxis* valueAxis);
+    void SetPeriod(double start, double end);
+
+protected:
+    void draw(QCPPainter* painter) override;
+};
+
 // The segmented statistics chart.
 class SegmentedChart : public StatChart {
     Q_OBJECT
@@ -202,9 +213,9 @@ public:
     };
     void ApplyColours(const Colours& c);
 
-    QCPGraph *awakeBand = nullptr, *sleepBand = nullptr;  // Series8, Series9
-    QCPGraph* tachogram = nullptr;                        // Series2
-    QCPBars* meanBars = nullptr;                          // Series3
+    PeriodBand *awakeBand = nullptr, *sleepBand = nullptr;  // Series8, Series9
+    QCPGraph* tachogram = nullptr;                          // Series2
+    QCPBars* meanBars = nullptr;                            // Series3
     QCPErrorBars* meanBarErrors = nullptr;
     QCPGraph* meanSD = nullptr;  // Series4
     QCPErrorBars* meanSDErrors = nullptr;

@@ -190,5 +190,35 @@ TEST_F(GapRecordingTest, ARecordingWithoutGapsKeepsItsWholeTachogram) {
     for (auto it = hr->data()->constBegin(); it != hr->data()->constEnd(); ++it) ASSERT_FALSE(std::isnan(it->value));
 }
 
+// The segmented statistics shade each period over the plot's whole height, whatever the value axis: here RR on the
+// automatic scale of a recording with pauses, which runs from below 0 to beyond 450,000 ms.
+TEST_F(GapRecordingTest, TheSegmentedPeriodsShadeThePlotsWholeHeight) {
+    OpenRecording(shell_test::WithLongGaps());
+    form->ShowRRClick();
+    auto* seg = Open<stats_ui::TSegStatForm>("EBars1");
+    ASSERT_NE(seg, nullptr) << prompts.Texts().join(QStringLiteral(" | ")).toStdString();
+    if (!seg->CheckSGAuto->isChecked()) seg->CheckSGAuto->click();
+    stats_ui::SegmentedChart* chart = seg->ChartEBars;
+    ASSERT_TRUE(chart->awakeBand->visible() && chart->sleepBand->visible());
+    chart->replot();
+    EXPECT_LT(chart->yAxis->range().lower, 0);
+    EXPECT_GT(chart->yAxis->range().upper, 450000);
+    const QImage picture = chart->grab().toImage();
+    const QRect plot = chart->axisRect()->rect();
+    // A quarter into each period, clear of the pauses, the segment marks and the mean and SD at the centres.
+    const struct {
+        double t;
+        QColor colour;
+    } bands[] = {{675, QColor(255, 255, 198)}, {3150, QColor(206, 255, 255)}};
+    for (const auto& band : bands) {
+        const int x = static_cast<int>(chart->xAxis->coordToPixel(form->Axis().ToAxis(band.t)));
+        for (const double height : {0.02, 0.5, 0.9}) {
+            const int y = plot.bottom() - static_cast<int>(height * plot.height());
+            EXPECT_EQ(picture.pixelColor(x, y), band.colour) << band.t << " s at " << height << " of the height";
+        }
+    }
+    SavePicture(seg, QStringLiteral("segmented_pauses_rr.png"));
+}
+
 }  // namespace
 }  // namespace stats_ui_test
