@@ -156,6 +156,7 @@ std::vector<std::int32_t> SwingBesideGaps(std::span<const float> beatRR, std::sp
         // The samples from the first knot of the reach to its last.
         const double from = std::ceil(static_cast<double>(x[std::max<std::size_t>(a, 1)]) / dt);
         const double to = std::floor(static_cast<double>(x[b]) / dt);
+        if (!std::isfinite(from) || !std::isfinite(to)) continue;
         const double base = static_cast<double>(firstSampleNumber);
         const double count = static_cast<double>(samples.size());
         const auto i0 = static_cast<std::size_t>(std::clamp(from - base, 0.0, count));
