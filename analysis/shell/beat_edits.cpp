@@ -102,11 +102,13 @@ std::vector<std::string> ApplyBeatEdits(AnalysisSession& session, const std::vec
     if (session.facts.InputFormat == kInputFormatFreezeFramer) {
         resampled.ResampledRR = beats.BeatRR;
         resampled.ResampledFirstTime = 0;
+        resampled.SwingSamples.clear();
     } else {
         ResampleResult r = ResampleTachogram(beats.BeatRR, dt);
         if (r.CapacityReached) notices.push_back(ResampleCapacityNotice());
         resampled.ResampledFirstTime = r.FirstSampleTime(dt);
         resampled.ResampledRR = std::move(r.ResampledRR);
+        resampled.SwingSamples = std::move(r.SwingSamples);
     }
     resampled.ResampledCount = static_cast<std::int32_t>(resampled.ResampledRR.size());
     resampled.RecordingDuration = resampled.ResampledCount * dt;

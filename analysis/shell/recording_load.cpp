@@ -132,7 +132,10 @@ LoadOutcome LoadRecording(AnalysisSession& session, const LoadRequest& request) 
     std::string fileName = request.path;
     std::string dataDir = FolderOf(request.path);
 
-    if (!samplesAsRead) resampled.ResampledRR = std::move(spline.ResampledRR);
+    if (!samplesAsRead) {
+        resampled.ResampledRR = std::move(spline.ResampledRR);
+        resampled.SwingSamples = std::move(spline.SwingSamples);
+    }
 
     // Nothing below throws: the swap is all or nothing.
     session.beats = std::move(rri.beats);

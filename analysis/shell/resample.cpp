@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace shell {
 
@@ -32,18 +33,26 @@ std::string ResampleCapacityNotice() {
     return "The resampled tachogram would hold more than 2,000,002 samples; resampling stopped there.";
 }
 
-ResampleResult ResampleTachogram(std::span<const float> beatRR, double dt) {
+namespace {
+
+// Knot times: the single-precision running sum of the intervals from beat 1 on (the values of BeatTime); entry 0
+// is not a knot.
+std::vector<float> KnotTimes(std::span<const float> beatRR) {
+    std::vector<float> x(beatRR.size());
+    float sum = 0;
+    for (std::size_t i = 1; i < beatRR.size(); ++i) {
+        sum = static_cast<float>(static_cast<double>(sum) + static_cast<double>(beatRR[i]) / 1000.0);
+        x[i] = sum;
+    }
+    return x;
+}
+
+ResampleResult SampleSpline(std::span<const float> beatRR, double dt) {
     ResampleResult result;
     if (beatRR.size() < 2 || !(dt > 0) || !std::isfinite(dt)) return result;
     const std::size_t last = beatRR.size() - 1;  // BeatCount
 
-    // Knot times: the single-precision running sum of the intervals from beat 1 on (the values of BeatTime).
-    std::vector<float> x(beatRR.size());
-    float sum = 0;
-    for (std::size_t i = 1; i <= last; ++i) {
-        sum = static_cast<float>(static_cast<double>(sum) + static_cast<double>(beatRR[i]) / 1000.0);
-        x[i] = sum;
-    }
+    const std::vector<float> x = KnotTimes(beatRR);
     const std::span<const float> xs(x), ys(beatRR);
     const float tEnd = x[last];
 
@@ -106,6 +115,58 @@ ResampleResult ResampleTachogram(std::span<const float> beatRR, double dt) {
         while (lo <= hi && !(static_cast<double>(x[lo]) > carryLimit)) ++lo;
     }
     return result;
+}
+
+}  // namespace
+
+ResampleResult ResampleTachogram(std::span<const float> beatRR, double dt) {
+    ResampleResult result = SampleSpline(beatRR, dt);
+    result.SwingSamples = SwingBesideGaps(beatRR, result.ResampledRR, result.FirstSampleNumber, dt);
+    return result;
+}
+
+std::vector<std::int32_t> SwingBesideGaps(std::span<const float> beatRR, std::span<const float> samples,
+                                          std::int64_t firstSampleNumber, double dt) {
+    std::vector<std::int32_t> swing;
+    if (beatRR.size() < 2 || samples.empty() || !(dt > 0) || !std::isfinite(dt)) return swing;
+    const std::size_t last = beatRR.size() - 1;
+    const std::size_t reach = kSwingReach;
+    const std::vector<float> x = KnotTimes(beatRR);
+    std::vector<float> around;
+    for (std::size_t k = 1; k <= last; ++k) {
+        const std::size_t a = k > reach ? k - reach : 0, b = std::min(last, k + reach);
+        // A gap is longer than kGapRatio times the shortest beat around it before it is so much longer than the
+        // median: most beats are passed over on that alone.
+        float shortest = std::numeric_limits<float>::infinity();
+        for (std::size_t j = a; j <= b; ++j)
+            if (j != k && beatRR[j] > 0) shortest = std::min(shortest, beatRR[j]);
+        if (!(beatRR[k] > kGapRatio * shortest)) continue;
+        around.clear();
+        for (std::size_t j = a; j <= b; ++j)
+            if (j != k) around.push_back(beatRR[j]);
+        const auto middle = around.begin() + static_cast<std::ptrdiff_t>(around.size() / 2);
+        std::nth_element(around.begin(), middle, around.end());
+        const float gapFrom = kGapRatio * *middle;
+        if (!(beatRR[k] > gapFrom)) continue;
+        // The shortest beat around the gap that is no gap itself: no heart beat there was faster.
+        float allowed = std::numeric_limits<float>::infinity();
+        for (std::size_t j = a; j <= b; ++j)
+            if (j != k && beatRR[j] > 0 && !(beatRR[j] > gapFrom)) allowed = std::min(allowed, beatRR[j]);
+        if (!std::isfinite(allowed)) continue;
+        // The samples from the first knot of the reach to its last.
+        const double from = std::ceil(static_cast<double>(x[std::max<std::size_t>(a, 1)]) / dt);
+        const double to = std::floor(static_cast<double>(x[b]) / dt);
+        if (!std::isfinite(from) || !std::isfinite(to)) continue;
+        const double base = static_cast<double>(firstSampleNumber);
+        const double count = static_cast<double>(samples.size());
+        const auto i0 = static_cast<std::size_t>(std::clamp(from - base, 0.0, count));
+        const auto i1 = static_cast<std::size_t>(std::clamp(to - base + 1, 0.0, count));
+        for (std::size_t i = i0; i < i1; ++i)
+            if (samples[i] < allowed) swing.push_back(static_cast<std::int32_t>(i));
+    }
+    std::sort(swing.begin(), swing.end());
+    swing.erase(std::unique(swing.begin(), swing.end()), swing.end());
+    return swing;
 }
 
 namespace {

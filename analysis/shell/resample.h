@@ -13,6 +13,10 @@
 // kept, so sample i always stands for time (FirstSampleNumber + i) x dt. A grid point that lies before its window's
 // first knot (after a pause of several seconds just behind a window boundary) is interpolated linearly between
 // the knots around it instead of being read from a piece that does not cover it.
+//
+// Beside a gap (an interval much longer than the rhythm around it, where the recorder lost the signal) the spline
+// swings far beyond any beat: through 0 ms across a pause of minutes, or a few intervals after a gap of seconds.
+// Such samples are no heart rate; SwingBesideGaps names them.
 
 #include "analysis/shell/session.h"
 
@@ -25,9 +29,10 @@
 namespace shell {
 
 struct ResampleResult {
-    std::vector<float> ResampledRR;      // ms
-    std::int64_t FirstSampleNumber = 0;  // grid number of sample 0
-    bool CapacityReached = false;        // stopped at kResampledCapacity samples
+    std::vector<float> ResampledRR;          // ms
+    std::int64_t FirstSampleNumber = 0;      // grid number of sample 0
+    bool CapacityReached = false;            // stopped at kResampledCapacity samples
+    std::vector<std::int32_t> SwingSamples;  // SwingBesideGaps of the samples
 
     double FirstSampleTime(double dt) const { return static_cast<double>(FirstSampleNumber) * dt; }
 };
@@ -35,6 +40,19 @@ struct ResampleResult {
 // Resamples the intervals BeatRR[0..BeatCount] (beat 0 is not a knot) every dt seconds (dt > 0). Stops at
 // kResampledCapacity samples (CapacityReached is then set).
 ResampleResult ResampleTachogram(std::span<const float> beatRR, double dt);
+
+// How far the spline's swing beside a gap reaches, in beats either side of the gap's closing beat, and how much
+// longer than the rhythm there (the median of those beats) an interval is to be a gap.
+inline constexpr int kSwingReach = 8;
+inline constexpr float kGapRatio = 3;
+
+// The samples (ascending indices into `samples`, sample i at grid point firstSampleNumber + i) that are the
+// spline's swing beside a gap, not a heart rate: within kSwingReach beats of a gap's closing beat (the gap's own
+// interval included), the samples shorter than every beat there other than the gaps, i.e. faster than any
+// heart beat around the gap. A recording without gaps has none; elsewhere the spline's ordinary overshoot between
+// beats stays the tachogram's own.
+std::vector<std::int32_t> SwingBesideGaps(std::span<const float> beatRR, std::span<const float> samples,
+                                          std::int64_t firstSampleNumber, double dt);
 
 // The text of the resampled dump "temp.$$$": one line per sample, the time since the first sample and the value,
 // each with six decimals, separated by one blank; CR LF line ends.

@@ -63,6 +63,8 @@ struct ResampledSeries {
     double ResampleInterval = 0.5;  // s; 0.1 in the fine-sampling edition
     double ResampledFirstTime = 0;  // s, time of sample 0 (the first grid time at or after beat 1)
     double RecordingDuration = 0;   // ResampledCount x ResampleInterval
+    // Ascending indices of the samples that are the spline's swing beside a gap (SwingBesideGaps): no heart rate.
+    std::vector<std::int32_t> SwingSamples;
 };
 
 // Where a period border was put by the user or the default placement: the axis it was put on and its value there.

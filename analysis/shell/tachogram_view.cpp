@@ -96,15 +96,21 @@ std::optional<std::string> CheckYScale(const YScale& s) {
 
 double HeartRateOf(double rr) { return rr > 0 ? 60000.0 / rr : std::numeric_limits<double>::quiet_NaN(); }
 
+double SampleHeartRate(const ResampledSeries& r, std::size_t i) {
+    if (std::binary_search(r.SwingSamples.begin(), r.SwingSamples.end(), static_cast<std::int64_t>(i)))
+        return std::numeric_limits<double>::quiet_NaN();
+    return HeartRateOf(r.ResampledRR[i]);
+}
+
 std::optional<double> CursorValue(const ResampledSeries& r, const TimeAxis& axis, double x, int quantity) {
     const double s = axis.ToElapsed(x);
     if (!(s >= 0) || s >= r.RecordingDuration || r.ResampledCount <= 0) return std::nullopt;
     const auto i = static_cast<std::int64_t>(common::Trunc(s / r.ResampleInterval));
     if (i < 0 || i >= r.ResampledCount || i >= static_cast<std::int64_t>(r.ResampledRR.size())) return std::nullopt;
-    const double rr = r.ResampledRR[static_cast<std::size_t>(i)];
-    if (quantity == 1) return rr;
-    if (rr <= 0) return std::nullopt;
-    return HeartRateOf(rr);
+    if (quantity == 1) return r.ResampledRR[static_cast<std::size_t>(i)];
+    const double hr = SampleHeartRate(r, static_cast<std::size_t>(i));
+    if (std::isnan(hr)) return std::nullopt;
+    return hr;
 }
 
 int NearestMarker(const std::vector<double>& times, const TimeAxis& axis, double x) {
@@ -119,39 +125,25 @@ int NearestMarker(const std::vector<double>& times, const TimeAxis& axis, double
     return n - 1;
 }
 
-float ShortestBeatInterval(const BeatSeries& beats) {
-    float shortest = 0;
-    for (float v : beats.BeatRR)
-        if (v > 0 && (shortest == 0 || v < shortest)) shortest = v;
-    return shortest;
-}
-
-SeriesRange TachogramRange(const ResampledSeries& r, const TimeAxis& axis, float shortestBeat) {
+SeriesRange TachogramRange(const ResampledSeries& r, const TimeAxis& axis) {
     SeriesRange out;
     if (r.ResampledCount <= 0) return out;
     out.firstX = axis.ToAxis(r.ResampleInterval);
     out.lastX = axis.ToAxis(r.ResampledCount * r.ResampleInterval);
     float lo = std::numeric_limits<float>::max(), hi = std::numeric_limits<float>::lowest();
-    // The shortest and longest intervals that are a heart rate: above 0 (the spline across a long gap can swing to
-    // or below 0 ms, which has no heart rate) and no shorter than half the fastest beat (the samples beside such a
-    // crossing are a few ms, thousands of bpm, and would leave the rhythm a strip at the foot of the axis; the
-    // spline's ordinary overshoot between beats stays well above half of any beat, so other recordings keep their
-    // range). Should every sample lie below that, those above 0 give the range.
-    float hrLo = std::numeric_limits<float>::max(), hrHi = 0, above0Lo = hrLo;
+    // The shortest and longest intervals that have a heart rate.
+    float hrLo = std::numeric_limits<float>::max(), hrHi = 0;
     const auto n = std::min<std::size_t>(static_cast<std::size_t>(r.ResampledCount), r.ResampledRR.size());
     for (std::size_t i = 0; i < n; ++i) {
         const float v = r.ResampledRR[i];
         lo = std::min(lo, v);
         hi = std::max(hi, v);
-        if (v > 0) above0Lo = std::min(above0Lo, v);
-        if (v > 0 && v >= 0.5f * shortestBeat) {
-            hrLo = std::min(hrLo, v);
-            hrHi = std::max(hrHi, v);
-        }
+        if (std::isnan(SampleHeartRate(r, i))) continue;
+        hrLo = std::min(hrLo, v);
+        hrHi = std::max(hrHi, v);
     }
     out.rrMin = lo;
     out.rrMax = hi;
-    if (hrHi == 0 && hi > 0) hrLo = above0Lo, hrHi = hi;
     const bool anyHR = hrHi > 0;
     out.hrMin = anyHR ? HeartRateOf(hrHi) : 0;
     out.hrMax = anyHR ? HeartRateOf(hrLo) : 0;

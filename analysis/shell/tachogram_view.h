@@ -49,28 +49,27 @@ std::optional<std::string> CheckYScale(const YScale& scale);
 // passes over, for an interval at or below 0 (the spline across a long gap can dip there).
 double HeartRateOf(double rr);
 
+// The heart rate of sample i, as every view of the resampled series draws, reads and ranges it: HeartRateOf its
+// interval, and NaN for a sample of the spline's swing beside a gap (ResampledSeries::SwingSamples).
+double SampleHeartRate(const ResampledSeries& resampled, std::size_t i);
+
 // Value under the cross-hair at axis value x: the resampled sample whose time lies in (s, s + interval], as RR in
-// ms or HR in bpm. Nothing before the recording, past its last sample, or for a zero interval in HR.
+// ms or HR in bpm. Nothing before the recording, past its last sample, or in HR for a sample without a heart rate
+// (SampleHeartRate).
 std::optional<double> CursorValue(const ResampledSeries& resampled, const TimeAxis& axis, double x, int quantity);
 
 // Index (0-based) of the event marker nearest to axis value x by the midpoints between neighbours; -1 when there
 // are no markers. `times` are elapsed seconds in ascending order.
 int NearestMarker(const std::vector<double>& times, const TimeAxis& axis, double x);
 
-// The shortest interval above 0 ms of the beat list: the fastest heart rate any beat of the recording had. 0 when
-// the list holds none.
-float ShortestBeatInterval(const BeatSeries& beats);
-
 // Range of the series drawn from the resampled RR values (x = axis value of (i + 1) x interval). The RR range
-// covers every sample. The HR range, which every automatic heart-rate axis of the resampled series reads, takes
-// only the samples above 0 ms and at or above half `shortestBeat` (ShortestBeatInterval of the recording): across
-// a long gap the spline swings through 0, and the few samples next to the crossing (a few ms) are its overshoot, not
-// a rate any beat had (when every sample lies below that, those above 0 give the range). 0 .. 0 when no sample has a
-// heart rate. The samples left out of the range are still drawn.
+// covers every sample. The HR range, which every automatic heart-rate axis of the resampled series reads, covers
+// the samples that have a heart rate (SampleHeartRate): neither those at or below 0 ms nor the spline's swing beside
+// a gap, so it is set by the heart's rhythm; 0 .. 0 when no sample has one.
 struct SeriesRange {
     double firstX = 0, lastX = 0;
     double rrMin = 0, rrMax = 0, hrMin = 0, hrMax = 0;
 };
-SeriesRange TachogramRange(const ResampledSeries& resampled, const TimeAxis& axis, float shortestBeat);
+SeriesRange TachogramRange(const ResampledSeries& resampled, const TimeAxis& axis);
 
 }  // namespace shell

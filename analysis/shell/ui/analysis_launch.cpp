@@ -33,8 +33,7 @@ bool CheckPeriods(AnalysisHost& host) {
         // The data range of the displayed quantity, which the histogram reads (kept whatever the scale mode).
         shell::AnalysisSession& s = host.Session();
         if (s.resampled.ResampledCount > 0) {
-            const shell::SeriesRange r =
-                shell::TachogramRange(s.resampled, shell::TimeAxis{}, shell::ShortestBeatInterval(s.beats));
+            const shell::SeriesRange r = shell::TachogramRange(s.resampled, shell::TimeAxis{});
             const int q = s.display.Quantity == 2 ? 2 : 1;
             host.DisplayState().QuantityMin[q] = q == 1 ? r.rrMin : r.hrMin;
             host.DisplayState().QuantityMax[q] = q == 1 ? r.rrMax : r.hrMax;

@@ -101,7 +101,10 @@ bool TMainForm::LoadSettled(const QString& fileName, int inputFormat) {
     {
         common_ui::BusyCursor busy;
         shell::LoadRequest request;
-        request.path = QDir::toNativeSeparators(fileName).toStdString();
+        // The recording is known by its absolute path (caption, Recent Files, its folder): a path relative to the
+        // folder the program was started from names another file, or none, once it runs from elsewhere.
+        const QString path = fileName.isEmpty() ? fileName : QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
+        request.path = QDir::toNativeSeparators(path).toStdString();
         request.inputFormat = inputFormat;
         // The resampled dump is a work file: beside the settings (the program folder when it is writable).
         const QDir work(QString::fromStdString(settings_->Folder()));

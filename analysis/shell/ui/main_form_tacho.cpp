@@ -66,7 +66,7 @@ void TMainForm::FileNarisi() {
     const shell::TimeAxis axis = Axis();
     chart_->SetTimeAxis(axis.hms);
     chart_->SetSeries(session_.resampled, axis);
-    seriesRange_ = shell::TachogramRange(session_.resampled, axis, shell::ShortestBeatInterval(session_.beats));
+    seriesRange_ = shell::TachogramRange(session_.resampled, axis);
     NerediVidneUkaze();
 
     ShowTimeWindow(shell::UnzoomedView(session_.resampled));

@@ -139,9 +139,9 @@ void TachogramChart::SetSeries(const shell::ResampledSeries& r, const shell::Tim
     QVector<QCPGraphData> rr(n), hr(n);
     for (qsizetype i = 0; i < n; ++i) {
         const double x = axis.ToAxis(static_cast<double>(i + 1) * r.ResampleInterval);
-        const double v = r.ResampledRR[static_cast<std::size_t>(i)];
-        rr[i] = QCPGraphData(x, v);
-        hr[i] = QCPGraphData(x, shell::HeartRateOf(v));
+        const auto k = static_cast<std::size_t>(i);
+        rr[i] = QCPGraphData(x, r.ResampledRR[k]);
+        hr[i] = QCPGraphData(x, shell::SampleHeartRate(r, k));
     }
     rr_->data()->set(rr, true);
     hr_->data()->set(hr, true);

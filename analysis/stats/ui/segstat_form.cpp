@@ -213,7 +213,7 @@ void TSegStatForm::IzracunajGraf() {
         means[p] = s.results.PeriodResults[shell::ResMean](p, q);
         sds[p] = s.results.PeriodResults[shell::ResSD](p, q);
     }
-    ChartEBars->Fill(s.resampled, Axis(), q, shell::ShortestBeatInterval(s.beats), centres, means, sds);
+    ChartEBars->Fill(s.resampled, Axis(), q, centres, means, sds);
     ChartEBars->yAxis->setLabel(QString::fromStdString(shell::QuantityNames[q] + " (" + shell::QuantityUnits[q] + ")"));
     const stats::WindowTimes& w = ctx.window;
     ChartEBars->SetTitle(QString::fromStdString("Analysis from " + w.from + " to " + w.to +

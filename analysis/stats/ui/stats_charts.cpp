@@ -624,16 +624,40 @@ void HistogramChart::ApplyColours(const Colours& c) {
 
 // ---------------------------------------------------------------------------------------------------------------
 
+PeriodBand::PeriodBand(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPGraph(keyAxis, valueAxis) {
+    setLineStyle(QCPGraph::lsStepLeft);
+    setPen(Qt::NoPen);
+}
+
+void PeriodBand::SetPeriod(double start, double end) {
+    // The values only give the legend and a reader of the data something to show: the band is drawn over the
+    // plot's whole height.
+    setData({start, end}, {1, 0});
+}
+
+void PeriodBand::draw(QCPPainter* painter) {
+    if (mDataContainer->size() < 2 || !mKeyAxis || !mValueAxis) return;
+    const double x0 = mKeyAxis->coordToPixel(mDataContainer->constBegin()->key);
+    const double x1 = mKeyAxis->coordToPixel((mDataContainer->constEnd() - 1)->key);
+    if (!std::isfinite(x0) || !std::isfinite(x1)) return;
+    const QRect plot = mKeyAxis->axisRect()->rect();
+    const QRectF band = QRectF(QPointF(std::min(x0, x1), plot.top()), QPointF(std::max(x0, x1), plot.bottom() + 1))
+                            .intersected(QRectF(clipRect()));
+    if (band.isEmpty()) return;
+    applyFillAntialiasingHint(painter);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(mBrush);
+    painter->drawRect(band);
+}
+
 SegmentedChart::SegmentedChart(QWidget* parent) : StatChart(parent) {
     setObjectName(QStringLiteral("ChartEBars"));
     ticker_.reset(new common_ui::TimeTicker);
     xAxis->setTicker(ticker_);
-    awakeBand = AddLine(QStringLiteral("AWAKE"));
-    sleepBand = AddLine(QStringLiteral("SLEEP"));
-    for (QCPGraph* band : {awakeBand, sleepBand}) {
-        band->setLineStyle(QCPGraph::lsStepLeft);
-        band->setPen(Qt::NoPen);
-    }
+    awakeBand = new PeriodBand(xAxis, yAxis);
+    awakeBand->setName(QStringLiteral("AWAKE"));
+    sleepBand = new PeriodBand(xAxis, yAxis);
+    sleepBand->setName(QStringLiteral("SLEEP"));
     awakeBand->setBrush(QColor(255, 255, 198));
     sleepBand->setBrush(QColor(206, 255, 255));
     tachogram = AddLine(QStringLiteral("Source"));
@@ -677,20 +701,20 @@ SegmentedChart::SegmentedChart(QWidget* parent) : StatChart(parent) {
 }
 
 void SegmentedChart::Fill(const shell::ResampledSeries& resampled, const shell::TimeAxis& axis, int q,
-                          float shortestBeat, const shell::OneBased<double, 2>& centres,
-                          const shell::OneBased<double, 2>& means, const shell::OneBased<double, 2>& sds) {
+                          const shell::OneBased<double, 2>& centres, const shell::OneBased<double, 2>& means,
+                          const shell::OneBased<double, 2>& sds) {
     const std::int64_t n =
         std::min<std::int64_t>(resampled.ResampledCount, static_cast<std::int64_t>(resampled.ResampledRR.size()));
     QVector<QCPGraphData> d(static_cast<qsizetype>(std::max<std::int64_t>(n, 0)));
     for (std::int64_t i = 0; i < n; ++i) {
-        const double rr = resampled.ResampledRR[static_cast<std::size_t>(i)];
-        d[static_cast<qsizetype>(i)] = QCPGraphData(
-            axis.ToAxis(static_cast<double>(i + 1) * resampled.ResampleInterval), q == 1 ? rr : shell::HeartRateOf(rr));
+        const auto k = static_cast<std::size_t>(i);
+        d[static_cast<qsizetype>(i)] =
+            QCPGraphData(axis.ToAxis(static_cast<double>(i + 1) * resampled.ResampleInterval),
+                         q == 1 ? resampled.ResampledRR[k] : shell::SampleHeartRate(resampled, k));
     }
     tachogram->data()->set(d, true);
-    // Its automatic range is the tachogram's own, not the extremes of the drawn values: beside a long gap the
-    // spline's samples of a few ms are drawn, but are no heart rate that widens the axis.
-    const shell::SeriesRange range = shell::TachogramRange(resampled, axis, shortestBeat);
+    // Its automatic range is the tachogram's own, as the main window's tachogram reads it.
+    const shell::SeriesRange range = shell::TachogramRange(resampled, axis);
     const double lo = q == 1 ? range.rrMin : range.hrMin, hi = q == 1 ? range.rrMax : range.hrMax;
     tachogramRange_.reset();
     if (n > 0 && lo <= hi && (q == 1 || hi > 0)) tachogramRange_ = QCPRange(lo, hi);
@@ -719,8 +743,8 @@ void SegmentedChart::SetSegmentsAndPeriods(const std::vector<double>& markTimes,
     QVector<QCPGraphData> marks;
     for (double t : markTimes) marks.push_back(QCPGraphData(axis.ToAxis(t), 10000));
     segments->data()->set(marks, true);
-    awakeBand->setData({axis.ToAxis(starts[1]), axis.ToAxis(ends[1])}, {10000, 0});
-    sleepBand->setData({axis.ToAxis(starts[2]), axis.ToAxis(ends[2])}, {10000, 0});
+    awakeBand->SetPeriod(axis.ToAxis(starts[1]), axis.ToAxis(ends[1]));
+    sleepBand->SetPeriod(axis.ToAxis(starts[2]), axis.ToAxis(ends[2]));
 }
 
 void SegmentedChart::ApplySwitches(const Switches& s) {
@@ -907,13 +931,12 @@ void FillTimeDiagram(StatChart& chart, const shell::AnalysisSession& s, const sh
     const std::int64_t n = std::min<std::int64_t>(r.ResampledCount, static_cast<std::int64_t>(r.ResampledRR.size()));
     QVector<QCPGraphData> d(static_cast<qsizetype>(std::max<std::int64_t>(n, 0)));
     for (std::int64_t i = 0; i < n; ++i) {
-        const double rr = r.ResampledRR[static_cast<std::size_t>(i)];
-        const double v = q == 1 ? rr : shell::HeartRateOf(rr);
+        const auto k = static_cast<std::size_t>(i);
+        const double v = q == 1 ? r.ResampledRR[k] : shell::SampleHeartRate(r, k);
         d[static_cast<qsizetype>(i)] = QCPGraphData(axis.ToAxis(static_cast<double>(i + 1) * r.ResampleInterval), v);
     }
-    // The automatic range is the tachogram's: no sample without a heart rate, or of the spline's swing across a
-    // long gap, widens it.
-    const shell::SeriesRange range = shell::TachogramRange(r, axis, shell::ShortestBeatInterval(s.beats));
+    // The automatic range is the tachogram's: no sample without a heart rate widens it.
+    const shell::SeriesRange range = shell::TachogramRange(r, axis);
     const double lo = q == 1 ? range.rrMin : range.hrMin, hi = q == 1 ? range.rrMax : range.hrMax;
     QCPGraph* line = chart.addGraph();
     line->setName(q == 1 ? QStringLiteral("Series1") : QStringLiteral("Series3"));

@@ -180,14 +180,24 @@ private:
     Colours colours_;
 };
 
+// The shading of a period: a graph of two points, the period's start and end, whose fill covers the whole height
+// of the plot between them whatever the value axis shows (in the legend it is a swatch of its brush).
+class PeriodBand : public QCPGraph {
+public:
+    PeriodBand(QCPAxis* keyAxis, QCPAxis* valueAxis);
+    void SetPeriod(double start, double end);
+
+protected:
+    void draw(QCPPainter* painter) override;
+};
+
 // The segmented statistics chart.
 class SegmentedChart : public StatChart {
     Q_OBJECT
 public:
     explicit SegmentedChart(QWidget* parent = nullptr);
-    // Fills the tachogram of quantity q and the mean/SD points of both periods at their centres. `shortestBeat`
-    // is the recording's ShortestBeatInterval, which bounds the tachogram's part of the automatic heart-rate range.
-    void Fill(const shell::ResampledSeries& resampled, const shell::TimeAxis& axis, int q, float shortestBeat,
+    // Fills the tachogram of quantity q and the mean/SD points of both periods at their centres.
+    void Fill(const shell::ResampledSeries& resampled, const shell::TimeAxis& axis, int q,
               const shell::OneBased<double, 2>& centres, const shell::OneBased<double, 2>& means,
               const shell::OneBased<double, 2>& sds);
     void SetSegmentsAndPeriods(const std::vector<double>& markTimes, const shell::TimeAxis& axis,
@@ -207,9 +217,9 @@ public:
     };
     void ApplyColours(const Colours& c);
 
-    QCPGraph *awakeBand = nullptr, *sleepBand = nullptr;  // Series8, Series9
-    QCPGraph* tachogram = nullptr;                        // Series2
-    QCPBars* meanBars = nullptr;                          // Series3
+    PeriodBand *awakeBand = nullptr, *sleepBand = nullptr;  // Series8, Series9
+    QCPGraph* tachogram = nullptr;                          // Series2
+    QCPBars* meanBars = nullptr;                            // Series3
     QCPErrorBars* meanBarErrors = nullptr;
     QCPGraph* meanSD = nullptr;  // Series4
     QCPErrorBars* meanSDErrors = nullptr;

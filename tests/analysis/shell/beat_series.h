@@ -29,14 +29,40 @@ inline std::vector<float> Wobbly(std::size_t n, std::uint32_t seed) {
     return rr;
 }
 
-// A Holter recording with long gaps where the recorder lost the signal: `n` intervals of 700 .. 900 ms and pauses
-// of 5 and 7.5 minutes. The natural spline across the first pause swings below 0 ms at 0.5 s sampling (where it
-// does depends on where the pause falls among the spline's windows; this one does).
-inline std::vector<float> WithLongGaps(std::size_t n = 6000) {
+// `n` pseudo-random intervals of 700 .. 900 ms.
+inline std::vector<float> SteadyRhythm(std::size_t n) {
     std::vector<float> rr = Wobbly(n, 7);
     for (auto& x : rr) x = 700.0f + (x - 600.0f) / 2.0f;
+    return rr;
+}
+
+// A Holter recording with long gaps where the recorder lost the signal: `n` intervals of 700 .. 900 ms and pauses
+// of 5 and 7.5 minutes. The natural spline across the first pause swings below 0 ms at 0.5 s sampling (where it
+// does depends on where the pause falls among the spline's windows; this one does), passing on its way through
+// intervals far shorter than any beat.
+inline std::vector<float> WithLongGaps(std::size_t n = 6000) {
+    std::vector<float> rr = SteadyRhythm(n);
     rr[1046] = 300000.0f;
     rr[n * 7 / 10] = 450000.0f;
+    return rr;
+}
+
+// The same rhythm with gaps of 10 and 20 s: where the spline drops from a gap's interval to the next beat's, it
+// swings on down to a few ms.
+inline std::vector<float> WithShortGaps(std::size_t n = 3000) {
+    std::vector<float> rr = SteadyRhythm(n);
+    rr[700] = 10000.0f;
+    rr[n * 2 / 3] = 20000.0f;
+    return rr;
+}
+
+// The same rhythm without gaps, with the spline's ordinary overshoot between beats: a missed beat (an interval of
+// two) every 500 beats, and every 1000 beats a long interval of 1600 ms followed by a short one of 500 ms, beside
+// which the spline runs to about 1.28 times the fastest beat's rate.
+inline std::vector<float> WithoutGaps(std::size_t n = 3000) {
+    std::vector<float> rr = SteadyRhythm(n);
+    for (std::size_t k = 400; k + 1 < n; k += 500) rr[k] = rr[k - 1] + rr[k + 1];
+    for (std::size_t k = 900; k + 1 < n; k += 1000) rr[k] = 1600.0f, rr[k + 1] = 500.0f;
     return rr;
 }
 

@@ -61,7 +61,7 @@ TEST(PeriodBorders, DefaultPeriodsOfAThousandSecondRecording) {
     Periods p;
     const TimeAxis axis{false, 0};
     const ResampledSeries r = Series(2000);
-    const SeriesRange range = TachogramRange(r, axis, 0);
+    const SeriesRange range = TachogramRange(r, axis);
     EXPECT_DOUBLE_EQ(range.firstX, 0.5);
     EXPECT_DOUBLE_EQ(range.lastX, 1000);
     ASSERT_TRUE(ZacetniDN(p, range.firstX, range.lastX));
@@ -236,71 +236,98 @@ TEST(View, SpanOfLimitsNeverEmpty) {
     EXPECT_DOUBLE_EQ(equal.increment, 0);
 }
 
-// A recording with long gaps resamples to a few values at or below 0 ms, and beside each crossing to a few of a
-// few ms. Neither is a heart rate: the HR range comes from the samples above 0 and no shorter than half the
-// recording's shortest beat, so the rhythm fills the automatic axis; the RR range keeps every sample.
-TEST(View, HeartRateRangeOfARecordingWhoseSplineDipsBelowZero) {
-    const std::vector<float> beats = shell_test::WithLongGaps();
+// The resampled series of a beat list as the loader keeps it, at 0.5 s.
+ResampledSeries Resampled(const std::vector<float>& beats) {
+    ResampleResult spline = ResampleTachogram(beats, 0.5);
     ResampledSeries r;
-    r.ResampledRR = ResampleTachogram(beats, 0.5).ResampledRR;
+    r.ResampledRR = std::move(spline.ResampledRR);
+    r.SwingSamples = std::move(spline.SwingSamples);
     r.ResampledCount = static_cast<std::int32_t>(r.ResampledRR.size());
     r.RecordingDuration = r.ResampledCount * 0.5;
-    const auto [lo, hi] = std::minmax_element(r.ResampledRR.begin(), r.ResampledRR.end());
-    ASSERT_LT(*lo, 0.0f);  // the spline's swing after a pause
-    const float fastestBeat = *std::min_element(beats.begin(), beats.end());
-    float above0 = *hi, rhythm = *hi;  // the shortest samples above 0 and at or above half the fastest beat
-    for (float v : r.ResampledRR) {
-        if (v > 0) above0 = std::min(above0, v);
-        if (v >= 0.5f * fastestBeat) rhythm = std::min(rhythm, v);
+    return r;
+}
+
+// Beside a gap the spline swings through intervals far shorter than any beat (down to a few ms, thousands of bpm),
+// across a pause of minutes on below 0. None of that is a heart rate: the tachogram neither draws nor reads it out,
+// and its automatic heart-rate range ends near the fastest beat, as the beats' own views do. The pauses' own slow
+// rates stay.
+TEST(View, TheHeartRateBesideAGapIsNoneFasterThanItsBeats) {
+    const struct {
+        const char* name;
+        std::vector<float> beats;
+    } cases[] = {{"pauses of 5 and 7.5 minutes", shell_test::WithLongGaps()},
+                 {"gaps of 10 and 20 s", shell_test::WithShortGaps()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ResampledSeries r = Resampled(c.beats);
+        const float fastest = *std::min_element(c.beats.begin(), c.beats.end());
+        const double limit = 1.5 * 60000.0 / fastest;  // half as fast again as the fastest beat
+        const auto swing = std::count_if(r.ResampledRR.begin(), r.ResampledRR.end(),
+                                         [&](float v) { return v > 0 && 60000.0 / v > limit; });
+        ASSERT_GT(swing, 0);  // the fixture swings so
+
+        const SeriesRange range = TachogramRange(r, TimeAxis{false, 0});
+        EXPECT_LE(range.hrMax, limit);
+        EXPECT_GT(range.hrMax, 60000.0 / 900);  // the rhythm of 67 .. 86 bpm lies inside the range
+        EXPECT_DOUBLE_EQ(range.hrMin, 60000.0 / *std::max_element(r.ResampledRR.begin(), r.ResampledRR.end()));
+        EXPECT_EQ(range.rrMin, *std::min_element(r.ResampledRR.begin(), r.ResampledRR.end()));  // RR keeps them all
+
+        int noRate = 0;
+        for (std::size_t i = 0; i < r.ResampledRR.size(); ++i) {
+            const double hr = SampleHeartRate(r, i);
+            const double x = (static_cast<double>(i) + 0.5) * 0.5;  // the cross-hair over sample i
+            EXPECT_DOUBLE_EQ(*CursorValue(r, TimeAxis{false, 0}, x, 1), r.ResampledRR[i]);
+            const auto shown = CursorValue(r, TimeAxis{false, 0}, x, 2);
+            if (std::isnan(hr)) {
+                ++noRate;
+                EXPECT_FALSE(shown.has_value()) << i;
+                continue;
+            }
+            ASSERT_LE(hr, limit) << i << " " << r.ResampledRR[i];
+            ASSERT_TRUE(shown.has_value());
+            EXPECT_DOUBLE_EQ(*shown, hr);
+        }
+        EXPECT_GE(noRate, swing);
     }
-    ASSERT_LT(above0, 10.0f);  // beside the crossing: thousands of bpm
-
-    const float shortest = ShortestBeatInterval(shell_test::MakeBeats(beats));
-    EXPECT_EQ(shortest, fastestBeat);
-    const SeriesRange range = TachogramRange(r, TimeAxis{false, 0}, shortest);
-    EXPECT_EQ(range.rrMin, *lo);
-    EXPECT_EQ(range.rrMax, *hi);
-    EXPECT_DOUBLE_EQ(range.hrMin, 60000.0 / *hi);
-    EXPECT_DOUBLE_EQ(range.hrMax, 60000.0 / rhythm);
-    EXPECT_LE(range.hrMax, 2 * 60000.0 / fastestBeat);  // no more than twice as fast as any beat of the recording
-    EXPECT_GT(range.hrMax, 85.0);                       // the rhythm of 67 .. 86 bpm lies inside the range
-    EXPECT_LT(range.hrMin, 60.0);
-    // Without a shortest beat only the samples at or below 0 are left out.
-    EXPECT_DOUBLE_EQ(TachogramRange(r, TimeAxis{false, 0}, 0).hrMax, 60000.0 / above0);
-
-    // A sample at or below 0 is no heart rate: not drawn, and a range passes over it.
     EXPECT_DOUBLE_EQ(HeartRateOf(750), 80);
     EXPECT_TRUE(std::isnan(HeartRateOf(0)));
     EXPECT_TRUE(std::isnan(HeartRateOf(-5094.8)));
 }
 
-TEST(View, HeartRateRangeKeepsToTheFastestBeat) {
-    struct Case {
-        std::vector<float> samples;
-        float shortestBeat;
-        double hrMin, hrMax;
-    };
-    const Case cases[] = {
-        {{800, 3.125f, 600, -20, 1000}, 600, 60, 100},  // the swing beside a crossing is left out
-        {{800, 3.125f, 600, -20, 1000}, 0, 60, 19200},  // without a shortest beat, only what is at or below 0
-        {{800, 600, 1000}, 600, 60, 100},               // a series of beats alone: every sample counts
-        {{800, 500, 1000}, 600, 60, 120},               // the spline's ordinary overshoot between beats counts too
-        {{399.99997f, 399.99997f}, 800, 60000.0 / 399.99997f, 60000.0 / 399.99997f},  // all just below it
-        {{-20, 0}, 600, 0, 0},                                                        // no heart rate at all
-    };
-    for (const Case& c : cases) {
-        ResampledSeries r;
-        r.ResampledRR = c.samples;
-        r.ResampledCount = static_cast<std::int32_t>(c.samples.size());
-        const SeriesRange range = TachogramRange(r, TimeAxis{false, 0}, c.shortestBeat);
-        EXPECT_DOUBLE_EQ(range.hrMin, c.hrMin) << c.samples.size() << " " << c.shortestBeat;
-        EXPECT_DOUBLE_EQ(range.hrMax, c.hrMax) << c.samples.size() << " " << c.shortestBeat;
-    }
+// Without gaps every sample above 0 ms is a heart rate: the spline's ordinary overshoot between beats (here to 1.28
+// times the fastest beat's rate, beside a long interval followed by a short one) stays the tachogram's own.
+TEST(View, ARecordingWithoutGapsKeepsEverySampleAsItsHeartRate) {
+    const std::vector<float> beats = shell_test::WithoutGaps();
+    const ResampledSeries r = Resampled(beats);
+    EXPECT_TRUE(r.SwingSamples.empty());
+    const auto [lo, hi] = std::minmax_element(r.ResampledRR.begin(), r.ResampledRR.end());
+    ASSERT_GT(*lo, 0.0f);
+    const SeriesRange range = TachogramRange(r, TimeAxis{false, 0});
+    EXPECT_DOUBLE_EQ(range.hrMin, 60000.0 / *hi);
+    EXPECT_DOUBLE_EQ(range.hrMax, 60000.0 / *lo);
+    EXPECT_GT(range.hrMax, 1.25 * 60000.0 / *std::min_element(beats.begin(), beats.end()));
+}
 
-    // The fastest beat is the shortest interval above 0 of the whole list, the first beat's included.
-    EXPECT_EQ(ShortestBeatInterval(shell_test::MakeBeats({650, 800, 0, 700})), 650.0f);
-    EXPECT_EQ(ShortestBeatInterval(shell_test::MakeBeats({800, 0, 700})), 700.0f);
-    EXPECT_EQ(ShortestBeatInterval(BeatSeries{}), 0.0f);
+// Which samples are the swing beside a gap: those within reach of a gap that are shorter than every beat there
+// other than the gaps; an interval three times the rhythm's is no gap, a longer one is.
+TEST(View, SwingBesideGapsIsFasterThanTheBeatsAroundTheGap) {
+    std::vector<float> beats(60, 800.0f);
+    beats[20] = 700;
+    const std::vector<float> samples = [] {
+        std::vector<float> v(80, 800.0f);
+        v[30] = 750, v[31] = 690, v[32] = 350, v[33] = -5, v[34] = 699.9f;
+        return v;
+    }();
+    // Beats 1.. at 0.8 s apart: sample i (grid point i) at 0.5 i s; beat 25 closes the gap.
+    for (const float gap : {2400.0f, 2401.0f}) {
+        std::vector<float> b = beats;
+        b[25] = gap;
+        const std::vector<std::int32_t> swing = SwingBesideGaps(b, samples, 0, 0.5);
+        if (gap == 2400.0f)
+            EXPECT_TRUE(swing.empty());
+        else
+            EXPECT_EQ(swing, (std::vector<std::int32_t>{31, 32, 33, 34}));
+    }
 }
 
 TEST(View, CursorValueAndNearestMarker) {

@@ -110,11 +110,11 @@ TEST_F(LaunchTest, AcceptedPeriodsOpenThePageOrSayItIsNotAvailable) {
     EXPECT_EQ(host.session.results.PeriodResults[shell::ResBeats](1, 1), 625.0);
     EXPECT_LT(host.state.QuantityMin[1], 801.0);  // the spline undershoots at the long intervals
     EXPECT_GT(host.state.QuantityMax[1], 10000.0);
-    // As heart rate the range stops at twice the rate of the fastest beat (800 ms, 75 bpm), though the spline dips
-    // further below it by the pause.
+    // As heart rate the range ends near the rate of the fastest beat (800 ms, 75 bpm), though the spline dips far
+    // below that interval beside the pause.
     host.session.display.Quantity = 2;
     EXPECT_EQ(shell_ui::LaunchAnalysis(host, AnalysisKind::Statistics), nullptr);
-    EXPECT_LE(host.state.QuantityMax[2], 150.0);
+    EXPECT_LE(host.state.QuantityMax[2], 1.5 * 75.0);
     EXPECT_GE(host.state.QuantityMax[2], 75.0);
     EXPECT_LT(host.state.QuantityMin[2], 6.0);
     host.session.display.Quantity = 1;

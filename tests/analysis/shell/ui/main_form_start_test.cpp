@@ -68,6 +68,35 @@ TEST_F(MainFormTest, FirstStartCreatesTheRegistryKeySoRecentFilesAndPlacementPer
     EXPECT_TRUE(registry.ReadString("Tarvolin/Qumo", "Width").has_value());
 }
 
+// A recording opened by a path relative to the folder the program was started from is kept in Recent Files by its
+// absolute path: started from another folder, the program opens it from there.
+TEST_F(MainFormTest, RecentFilesKeepTheAbsolutePathOfWhatWasOpened) {
+    struct WorkingFolder {
+        fs::path before = fs::current_path();
+        ~WorkingFolder() { fs::current_path(before); }
+    } restore;
+    fs::current_path(dataDir);
+    Start({QStringLiteral("over"), QStringLiteral("night.rri")});  // qumo over night.rri
+    std::error_code ec;
+    EXPECT_TRUE(fs::path(S().facts.CurrentFileName).is_absolute()) << S().facts.CurrentFileName;
+    EXPECT_TRUE(fs::equivalent(S().facts.CurrentFileName, recording, ec));
+    ASSERT_TRUE(form->close());
+    const auto stored = registry.ReadString("Tarvolin/Qumo/YebList", "File0");
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_TRUE(fs::path(*stored).is_absolute()) << *stored;
+
+    form.reset();
+    fs::current_path(root);
+    Start({});
+    QMenu* recent = form->findChild<QMenu*>(QStringLiteral("RecentFiles1"));
+    ASSERT_NE(recent, nullptr);
+    ASSERT_FALSE(recent->actions().isEmpty());
+    recent->actions().first()->trigger();
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.Texts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(fs::equivalent(S().facts.CurrentFileName, recording, ec)) << S().facts.CurrentFileName;
+    EXPECT_EQ(S().beats.BeatCount + 1, 30704);
+}
+
 // Ten starts put the window where it was left: the saved placement is restored as it was saved, not moved by the
 // window frame at every start.
 TEST_F(MainFormTest, TheWindowStaysWhereItWasLeftOverTenStarts) {

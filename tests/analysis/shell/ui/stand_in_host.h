@@ -77,6 +77,7 @@ inline void MakeRecording(shell::AnalysisSession& s) {
     s.resampled.ResampleInterval = 0.5;
     shell::ResampleResult r = shell::ResampleTachogram(s.beats.BeatRR, 0.5);
     s.resampled.ResampledRR = r.ResampledRR;
+    s.resampled.SwingSamples = r.SwingSamples;
     s.resampled.ResampledCount = static_cast<std::int32_t>(r.ResampledRR.size());
     s.resampled.RecordingDuration = s.resampled.ResampledCount * 0.5;
     s.facts.CurrentFileName = "/data/rec.rri";

@@ -1,8 +1,8 @@
-// A Holter recording with long gaps shown as heart rate: the spline across a pause dips below 0 ms, and such a
-// sample has no heart rate; beside the crossing it passes through a few ms, faster than any beat of the recording.
-// Every reader of the automatic heart-rate range keeps the rhythm on its chart and fills the chart with it: the
-// tachogram and its printed copy, the data editor, the segmented statistics, the statistics report's tachogram
-// and the histogram.
+// A Holter recording with long gaps shown as heart rate: the spline across a pause swings through intervals far
+// shorter than any beat, on below 0 ms. None of that is a heart rate: every view of the resampled series leaves it
+// out, and the automatic heart-rate range of the tachogram, its printed copy, the segmented statistics and the
+// statistics report's tachogram ends near the fastest beat, as the data editor's and the histogram's do. A
+// recording without gaps keeps the spline's ordinary overshoot between beats on its chart.
 
 #include "stats_pages_fixture.h"
 
@@ -14,6 +14,7 @@
 
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -22,15 +23,15 @@ namespace {
 
 class GapRecordingTest : public StatsPagesTest {
 protected:
-    // Opens the recording with gaps through File > Open, as heart rate on the automatic scale.
-    void OpenGapRecording() {
+    // Opens a recording of the intervals `rr` through File > Open, as heart rate on the automatic scale.
+    void OpenRecording(const std::vector<float>& rr) {
         std::string text = "12.11.2026\t08:00:00\r\n";
         double sum = 0;
-        for (float rr : shell_test::WithLongGaps()) {
-            sum += rr;
-            text += common::FormatFixed(sum, 2) + "\t" + common::FormatFixed(rr, 2) + "\r\n";
+        for (float v : rr) {
+            sum += v;
+            text += common::FormatFixed(sum, 2) + "\t" + common::FormatFixed(v, 2) + "\r\n";
         }
-        const fs::path file = dataDir / "holter with gaps.rri";
+        const fs::path file = dataDir / "holter.rri";
         test_support::WriteText(file, text);
         prompts.openFiles.push_back(QString::fromStdString(file.string()));
         prompts.openFilterIndexes.push_back(1);
@@ -50,18 +51,8 @@ protected:
         return shortest;
     }
 
-    // The heart-rate range of the samples that are a heart rate, from the resampled series itself: none more than
-    // twice as fast as the fastest beat.
-    QCPRange RhythmRange() {
-        const float fastest = FastestBeat();
-        double lo = INFINITY, hi = -INFINITY;
-        for (float rr : S().resampled.ResampledRR) {
-            if (!(rr >= 0.5f * fastest)) continue;
-            lo = std::min(lo, 60000.0 / rr);
-            hi = std::max(hi, 60000.0 / rr);
-        }
-        return QCPRange(lo, hi);
-    }
+    // Half as fast again as the fastest beat: no heart rate on the charts goes beyond it.
+    double RateLimit() { return 1.5 * 60000.0 / FastestBeat(); }
 
     void Leave(shell_ui::AnalysisPageBase* page) {
         page->TachogramClick();
@@ -69,45 +60,65 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    // Every drawn value of `g` up to twice the fastest beat's rate lies inside `range`; the spline's swing beside a
-    // crossing of 0 ms, faster than that, is drawn as it was and runs off the top; samples without a heart rate
-    // are not drawn (NaN).
+    // Every drawn value of `g` lies inside `range` and within RateLimit; the samples without a heart rate (the
+    // spline's swing beside the pauses, those at or below 0 ms) are not drawn (NaN).
     void ExpectDrawnInside(const QCPGraph* g, const QCPRange& range) {
-        const double fastestRate = 2 * 60000.0 / FastestBeat();
         int drawn = 0, gaps = 0;
-        double fastestDrawn = 0;
         for (auto it = g->data()->constBegin(); it != g->data()->constEnd(); ++it) {
             if (std::isnan(it->value)) {
                 ++gaps;
                 continue;
             }
             ++drawn;
-            fastestDrawn = std::max(fastestDrawn, it->value);
-            if (it->value <= fastestRate) {
-                ASSERT_TRUE(range.contains(it->value)) << it->key << " " << it->value;
-            }
+            ASSERT_TRUE(range.contains(it->value) && it->value <= RateLimit()) << it->key << " " << it->value;
         }
         EXPECT_GT(drawn, 0);
         EXPECT_GT(gaps, 0);
-        EXPECT_GT(fastestDrawn, 1000);
     }
 };
 
 TEST_F(GapRecordingTest, TheRhythmIsOnEveryAutomaticHeartRateChart) {
-    OpenGapRecording();
+    OpenRecording(shell_test::WithLongGaps());
+    // The recording is the one of the fault: beside the pauses the spline swings below 0 ms and, on its way there,
+    // through intervals faster than half as fast again as any beat.
+    std::vector<double> swing;  // axis values of those samples
     float lowest = 0;
-    for (float rr : S().resampled.ResampledRR) lowest = std::min(lowest, rr);
-    ASSERT_LT(lowest, 0.0f);  // the recording is the one of the fault: the spline swings below 0 ms
-    const QCPRange rhythm = RhythmRange();
-    ASSERT_LT(rhythm.lower, 60.0);
-    ASSERT_GT(rhythm.upper, 85.0);
-    ASSERT_LE(rhythm.upper, 2 * 60000.0 / FastestBeat());
+    const shell::ResampledSeries& r = S().resampled;
+    for (std::size_t i = 0; i < r.ResampledRR.size(); ++i) {
+        lowest = std::min(lowest, r.ResampledRR[i]);
+        if (r.ResampledRR[i] > 0 && 60000.0 / r.ResampledRR[i] > RateLimit())
+            swing.push_back(form->Axis().ToAxis(static_cast<double>(i + 1) * r.ResampleInterval));
+    }
+    ASSERT_LT(lowest, 0.0f);
+    ASSERT_FALSE(swing.empty());
 
-    // The tachogram: the range of the samples that are a heart rate; the others are drawn above it or not at all.
-    EXPECT_EQ(Chart()->yAxis->range(), rhythm);
+    // The tachogram: its automatic range holds the rhythm (67 .. 86 bpm) and the pauses' own slow rates, and ends
+    // near the fastest beat; nothing drawn lies outside it.
+    const QCPRange rhythm = Chart()->yAxis->range();
+    EXPECT_LE(rhythm.upper, RateLimit());
+    EXPECT_GT(rhythm.upper, 85.0);
+    EXPECT_LT(rhythm.lower, 1.0);
     EXPECT_DOUBLE_EQ(form->State().DisplayMin, rhythm.lower);
     EXPECT_DOUBLE_EQ(form->State().DisplayMax, rhythm.upper);
     ExpectDrawnInside(Chart()->hrGraph(), rhythm);
+    // The cross-hair over the swing, pixel by pixel: no read-out beyond the limit.
+    const int y = Chart()->axisRect()->rect().center().y();
+    Chart()->xAxis->setRange(swing.front() - 2, swing.front() + 5);  // the first pause's swing
+    Chart()->replot();
+    int overSwing = 0;
+    QStringList beyond;  // read-outs faster than the limit
+    for (int px = Chart()->axisRect()->left() + 1; px < Chart()->axisRect()->right(); ++px) {
+        form->Chart1MouseMove(QPoint(px, y));
+        const double x = Chart()->xAxis->pixelToCoord(px);
+        const auto i = static_cast<std::size_t>(form->Axis().ToElapsed(x) / r.ResampleInterval);
+        if (i < r.ResampledRR.size() && r.ResampledRR[i] > 0 && 60000.0 / r.ResampledRR[i] > RateLimit()) ++overSwing;
+        const QString shown = Label("TempY");
+        if (!shown.isEmpty() && shown.toDouble() > RateLimit()) beyond << shown;
+    }
+    EXPECT_GT(overSwing, 0);
+    EXPECT_TRUE(beyond.isEmpty()) << beyond.size() << " read-outs beyond the limit, e.g. "
+                                  << beyond.value(0).toStdString();
+    form->Unzoom1Click();
     // Its printed copy: the same axis, segment marks up to its top.
     QCustomPlot* copy = form->NarisiTimeDiagram();
     EXPECT_EQ(copy->yAxis->range(), rhythm);
@@ -127,7 +138,6 @@ TEST_F(GapRecordingTest, TheRhythmIsOnEveryAutomaticHeartRateChart) {
     const double margin = rhythm.size() / 20;
     EXPECT_DOUBLE_EQ(diagram->yAxis->range().lower, rhythm.lower - margin);
     EXPECT_DOUBLE_EQ(diagram->yAxis->range().upper, rhythm.upper + margin);
-    EXPECT_LT(diagram->yAxis->range().upper, 200);
     Leave(stat);
 
     // The segmented statistics with the tachogram shown: a finite range that holds the heart rates.
@@ -141,7 +151,7 @@ TEST_F(GapRecordingTest, TheRhythmIsOnEveryAutomaticHeartRateChart) {
     ExpectDrawnInside(seg->ChartEBars->tachogram, segRange);
     EXPECT_LE(segRange.lower, rhythm.lower);
     EXPECT_GE(segRange.upper, rhythm.upper);
-    EXPECT_LT(segRange.upper, 200);  // the rhythm, not the spline's swing of thousands of bpm, fills the chart
+    EXPECT_LT(segRange.upper, RateLimit());
     Leave(seg);
 
     // The data editor and the histogram read the beats, which are all heart rates (the pauses' beats at 0.2 and
@@ -161,6 +171,53 @@ TEST_F(GapRecordingTest, TheRhythmIsOnEveryAutomaticHeartRateChart) {
     EXPECT_TRUE(hist->ChartHist->xAxis->range().contains(70) && hist->ChartHist->xAxis->range().contains(85));
     EXPECT_LT(hist->ChartHist->xAxis->range().upper, 200);
     EXPECT_TRUE(prompts.messages.empty()) << prompts.Texts().join(QStringLiteral(" | ")).toStdString();
+}
+
+// Without gaps the tachogram's automatic heart-rate range is what it always was: from the slowest to the fastest
+// sample, the spline's overshoot beside a long interval followed by a short one (1.28 times the fastest beat's
+// rate) included, and every sample is drawn.
+TEST_F(GapRecordingTest, ARecordingWithoutGapsKeepsItsWholeTachogram) {
+    OpenRecording(shell_test::WithoutGaps());
+    const std::vector<float>& rr = S().resampled.ResampledRR;
+    const auto [shortest, longest] = std::minmax_element(rr.begin(), rr.end());
+    ASSERT_GT(*shortest, 0.5f * FastestBeat());  // nothing any earlier rule left out
+    ASSERT_GT(60000.0 / *shortest, 1.25 * 60000.0 / FastestBeat());
+    const QCPRange range = Chart()->yAxis->range();
+    EXPECT_DOUBLE_EQ(range.lower, 60000.0 / *longest);
+    EXPECT_DOUBLE_EQ(range.upper, 60000.0 / *shortest);
+    const auto* hr = Chart()->hrGraph();
+    EXPECT_EQ(hr->dataCount(), static_cast<int>(rr.size()));
+    for (auto it = hr->data()->constBegin(); it != hr->data()->constEnd(); ++it) ASSERT_FALSE(std::isnan(it->value));
+}
+
+// The segmented statistics shade each period over the plot's whole height, whatever the value axis: here RR on the
+// automatic scale of a recording with pauses, which runs from below 0 to beyond 450,000 ms.
+TEST_F(GapRecordingTest, TheSegmentedPeriodsShadeThePlotsWholeHeight) {
+    OpenRecording(shell_test::WithLongGaps());
+    form->ShowRRClick();
+    auto* seg = Open<stats_ui::TSegStatForm>("EBars1");
+    ASSERT_NE(seg, nullptr) << prompts.Texts().join(QStringLiteral(" | ")).toStdString();
+    if (!seg->CheckSGAuto->isChecked()) seg->CheckSGAuto->click();
+    stats_ui::SegmentedChart* chart = seg->ChartEBars;
+    ASSERT_TRUE(chart->awakeBand->visible() && chart->sleepBand->visible());
+    chart->replot();
+    EXPECT_LT(chart->yAxis->range().lower, 0);
+    EXPECT_GT(chart->yAxis->range().upper, 450000);
+    const QImage picture = chart->grab().toImage();
+    const QRect plot = chart->axisRect()->rect();
+    // A quarter into each period, clear of the pauses, the segment marks and the mean and SD at the centres.
+    const struct {
+        double t;
+        QColor colour;
+    } bands[] = {{675, QColor(255, 255, 198)}, {3150, QColor(206, 255, 255)}};
+    for (const auto& band : bands) {
+        const int x = static_cast<int>(chart->xAxis->coordToPixel(form->Axis().ToAxis(band.t)));
+        for (const double height : {0.02, 0.5, 0.9}) {
+            const int y = plot.bottom() - static_cast<int>(height * plot.height());
+            EXPECT_EQ(picture.pixelColor(x, y), band.colour) << band.t << " s at " << height << " of the height";
+        }
+    }
+    SavePicture(seg, QStringLiteral("segmented_pauses_rr.png"));
 }
 
 }  // namespace
