@@ -288,8 +288,9 @@ TEST_F(ImportDispatcherTest, TheSourceChosenForDeletionGoesOnlyWithTheCommittedI
                 if (b->text() == QString::fromLatin1(c.choice)) b->setChecked(true);
         })};
         form->Open1Click();
+        // The source is named as it is written ("night.bfd"), not in capitals.
         EXPECT_EQ(prompts.Texts().contains(QStringLiteral("Do you really want to delete %1?")
-                                               .arg(QString::fromStdString(src.filename().string()).toUpper())),
+                                               .arg(QString::fromStdString(src.filename().string()))),
                   ask);
         EXPECT_EQ(S().rec.Loaded(), c.beats);
         EXPECT_EQ(fs::exists(src), !c.beats);
