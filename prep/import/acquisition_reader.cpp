@@ -36,6 +36,11 @@ void ChannelStream::Skip(std::int64_t count) {
     }
 }
 
+void MakeWorkFileFolder(const std::filesystem::path& workFile) {
+    std::error_code ec;
+    if (!workFile.parent_path().empty()) std::filesystem::create_directories(workFile.parent_path(), ec);
+}
+
 void CheckFreeSpace(const std::filesystem::path& target, std::int64_t samples) {
     std::error_code ec;
     std::filesystem::path folder = target.parent_path();
@@ -150,6 +155,7 @@ ConversionResult ConvertChannel(const AcquisitionReader& reader, const Conversio
                                 const std::filesystem::path& workFile, const ProgressFn& progress) {
     CheckChannel(reader, request.channel);
     CheckWorkFileRate(request.rate);
+    MakeWorkFileFolder(workFile);
     if (request.checkSpace)
         CheckFreeSpace(workFile,
                        reader.Channels()[static_cast<std::size_t>(request.channel)].sampleCount - request.firstSample);

@@ -85,6 +85,9 @@ void CheckChannel(const AcquisitionReader& reader, int channel);
 // dialogs' preview.
 std::vector<std::vector<double>> ReadPreview(const AcquisitionReader& reader, std::int64_t count = 4000);
 
+// Makes the folder of `workFile` when it is missing, as a conversion into it starts (an import's folder exists only
+// from then on). A folder that cannot be made fails the first write into it.
+void MakeWorkFileFolder(const std::filesystem::path& workFile);
 // Refuses (kNoSpace) a work file of `samples` samples that would not fit in the free space of its folder.
 void CheckFreeSpace(const std::filesystem::path& workFile, std::int64_t samples);
 

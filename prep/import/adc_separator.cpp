@@ -75,6 +75,7 @@ ConversionResult SplitAdcFile(const std::filesystem::path& source, const AdcSpli
                               const std::filesystem::path& workFile, const ProgressFn& progress) {
     const int n = plan.channelCount;
     BinaryFile in(source);
+    MakeWorkFileFolder(workFile);
     std::vector<std::unique_ptr<common::AtomicOutFile>> files;
     for (const auto& p : plan.outputs) files.push_back(std::make_unique<common::AtomicOutFile>(p));
     prep::EcgWorkFileWriter work(workFile);

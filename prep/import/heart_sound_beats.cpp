@@ -775,6 +775,7 @@ HeartSoundImport WriteHeartSoundImport(const HeartSoundRecording& recording, int
     result.beats = recording.beats;
     CheckHeartBeatsFound(recording);
     const std::vector<std::int16_t> processed = ProcessedHeartSound(SmoothEnvelope(recording.envelopes.peak, smooth));
+    MakeWorkFileFolder(ecgWorkFile);
     CheckFreeSpace(ecgWorkFile, static_cast<std::int64_t>(processed.size()));
     // Both files are written to temporaries; the large ECG work file is committed first, then the RR work file.
     prep::EcgWorkFileWriter ecg(ecgWorkFile);

@@ -40,6 +40,7 @@ ConversionResult RunImportConversion(const AcquisitionReader& reader, Conversion
     CheckChannel(reader, request.channel);
     CheckImportRate(request.rate, request.runFilter);
     request.minSamples = std::max(request.minSamples, kMinUsableSamples);
+    MakeWorkFileFolder(targets.ecgWorkFile);
     CheckFreeSpace(targets.ecgWorkFile,
                    reader.Channels()[static_cast<std::size_t>(request.channel)].sampleCount - request.firstSample);
 

@@ -12,6 +12,7 @@ namespace importer {
 namespace {
 
 constexpr std::size_t kBlockBytes = 1 << 20;
+constexpr std::string_view kSpace = " \t\r";
 
 }  // namespace
 
@@ -32,18 +33,24 @@ void TextLines::Refill() {
     eof_ = in_.Position() == in_.Size();
 }
 
+std::string_view TrimSpace(std::string_view s) {
+    const std::size_t b = s.find_first_not_of(kSpace);
+    if (b == std::string_view::npos) return {};
+    return s.substr(b, s.find_last_not_of(kSpace) - b + 1);
+}
+
 LineFields FieldsSeparatedBy(std::string_view line, char separator) {
     LineFields f;
     int index = 0;
     for (std::size_t i = 0;; ++index) {
         const std::size_t e = std::min(line.find(separator, i), line.size());
-        std::string_view v = line.substr(i, e - i);
-        const std::size_t b = v.find_first_not_of(' ');
-        if (b != std::string_view::npos) {
-            v = v.substr(b, v.find_last_not_of(' ') - b + 1);
+        const std::string_view raw = line.substr(i, e - i);
+        const std::string_view v = TrimSpace(raw);
+        if (!v.empty()) {
             f.values = index + 1;
             f.last = v;
             f.separatorAfter = e < line.size();
+            f.blankAfter = e == line.size() && v.end() != raw.end();
         }
         if (e == line.size()) break;
         i = e + 1;
@@ -67,7 +74,7 @@ LineFields FieldsSeparatedByBlanks(std::string_view line) {
 }
 
 void TextLines::CheckCutLine(std::string_view line, const LineFields& fields, bool lastIsNumber, int wanted) const {
-    if (ended_ || wanted < 1 || fields.values > wanted) return;
+    if (ended_ || fields.blankAfter || wanted < 1 || fields.values > wanted) return;
     if (fields.values == wanted && (lastIsNumber || fields.separatorAfter)) return;
     // The field the line stops in: after a separator the next one has begun.
     const int in = std::clamp(fields.values + (fields.separatorAfter ? 1 : 0), 1, wanted);

@@ -14,14 +14,19 @@
 
 namespace importer {
 
-// How far the fields of a line go: how many up to the last that holds a value, that value, and whether a separator
-// follows it (so that the next field has begun, empty).
+// How far the fields of a line go: how many up to the last that holds a value, that value, whether a separator
+// follows it (so that the next field has begun, empty), and whether the line ends in a blank, TAB or CR after it
+// that separates nothing (the writer's own line ending: the value is whole).
 struct LineFields {
     int values = 0;
     std::string_view last;
     bool separatorAfter = false;
+    bool blankAfter = false;
 };
-// Fields separated by each `separator`, blanks around a value ignored; an empty field between two separators counts.
+// `s` without the blanks, TABs and CRs around it.
+std::string_view TrimSpace(std::string_view s);
+// Fields separated by each `separator`, blanks, TABs and CRs around a value ignored; an empty field between two
+// separators counts.
 LineFields FieldsSeparatedBy(std::string_view line, char separator);
 // Fields separated by runs of blanks and TABs.
 LineFields FieldsSeparatedByBlanks(std::string_view line);
@@ -41,9 +46,10 @@ public:
             const void* nl = begin == end ? nullptr : std::memchr(begin, '\n', static_cast<std::size_t>(end - begin));
             if (nl || (eof_ && begin != end)) {
                 const char* e = nl ? static_cast<const char*>(nl) : end;
-                ended_ = nl != nullptr;
                 pos_ = static_cast<std::size_t>(e - buffer_.data()) + (nl ? 1 : 0);
-                if (e > begin && e[-1] == '\r') --e;
+                const bool cr = e > begin && e[-1] == '\r';
+                if (cr) --e;
+                ended_ = nl != nullptr || cr;  // a last line cut between CR and LF is whole
                 line = std::string_view(begin, static_cast<std::size_t>(e - begin));
                 ++number_;
                 return true;
@@ -53,13 +59,14 @@ public:
         }
     }
     std::int64_t Number() const { return number_; }  // 1-based number of the last line given
-    bool Ended() const { return ended_; }            // the last line given has its line end
+    bool Ended() const { return ended_; }            // the last line given has its line end (or its CR)
 
     // The one rule for a file cut inside its last line: a line without its line end that stops before the last of
     // the `wanted` fields of a line, or in that field with a value that is not a number (`lastIsNumber` false: "-"
     // of "-0.25"), is where the file stops, and FailAtLine(kTruncated, ...) says so with the line's beginning and
-    // the field it stops in. Does nothing for a line with its end, a last value that is a number or is followed by
-    // a separator, or more fields than a line has (the readers judge those).
+    // the field it stops in. Does nothing for a line with its end (a CR is one), a line whose last value a blank or
+    // TAB follows (`blankAfter`: the line ends as its writer ended it), a last value that is a number or is
+    // followed by a separator, or more fields than a line has (the readers judge those).
     void CheckCutLine(std::string_view line, const LineFields& fields, bool lastIsNumber, int wanted) const;
 
 private:

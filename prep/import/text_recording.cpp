@@ -27,12 +27,6 @@ public:
 
 bool IsBlankLine(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
 
-std::string_view TrimBlanks(std::string_view s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string_view::npos) return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 // A number in the notation of the files, whatever the locale: optional sign, digits, '.' (or ',' where allowed)
 // and fraction, optional exponent. The whole field must be the number, and a finite one ("nan", "inf" are not).
 std::optional<double> ParseValue(std::string_view f, bool decimalComma) {
@@ -63,7 +57,7 @@ struct LineFormat {
 std::optional<std::string_view> Field(std::string_view line, int column, const LineFormat& fmt) {
     switch (fmt.split) {
         case Split::kSingle:
-            return column == 0 ? std::optional(TrimBlanks(line)) : std::nullopt;
+            return column == 0 ? std::optional(TrimSpace(line)) : std::nullopt;
         case Split::kBlanks: {
             std::size_t i = 0;
             for (int c = 0;; ++c) {
@@ -86,7 +80,7 @@ std::optional<std::string_view> Field(std::string_view line, int column, const L
             }
             std::size_t e = line.find(sep, i);
             if (e == std::string_view::npos) e = line.size();
-            return TrimBlanks(line.substr(i, e - i));
+            return TrimSpace(line.substr(i, e - i));
         }
     }
     return std::nullopt;
@@ -95,18 +89,14 @@ std::optional<std::string_view> Field(std::string_view line, int column, const L
 // How far the fields of a line go, split as the format splits them.
 LineFields FieldsOf(std::string_view line, const LineFormat& fmt) {
     switch (fmt.split) {
-        case Split::kSingle: {
-            LineFields f;
-            f.last = TrimBlanks(line);
-            f.values = f.last.empty() ? 0 : 1;
-            return f;
-        }
+        case Split::kSingle:
+        case Split::kChar:
+            // A line of one column is one field, whatever separator it lacks.
+            return FieldsSeparatedBy(line, fmt.split == Split::kChar ? fmt.separator : '\n');
         case Split::kBlanks:
             return FieldsSeparatedByBlanks(line);
         case Split::kTab:
             return FieldsSeparatedBy(line, '\t');
-        case Split::kChar:
-            return FieldsSeparatedBy(line, fmt.separator);
     }
     return {};
 }

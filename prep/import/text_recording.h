@@ -8,7 +8,8 @@
 // Numbers are read the same in every locale. Every line after the header is one sample; blank lines at the end
 // of the file are not samples, a value that is not a number stops the conversion with its line number. A last line
 // without its line end that stops short of the fields of the first sample line, or in its last field with a value
-// that is not a number, is a file cut short: opening refuses it (kTruncated).
+// that is not a number, is a file cut short: opening refuses it (kTruncated). Blanks, TABs and CRs around a value are
+// no part of it, and a last line that ends in one after its last value is whole.
 
 #include <cstdint>
 #include <filesystem>

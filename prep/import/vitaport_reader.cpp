@@ -157,6 +157,7 @@ ConversionResult ConvertConverterSource(const AcquisitionReader& reader, const C
         throw ImportError(DiagnosticKind::kNoSamples, "No usable samples found: the conversion would give " +
                                                           common::Counted(expected, "sample") + ", fewer than " +
                                                           std::to_string(kMinUsableSamples) + ".");
+    MakeWorkFileFolder(workFile);
     CheckFreeSpace(workFile, expected);
 
     const int factor = vitaport ? std::max(conv.factor, 1) : 1;

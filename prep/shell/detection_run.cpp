@@ -148,12 +148,7 @@ DetectionRunResult RRDClick(const DetectionRunSettings& settings) {
     return r;
 }
 
-std::filesystem::path ImportWorkDir(const std::filesystem::path& work_dir) {
-    const std::filesystem::path dir = work_dir / kImportFolderName;
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);  // a folder that cannot be made fails the first write into it
-    return dir;
-}
+std::filesystem::path ImportWorkDir(const std::filesystem::path& work_dir) { return work_dir / kImportFolderName; }
 
 void CommitImportWorkFiles(const std::filesystem::path& import_dir, const std::filesystem::path& work_dir) {
     namespace fs = std::filesystem;
@@ -180,6 +175,13 @@ void DiscardImportWorkFiles(const std::filesystem::path& import_dir) {
     for (const char* name : {kEcgWorkFileName, kRrWorkFileName, kUnfilteredWorkFileName, kMarkerWorkFileName})
         std::filesystem::remove(import_dir / name, ec);
     std::filesystem::remove(import_dir, ec);  // only when empty
+}
+
+void RemoveImportWorkDir(const std::filesystem::path& work_dir) {
+    namespace fs = std::filesystem;
+    const fs::path dir = ImportWorkDir(work_dir);
+    std::error_code ec;
+    if (fs::is_directory(fs::symlink_status(dir, ec))) fs::remove_all(dir, ec);
 }
 
 std::filesystem::path RriPathForSource(const std::filesystem::path& source,

@@ -95,17 +95,23 @@ DetectionRunResult RRDClick(const DetectionRunSettings& settings);
 // RR: rate from the trailer, Data2RR into the work folder's RR work file (skipped for format code 21), FileNalozi.
 DetectionRunResult RR(const DetectionRunSettings& settings);
 
-// The work files of an import: the import converts into the import folder of the work folder (kImportFolderName,
-// made when missing) and the run detects there, under the work files' own names, so that the recording in hand and
-// its work files stay as they are until the new one has beats.
+// The work files of an import: the import converts into the import folder of the work folder (kImportFolderName)
+// and the run detects there, under the work files' own names, so that the recording in hand and its work files stay
+// as they are until the new one has beats. The folder is made only when a conversion or a run starts (the
+// conversion makes the folder of its work file); this gives its path.
 std::filesystem::path ImportWorkDir(const std::filesystem::path& work_dir);
 // After a run that found beats: the import folder's ECG and RR work files replace the work folder's, and so does its
 // marker work file, or the work folder's goes when the import wrote none. Throws common::UserError naming a file that
 // cannot be moved.
 void CommitImportWorkFiles(const std::filesystem::path& import_dir, const std::filesystem::path& work_dir);
-// After a run that failed, and at the end of the program: removes the import folder's work files and the folder
-// itself when nothing else is in it. Failures are ignored (a leftover is replaced by the next import).
+// After a run that failed: removes the import folder's work files and the folder itself when nothing else is in it.
+// Failures are ignored (a leftover is replaced by the next import).
 void DiscardImportWorkFiles(const std::filesystem::path& import_dir);
+// When an Open ends, whatever its window answered, at the start of the program and at its end: removes the import
+// folder of `work_dir` with everything in it, such as the partial file of an import that was killed. Only the
+// instance that holds the lock of `work_dir` may call it. Failures are ignored; nothing outside the folder goes,
+// and a link or file of that name stays as it is.
+void RemoveImportWorkDir(const std::filesystem::path& work_dir);
 
 // The RRI path of a source: <RrOutputDir>/<file name of source up to its last '.'>.rri (CD-ROM redirect is the
 // caller's).

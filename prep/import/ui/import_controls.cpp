@@ -158,7 +158,8 @@ std::filesystem::path SourceToDeleteOnCommit(QWidget* parent, importer::DeleteSo
                                              const std::filesystem::path& source,
                                              const importer::ImportTargets& targets, std::int64_t samples) {
     try {
-        const QString name = QString::fromStdString(source.filename().string()).toUpper();
+        // Named as it is written: on a file system that tells case apart, another case names another file.
+        const QString name = QString::fromStdString(source.filename().string());
         if (importer::DeleteSourceWanted(choice, source, targets, samples, [&] {
                 return common_ui::AskYesNo(parent, QStringLiteral("Do you really want to delete %1?").arg(name));
             }))

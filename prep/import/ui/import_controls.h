@@ -88,7 +88,8 @@ std::filesystem::path SourceToDeleteOnCommit(QWidget* parent, importer::DeleteSo
                                              const std::filesystem::path& source,
                                              const importer::ImportTargets& targets, std::int64_t samples);
 
-// The ECG and marker work files an import into `session` writes: those of the import folder (detection_run.h).
+// The ECG and marker work files an import into `session` writes: those of the import folder (detection_run.h),
+// which the conversion makes and the end of the Open removes.
 importer::ImportTargets ImportTargetsOf(const prep::PrepSession& session);
 
 // Why the detection run could not use an import of a channel at `rate` with `filter` (CheckImportRate's text at the

@@ -14,6 +14,7 @@
 #include "prep/import/ui/default_format_menu.h"
 #include "prep/import/ui/import_windows.h"
 #include "prep/import/ui/qt_text.h"
+#include "prep/shell/detection_run.h"
 #include "prep/shell/ui/main_form.h"
 
 namespace prep_import_ui {
@@ -191,6 +192,9 @@ void ImportDispatcher::Run() {
     } catch (const std::exception& e) {
         common_ui::ShowError(&form_, Q(e.what()));
     }
+    // The import folder goes with the Open, whatever the windows answered: a conversion made it, and the run has
+    // taken or discarded what it held.
+    prep::RemoveImportWorkDir(s.paths.WorkDir);
 }
 
 void InstallImportDispatcher(prep_ui::ProgramParts& parts) {

@@ -166,6 +166,8 @@ void TMainForm::FormCreate(const StartOptions& options) {
     // Work files of this instance.
     lock_ = std::make_unique<WorkFolderLock>(dir);
     s_.paths.WorkDir = lock_->Folder();
+    // What a killed import of an earlier run of this folder left: the lock shows that no instance works here now.
+    prep::RemoveImportWorkDir(s_.paths.WorkDir);
     s_.paths.EcgWorkFilePath = s_.paths.WorkDir / prep::kEcgWorkFileName;
 
     setWindowTitle(QString::fromStdString(e.Caption()));
@@ -797,7 +799,7 @@ void TMainForm::FormClose() {
         if (std::filesystem::exists(p, ec) && !std::filesystem::remove(p, ec))
             common_ui::ShowError(this, QStringLiteral("File I/O error."));
     }
-    prep::DiscardImportWorkFiles(s_.paths.WorkDir / prep::kImportFolderName);
+    prep::RemoveImportWorkDir(s_.paths.WorkDir);
     SavePlacement();
     lock_.reset();
 }

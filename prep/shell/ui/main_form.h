@@ -8,7 +8,8 @@
 //    import dispatcher's). The step receives the window, asks for a file, converts the chosen channel into the ECG
 //    work file of the import folder, prep::ImportWorkDir(Session().paths.WorkDir) (or any other file), and, on
 //    success, calls RunDetection. It reads and writes the import sections of the system settings file through
-//    Settings() and uses Session().paths.ProgramDir.
+//    Settings() and uses Session().paths.ProgramDir. The conversion makes the import folder; the step removes it
+//    when it returns (prep::RemoveImportWorkDir), and so do the start and the end of the program.
 //  - RunDetection(ConvertedEcg) is the one entry into the detection run: it takes the converted ECG work file with
 //    its sampling rate and the source it came from, and in the import folder loads the markers, filters (when
 //    asked) and detects the R waves (a heart-sound import, format code 21, has left its beat list in the import

@@ -77,6 +77,8 @@ bool TMainForm::RunDetection(const ConvertedEcg& ecg) {
     // The run works in the import folder: the recording in hand keeps its work files, markers and edits until the
     // new one has beats, and a run that fails shows it again as it was.
     const fs::path stage = prep::ImportWorkDir(work);
+    std::error_code ec;
+    fs::create_directories(stage, ec);  // a folder that cannot be made fails the first write into it
     const fs::path ecgWork = stage / prep::kEcgWorkFileName;
     const fs::path rrWork = stage / prep::kRrWorkFileName;
     const fs::path markerWork = stage / prep::kMarkerWorkFileName;
@@ -96,7 +98,6 @@ bool TMainForm::RunDetection(const ConvertedEcg& ecg) {
         setWindowTitle(shownCaption);
     };
 
-    std::error_code ec;
     // A heart-sound import brings its beat list in the import folder's RR work file; every other run writes it anew.
     const bool beatsImported = ecg.formatCode == prep::kFormatRrListOnly;
     if (!beatsImported && fs::exists(rrWork, ec) && !fs::remove(rrWork, ec)) {

@@ -153,6 +153,29 @@ TEST_F(CutLines, ALastLineCutInsideItsLastValueIsACutFile) {
     ExpectCutFiles(cases);
 }
 
+// A Cardiax CSV file whose lines end in a TAB after their last value, the last one without its line end, is whole:
+// every column converts, the last line too. So does a last line ending in a blank or a CR. A last value there that
+// is not a number is named, with its line, as in any other line, and not taken for a cut.
+TEST_F(CutLines, ALastLineEndingInATabBlankOrCrHoldsItsFieldsWhole) {
+    const std::string whole = import_fixtures::Lines("149998;28;-15\t", 20, "\n");
+    for (const std::string end : {"\t", " ", "\r", "\t\r", " \t"}) {
+        SCOPED_TRACE("ends in \"" + common::MessageExcerpt(end) + "\"");
+        const fs::path file = File(whole + "149999;28;-15" + end);
+        const auto csv = importer::OpenCardiaxCsv(file, 3, 500);
+        EXPECT_EQ(import_fixtures::ReadChannel(*csv, 0, 7).back(), 149999);
+        EXPECT_EQ(import_fixtures::ReadChannel(*csv, 1, 7), std::vector<double>(21, 28));
+        EXPECT_EQ(import_fixtures::ReadChannel(*csv, 2, 7), std::vector<double>(21, -15));
+        try {
+            CsvOpen(File(whole + "149999;28;-" + end));
+            ADD_FAILURE() << "read";
+        } catch (const ImportError& e) {
+            EXPECT_EQ(e.Kind(), DiagnosticKind::kBadValue) << e.what();
+            EXPECT_EQ(e.Diag().line, 21);
+            EXPECT_EQ(e.Diag().detail, "The value \"-\" is not a number.");
+        }
+    }
+}
+
 // A last line with more fields than a line is no cut file but a line of another layout, with or without its end.
 TEST_F(CutLines, ALastLineWithAFieldTooManyIsAnotherLayout) {
     for (const std::string end : {"", "\n"}) {

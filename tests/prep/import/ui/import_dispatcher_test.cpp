@@ -152,6 +152,51 @@ TEST_F(ImportDispatcherTest, BackRestoresTheSectionAndReturnsToTheOpenDialog) {
     EXPECT_FALSE(fs::exists(S().paths.EcgWorkFilePath));
 }
 
+// The import folder is made when a conversion starts, and an Open that stops in its window leaves none behind, with
+// or without a conversion begun, even where something was left in it before.
+TEST_F(ImportDispatcherTest, AnOpenStoppedInItsWindowLeavesNoImportFolder) {
+    const fs::path stage = S().paths.WorkDir / prep::kImportFolderName;
+    import_fixtures::Bytes b;
+    for (int i = 0; i < 400000; ++i) b.I16(i % 1000);
+    const fs::path src = import_fixtures::Write(dataDir / "long.bfd", b.str());
+    const struct {
+        const char* name;
+        bool leftover;    // a partial file of an earlier import lies in the folder when the Open starts
+        bool convert;     // "Continue" is pressed, and "Back" during the conversion cancels it
+        bool folderSeen;  // the window sees the import folder
+    } cases[] = {
+        {"Back", false, false, false},
+        {"a cancelled conversion", false, true, true},
+        {"Back, with a leftover", true, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.leftover) {
+            fs::create_directories(stage);
+            test_support::WriteText(stage / "Temp1.tmp.k3Xq9z.tmp", "partial");
+        }
+        prompts.openFiles = {QString::fromStdString(src.string()), QString()};
+        prompts.openFilterIndexes = {kBinaryFilter};
+        bool seen = false;
+        prompts.dialogs = {[&](QDialog& d) {
+            auto& f = dynamic_cast<ImportFrameDialog&>(d);
+            if (c.convert) {
+                QTimer::singleShot(0, &f, [&f] { f.Back(); });
+                f.Continue();
+            }
+            seen = fs::exists(stage);
+            f.Back();
+            return f.result();
+        }};
+        form->Open1Click();
+        EXPECT_EQ(seen, c.folderSeen);
+        EXPECT_EQ(prompts.openFilterShown.size(), 2u);  // the window was left with "Back", the Open dialog cancelled
+        EXPECT_FALSE(fs::exists(stage));
+        EXPECT_FALSE(S().rec.Loaded());
+        prompts.openFilterShown.clear();
+    }
+}
+
 TEST_F(ImportDispatcherTest, RejectedFileShowsTheWrongFileWindowThenTheOpenDialog) {
     const fs::path bad = import_fixtures::Write(dataDir / "bad.csv", "a,b\n");
     prompts.openFiles = {QString::fromStdString(bad.string()), QString()};
@@ -288,8 +333,9 @@ TEST_F(ImportDispatcherTest, TheSourceChosenForDeletionGoesOnlyWithTheCommittedI
                 if (b->text() == QString::fromLatin1(c.choice)) b->setChecked(true);
         })};
         form->Open1Click();
+        // The source is named as it is written ("night.bfd"), not in capitals.
         EXPECT_EQ(prompts.Texts().contains(QStringLiteral("Do you really want to delete %1?")
-                                               .arg(QString::fromStdString(src.filename().string()).toUpper())),
+                                               .arg(QString::fromStdString(src.filename().string()))),
                   ask);
         EXPECT_EQ(S().rec.Loaded(), c.beats);
         EXPECT_EQ(fs::exists(src), !c.beats);

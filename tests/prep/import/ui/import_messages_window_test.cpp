@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 
 #include <memory>
 #include <random>
@@ -232,6 +233,38 @@ TEST_F(ImportMessagesTest, TextFileCutInsideItsLastLineIsRefusedInTheWindow) {
         EXPECT_EQ(shown, c.said);
         EXPECT_EQ(colour, kRefusal);
         EXPECT_FALSE(enabled);
+    }
+}
+
+// A Cardiax CSV file whose lines end in a TAB after their last value, the last one without its line end, is no cut
+// file: the window opens it without a refusal and its last column converts into a recording; where that last value
+// is not a number, "Continue" names the value and its line.
+TEST_F(ImportMessagesTest, CardiaxCsvWhoseLinesEndInATabConverts) {
+    std::string lines;
+    for (const std::int16_t v : prep_test::SyntheticEcg(500, 12)) lines += "1;28;" + std::to_string(v) + "\t\n";
+    for (const auto& [last, error] : {std::pair<std::string, std::string>{"149999;28;-15\t", ""},
+                                      {"149999;28;-\t", "The value \"-\" is not a number. (line 6001)"}}) {
+        SCOPED_TRACE(last);
+        const fs::path src = import_fixtures::Write(dataDir / "ecg.csv", lines + last);
+        prompts.openFiles = {QString::fromStdString(src.string()), QString()};
+        prompts.openFilterIndexes = {kCsvFilter};
+        prompts.messages.clear();
+        prompts.dialogs = {[this](QDialog& d) {
+            auto& f = dynamic_cast<ImportFrameDialog&>(d);
+            f.findChild<common_ui::NumericEdit*>(QStringLiteral("PBNumEdit2"))->setValue(500);
+            f.findChild<QSpinBox*>(QStringLiteral("FnpEditCh"))->setValue(3);
+            f.Reload();
+            shown = Text(f, "InfoLabel");
+            enabled = ContinueEnabled(f);
+            f.Continue();
+            if (f.result() != QDialog::Accepted) f.Back();
+            return f.result();
+        }};
+        form->Open1Click();
+        EXPECT_EQ(shown, "3 channels, 6001 samples at 500 Hz");
+        EXPECT_TRUE(enabled);
+        EXPECT_TRUE(S().rec.Loaded());  // the recording converted, or the one of before kept
+        EXPECT_EQ(prompts.Texts().join(QLatin1Char('|')).toStdString(), error);
     }
 }
 

@@ -113,6 +113,33 @@ TEST_F(PrepFormTest, ASecondInstanceWorksInItsOwnFolder) {
     EXPECT_TRUE(fs::exists(programDir / "Temp.tmp"));
 }
 
+// An import killed mid-conversion leaves its partial file in the import folder of its work folder. The next instance
+// that takes that folder's lock clears it at start; a second instance, started while the first works, leaves the
+// first one's import folder alone and clears its own.
+TEST_F(PrepFormTest, AtStartTheImportFolderIsClearedOfWhatAKilledRunLeft) {
+    const fs::path firstImport = programDir / prep::kImportFolderName;
+    const fs::path secondImport = programDir / "Instance 2" / prep::kImportFolderName;
+    for (const fs::path& d : {firstImport / "nested", secondImport}) fs::create_directories(d);
+    WriteText(firstImport / "Temp1.tmp.k3Xq9z.tmp", std::string(1000, 'e'));
+    WriteText(firstImport / "nested" / "Temp.tmp", "rr");
+    WriteText(secondImport / "Temp1.tmp.old.tmp", "partial");
+    WriteText(programDir / "Temp1.tmp", "the work file of the folder");
+    Start();
+    EXPECT_FALSE(fs::exists(firstImport));
+    EXPECT_EQ(ReadText(programDir / "Temp1.tmp"), "the work file of the folder");  // only the import folder goes
+    EXPECT_TRUE(fs::exists(secondImport / "Temp1.tmp.old.tmp"));                   // no instance took that folder yet
+
+    // The first instance converts now; a second one starts meanwhile.
+    fs::create_directories(firstImport);
+    WriteText(firstImport / "Temp1.tmp.running.tmp", "partial");
+    prep_ui::StartOptions o;
+    o.registry = &registry;
+    auto second = std::make_unique<prep_ui::TMainForm>(o);
+    ASSERT_EQ(second->WorkDir(), programDir / "Instance 2");
+    EXPECT_EQ(ReadText(firstImport / "Temp1.tmp.running.tmp"), "partial");
+    EXPECT_FALSE(fs::exists(secondImport));
+}
+
 // A folder in which no file can be made: a read-only folder, or (for root, whom permissions do not stop) sysfs.
 std::optional<fs::path> UnwritableFolder(const fs::path& scratch) {
     auto writable = [](const fs::path& d) {
