@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace common_ui {
 
@@ -353,6 +354,85 @@ void CrossHair::hide() {
     horizontal_->setVisible(false);
     shown_ = false;
     layer_->replot();
+}
+
+// ---- PeriodBand, FullHeightMarks ----
+
+namespace {
+
+// The top and bottom edges of the plot's rows `plot` as `painter` draws now: on a pixel device an antialiased
+// painter draws half a pixel lower (QCPPainter), which would leave the top row half covered.
+std::pair<double, double> PlotRows(const QCPPainter& painter, const QRect& plot) {
+    const double shift = painter.antialiasing() && !painter.modes().testFlag(QCPPainter::pmVectorized) ? 0.5 : 0.0;
+    return {plot.top() - shift, plot.top() + plot.height() - shift};
+}
+
+}  // namespace
+
+PeriodBand::PeriodBand(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPGraph(keyAxis, valueAxis) {
+    setLineStyle(QCPGraph::lsStepLeft);
+    setPen(Qt::NoPen);
+}
+
+void PeriodBand::SetPeriod(double start, double end) {
+    // The values only give the legend and a reader of the data something to show: the band is drawn over the
+    // plot's whole height.
+    setData({start, end}, {1, 0});
+}
+
+QCPRange PeriodBand::getValueRange(bool& foundRange, QCP::SignDomain, const QCPRange&) const {
+    foundRange = false;
+    return QCPRange();
+}
+
+void PeriodBand::draw(QCPPainter* painter) {
+    if (mDataContainer->size() < 2 || !mKeyAxis || !mValueAxis) return;
+    const double x0 = mKeyAxis->coordToPixel(mDataContainer->constBegin()->key);
+    const double x1 = mKeyAxis->coordToPixel((mDataContainer->constEnd() - 1)->key);
+    if (!std::isfinite(x0) || !std::isfinite(x1)) return;
+    const QRectF clip(clipRect());
+    const double left = std::max(std::min(x0, x1), clip.left()), right = std::min(std::max(x0, x1), clip.right());
+    if (!(right > left)) return;
+    applyFillAntialiasingHint(painter);
+    const auto [top, bottom] = PlotRows(*painter, clipRect());
+    painter->setPen(mPen);
+    painter->setBrush(mBrush);
+    painter->drawRect(QRectF(QPointF(left, top), QPointF(right, bottom)));
+}
+
+FullHeightMarks::FullHeightMarks(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPGraph(keyAxis, valueAxis) {
+    setLineStyle(QCPGraph::lsImpulse);
+    setAdaptiveSampling(false);
+}
+
+void FullHeightMarks::SetMarks(const std::vector<double>& keys, double value) {
+    QVector<QCPGraphData> d(static_cast<qsizetype>(keys.size()));
+    for (std::size_t i = 0; i < keys.size(); ++i) d[static_cast<qsizetype>(i)] = QCPGraphData(keys[i], value);
+    data()->set(d, std::is_sorted(keys.begin(), keys.end()));
+}
+
+QCPRange FullHeightMarks::getValueRange(bool& foundRange, QCP::SignDomain, const QCPRange&) const {
+    foundRange = false;
+    return QCPRange();
+}
+
+void FullHeightMarks::draw(QCPPainter* painter) {
+    if (mDataContainer->isEmpty() || !mKeyAxis || !mValueAxis) return;
+    if (mPen.style() == Qt::NoPen || mPen.color().alpha() == 0) return;
+    applyDefaultAntialiasingHint(painter);
+    const auto [top, bottom] = PlotRows(*painter, clipRect());
+    const QCPRange keys = mKeyAxis->range();
+    QVector<QLineF> lines;
+    for (auto it = mDataContainer->findBegin(keys.lower), end = mDataContainer->findEnd(keys.upper); it != end; ++it) {
+        const double x = mKeyAxis->coordToPixel(it->key);
+        // From the bottom up, as an impulse is drawn: a dash pattern starts where it always did.
+        if (std::isfinite(x)) lines.push_back(QLineF(x, bottom, x, top));
+    }
+    if (lines.isEmpty()) return;
+    QPen pen = mPen;
+    pen.setCapStyle(Qt::FlatCap);
+    painter->setPen(pen);
+    painter->drawLines(lines);
 }
 
 void ColourAxes(std::initializer_list<QCPAxis*> axes, const QColor& colour) {

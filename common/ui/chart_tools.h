@@ -7,7 +7,9 @@
 //    layers alone;
 //  - CrossHair: a vertical (and optionally horizontal) cursor line on its own buffered layer above everything
 //    drawn in the plot area, replotted alone,
-//    so moving it never leaves trails and never redraws the data.
+//    so moving it never leaves trails and never redraws the data;
+//  - PeriodBand and FullHeightMarks: a period's shading and vertical marks (segment borders, event markers) drawn
+//    over the plot's whole height whatever the value axis shows.
 
 #include <QObject>
 #include <QPen>
@@ -133,6 +135,37 @@ private:
     bool horizontalOn_ = false;
     bool shown_ = false;
     double key_ = 0;
+};
+
+// The shading of a period: a graph of two points, the period's start and end, whose fill (and pen, if any) covers
+// the whole height of the plot between them whatever the value axis shows (in the legend it is a swatch of its
+// brush). The key axis is the horizontal one.
+class PeriodBand : public QCPGraph {
+public:
+    PeriodBand(QCPAxis* keyAxis, QCPAxis* valueAxis);
+    void SetPeriod(double start, double end);
+    // No values of its own: an axis rescaled to its plottables leaves it out.
+    QCPRange getValueRange(bool& foundRange, QCP::SignDomain inSignDomain = QCP::sdBoth,
+                           const QCPRange& inKeyRange = QCPRange()) const override;
+
+protected:
+    void draw(QCPPainter* painter) override;
+};
+
+// Vertical lines at keys, each drawn in the graph's pen from the bottom of the plot to its top whatever the value
+// axis shows (an impulse graph in the legend). The values only give a reader of the data something to show. The key
+// axis is the horizontal one.
+class FullHeightMarks : public QCPGraph {
+public:
+    FullHeightMarks(QCPAxis* keyAxis, QCPAxis* valueAxis);
+    // Marks at `keys` (in any order), each with `value` as its data value.
+    void SetMarks(const std::vector<double>& keys, double value = 1);
+    // No values of their own: an axis rescaled to its plottables leaves them out.
+    QCPRange getValueRange(bool& foundRange, QCP::SignDomain inSignDomain = QCP::sdBoth,
+                           const QCPRange& inKeyRange = QCPRange()) const override;
+
+protected:
+    void draw(QCPPainter* painter) override;
 };
 
 // The layer `name`, created above (or below) the layer `reference` when missing, buffered so it can be replotted

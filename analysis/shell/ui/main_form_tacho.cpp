@@ -278,9 +278,8 @@ QCustomPlot* TMainForm::NarisiTimeDiagram() {
     const ChartStyle style = chart_->Style();
     const int pen = state_.PlotPenWidth;
     auto band = [&](int p, const QColor& colour, const std::string& name) {
-        QCPGraph* g = c->addGraph();
-        const double x0 = session_.periods.PeriodBorderStart[p], x1 = session_.periods.PeriodBorderEnd[p];
-        g->setData(QVector<double>{x0, x1, x1}, QVector<double>{10000, 10000, 0}, true);
+        auto* g = new common_ui::PeriodBand(c->xAxis, c->yAxis);
+        g->SetPeriod(session_.periods.PeriodBorderStart[p], session_.periods.PeriodBorderEnd[p]);
         g->setBrush(QBrush(colour));
         g->setPen(QPen(colour));
         g->setName(QString::fromStdString(name.substr(0, name.find(' '))));
@@ -300,18 +299,17 @@ QCustomPlot* TMainForm::NarisiTimeDiagram() {
     }
     rr->setVisible(session_.display.Quantity == 1);
     hr->setVisible(session_.display.Quantity == 2);
-    QCPGraph* seg = c->addGraph();
-    seg->setLineStyle(QCPGraph::lsImpulse);
+    auto* seg = new common_ui::FullHeightMarks(c->xAxis, c->yAxis);
     seg->setPen(QPen(style.segment));
     seg->removeFromLegend();
-    QVector<QCPGraphData> marks;
-    // Up to the top of the value axis; a fixed pair as the axis reads it (a reversed pair's top is its larger value).
-    const double height =
-        state_.AutoScale ? state_.DisplayMax : shell::ValueAxisRange(false, 0, 0, state_.AxisMin, state_.AxisMax).max;
+    std::vector<double> marks;
     for (double t : shell::SegmentMarkTimes(session_.periods.SegmentLength, session_.resampled.RecordingDuration)) {
-        marks.push_back(QCPGraphData(axis.ToAxis(t), height));
+        marks.push_back(axis.ToAxis(t));
     }
-    seg->data()->set(marks, true);
+    // Drawn over the plot's whole height; their value is the top of the value axis (a fixed pair as the axis reads
+    // it: a reversed pair's top is its larger value).
+    seg->SetMarks(marks, state_.AutoScale ? state_.DisplayMax
+                                          : shell::ValueAxisRange(false, 0, 0, state_.AxisMin, state_.AxisMax).max);
     seg->setVisible(state_.ShowTimeSegments);
 
     // The legend stands in a row of its own below the plot area, where it covers no data.

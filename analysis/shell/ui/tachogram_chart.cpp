@@ -72,8 +72,8 @@ TachogramChart::TachogramChart(QWidget* parent)
     : QCustomPlot(parent),
       rr_(addGraph()),
       hr_(addGraph()),
-      segments_(addGraph()),
-      markers_(addGraph()),
+      segments_(new common_ui::FullHeightMarks(xAxis, yAxis)),
+      markers_(new common_ui::FullHeightMarks(xAxis, yAxis)),
       tool_(new common_ui::LineTool(this)),
       cross_(this),
       ticker_(new common_ui::TimeTicker) {
@@ -87,10 +87,6 @@ TachogramChart::TachogramChart(QWidget* parent)
     for (QCPGraph* g : {rr_, hr_}) {
         g->setAdaptiveSampling(true);
         g->setLineStyle(QCPGraph::lsLine);
-    }
-    for (QCPGraph* g : {segments_, markers_}) {
-        g->setLineStyle(QCPGraph::lsImpulse);
-        g->setAdaptiveSampling(false);
     }
     hr_->setVisible(false);
     ticker_->setTickCount(8);
@@ -211,16 +207,12 @@ void TachogramChart::updateLayout() {
 }
 
 void TachogramChart::SetSegmentMarks(const std::vector<double>& xs, bool visible) {
-    QVector<QCPGraphData> d(static_cast<qsizetype>(xs.size()));
-    for (std::size_t i = 0; i < xs.size(); ++i) d[static_cast<qsizetype>(i)] = QCPGraphData(xs[i], 10000);
-    segments_->data()->set(d, true);
+    segments_->SetMarks(xs);
     segments_->setVisible(visible);
 }
 
 void TachogramChart::SetMarkerLines(const std::vector<double>& xs, bool visible) {
-    QVector<QCPGraphData> d(static_cast<qsizetype>(xs.size()));
-    for (std::size_t i = 0; i < xs.size(); ++i) d[static_cast<qsizetype>(i)] = QCPGraphData(xs[i], 10000);
-    markers_->data()->set(d, false);
+    markers_->SetMarks(xs);
     markers_->setVisible(visible);
 }
 

@@ -56,10 +56,10 @@ public:
     void SetMarkerLines(const std::vector<double>& axisValues, bool visible);
     void SetBorders(double awakeStart, double awakeEnd, double sleepStart, double sleepEnd);
 
-    QCPGraph* rrGraph() const { return rr_; }             // Series1
-    QCPGraph* hrGraph() const { return hr_; }             // Series4
-    QCPGraph* segmentGraph() const { return segments_; }  // Series6
-    QCPGraph* markerGraph() const { return markers_; }    // Series8
+    QCPGraph* rrGraph() const { return rr_; }                               // Series1
+    QCPGraph* hrGraph() const { return hr_; }                               // Series4
+    common_ui::FullHeightMarks* segmentGraph() const { return segments_; }  // Series6
+    common_ui::FullHeightMarks* markerGraph() const { return markers_; }    // Series8
     common_ui::LineTool* borders() const { return tool_; }
     common_ui::CrossHair& crossHair() { return cross_; }
 
@@ -81,8 +81,8 @@ private:
 
     QCPGraph* rr_;
     QCPGraph* hr_;
-    QCPGraph* segments_;
-    QCPGraph* markers_;
+    common_ui::FullHeightMarks* segments_;
+    common_ui::FullHeightMarks* markers_;
     common_ui::LineTool* tool_;
     common_ui::CrossHair cross_;
     QSharedPointer<common_ui::TimeTicker> ticker_;

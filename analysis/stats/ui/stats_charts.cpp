@@ -624,39 +624,13 @@ void HistogramChart::ApplyColours(const Colours& c) {
 
 // ---------------------------------------------------------------------------------------------------------------
 
-PeriodBand::PeriodBand(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPGraph(keyAxis, valueAxis) {
-    setLineStyle(QCPGraph::lsStepLeft);
-    setPen(Qt::NoPen);
-}
-
-void PeriodBand::SetPeriod(double start, double end) {
-    // The values only give the legend and a reader of the data something to show: the band is drawn over the
-    // plot's whole height.
-    setData({start, end}, {1, 0});
-}
-
-void PeriodBand::draw(QCPPainter* painter) {
-    if (mDataContainer->size() < 2 || !mKeyAxis || !mValueAxis) return;
-    const double x0 = mKeyAxis->coordToPixel(mDataContainer->constBegin()->key);
-    const double x1 = mKeyAxis->coordToPixel((mDataContainer->constEnd() - 1)->key);
-    if (!std::isfinite(x0) || !std::isfinite(x1)) return;
-    const QRect plot = mKeyAxis->axisRect()->rect();
-    const QRectF band = QRectF(QPointF(std::min(x0, x1), plot.top()), QPointF(std::max(x0, x1), plot.bottom() + 1))
-                            .intersected(QRectF(clipRect()));
-    if (band.isEmpty()) return;
-    applyFillAntialiasingHint(painter);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(mBrush);
-    painter->drawRect(band);
-}
-
 SegmentedChart::SegmentedChart(QWidget* parent) : StatChart(parent) {
     setObjectName(QStringLiteral("ChartEBars"));
     ticker_.reset(new common_ui::TimeTicker);
     xAxis->setTicker(ticker_);
-    awakeBand = new PeriodBand(xAxis, yAxis);
+    awakeBand = new common_ui::PeriodBand(xAxis, yAxis);
     awakeBand->setName(QStringLiteral("AWAKE"));
-    sleepBand = new PeriodBand(xAxis, yAxis);
+    sleepBand = new common_ui::PeriodBand(xAxis, yAxis);
     sleepBand->setName(QStringLiteral("SLEEP"));
     awakeBand->setBrush(QColor(255, 255, 198));
     sleepBand->setBrush(QColor(206, 255, 255));
@@ -679,8 +653,8 @@ SegmentedChart::SegmentedChart(QWidget* parent) : StatChart(parent) {
     sd = AddLine(QStringLiteral("STD"));
     sd->setLineStyle(QCPGraph::lsNone);
     sd->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssSquare, 8));
-    segments = AddLine(QStringLiteral("Segments"));
-    segments->setLineStyle(QCPGraph::lsImpulse);
+    segments = new common_ui::FullHeightMarks(xAxis, yAxis);
+    segments->setName(QStringLiteral("Segments"));
     segments->removeFromLegend();
 
     // Legend in a row of its own under the plot, in a frame of its own a few pixels inside the chart's edges (the
@@ -740,9 +714,9 @@ void SegmentedChart::Fill(const shell::ResampledSeries& resampled, const shell::
 void SegmentedChart::SetSegmentsAndPeriods(const std::vector<double>& markTimes, const shell::TimeAxis& axis,
                                            const shell::OneBased<double, 2>& starts,
                                            const shell::OneBased<double, 2>& ends) {
-    QVector<QCPGraphData> marks;
-    for (double t : markTimes) marks.push_back(QCPGraphData(axis.ToAxis(t), 10000));
-    segments->data()->set(marks, true);
+    std::vector<double> marks;
+    for (double t : markTimes) marks.push_back(axis.ToAxis(t));
+    segments->SetMarks(marks);
     awakeBand->SetPeriod(axis.ToAxis(starts[1]), axis.ToAxis(ends[1]));
     sleepBand->SetPeriod(axis.ToAxis(starts[2]), axis.ToAxis(ends[2]));
 }
@@ -918,12 +892,10 @@ void FillTimeDiagram(StatChart& chart, const shell::AnalysisSession& s, const sh
     chart.clearGraphs();
     chart.clearPlottables();
     auto band = [&](int p, const QColor& colour) {
-        QCPGraph* g = chart.addGraph();
+        auto* g = new common_ui::PeriodBand(chart.xAxis, chart.yAxis);
         g->setName(QString::fromStdString(shell::PeriodNames[p]).section(QLatin1Char(' '), 0, 0));
-        g->setLineStyle(QCPGraph::lsStepLeft);
-        g->setPen(Qt::NoPen);
         g->setBrush(colour);
-        g->setData({axis.ToAxis(s.periods.PeriodStart[p]), axis.ToAxis(s.periods.PeriodEnd[p])}, {10000, 0});
+        g->SetPeriod(axis.ToAxis(s.periods.PeriodStart[p]), axis.ToAxis(s.periods.PeriodEnd[p]));
     };
     band(1, QColor(255, 255, 128));
     band(2, QColor(128, 255, 255));
@@ -942,14 +914,12 @@ void FillTimeDiagram(StatChart& chart, const shell::AnalysisSession& s, const sh
     line->setName(q == 1 ? QStringLiteral("Series1") : QStringLiteral("Series3"));
     line->data()->set(d, true);
     line->setPen(QPen(Qt::red, 1));
-    QCPGraph* marks = chart.addGraph();
+    auto* marks = new common_ui::FullHeightMarks(chart.xAxis, chart.yAxis);
     marks->setName(QStringLiteral("Series2"));
-    marks->setLineStyle(QCPGraph::lsImpulse);
     marks->setPen(QPen(QColor(0, 128, 0), 1, Qt::DotLine));
-    QVector<QCPGraphData> m;
-    for (double t : shell::SegmentMarkTimes(s.periods.SegmentLength, r.RecordingDuration))
-        m.push_back(QCPGraphData(axis.ToAxis(t), 10000));
-    marks->data()->set(m, true);
+    std::vector<double> m;
+    for (double t : shell::SegmentMarkTimes(s.periods.SegmentLength, r.RecordingDuration)) m.push_back(axis.ToAxis(t));
+    marks->SetMarks(m);
     marks->setVisible(showSegments);
     auto ticker = QSharedPointer<common_ui::TimeTicker>(new common_ui::TimeTicker);
     ticker->setDayFractions(axis.hms);

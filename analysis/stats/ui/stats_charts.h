@@ -180,17 +180,6 @@ private:
     Colours colours_;
 };
 
-// The shading of a period: a graph of two points, the period's start and end, whose fill covers the whole height
-// of the plot between them whatever the value axis shows (in the legend it is a swatch of its brush).
-class PeriodBand : public QCPGraph {
-public:
-    PeriodBand(QCPAxis* keyAxis, QCPAxis* valueAxis);
-    void SetPeriod(double start, double end);
-
-protected:
-    void draw(QCPPainter* painter) override;
-};
-
 // The segmented statistics chart.
 class SegmentedChart : public StatChart {
     Q_OBJECT
@@ -217,15 +206,15 @@ public:
     };
     void ApplyColours(const Colours& c);
 
-    PeriodBand *awakeBand = nullptr, *sleepBand = nullptr;  // Series8, Series9
-    QCPGraph* tachogram = nullptr;                          // Series2
-    QCPBars* meanBars = nullptr;                            // Series3
+    common_ui::PeriodBand *awakeBand = nullptr, *sleepBand = nullptr;  // Series8, Series9
+    QCPGraph* tachogram = nullptr;                                     // Series2
+    QCPBars* meanBars = nullptr;                                       // Series3
     QCPErrorBars* meanBarErrors = nullptr;
     QCPGraph* meanSD = nullptr;  // Series4
     QCPErrorBars* meanSDErrors = nullptr;
-    QCPGraph* mean = nullptr;      // Series5
-    QCPGraph* sd = nullptr;        // Series6
-    QCPGraph* segments = nullptr;  // Series7
+    QCPGraph* mean = nullptr;                        // Series5
+    QCPGraph* sd = nullptr;                          // Series6
+    common_ui::FullHeightMarks* segments = nullptr;  // Series7
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

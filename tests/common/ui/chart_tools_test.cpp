@@ -247,4 +247,46 @@ TEST(CrossHair, MovingTheCursorLeavesNoTrail) {
     EXPECT_EQ(cross.layer()->mode(), QCPLayer::lmBuffered);
 }
 
+// A period band and full-height marks cover the plot from its bottom row to its top whatever the value axis shows
+// (negative, far beyond any value they hold, reversed), and an axis rescaled to its plottables leaves them out.
+TEST(FullHeightGraphs, FillThePlotsHeightWhateverTheValueAxis) {
+    QCustomPlot plot;
+    plot.xAxis->setRange(0, 100);
+    plot.xAxis->setTicks(false);  // no tick marks on the columns looked at
+    auto* line = plot.addGraph();
+    line->setData({0, 100}, {600, 1200});
+    auto* band = new common_ui::PeriodBand(plot.xAxis, plot.yAxis);
+    band->setBrush(QColor(0, 200, 0));
+    band->SetPeriod(20, 50);
+    auto* marks = new common_ui::FullHeightMarks(plot.xAxis, plot.yAxis);
+    marks->setPen(QPen(QColor(0, 0, 255), 1));
+    marks->setAntialiased(false);
+    marks->SetMarks({80, 70});
+    ASSERT_EQ(marks->dataCount(), 2);
+    EXPECT_EQ(marks->data()->constBegin()->key, 70);
+
+    plot.yAxis->rescale(true);
+    EXPECT_EQ(plot.yAxis->range(), QCPRange(600, 1200));
+
+    const struct {
+        double lower, upper;
+        bool reversed;
+    } axes[] = {{-5, -1, false}, {600, 1200, false}, {-20000, 500000, false}, {0, 1, true}};
+    for (const auto& a : axes) {
+        SCOPED_TRACE(testing::Message() << a.lower << ".." << a.upper << (a.reversed ? " reversed" : ""));
+        plot.yAxis->setRange(a.lower, a.upper);
+        plot.yAxis->setRangeReversed(a.reversed);
+        const QImage image = plot.toPixmap(400, 300).toImage();
+        const QRect r = plot.axisRect()->rect();
+        const int bandX = static_cast<int>(plot.xAxis->coordToPixel(35));
+        const int markX = static_cast<int>(std::lround(plot.xAxis->coordToPixel(70)));
+        for (const int y : {r.top(), r.center().y(), r.bottom() - 2}) {  // the axis line lies on the last
+            EXPECT_EQ(image.pixelColor(bandX, y), QColor(0, 200, 0)) << "band at row " << y;
+            bool marked = false;
+            for (int dx = -1; dx <= 1; ++dx) marked = marked || image.pixelColor(markX + dx, y) == QColor(0, 0, 255);
+            EXPECT_TRUE(marked) << "mark at row " << y;
+        }
+    }
+}
+
 }  // namespace

@@ -220,5 +220,83 @@ TEST_F(GapRecordingTest, TheSegmentedPeriodsShadeThePlotsWholeHeight) {
     SavePicture(seg, QStringLiteral("segmented_pauses_rr.png"));
 }
 
+// Each period band and each vertical mark (time segments, event markers) fills the plot's height whatever the value
+// axis shows: here RR on the automatic scale of a recording with pauses, from below 0 to about 450,000 ms, where a
+// band or an impulse drawn from 0 to 10000 would cover only a strip at the bottom. Checked on the pixels of each
+// chart as drawn: the tachogram, its printed copy, the statistics report's tachogram and the segmented statistics.
+TEST_F(GapRecordingTest, BandsAndMarksFillThePlotsHeight) {
+    test_support::WriteText(dataDir / "holter.ema", "1000000\tLights off\r\n3900000\tLights on\r\n");
+    OpenRecording(shell_test::WithLongGaps());
+    form->ShowRRClick();
+    if (!form->State().ShowTimeSegments) form->ShowTimeSegments1Click();
+    ASSERT_TRUE(S().markers.EventMarkersShown);
+    ASSERT_EQ(Chart()->markerGraph()->dataCount(), 2);
+
+    // The chart's graphs of each kind as `chart` names them: its period bands (a brush) and its vertical marks
+    // (impulses), drawn at the size of a report's chart.
+    const auto expectFullHeight = [](const char* where, QCustomPlot* chart, int bands, int marks) {
+        SCOPED_TRACE(where);
+        std::vector<QCPGraph*> bandGraphs, markGraphs;
+        for (int i = 0; i < chart->graphCount(); ++i) {
+            QCPGraph* g = chart->graph(i);
+            if (!g->visible() || g->data()->isEmpty()) continue;
+            if (g->lineStyle() == QCPGraph::lsImpulse) markGraphs.push_back(g);
+            if (g->brush().style() != Qt::NoBrush) bandGraphs.push_back(g);
+        }
+        ASSERT_EQ(static_cast<int>(bandGraphs.size()), bands);
+        ASSERT_EQ(static_cast<int>(markGraphs.size()), marks);
+        const QSize size(900, 500);
+        for (QCPGraph* g : markGraphs) g->setVisible(false);
+        const QImage unmarked = chart->toPixmap(size.width(), size.height()).toImage();
+        for (QCPGraph* g : markGraphs) g->setVisible(true);
+        const QImage marked = chart->toPixmap(size.width(), size.height()).toImage();
+        const QRect plot = chart->axisRect()->rect();  // as laid out for the pictures
+        EXPECT_LT(chart->yAxis->range().lower, 0);
+        EXPECT_GT(chart->yAxis->range().upper, 400000);
+        const int strip = plot.height() / 20;
+        // A band's colour a quarter into its period (clear of the pauses), above the tachogram's line up to the
+        // plot's top row.
+        for (const QCPGraph* band : bandGraphs) {
+            const double from = band->data()->constBegin()->key, to = (band->data()->constEnd() - 1)->key;
+            const int x = static_cast<int>(chart->xAxis->coordToPixel(from + (to - from) / 4));
+            for (const int y : {plot.bottom() - plot.height() / 4, plot.center().y(), plot.top() + plot.height() / 4,
+                                plot.top() + 1}) {
+                EXPECT_EQ(unmarked.pixelColor(x, y), band->brush().color())
+                    << band->name().toStdString() << " at row " << y << " of " << plot.top() << ".." << plot.bottom();
+            }
+        }
+        // A mark in the middle of the recording changes pixels of its column in the plot's lowest and highest
+        // twentieth.
+        for (const QCPGraph* g : markGraphs) {
+            const int x = static_cast<int>(chart->xAxis->coordToPixel(g->data()->at(g->dataCount() / 2)->key));
+            const auto changed = [&](int top, int bottom) {
+                int n = 0;
+                for (int y = top; y <= bottom; ++y)
+                    for (int dx = -2; dx <= 2; ++dx) n += unmarked.pixel(x + dx, y) != marked.pixel(x + dx, y);
+                return n;
+            };
+            EXPECT_GT(changed(plot.top(), plot.top() + strip), 0) << g->name().toStdString() << " at the top";
+            EXPECT_GT(changed(plot.bottom() - strip, plot.bottom()), 0) << g->name().toStdString() << " at the bottom";
+        }
+    };
+
+    expectFullHeight("tachogram", Chart(), 0, 2);  // its bands are the border tool's, always whole
+    expectFullHeight("printed tachogram", form->NarisiTimeDiagram(), 2, 1);
+
+    auto* stat = Open<stats_ui::TStatForm>("Statistics1");
+    ASSERT_NE(stat, nullptr);
+    stat->PrepareReport(0);
+    auto* diagram = stat->findChild<QCustomPlot*>(QStringLiteral("Chart1"));
+    ASSERT_NE(diagram, nullptr);
+    expectFullHeight("statistics report", diagram, 2, 1);
+    Leave(stat);
+
+    auto* seg = Open<stats_ui::TSegStatForm>("EBars1");
+    ASSERT_NE(seg, nullptr) << prompts.Texts().join(QStringLiteral(" | ")).toStdString();
+    if (!seg->CheckSGAuto->isChecked()) seg->CheckSGAuto->click();
+    expectFullHeight("segmented statistics", seg->ChartEBars, 2, 1);
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.Texts().join(QStringLiteral(" | ")).toStdString();
+}
+
 }  // namespace
 }  // namespace stats_ui_test
