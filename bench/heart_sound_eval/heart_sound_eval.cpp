@@ -218,7 +218,8 @@ namespace sweep {
 struct Group {
     std::string name;
     std::vector<hsw::Recording> recordings;
-    bool stenosis = false;  // first sounds known only within 40-48 s
+    bool stenosis = false;         // first sounds known only within 40-48 s
+    std::vector<int> caseNumbers;  // of the synthetic table, for each recording
 };
 
 struct Job {
@@ -257,9 +258,12 @@ Result Measure(const Group& g, const hsw::Recording& original, const Job& job) {
         for (std::size_t i = 1; i < beats.size(); ++i) x.doubles += beats[i] - beats[i - 1] >= 1.6 * heart ? 1 : 0;
     } else {
         x.f = hsw::FollowingOf(beats, r.s1Ms);
+        // The beats among the true first sounds (a synthetic recording ends in two periods without a heart).
+        x.beats = static_cast<double>(hsw::BeatsAmong(beats, r.s1Ms).size());
         x.hearts = static_cast<double>(r.s1Ms.size());
         const std::vector<double>& s1 = r.s1Ms;
         for (std::size_t i = 1; i < beats.size(); ++i) {
+            if (s1.size() < 2 || beats[i - 1] < s1.front() - 60 || beats[i] > s1.back() + 60) continue;
             // The true interval that ends at the first sound nearest to the beat.
             auto k = std::lower_bound(s1.begin(), s1.end(), beats[i]) - s1.begin();
             if (k > 0 && (k == std::ssize(s1) ||
@@ -301,18 +305,20 @@ std::vector<Group> Groups(const std::vector<fs::path>& files, bool real, bool sy
             if (r.s1Ms.empty()) continue;
             const std::string name = file.stem().string();
             if (file.filename() == "uit_AS.wav") {
-                groups.push_back({name, {r}, true});
+                groups.push_back({name, {r}, true, {}});
                 continue;
             }
-            groups.push_back({name, {r}});
-            groups.push_back({name + " 60 s", {hsw::RepeatCycles(r, 60)}});
+            groups.push_back({name, {r}, false, {}});
+            groups.push_back({name + " 60 s", {hsw::RepeatCycles(r, 60)}, false, {}});
         }
     if (synthetic) {
-        Group g{"synthetic", {}};
-        for (const hsf::TableCase& c : hsf::TableCases()) {
-            if (c.onS1 < 0.9) continue;
-            hsf::Phono p = hsf::MakeHeartSounds(c.Sound());
-            g.recordings.push_back({std::move(p.samples), c.rate, std::move(p.beatsMs)});
+        Group g{"synthetic", {}, false, {}};
+        const std::vector<hsf::TableCase> cases = hsf::TableCases();
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            if (cases[i].onS1 < 0.9) continue;
+            hsf::Phono p = hsf::MakeHeartSounds(cases[i].Sound());
+            g.recordings.push_back({std::move(p.samples), cases[i].rate, std::move(p.beatsMs)});
+            g.caseNumbers.push_back(static_cast<int>(i));
         }
         g.name += " (" + std::to_string(g.recordings.size()) + " cases)";
         groups.push_back(std::move(g));
@@ -404,12 +410,14 @@ int Run(const std::vector<fs::path>& files, const std::string& part, const std::
         part.c_str());
     std::printf("%-58s %4s %7s %7s %6s %6s %6s %4s %6s %6s  %s\n", "class", "runs", "found", "elsew", "r min", "beats",
                 "worst", "2cyc", "clear", "third", "verdict");
-    int failing = 0, judged = 0;
+    int failing = 0, judged = 0, failingRuns = 0, judgedRuns = 0;
+    hsw::Following all;
     for (std::size_t i = 0; i < jobs.size();) {
         std::size_t j = i;
         hsw::Following sum;
         double rMin = 2, beats = 0, hearts = 0, worst = 1, worstThird = 0;
         int doubles = 0, fails = 0;
+        std::string failed;
         std::size_t clearMin = 99;
         for (; j < jobs.size() && jobs[j].row == jobs[i].row; ++j) {
             const Result& x = results[j];
@@ -425,6 +433,8 @@ int Run(const std::vector<fs::path>& files, const std::string& part, const std::
             worstThird = std::max(worstThird, x.worstThird);
             clearMin = std::min(clearMin, x.f.found);
             fails += x.pass ? 0 : 1;
+            if (!x.pass && !groups[jobs[j].group].caseNumbers.empty())
+                failed += " " + std::to_string(groups[jobs[j].group].caseNumbers[jobs[j].recording]);
         }
         const bool stenosis = groups[jobs[i].group].stenosis;
         std::printf("%-58s %4zu %6.1f%% %6.1f%% %6.3f %6.3f %6.3f %4d", jobs[i].row.c_str(), j - i,
@@ -438,13 +448,21 @@ int Run(const std::vector<fs::path>& files, const std::string& part, const std::
         } else {
             ++judged;
             failing += fails > 0 ? 1 : 0;
+            failingRuns += fails;
+            judgedRuns += static_cast<int>(j - i);
+            all.truth += sum.truth;
+            all.found += sum.found;
+            all.beats += sum.beats;
+            all.elsewhere += sum.elsewhere;
             std::printf("  %c %s", jobs[i].kind, fails > 0 ? "FAIL" : "PASS");
-            if (fails > 0) std::printf(" (%d of %zu runs)", fails, j - i);
+            if (fails > 0)
+                std::printf(" (%d of %zu runs%s%s)", fails, j - i, failed.empty() ? "" : "; cases", failed.c_str());
             std::printf("\n");
         }
         i = j;
     }
-    std::printf("%d of %d judged classes fail\n", failing, judged);
+    std::printf("%d of %d judged classes fail (%d of %d runs); over them %.1f %% found, %.1f %% elsewhere\n", failing,
+                judged, failingRuns, judgedRuns, 100 * all.FoundShare(), 100 * all.ElsewhereShare());
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "prep/import/heart_sound_beats.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
@@ -121,14 +122,19 @@ std::vector<double> SmoothEnvelope(const std::vector<double>& env, int smoothWid
     for (double& x : w) x /= sum;
     std::vector<double> smooth(env.size());
     const int half = (width - 1) / 2;
-    for (std::size_t k = 0; k < env.size(); ++k) {
+    const auto size = static_cast<std::int64_t>(env.size());
+    for (std::int64_t k = 0; k < size; ++k) {
         double acc = 0;
-        for (int i = 0; i < width; ++i) {
-            const auto at = static_cast<std::int64_t>(k) + i - half;
-            if (at >= 0 && at < static_cast<std::int64_t>(env.size()))
-                acc += w[static_cast<std::size_t>(i)] * env[static_cast<std::size_t>(at)];
+        if (k >= half && k - half + width <= size) {  // the whole window within the envelope
+            const double* from = env.data() + (k - half);
+            for (int i = 0; i < width; ++i) acc += w[static_cast<std::size_t>(i)] * from[i];
+        } else {
+            for (int i = 0; i < width; ++i) {
+                const std::int64_t at = k + i - half;
+                if (at >= 0 && at < size) acc += w[static_cast<std::size_t>(i)] * env[static_cast<std::size_t>(at)];
+            }
         }
-        smooth[k] = acc;
+        smooth[static_cast<std::size_t>(k)] = acc;
     }
     return smooth;
 }
@@ -144,7 +150,7 @@ struct Sound {
     double strength;   // its value over the largest value within the threshold window
     double rise;       // the share of its value by which it rises over the lowest value within the 100 ms before it
     double pitch;      // how fast the band-passed sound changes over how loud it is (higher for higher sounds)
-    double crowd = 0;  // clear sounds (strength at least 0.25) within 1.5 s either side, a second
+    double crowd = 0;  // clear sounds (strength at least 0.25, rising out of quiet) within 1.5 s either side, a second
 };
 
 double Square(double v) { return v * v; }
@@ -154,12 +160,6 @@ double Median(std::vector<double> v) {
     const auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
     std::nth_element(v.begin(), mid, v.end());
     return *mid;
-}
-
-std::vector<double> Intervals(const std::vector<std::int64_t>& beats) {
-    std::vector<double> v;
-    for (std::size_t i = 1; i < beats.size(); ++i) v.push_back(static_cast<double>(beats[i] - beats[i - 1]));
-    return v;
 }
 
 // The sound envelope (RMS in sample units) below which nothing is a sound: the noise of the lowest bits.
@@ -196,6 +196,49 @@ std::vector<double> NormalisedAutocorrelation(std::span<const double> x, std::in
     return r;
 }
 
+// NormalisedAutocorrelation of windows of one series that move forward (neither end goes back), kept up to date
+// as they move rather than summed again for each window.
+class SlidingAutocorrelation {
+public:
+    SlidingAutocorrelation(std::span<const double> x, std::int64_t maxLag)
+        : x_(x), maxLag_(maxLag), products_(static_cast<std::size_t>(maxLag + 1), 0.0), prefix_(x.size() + 1, 0.0) {
+        for (std::size_t i = 0; i < x.size(); ++i) prefix_[i + 1] = prefix_[i] + x[i];
+    }
+    // Of x[lo, hi).
+    std::vector<double> Of(std::int64_t lo, std::int64_t hi) {
+        if (lo < lo_ || hi < hi_) {
+            std::fill(products_.begin(), products_.end(), 0.0);
+            lo_ = hi_ = lo;
+        }
+        for (; hi_ < hi; ++hi_)  // x[hi_] joins: its products with the values before it
+            for (std::int64_t lag = 0; lag <= maxLag_ && hi_ - lag >= lo_; ++lag)
+                products_[static_cast<std::size_t>(lag)] += At(hi_ - lag) * At(hi_);
+        for (; lo_ < lo; ++lo_)  // x[lo_] leaves: its products with the values after it
+            for (std::int64_t lag = 0; lag <= maxLag_ && lo_ + lag < hi_; ++lag)
+                products_[static_cast<std::size_t>(lag)] -= At(lo_) * At(lo_ + lag);
+        const double n = static_cast<double>(hi - lo), mean = (Sum(lo, hi)) / std::max(1.0, n);
+        std::vector<double> r(static_cast<std::size_t>(maxLag_ + 1), 0.0);
+        for (std::int64_t lag = 0; lag <= maxLag_ && lag < hi - lo; ++lag)
+            r[static_cast<std::size_t>(lag)] = products_[static_cast<std::size_t>(lag)] -
+                                               mean * (Sum(lo, hi - lag) + Sum(lo + lag, hi)) +
+                                               static_cast<double>(hi - lo - lag) * mean * mean;
+        if (const double energy = r.front(); energy > 0)
+            for (double& v : r) v /= energy;
+        return r;
+    }
+
+private:
+    double At(std::int64_t i) const { return x_[static_cast<std::size_t>(i)]; }
+    double Sum(std::int64_t from, std::int64_t to) const {
+        return prefix_[static_cast<std::size_t>(to)] - prefix_[static_cast<std::size_t>(from)];
+    }
+    std::span<const double> x_;
+    std::int64_t maxLag_;
+    std::vector<double> products_;  // of x[i] * x[i + lag] over the window
+    std::vector<double> prefix_;
+    std::int64_t lo_ = 0, hi_ = 0;
+};
+
 // The systole (envelope samples) from the autocorrelation of the whole envelope at 50 Hz: its highest peak within
 // 0.2..0.44 s when that is at least 0.3 of the highest peak within 0.2..1.6 s; 0 when it is not marked.
 double SystoleOf(const std::vector<double>& x) {
@@ -216,7 +259,8 @@ double SystoleOf(const std::vector<double>& x) {
 // systole, so that S1, S2 and what lies between them make one hump a cycle; every second, the autocorrelation of the
 // 10 s centred on it (near either end of the recording, what there is of those 10 s, but at least 8 s) scores each
 // period of 0.38..1.6 s by the mean of its values at the period and at twice the period (over all the window's energy,
-// so that a multiple of the period never beats the period; below 1.6 systoles no period scores at all), and the track
+// so that a multiple of the period never beats the period; below 1.6 systoles no period scores at all), less half its
+// value at half the period where that is a period too (two alike cycles are no one cycle), and the track
 // is the sequence of periods with the highest score less ln(change)^2 / (2 * 0.1^2) from second to second: a heart's
 // rate changes gradually, and noise that hides the rhythm for a while leaves the track where the sounds around it put
 // it. Empty where the recording is shorter than two of the longest periods.
@@ -237,10 +281,16 @@ std::vector<double> PeriodTrackOf(const std::vector<double>& x, double systole) 
     constexpr std::int64_t kLags = kLongest - kShortest + 1;
     std::vector<std::vector<double>> fit(static_cast<std::size_t>(frames)), score(fit.size());
     std::vector<std::vector<std::int64_t>> from(fit.size(), std::vector<std::int64_t>(kLags, 0));
-    const auto change = [](std::int64_t a, std::int64_t b) {
-        return Square(std::log(static_cast<double>(a + kShortest) / static_cast<double>(b + kShortest))) /
-               (2 * kChange * kChange);
+    std::vector<double> changes(static_cast<std::size_t>(kLags * kLags));
+    for (std::int64_t a = 0; a < kLags; ++a)
+        for (std::int64_t b = 0; b < kLags; ++b)
+            changes[static_cast<std::size_t>(a * kLags + b)] =
+                Square(std::log(static_cast<double>(a + kShortest) / static_cast<double>(b + kShortest))) /
+                (2 * kChange * kChange);
+    const auto change = [&](std::int64_t a, std::int64_t b) {
+        return changes[static_cast<std::size_t>(a * kLags + b)];
     };
+    SlidingAutocorrelation windows(humps, 2 * kLongest + 1);
     for (std::int64_t f = 0; f < frames; ++f) {
         const std::int64_t centre = f * kHop + kHop / 2;
         std::int64_t lo = std::max<std::int64_t>(0, centre - kWindow / 2), hi = std::min(n, centre + kWindow / 2);
@@ -250,14 +300,17 @@ std::vector<double> PeriodTrackOf(const std::vector<double>& x, double systole) 
             else
                 lo = std::max<std::int64_t>(0, hi - kShortestWindow);
         }
-        const std::vector<double> r = NormalisedAutocorrelation(
-            std::span<const double>(humps).subspan(static_cast<std::size_t>(lo), static_cast<std::size_t>(hi - lo)),
-            2 * kLongest + 1);
+        const std::vector<double> r = windows.Of(lo, hi);
         std::vector<double>& v = fit[static_cast<std::size_t>(f)];
         for (std::int64_t l = 0; l < kLags; ++l) {
             const auto lag = static_cast<std::size_t>(l + kShortest);
             // The systole is the shorter phase of a cycle, or a little longer at a fast rate.
-            v.push_back(static_cast<double>(lag * kDown) < 1.6 * systole ? -1 : (r[lag] + r[2 * lag]) / 2);
+            // Two (or four) alike cycles repeat exactly where one cycle may not (cycles alternately shorter and
+            // longer, a looped stretch): where half the lag is a period too, what the autocorrelation holds there
+            // speaks for the shorter period.
+            const bool halfIsPeriod = static_cast<double>(lag * kDown) >= 3.2 * systole;
+            const double half = halfIsPeriod ? std::max(0.0, (r[lag / 2] + r[(lag + 1) / 2]) / 2) : 0;
+            v.push_back(static_cast<double>(lag * kDown) < 1.6 * systole ? -1 : (r[lag] + r[2 * lag] - half) / 2);
         }
         std::vector<double>& s = score[static_cast<std::size_t>(f)];
         s = v;
@@ -289,19 +342,38 @@ std::vector<double> PeriodTrackOf(const std::vector<double>& x, double systole) 
     return track;
 }
 
-// The number of periods elapsed at every envelope sample (and one past the end), from a period for each second
-// (linear between the seconds' centres).
-std::vector<double> PeriodsElapsed(const std::vector<double>& perSecond, std::size_t size) {
-    std::vector<double> phase(size + 1, 0.0);
+// How the beats keep time: the spread of ln(interval / local period) of one heart beat, and the local periods as
+// periods elapsed at each sound (and at the end of the recording) and the period there.
+struct Timing {
+    double spread;
+    std::vector<double> phase;   // of each sound
+    std::vector<double> period;  // of each sound, envelope samples
+    double total = 0;            // periods elapsed at the end
+    bool Steady() const;
+};
+
+// The timing of the sounds from a period for each second (linear between the seconds' centres), over a recording
+// of `size` envelope samples.
+Timing TimingOf(double spread, const std::vector<double>& perSecond, std::size_t size,
+                const std::vector<Sound>& sounds) {
+    Timing t{spread, std::vector<double>(sounds.size()), std::vector<double>(sounds.size())};
     constexpr double kSecond = kEnvelopeRate;
+    std::size_t next = 0;
+    double phase = 0;
     for (std::size_t k = 0; k < size; ++k) {
         const double f = std::clamp((static_cast<double>(k) - kSecond / 2) / kSecond, 0.0,
                                     static_cast<double>(perSecond.size() - 1));
         const auto i = std::min(static_cast<std::size_t>(f), perSecond.size() - 1);
         const std::size_t j = std::min(i + 1, perSecond.size() - 1);
-        phase[k + 1] = phase[k] + 1 / (perSecond[i] + (f - static_cast<double>(i)) * (perSecond[j] - perSecond[i]));
+        const double period = perSecond[i] + (f - static_cast<double>(i)) * (perSecond[j] - perSecond[i]);
+        if (next < sounds.size() && sounds[next].at == static_cast<std::int64_t>(k)) {
+            t.phase[next] = phase;
+            t.period[next++] = period;
+        }
+        phase += 1 / period;
     }
-    return phase;
+    t.total = phase;
+    return t;
 }
 
 // A cycle: a first sound and, where one is heard, the second sound that closes its systole; `worth` is what it adds
@@ -315,17 +387,7 @@ struct Cycle {
 constexpr double kSteady = 0.12;     // of an interval against the local period where the beats keep time
 constexpr double kIrregular = 0.25;  // of an interval against the running median where they do not
 
-// How the beats keep time: the spread of ln(interval / local period) of one heart beat, the local periods as
-// periods elapsed at each envelope sample.
-struct Timing {
-    double spread;
-    std::vector<double> phase;
-    bool Steady() const { return spread == kSteady; }
-    double PeriodAt(std::int64_t k) const {
-        const auto i = static_cast<std::size_t>(k);
-        return 1 / (phase[i + 1] - phase[i]);
-    }
-};
+bool Timing::Steady() const { return spread == kSteady; }
 
 constexpr double kSystoleSpread = 0.12;  // of a systole against the one before
 constexpr double kPhaseSpread = 0.2;     // of a systole against what the rate makes it
@@ -347,7 +409,7 @@ std::vector<Cycle> CyclesOf(const std::vector<Sound>& sounds, const Timing& timi
         const Sound& s1 = sounds[i];
         const double worth = s1.strength * s1.rise;
         cycles.push_back({i, -1, worth});
-        const double period = timing.PeriodAt(s1.at);
+        const double period = timing.period[i];
         const double bpm = 60.0 * kEnvelopeRate / period;
         const double expected = std::max<double>(Samples(0.22), Samples(0.506 - 0.0021 * bpm));
         const double longest = std::min<double>(Samples(0.55), 0.65 * period);
@@ -433,8 +495,7 @@ public:
     // Of indices from..to (inclusive); 0 when the range is empty.
     double Of(std::size_t from, std::size_t to) const {
         if (from > to) return 0;
-        std::size_t k = 0;
-        while ((std::size_t{2} << k) <= to - from + 1) ++k;
+        const auto k = static_cast<std::size_t>(std::bit_width(to - from + 1) - 1);
         return std::max(table_[k][from], table_[k][to + 1 - (std::size_t{1} << k)]);
     }
 
@@ -462,10 +523,21 @@ Chain ChainOf(const std::vector<Sound>& sounds, const std::vector<Cycle>& cycles
     std::vector<double> beatLike;
     for (const Sound& s : sounds) beatLike.push_back(s.strength * s.rise);
     const RangeMax loudest(std::move(beatLike));
-    const auto phaseOf = [&](const Cycle& c) { return timing.phase[static_cast<std::size_t>(sounds[c.first].at)]; };
-    const auto systoleOf = [&](const Cycle& c) {
-        return static_cast<double>(sounds[static_cast<std::size_t>(c.second)].at - sounds[c.first].at);
-    };
+    // Of each cycle: where its first sound lies, in samples and in periods, its last sound (index and sample) and
+    // the logarithm of its systole.
+    std::vector<std::int64_t> firstAt(n), lastAt(n);
+    std::vector<std::size_t> lastOf(n);
+    std::vector<double> phase(n), logSystole(n, 0.0);
+    for (std::size_t k = 0; k < n; ++k) {
+        const Cycle& c = cycles[k];
+        firstAt[k] = sounds[c.first].at;
+        phase[k] = timing.phase[c.first];
+        lastOf[k] = c.second >= 0 ? static_cast<std::size_t>(c.second) : c.first;
+        lastAt[k] = sounds[lastOf[k]].at;
+        if (c.second >= 0) logSystole[k] = std::log(static_cast<double>(lastAt[k] - firstAt[k]));
+    }
+    static const double kLogOf[4] = {0, 0, std::log(2.0), std::log(3.0)};
+    const double spreadCost = std::log(timing.spread / kSteady);
     std::vector<double> best(n, 0.0);
     std::vector<std::ptrdiff_t> via(n, -1);
     double pauseBest = -std::numeric_limits<double>::infinity();
@@ -474,10 +546,10 @@ Chain ChainOf(const std::vector<Sound>& sounds, const std::vector<Cycle>& cycles
     for (std::size_t k = 0; k < n; ++k) {
         const Cycle& c = cycles[k];
         const Sound& s1 = sounds[c.first];
-        const double at = phaseOf(c);
+        const double at = phase[k];
         // Chains that ended more than 3.5 periods ago, worth what they would be after a pause until now.
-        while (pauseNext < k && at - phaseOf(cycles[pauseNext]) > 3.5) {
-            const double worth = best[pauseNext] + kMissed * phaseOf(cycles[pauseNext]);
+        while (pauseNext < k && at - phase[pauseNext] > 3.5) {
+            const double worth = best[pauseNext] + kMissed * phase[pauseNext];
             if (worth > pauseBest) {
                 pauseBest = worth;
                 pauseAt = static_cast<std::ptrdiff_t>(pauseNext);
@@ -490,31 +562,33 @@ Chain ChainOf(const std::vector<Sound>& sounds, const std::vector<Cycle>& cycles
             value = pauseBest - kMissed * (at - 1);
             from = pauseAt;
         }
-        const double shortest = std::min(static_cast<double>(refractory), 0.5 * timing.PeriodAt(s1.at));
+        const double period = timing.period[c.first];
+        const double shortest = std::min(static_cast<double>(refractory), 0.5 * period);
         // Where the recording holds more clear sounds than a heart makes (three a cycle), the beats keep to the
         // rhythm more closely.
-        const double perCycle = s1.crowd * timing.PeriodAt(s1.at) / kEnvelopeRate;
+        const double perCycle = s1.crowd * period / kEnvelopeRate;
         const bool crowded = timing.Steady() && perCycle > kCrowd;
         const double spread = crowded ? timing.spread * std::max(0.5, kCrowd / perCycle) : timing.spread;
         // Where the sounds are clear, an interval that strays far from the period is believed at a bounded cost.
         const double stray = crowded ? std::numeric_limits<double>::infinity() : kStray;
+        const double perSpread = 1 / (2 * Square(spread));
         for (std::size_t q = k; q-- > pauseNext;) {
-            const Cycle& p = cycles[q];
-            const Sound& before = sounds[p.first];
-            if (static_cast<double>(s1.at - before.at) < shortest) continue;
-            if (p.second >= 0 && s1.at - sounds[static_cast<std::size_t>(p.second)].at < Samples(0.05)) continue;
-            const double d = at - phaseOf(p);
+            // No interval costs less than kTimed below its spread's share: a chain worth no more than that here
+            // cannot win.
+            if (best[q] - spreadCost + kTimed <= value) continue;
+            if (static_cast<double>(s1.at - firstAt[q]) < shortest) continue;
+            if (cycles[q].second >= 0 && s1.at - lastAt[q] < Samples(0.05)) continue;
+            const double d = at - phase[q];
             // A beat-like sound left between the cycles stands in the diastole of each cycle the interval spans.
-            const double left =
-                kQuiet * loudest.Of(static_cast<std::size_t>(p.second >= 0 ? p.second : std::ptrdiff_t(p.first)) + 1,
-                                    c.first - 1);
+            const double left = kQuiet * loudest.Of(lastOf[q] + 1, c.first - 1);
             double cost = std::numeric_limits<double>::infinity();
+            const double logD = std::log(d);
             for (int m = 1; m <= 3; ++m)
-                cost = std::min(cost, std::min(stray, Square(std::log(d / m)) / (2 * Square(spread))) +
-                                          (m - 1) * kMissed + m * left);
-            cost += std::log(timing.spread / kSteady);
-            if (c.second >= 0 && p.second >= 0)
-                cost += Square(std::log(systoleOf(c) / systoleOf(p))) / (2 * Square(kSystoleSpread)) - kTimed;
+                cost = std::min(cost,
+                                std::min(stray, Square(logD - kLogOf[m]) * perSpread) + (m - 1) * kMissed + m * left);
+            cost += spreadCost;
+            if (c.second >= 0 && cycles[q].second >= 0)
+                cost += Square(logSystole[k] - logSystole[q]) / (2 * Square(kSystoleSpread)) - kTimed;
             if (best[q] - cost > value) {
                 value = best[q] - cost;
                 from = static_cast<std::ptrdiff_t>(q);
@@ -526,7 +600,7 @@ Chain ChainOf(const std::vector<Sound>& sounds, const std::vector<Cycle>& cycles
     std::ptrdiff_t last = -1;
     double top = -std::numeric_limits<double>::infinity();
     for (std::size_t k = 0; k < n; ++k) {
-        const double v = best[k] - kMissed * std::max(0.0, timing.phase.back() - phaseOf(cycles[k]) - 1.5);
+        const double v = best[k] - kMissed * std::max(0.0, timing.total - phase[k] - 1.5);
         if (v > top) {
             top = v;
             last = static_cast<std::ptrdiff_t>(k);
@@ -617,7 +691,8 @@ std::vector<prep::RrLine> BeatsFromEnvelopes(const HeartSoundEnvelopes& envelope
     // before it. Noise has no such sound; a recording holds a heart where one sound in every 10 s on average does.
     const auto outOfQuiet = std::count_if(sounds.begin(), sounds.end(), [](const Sound& s) { return s.rise >= 0.7; });
     if (outOfQuiet < std::max<std::ptrdiff_t>(2, std::ssize(smooth) / (10 * kEnvelopeRate))) return beats;
-    // How crowded the recording is around each sound: clear sounds within 1.5 s either side, a second.
+    // How crowded the recording is around each sound: clear sounds within 1.5 s either side, a second. A sound that
+    // does not rise out of quiet (a rise below 0.5: the swell of a murmur) is no beat the rhythm must choose among.
     {
         std::vector<std::int64_t> clear;
         for (const Sound& snd : sounds)
@@ -636,12 +711,12 @@ std::vector<prep::RrLine> BeatsFromEnvelopes(const HeartSoundEnvelopes& envelope
     // 3. The chain of cycles, under two readings of the rhythm; the one whose chain is worth more holds. Where the
     // beats keep time, each interval keeps to the local period within a spread of 12 %: noise between the beats
     // cannot pull them off it, and a rate that changes is followed by the track. An irregular rhythm has no period
-    // to keep to: its intervals spread by 25 % about 2.5 systoles, then about the median interval of the chain that
-    // gives, then about the running median of 17 of its intervals (the rate changes), and the second sound that
-    // follows each beat a systole later tells the beats.
+    // to keep to: its intervals spread by 25 % about 2.5 systoles, then about the running median of 17 intervals of
+    // the chain that gives (the rate changes), and the second sound that follows each beat a systole later tells the
+    // beats.
     const std::size_t seconds = track.size();
     const auto chainAt = [&](const std::vector<double>& perSecond, double spread) {
-        const Timing timing{spread, PeriodsElapsed(perSecond, smooth.size())};
+        const Timing timing = TimingOf(spread, perSecond, smooth.size(), sounds);
         return ChainOf(sounds, CyclesOf(sounds, timing), timing, refractory);
     };
     Chain steady = chainAt(track, kSteady);
@@ -650,8 +725,6 @@ std::vector<prep::RrLine> BeatsFromEnvelopes(const HeartSoundEnvelopes& envelope
     if (Chain spanned = chainAt(PeriodsSpanned(steady.beats, track), kSteady); spanned.worth > steady.worth)
         steady = std::move(spanned);
     Chain irregular = chainAt(std::vector<double>(seconds, systole > 0 ? 2.5 * systole : Median(track)), kIrregular);
-    if (const double median = Median(Intervals(irregular.beats)); median > 0)
-        irregular = chainAt(std::vector<double>(seconds, median), kIrregular);
     if (irregular.beats.size() >= 2) irregular = chainAt(PeriodsOfChain(irregular.beats, seconds), kIrregular);
     const std::vector<std::int64_t>& chain = steady.worth >= irregular.worth ? steady.beats : irregular.beats;
     // 4. Beat times and RR. The band-pass delays the sounds by about 5 ms in its pass band (4.2 to 5.5 ms from 50 to
