@@ -114,28 +114,41 @@ std::vector<prep::RrLine> HeartSoundBeats(std::span<const std::int16_t> samples,
     return BeatsFromEnvelopes(EnvelopesOfSamples(samples, rate), o);
 }
 
-std::vector<double> SmoothEnvelope(const std::vector<double>& env, int smoothWidth) {
+namespace {
+
+// The triangular window of `smoothWidth` samples (0 counts as 10), normalised to sum 1.
+std::vector<double> TriangularWindow(int smoothWidth) {
     const int width = std::clamp(OrDefault(smoothWidth, 10), 1, 1000);
     std::vector<double> w(static_cast<std::size_t>(width));
     double sum = 0;
     for (int i = 0; i < width; ++i) sum += w[static_cast<std::size_t>(i)] = std::min(i + 1, width - i);
     for (double& x : w) x /= sum;
-    std::vector<double> smooth(env.size());
-    const int half = (width - 1) / 2;
+    return w;
+}
+
+// The envelope smoothed by the window `w` at sample k (zero beyond the envelope).
+double SmoothedAt(const std::vector<double>& env, const std::vector<double>& w, std::int64_t k) {
+    const auto width = static_cast<std::int64_t>(w.size()), half = (width - 1) / 2;
     const auto size = static_cast<std::int64_t>(env.size());
-    for (std::int64_t k = 0; k < size; ++k) {
-        double acc = 0;
-        if (k >= half && k - half + width <= size) {  // the whole window within the envelope
-            const double* from = env.data() + (k - half);
-            for (int i = 0; i < width; ++i) acc += w[static_cast<std::size_t>(i)] * from[i];
-        } else {
-            for (int i = 0; i < width; ++i) {
-                const std::int64_t at = k + i - half;
-                if (at >= 0 && at < size) acc += w[static_cast<std::size_t>(i)] * env[static_cast<std::size_t>(at)];
-            }
+    double acc = 0;
+    if (k >= half && k - half + width <= size) {  // the whole window within the envelope
+        const double* from = env.data() + (k - half);
+        for (std::int64_t i = 0; i < width; ++i) acc += w[static_cast<std::size_t>(i)] * from[i];
+    } else {
+        for (std::int64_t i = 0; i < width; ++i) {
+            const std::int64_t at = k + i - half;
+            if (at >= 0 && at < size) acc += w[static_cast<std::size_t>(i)] * env[static_cast<std::size_t>(at)];
         }
-        smooth[static_cast<std::size_t>(k)] = acc;
     }
+    return acc;
+}
+
+}  // namespace
+
+std::vector<double> SmoothEnvelope(const std::vector<double>& env, int smoothWidth) {
+    const std::vector<double> w = TriangularWindow(smoothWidth);
+    std::vector<double> smooth(env.size());
+    for (std::size_t k = 0; k < env.size(); ++k) smooth[k] = SmoothedAt(env, w, static_cast<std::int64_t>(k));
     return smooth;
 }
 
@@ -150,7 +163,7 @@ struct Sound {
     double strength;   // its value over the largest value within the threshold window
     double rise;       // the share of its value by which it rises over the lowest value within the 100 ms before it
     double pitch;      // how fast the band-passed sound changes over how loud it is (higher for higher sounds)
-    double crowd = 0;  // clear sounds (strength at least 0.25, rising out of quiet) within 1.5 s either side, a second
+    double crowd = 0;  // clear sounds (strength at least 0.25) within 1.5 s either side, a second
 };
 
 double Square(double v) { return v * v; }
@@ -255,6 +268,70 @@ double SystoleOf(const std::vector<double>& x) {
     return systole > 0 && r[systole] >= 0.3 * r[any] ? static_cast<double>(systole * kDown) : 0;
 }
 
+constexpr std::int64_t kShortestLag = 19, kLongestLag = 80, kLags = kLongestLag - kShortestLag + 1;
+
+// The sequence of lags (one a frame) with the highest sum of `fit` less ln(change)^2 / (2 * change^2) from frame to
+// frame, each lag refined between its neighbours (parabola), in envelope samples.
+std::vector<double> BestTrack(const std::vector<std::vector<double>>& fit, double changeSpread) {
+    const std::size_t frames = fit.size();
+    std::vector<double> changes(static_cast<std::size_t>(kLags * kLags));
+    for (std::int64_t a = 0; a < kLags; ++a)
+        for (std::int64_t b = 0; b < kLags; ++b)
+            changes[static_cast<std::size_t>(a * kLags + b)] =
+                Square(std::log(static_cast<double>(a + kShortestLag) / static_cast<double>(b + kShortestLag))) /
+                (2 * changeSpread * changeSpread);
+    const auto change = [&](std::int64_t a, std::int64_t b) {
+        return changes[static_cast<std::size_t>(a * kLags + b)];
+    };
+    std::vector<std::vector<double>> score(frames);
+    std::vector<std::vector<std::int64_t>> from(frames, std::vector<std::int64_t>(kLags, 0));
+    for (std::size_t f = 0; f < frames; ++f) {
+        std::vector<double>& s = score[f];
+        s = fit[f];
+        if (f == 0) continue;
+        const std::vector<double>& before = score[f - 1];
+        for (std::int64_t l = 0; l < kLags; ++l) {
+            std::int64_t via = 0;
+            for (std::int64_t k = 1; k < kLags; ++k)
+                if (before[static_cast<std::size_t>(k)] - change(l, k) >
+                    before[static_cast<std::size_t>(via)] - change(l, via))
+                    via = k;
+            s[static_cast<std::size_t>(l)] += before[static_cast<std::size_t>(via)] - change(l, via);
+            from[f][static_cast<std::size_t>(l)] = via;
+        }
+    }
+    std::vector<double> track(frames);
+    const std::vector<double>& last = score.back();
+    auto l = std::max_element(last.begin(), last.end()) - last.begin();
+    for (std::size_t f = frames; f-- > 0;) {
+        // Where the peak lies between the lags (parabola).
+        const std::vector<double>& v = fit[f];
+        const auto at = static_cast<std::size_t>(l);
+        const double y1 = v[at], y0 = at > 0 ? v[at - 1] : y1, y2 = at + 1 < v.size() ? v[at + 1] : y1;
+        const double curve = y0 - 2 * y1 + y2;
+        const double shift = curve < 0 ? std::clamp(0.5 * (y0 - y2) / curve, -0.5, 0.5) : 0;
+        track[f] = (static_cast<double>(l + kShortestLag) + shift) * kDown;
+        l = from[f][at];
+    }
+    return track;
+}
+
+// The window of frame `f` (its centre every kHop samples), `window` samples wide, but at least `shortest` near the
+// ends of a series of `n`.
+std::pair<std::int64_t, std::int64_t> WindowOf(std::int64_t f, std::int64_t window, std::int64_t shortest,
+                                               std::int64_t n) {
+    constexpr std::int64_t kHop = 50;
+    const std::int64_t centre = f * kHop + kHop / 2;
+    std::int64_t lo = std::max<std::int64_t>(0, centre - window / 2), hi = std::min(n, centre + window / 2);
+    if (hi - lo < shortest) {
+        if (lo == 0)
+            hi = std::min(n, shortest);
+        else
+            lo = std::max<std::int64_t>(0, hi - shortest);
+    }
+    return {lo, hi};
+}
+
 // The local period along the recording (envelope samples, one value a second). The envelope is averaged over a
 // systole, so that S1, S2 and what lies between them make one hump a cycle; every second, the autocorrelation of the
 // 10 s centred on it (near either end of the recording, what there is of those 10 s, but at least 8 s) scores each
@@ -263,12 +340,16 @@ double SystoleOf(const std::vector<double>& x) {
 // value at half the period where that is a period too (two alike cycles are no one cycle), and the track
 // is the sequence of periods with the highest score less ln(change)^2 / (2 * 0.1^2) from second to second: a heart's
 // rate changes gradually, and noise that hides the rhythm for a while leaves the track where the sounds around it put
-// it. Empty where the recording is shorter than two of the longest periods.
-std::vector<double> PeriodTrackOf(const std::vector<double>& x, double systole) {
-    constexpr std::int64_t kShortest = 19, kLongest = 80, kWindow = 500, kShortestWindow = 400, kHop = 50;
-    constexpr double kChange = 0.1;
+// it. Beside it, the same track followed within a breath (below). Both empty where the recording is shorter than two
+// of the longest periods.
+struct PeriodTracks {
+    std::vector<double> steady;    // over 10 s
+    std::vector<double> followed;  // within a breath
+};
+PeriodTracks PeriodTracksOf(const std::vector<double>& x, double systole) {
+    constexpr std::int64_t kWindow = 500, kShortestWindow = 400, kNearWindow = 150, kHop = 50;
     const auto n = static_cast<std::int64_t>(x.size());
-    if (n < 2 * kLongest + 2) return {};
+    if (n < 2 * kLongestLag + 2) return {};
     const auto width = static_cast<std::int64_t>(systole > 0 ? systole / kDown : 15);
     std::vector<double> humps(x.size());
     double acc = 0;
@@ -278,32 +359,14 @@ std::vector<double> PeriodTrackOf(const std::vector<double>& x, double systole) 
         humps[static_cast<std::size_t>(i)] = acc / static_cast<double>(width);
     }
     const std::int64_t frames = std::max<std::int64_t>(1, (n + kHop / 2) / kHop);
-    constexpr std::int64_t kLags = kLongest - kShortest + 1;
-    std::vector<std::vector<double>> fit(static_cast<std::size_t>(frames)), score(fit.size());
-    std::vector<std::vector<std::int64_t>> from(fit.size(), std::vector<std::int64_t>(kLags, 0));
-    std::vector<double> changes(static_cast<std::size_t>(kLags * kLags));
-    for (std::int64_t a = 0; a < kLags; ++a)
-        for (std::int64_t b = 0; b < kLags; ++b)
-            changes[static_cast<std::size_t>(a * kLags + b)] =
-                Square(std::log(static_cast<double>(a + kShortest) / static_cast<double>(b + kShortest))) /
-                (2 * kChange * kChange);
-    const auto change = [&](std::int64_t a, std::int64_t b) {
-        return changes[static_cast<std::size_t>(a * kLags + b)];
-    };
-    SlidingAutocorrelation windows(humps, 2 * kLongest + 1);
+    std::vector<std::vector<double>> fit(static_cast<std::size_t>(frames));
+    SlidingAutocorrelation windows(humps, 2 * kLongestLag + 1);
     for (std::int64_t f = 0; f < frames; ++f) {
-        const std::int64_t centre = f * kHop + kHop / 2;
-        std::int64_t lo = std::max<std::int64_t>(0, centre - kWindow / 2), hi = std::min(n, centre + kWindow / 2);
-        if (hi - lo < kShortestWindow) {
-            if (lo == 0)
-                hi = std::min(n, kShortestWindow);
-            else
-                lo = std::max<std::int64_t>(0, hi - kShortestWindow);
-        }
+        const auto [lo, hi] = WindowOf(f, kWindow, kShortestWindow, n);
         const std::vector<double> r = windows.Of(lo, hi);
         std::vector<double>& v = fit[static_cast<std::size_t>(f)];
         for (std::int64_t l = 0; l < kLags; ++l) {
-            const auto lag = static_cast<std::size_t>(l + kShortest);
+            const auto lag = static_cast<std::size_t>(l + kShortestLag);
             // The systole is the shorter phase of a cycle, or a little longer at a fast rate.
             // Two (or four) alike cycles repeat exactly where one cycle may not (cycles alternately shorter and
             // longer, a looped stretch): where half the lag is a period too, what the autocorrelation holds there
@@ -312,34 +375,25 @@ std::vector<double> PeriodTrackOf(const std::vector<double>& x, double systole) 
             const double half = halfIsPeriod ? std::max(0.0, (r[lag / 2] + r[(lag + 1) / 2]) / 2) : 0;
             v.push_back(static_cast<double>(lag * kDown) < 1.6 * systole ? -1 : (r[lag] + r[2 * lag] - half) / 2);
         }
-        std::vector<double>& s = score[static_cast<std::size_t>(f)];
-        s = v;
-        if (f == 0) continue;
-        const std::vector<double>& before = score[static_cast<std::size_t>(f - 1)];
+    }
+    PeriodTracks tracks{BestTrack(fit, 0.1), {}};
+    // The track followed closely: every second, the autocorrelation of the 3 s centred on it scores the periods
+    // within a quarter of the track's (its value at the period alone), and the sequence with the highest score less
+    // ln(change)^2 / (2 * 0.2^2) from second to second follows a rate that changes within a breath.
+    SlidingAutocorrelation near(humps, kLongestLag + 1);
+    for (std::int64_t f = 0; f < frames; ++f) {
+        const auto [lo, hi] = WindowOf(f, kNearWindow, kNearWindow, n);
+        const std::vector<double> r = near.Of(lo, hi);
+        std::vector<double>& v = fit[static_cast<std::size_t>(f)];
+        const double at = tracks.steady[static_cast<std::size_t>(f)] / kDown;
         for (std::int64_t l = 0; l < kLags; ++l) {
-            std::int64_t via = 0;
-            for (std::int64_t k = 1; k < kLags; ++k)
-                if (before[static_cast<std::size_t>(k)] - change(l, k) >
-                    before[static_cast<std::size_t>(via)] - change(l, via))
-                    via = k;
-            s[static_cast<std::size_t>(l)] += before[static_cast<std::size_t>(via)] - change(l, via);
-            from[static_cast<std::size_t>(f)][static_cast<std::size_t>(l)] = via;
+            const auto lag = static_cast<double>(l + kShortestLag);
+            v[static_cast<std::size_t>(l)] =
+                lag < at / 1.25 || lag > at * 1.25 ? -10 : r[static_cast<std::size_t>(l + kShortestLag)];
         }
     }
-    std::vector<double> track(static_cast<std::size_t>(frames));
-    const std::vector<double>& last = score.back();
-    auto l = std::max_element(last.begin(), last.end()) - last.begin();
-    for (std::int64_t f = frames - 1; f >= 0; --f) {
-        // Where the peak lies between the lags (parabola).
-        const std::vector<double>& v = fit[static_cast<std::size_t>(f)];
-        const auto at = static_cast<std::size_t>(l);
-        const double y1 = v[at], y0 = at > 0 ? v[at - 1] : y1, y2 = at + 1 < v.size() ? v[at + 1] : y1;
-        const double curve = y0 - 2 * y1 + y2;
-        const double shift = curve < 0 ? std::clamp(0.5 * (y0 - y2) / curve, -0.5, 0.5) : 0;
-        track[static_cast<std::size_t>(f)] = (static_cast<double>(l + kShortest) + shift) * kDown;
-        l = from[static_cast<std::size_t>(f)][at];
-    }
-    return track;
+    tracks.followed = BestTrack(fit, 0.2);
+    return tracks;
 }
 
 // How the beats keep time: the spread of ln(interval / local period) of one heart beat, and the local periods as
@@ -667,7 +721,7 @@ std::vector<prep::RrLine> BeatsFromEnvelopes(const HeartSoundEnvelopes& envelope
     using namespace heart_sound_detail;
     std::vector<prep::RrLine> beats;
     const std::vector<double> smooth = SmoothEnvelope(envelopes.sound, 31);  // 62 ms
-    const std::vector<double> slope = SmoothEnvelope(envelopes.slope, 31);
+    const std::vector<double> window = TriangularWindow(31);                 // 62 ms
     const auto ms = [](int v) { return static_cast<std::int64_t>(v) * kEnvelopeRate / 1000; };
     const std::int64_t search = std::max<std::int64_t>(1, ms(OrDefault(o.timeWindow1, 100)) / 2);
     const std::int64_t refractory = ms(OrDefault(o.timeWindow2, 400));
@@ -683,16 +737,16 @@ std::vector<prep::RrLine> BeatsFromEnvelopes(const HeartSoundEnvelopes& envelope
             (sounds.empty() || static_cast<std::int64_t>(k) - sounds.back().at > search)) {
             double low = smooth[k];
             for (std::size_t i = k >= 50 ? k - 50 : 0; i < k; ++i) low = std::min(low, smooth[i]);
-            sounds.push_back({static_cast<std::int64_t>(k), normalised[k], 1 - low / smooth[k],
-                              slope[k] / smooth[k] * kEnvelopeRate});
+            sounds.push_back(
+                {static_cast<std::int64_t>(k), normalised[k], 1 - low / smooth[k],
+                 SmoothedAt(envelopes.slope, window, static_cast<std::int64_t>(k)) / smooth[k] * kEnvelopeRate});
         }
     }
     // A heart beat is a sound that rises out of quiet: the envelope lies below 30 % of its value within the 100 ms
     // before it. Noise has no such sound; a recording holds a heart where one sound in every 10 s on average does.
     const auto outOfQuiet = std::count_if(sounds.begin(), sounds.end(), [](const Sound& s) { return s.rise >= 0.7; });
     if (outOfQuiet < std::max<std::ptrdiff_t>(2, std::ssize(smooth) / (10 * kEnvelopeRate))) return beats;
-    // How crowded the recording is around each sound: clear sounds within 1.5 s either side, a second. A sound that
-    // does not rise out of quiet (a rise below 0.5: the swell of a murmur) is no beat the rhythm must choose among.
+    // How crowded the recording is around each sound: clear sounds within 1.5 s either side, a second.
     {
         std::vector<std::int64_t> clear;
         for (const Sound& snd : sounds)
@@ -706,7 +760,8 @@ std::vector<prep::RrLine> BeatsFromEnvelopes(const HeartSoundEnvelopes& envelope
     // 2. The systole and the local period.
     const std::vector<double> x = Downsampled(normalised);
     const double systole = SystoleOf(x);
-    std::vector<double> track = PeriodTrackOf(x, systole);
+    PeriodTracks tracks = PeriodTracksOf(x, systole);
+    std::vector<double>& track = tracks.steady;
     if (track.empty()) track.push_back(systole > 0 ? 2.5 * systole : static_cast<double>(Samples(0.8)));
     // 3. The chain of cycles, under two readings of the rhythm; the one whose chain is worth more holds. Where the
     // beats keep time, each interval keeps to the local period within a spread of 12 %: noise between the beats
@@ -724,6 +779,11 @@ std::vector<prep::RrLine> BeatsFromEnvelopes(const HeartSoundEnvelopes& envelope
     // autocorrelation can; the chain under it holds when it is worth more.
     if (Chain spanned = chainAt(PeriodsSpanned(steady.beats, track), kSteady); spanned.worth > steady.worth)
         steady = std::move(spanned);
+    // The period as it changes within a breath, where the rate changes faster than 10 s can follow; the chain under
+    // it holds when it is worth more.
+    if (!tracks.followed.empty())
+        if (Chain followed = chainAt(tracks.followed, kSteady); followed.worth > steady.worth)
+            steady = std::move(followed);
     Chain irregular = chainAt(std::vector<double>(seconds, systole > 0 ? 2.5 * systole : Median(track)), kIrregular);
     if (irregular.beats.size() >= 2) irregular = chainAt(PeriodsOfChain(irregular.beats, seconds), kIrregular);
     const std::vector<std::int64_t>& chain = steady.worth >= irregular.worth ? steady.beats : irregular.beats;
