@@ -337,7 +337,8 @@ std::pair<std::int64_t, std::int64_t> WindowOf(std::int64_t f, std::int64_t wind
 // 10 s centred on it (near either end of the recording, what there is of those 10 s, but at least 8 s) scores each
 // period of 0.38..1.6 s by the mean of its values at the period and at twice the period (over all the window's energy,
 // so that a multiple of the period never beats the period; below 1.6 systoles no period scores at all), less half its
-// value at half the period where that is a period too (two alike cycles are no one cycle), and the track
+// value at half the period where that is a period too (two alike cycles are no one cycle) and none where the score
+// still rises up to the longest period (no peak there), and the track
 // is the sequence of periods with the highest score less ln(change)^2 / (2 * 0.1^2) from second to second: a heart's
 // rate changes gradually, and noise that hides the rhythm for a while leaves the track where the sounds around it put
 // it. Beside it, the same track followed within a breath (below). Both empty where the recording is shorter than two
@@ -375,6 +376,9 @@ PeriodTracks PeriodTracksOf(const std::vector<double>& x, double systole) {
             const double half = halfIsPeriod ? std::max(0.0, (r[lag / 2] + r[(lag + 1) / 2]) / 2) : 0;
             v.push_back(static_cast<double>(lag * kDown) < 1.6 * systole ? -1 : (r[lag] + r[2 * lag] - half) / 2);
         }
+        // A period is a peak of the autocorrelation: the lags up to the longest over which the score still rises
+        // (through noise that holds no rhythm, say) score as none.
+        for (std::size_t l = v.size() - 1; l > 0 && v[l] >= v[l - 1]; --l) v[l] = -1;
     }
     PeriodTracks tracks{BestTrack(fit, 0.1), {}};
     // The track followed closely: every second, the autocorrelation of the 3 s centred on it scores the periods
