@@ -176,7 +176,8 @@ inline Recording WithBursts(const Recording& r, unsigned seed) {
         return std::array<double, 5>{(high ? (1 + cw) : (1 - cw)) / 2 / a0, (high ? -(1 + cw) : (1 - cw)) / a0,
                                      (high ? (1 + cw) : (1 - cw)) / 2 / a0, -2 * cw / a0, (1 - alpha) / a0};
     };
-    const std::array<std::array<double, 5>, 2> filters{biquad(30, true), biquad(300, false)};
+    // (below 0.45 of the rate: a recording at 500 Hz holds nothing above 250 Hz)
+    const std::array<std::array<double, 5>, 2> filters{biquad(30, true), biquad(std::min(300.0, 0.45 * r.rate), false)};
     std::vector<double> bursts(original.size(), 0.0);
     std::vector<double> middles;
     const auto n = static_cast<std::size_t>(0.04 * r.rate);
