@@ -37,8 +37,8 @@ const fs::path& Recording() {
     return file;
 }
 
-void BM_HeartSoundImportThirtyMinutes(benchmark::State& state) {
-    const fs::path& wav = Recording();
+// The whole import of `wav` into work files beside it, timed, and the beats found.
+void ImportRepeatedly(benchmark::State& state, const fs::path& wav) {
     const fs::path folder = wav.parent_path();
     std::size_t beats = 0;
     for (auto _ : state) {
@@ -47,6 +47,8 @@ void BM_HeartSoundImportThirtyMinutes(benchmark::State& state) {
     }
     state.counters["beats"] = static_cast<double>(beats);
 }
+
+void BM_HeartSoundImportThirtyMinutes(benchmark::State& state) { ImportRepeatedly(state, Recording()); }
 BENCHMARK(BM_HeartSoundImportThirtyMinutes)->Unit(benchmark::kMillisecond);
 
 // uit_AS.wav's samples 30 times over, or an empty path where the shared data folder does not hold it.
@@ -68,17 +70,10 @@ const fs::path& RealRecording() {
 
 void BM_HeartSoundImportRealThirtyMinutes(benchmark::State& state) {
     const fs::path& wav = RealRecording();
-    if (wav.empty()) {
+    if (wav.empty())
         state.SkipWithError("uit_AS.wav not present in the shared data folder");
-        return;
-    }
-    const fs::path folder = wav.parent_path();
-    std::size_t beats = 0;
-    for (auto _ : state) {
-        const auto r = importer::ImportHeartSoundWav(wav, {}, folder / "Temp1r.tmp", folder / "Tempr.tmp");
-        beats = r.beats.size();
-    }
-    state.counters["beats"] = static_cast<double>(beats);
+    else
+        ImportRepeatedly(state, wav);
 }
 BENCHMARK(BM_HeartSoundImportRealThirtyMinutes)->Unit(benchmark::kMillisecond);
 
