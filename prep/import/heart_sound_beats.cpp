@@ -223,12 +223,17 @@ public:
             std::fill(products_.begin(), products_.end(), 0.0);
             lo_ = hi_ = lo;
         }
-        for (; hi_ < hi; ++hi_)  // x[hi_] joins: its products with the values before it
-            for (std::int64_t lag = 0; lag <= maxLag_ && hi_ - lag >= lo_; ++lag)
-                products_[static_cast<std::size_t>(lag)] += At(hi_ - lag) * At(hi_);
-        for (; lo_ < lo; ++lo_)  // x[lo_] leaves: its products with the values after it
-            for (std::int64_t lag = 0; lag <= maxLag_ && lo_ + lag < hi_; ++lag)
-                products_[static_cast<std::size_t>(lag)] -= At(lo_) * At(lo_ + lag);
+        double* products = products_.data();
+        for (; hi_ < hi; ++hi_) {  // x[hi_] joins: its products with the values before it
+            const double* at = x_.data() + hi_;
+            const std::int64_t lags = std::min(maxLag_, hi_ - lo_);
+            for (std::int64_t lag = 0; lag <= lags; ++lag) products[lag] += at[-lag] * at[0];
+        }
+        for (; lo_ < lo; ++lo_) {  // x[lo_] leaves: its products with the values after it
+            const double* at = x_.data() + lo_;
+            const std::int64_t lags = std::min(maxLag_, hi_ - 1 - lo_);
+            for (std::int64_t lag = 0; lag <= lags; ++lag) products[lag] -= at[0] * at[lag];
+        }
         const double n = static_cast<double>(hi - lo), mean = (Sum(lo, hi)) / std::max(1.0, n);
         std::vector<double> r(static_cast<std::size_t>(maxLag_ + 1), 0.0);
         for (std::int64_t lag = 0; lag <= maxLag_ && lag < hi - lo; ++lag)
