@@ -11,6 +11,7 @@
 // `heart_sound_eval --case N` the true first and second sounds of the synthetic table's case N (from 0) and the beats;
 // `heart_sound_eval --noisy N` the same for case N of the aortic stenoses in heavy noise;
 // `heart_sound_eval --wav N FILE.wav` writes the synthetic table's case N as a WAV file, to import it in the program;
+// `heart_sound_eval --sweep [tuning|rest|all] [real|synthetic|all]` prints the sweep below and nothing else;
 // `heart_sound_eval --warp W FILE.wav OUT.wav` writes FILE.wav warped by warp number W of the list below (its whole
 // cycles first repeated where the warp asks it) and OUT.wav.txt with its true first sounds (ms), one a line.
 //
@@ -21,12 +22,14 @@
 // within 40-48 s, is measured there and by the median RR of each third of the recording against the heart's (its
 // period of 1016 ms times the mean stretch over that third).
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "prep/import/heart_sound_beats.h"
@@ -194,6 +197,277 @@ void PrintNoise() {
                     importer::HeartSoundBeats(hsw::WhiteNoise(sd, 40000), 2000, {}).size());
 }
 
+// The sweep: every recording (uit_normal and uit_MR as they are and their cycles repeated to 60 s, uit_AS, and the
+// synthetic table's cases whose beats stand on the first sound) under breathing at 0.1, 0.15, 0.25 and 0.33 Hz of
+// depth +-5, 10 and 15 %, an irregular rhythm (each cycle its own stretch, uniform in 1 +- 4, 8 and 12 %, six seeds),
+// pairs (cycles alternately 10, 15 and 20 % shorter and longer, the systole kept) and steps of +-15 %, each also with
+// noise bursts; uit_AS also under the ramps of the changing-rate list and breathing +-12 % at 0.15 Hz. The tuning part
+// is breathing at 0.15 and 0.33 Hz, seeds 1 and 2, pairs of 10 and 20 %, the step up and uit_AS's extra warps; the
+// rest is breathing at 0.1 and 0.25 Hz, seeds 3-6, pairs of 15 % and the step down. One row a class (recording x warp
+// x depth x bursts), every run of it against what the class must meet:
+//  A  breathing up to +-10 %, irregular up to +-8 %, pairs up to 15 %, steps: at least 95 % of the first sounds after
+//     the first found within 60 ms (a recording of fewer than 20: at most one missed), at most 5 % of the beats
+//     elsewhere, r >= 0.8; with bursts at least 90 % found and at most 10 % elsewhere;
+//  C  breathing +-15 % and irregular +-12 %: beats within 5 % of the heartbeats, no interval of 1.6 true ones or more
+//     (one beat for two cycles), at least 90 % found;
+//  D  uit_AS under breathing up to +-10 %, +-12 % at 0.15 Hz and the ramps: at least 6 of its 7 clear first sounds
+//     found and the median RR of each third within 6 % of the heart's.
+// Other rows are shown for information.
+namespace sweep {
+
+struct Group {
+    std::string name;
+    std::vector<hsw::Recording> recordings;
+    bool stenosis = false;         // first sounds known only within 40-48 s
+    std::vector<int> caseNumbers;  // of the synthetic table, for each recording
+};
+
+struct Job {
+    std::size_t group, recording;
+    std::string row;
+    char kind;  // 'A', 'C', 'D' or ' '
+    bool bursts;
+    hsw::Warp warp;
+};
+
+struct Result {
+    hsw::Following f;
+    double beats = 0, hearts = 0;
+    int doubles = 0;
+    double worstThird = 0;  // uit_AS
+    bool pass = true;
+};
+
+Result Measure(const Group& g, const hsw::Recording& original, const Job& job) {
+    constexpr double kPeriod = 1016;
+    hsw::Recording r = hsw::WarpRecording(original, job.warp.stretch);
+    if (job.bursts) r = hsw::WithBursts(r, 17 + static_cast<unsigned>(job.recording));
+    const std::vector<double> beats = BeatTimes(r);
+    Result x;
+    x.beats = static_cast<double>(beats.size());
+    if (g.stenosis) {
+        x.f = hsw::FollowingOf(hsw::BeatsAmong(beats, r.s1Ms), r.s1Ms);
+        const double total = 1000.0 * static_cast<double>(r.samples.size()) / r.rate;
+        const auto thirds = hsw::Thirds(beats, original, &job.warp, kPeriod);
+        double heart = 0;
+        for (const hsw::Third& t : thirds) {
+            x.hearts += total / 3 / t.heartMs;
+            x.worstThird = std::max(x.worstThird, std::abs(t.foundMs / t.heartMs - 1));
+            heart += t.heartMs / 3;
+        }
+        for (std::size_t i = 1; i < beats.size(); ++i) x.doubles += beats[i] - beats[i - 1] >= 1.6 * heart ? 1 : 0;
+    } else {
+        x.f = hsw::FollowingOf(beats, r.s1Ms);
+        // The beats among the true first sounds (a synthetic recording ends in two periods without a heart).
+        x.beats = static_cast<double>(hsw::BeatsAmong(beats, r.s1Ms).size());
+        x.hearts = static_cast<double>(r.s1Ms.size());
+        const std::vector<double>& s1 = r.s1Ms;
+        for (std::size_t i = 1; i < beats.size(); ++i) {
+            if (s1.size() < 2 || beats[i - 1] < s1.front() - 60 || beats[i] > s1.back() + 60) continue;
+            // The true interval that ends at the first sound nearest to the beat.
+            auto k = std::lower_bound(s1.begin(), s1.end(), beats[i]) - s1.begin();
+            if (k > 0 && (k == std::ssize(s1) ||
+                          beats[i] - s1[static_cast<std::size_t>(k - 1)] < s1[static_cast<std::size_t>(k)] - beats[i]))
+                --k;
+            k = std::clamp<std::ptrdiff_t>(k, 1, std::ssize(s1) - 1);
+            x.doubles +=
+                beats[i] - beats[i - 1] >= 1.6 * (s1[static_cast<std::size_t>(k)] - s1[static_cast<std::size_t>(k - 1)])
+                    ? 1
+                    : 0;
+        }
+    }
+    const double found = x.f.FoundShare(), elsewhere = x.f.ElsewhereShare();
+    switch (job.kind) {
+        case 'A':
+            if (job.bursts)
+                x.pass = found >= 0.9 && elsewhere <= 0.1;
+            else
+                x.pass = (found >= 0.95 || (x.f.truth < 20 && x.f.truth - x.f.found <= 1)) && elsewhere <= 0.05 &&
+                         x.f.correlation >= 0.8;
+            break;
+        case 'C':
+            x.pass = std::abs(x.beats / x.hearts - 1) <= 0.05 && x.doubles == 0 && found >= 0.9;
+            break;
+        case 'D':
+            x.pass = x.f.found + 1 >= x.f.truth && x.worstThird <= 0.06;
+            break;
+        default:
+            break;
+    }
+    return x;
+}
+
+std::vector<Group> Groups(const std::vector<fs::path>& files, bool real, bool synthetic) {
+    std::vector<Group> groups;
+    if (real)
+        for (const fs::path& file : files) {
+            const hsw::Recording r = ReadRecording(file);
+            if (r.s1Ms.empty()) continue;
+            const std::string name = file.stem().string();
+            if (file.filename() == "uit_AS.wav") {
+                groups.push_back({name, {r}, true, {}});
+                continue;
+            }
+            groups.push_back({name, {r}, false, {}});
+            groups.push_back({name + " 60 s", {hsw::RepeatCycles(r, 60)}, false, {}});
+        }
+    if (synthetic) {
+        Group g{"synthetic", {}, false, {}};
+        const std::vector<hsf::TableCase> cases = hsf::TableCases();
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            if (cases[i].onS1 < 0.9) continue;
+            hsf::Phono p = hsf::MakeHeartSounds(cases[i].Sound());
+            g.recordings.push_back({std::move(p.samples), cases[i].rate, std::move(p.beatsMs)});
+            g.caseNumbers.push_back(static_cast<int>(i));
+        }
+        g.name += " (" + std::to_string(g.recordings.size()) + " cases)";
+        groups.push_back(std::move(g));
+    }
+    return groups;
+}
+
+std::vector<Job> Jobs(const std::vector<Group>& groups, bool tuning, bool rest) {
+    const std::vector<double> rates = tuning && rest ? std::vector<double>{0.1, 0.15, 0.25, 0.33}
+                                      : tuning       ? std::vector<double>{0.15, 0.33}
+                                                     : std::vector<double>{0.1, 0.25};
+    std::vector<unsigned> seeds;
+    for (unsigned s = 1; s <= 6; ++s)
+        if ((s <= 2 && tuning) || (s > 2 && rest)) seeds.push_back(s);
+    std::vector<double> pairs, steps;
+    if (tuning) {
+        pairs = {0.1, 0.2};
+        steps = {1.15};
+    }
+    if (rest) {
+        pairs.push_back(0.15);
+        steps.push_back(0.85);
+    }
+    std::sort(pairs.begin(), pairs.end());
+    std::vector<Job> jobs;
+    for (std::size_t gi = 0; gi < groups.size(); ++gi) {
+        const Group& g = groups[gi];
+        for (bool bursts : {false, true}) {
+            const std::string suffix = bursts ? ", bursts" : "";
+            const auto add = [&](const std::string& row, char kind, const auto& warpOf) {
+                if (g.stenosis && (bursts || (kind != 'D'))) kind = ' ';
+                for (std::size_t ri = 0; ri < g.recordings.size(); ++ri)
+                    jobs.push_back({gi, ri, g.name + ", " + row + suffix, kind, bursts, warpOf(g.recordings[ri])});
+            };
+            char name[80];
+            for (double depth : {0.05, 0.1, 0.15})
+                for (double hz : rates) {
+                    std::snprintf(name, sizeof name, "breathing +-%g %% at %g Hz", 100 * depth, hz);
+                    add(name,
+                        depth <= 0.1 ? (g.stenosis ? 'D' : 'A')
+                        : bursts     ? ' '
+                                     : 'C',
+                        [&](const hsw::Recording&) { return hsw::Breathing(depth, hz); });
+                }
+            for (double depth : {0.04, 0.08, 0.12}) {
+                std::snprintf(name, sizeof name, "irregular +-%g %%", 100 * depth);
+                for (unsigned seed : seeds)
+                    add(name,
+                        depth <= 0.08 ? 'A'
+                        : bursts      ? ' '
+                                      : 'C',
+                        [&](const hsw::Recording& r) { return hsw::Irregular(r, depth, seed); });
+            }
+            for (double d : pairs) {
+                std::snprintf(name, sizeof name, "pairs +-%g %%", 100 * d);
+                add(name, d <= 0.15 ? 'A' : ' ', [&](const hsw::Recording& r) { return hsw::Pairs(r, d); });
+            }
+            for (double to : steps) add(hsw::Step(to).name, 'A', [&](const hsw::Recording&) { return hsw::Step(to); });
+            if (g.stenosis && tuning) {
+                add("breathing +-12 % at 0.15 Hz", 'D',
+                    [](const hsw::Recording&) { return hsw::Breathing(0.12, 0.15); });
+                for (const hsw::Warp& w : hsw::HeartWarps())
+                    if (w.name.starts_with("ramp")) add(w.name, 'D', [&](const hsw::Recording&) { return w; });
+            }
+        }
+    }
+    return jobs;
+}
+
+int Run(const std::vector<fs::path>& files, const std::string& part, const std::string& which) {
+    const bool tuning = part != "rest", rest = part != "tuning";
+    const std::vector<Group> groups = Groups(files, which != "synthetic", which != "real");
+    const std::vector<Job> jobs = Jobs(groups, tuning, rest);
+    std::vector<Result> results(jobs.size());
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < std::max(1u, std::min(4u, std::thread::hardware_concurrency())); ++t)
+        threads.emplace_back([&] {
+            for (std::size_t i; (i = next++) < jobs.size();) {
+                const Job& j = jobs[i];
+                results[i] = Measure(groups[j.group], groups[j.group].recordings[j.recording], j);
+            }
+        });
+    for (std::thread& t : threads) t.join();
+    std::printf(
+        "Sweep (%s part): one row a class; found and elsewhere pooled over its runs, r and the worst beats / "
+        "heartbeats of any run, intervals of 1.6 true ones or more; uit_AS: the fewest of its 7 clear first "
+        "sounds found and the worst third's median RR\n",
+        part.c_str());
+    std::printf("%-58s %4s %7s %7s %6s %6s %6s %4s %6s %6s  %s\n", "class", "runs", "found", "elsew", "r min", "beats",
+                "worst", "2cyc", "clear", "third", "verdict");
+    int failing = 0, judged = 0, failingRuns = 0, judgedRuns = 0;
+    hsw::Following all;
+    for (std::size_t i = 0; i < jobs.size();) {
+        std::size_t j = i;
+        hsw::Following sum;
+        double rMin = 2, beats = 0, hearts = 0, worst = 1, worstThird = 0;
+        int doubles = 0, fails = 0;
+        std::string failed;
+        std::size_t clearMin = 99;
+        for (; j < jobs.size() && jobs[j].row == jobs[i].row; ++j) {
+            const Result& x = results[j];
+            sum.truth += x.f.truth;
+            sum.found += x.f.found;
+            sum.beats += x.f.beats;
+            sum.elsewhere += x.f.elsewhere;
+            rMin = std::min(rMin, std::isnan(x.f.correlation) ? -1 : x.f.correlation);
+            beats += x.beats;
+            hearts += x.hearts;
+            if (std::abs(x.beats / x.hearts - 1) >= std::abs(worst - 1)) worst = x.beats / x.hearts;
+            doubles += x.doubles;
+            worstThird = std::max(worstThird, x.worstThird);
+            clearMin = std::min(clearMin, x.f.found);
+            fails += x.pass ? 0 : 1;
+            if (!x.pass && !groups[jobs[j].group].caseNumbers.empty())
+                failed += " " + std::to_string(groups[jobs[j].group].caseNumbers[jobs[j].recording]);
+        }
+        const bool stenosis = groups[jobs[i].group].stenosis;
+        std::printf("%-58s %4zu %6.1f%% %6.1f%% %6.3f %6.3f %6.3f %4d", jobs[i].row.c_str(), j - i,
+                    100 * sum.FoundShare(), 100 * sum.ElsewhereShare(), rMin, beats / hearts, worst, doubles);
+        if (stenosis)
+            std::printf(" %4zu/7 %+5.1f%%", clearMin, 100 * worstThird);
+        else
+            std::printf(" %6s %6s", "", "");
+        if (jobs[i].kind == ' ') {
+            std::printf("  -\n");
+        } else {
+            ++judged;
+            failing += fails > 0 ? 1 : 0;
+            failingRuns += fails;
+            judgedRuns += static_cast<int>(j - i);
+            all.truth += sum.truth;
+            all.found += sum.found;
+            all.beats += sum.beats;
+            all.elsewhere += sum.elsewhere;
+            std::printf("  %c %s", jobs[i].kind, fails > 0 ? "FAIL" : "PASS");
+            if (fails > 0)
+                std::printf(" (%d of %zu runs%s%s)", fails, j - i, failed.empty() ? "" : "; cases", failed.c_str());
+            std::printf("\n");
+        }
+        i = j;
+    }
+    std::printf("%d of %d judged classes fail (%d of %d runs); over them %.1f %% found, %.1f %% elsewhere\n", failing,
+                judged, failingRuns, judgedRuns, 100 * all.FoundShare(), 100 * all.ElsewhereShare());
+    return 0;
+}
+
+}  // namespace sweep
+
 int WriteWarped(std::size_t index, const fs::path& in, const fs::path& out) {
     const std::vector<hsw::Warp> warps = hsw::HeartWarps();
     if (index >= warps.size()) return 1;
@@ -212,6 +486,13 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--wav") == 0) return WriteCase(std::stoul(argv[2]), argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "--noisy") == 0) return PrintNoisyCase(std::stoul(argv[2]));
     if (argc == 5 && std::strcmp(argv[1], "--warp") == 0) return WriteWarped(std::stoul(argv[2]), argv[3], argv[4]);
+    if (argc >= 2 && std::strcmp(argv[1], "--sweep") == 0) {
+        std::vector<fs::path> files;
+        for (const char* name : {"uit_normal.wav", "uit_MR.wav", "uit_AS.wav"})
+            if (fs::exists(fs::path(QUMO_SHARED_DATA) / "wav" / name))
+                files.push_back(fs::path(QUMO_SHARED_DATA) / "wav" / name);
+        return sweep::Run(files, argc >= 3 ? argv[2] : "all", argc >= 4 ? argv[3] : "all");
+    }
     std::printf("Synthetic table (case: found/true beats)\n");
     for (const hsf::TableCase& c : hsf::TableCases()) {
         const hsf::Phono p = hsf::MakeHeartSounds(c.Sound());

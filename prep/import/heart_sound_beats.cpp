@@ -1,6 +1,7 @@
 #include "prep/import/heart_sound_beats.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
@@ -113,23 +114,41 @@ std::vector<prep::RrLine> HeartSoundBeats(std::span<const std::int16_t> samples,
     return BeatsFromEnvelopes(EnvelopesOfSamples(samples, rate), o);
 }
 
-std::vector<double> SmoothEnvelope(const std::vector<double>& env, int smoothWidth) {
+namespace {
+
+// The triangular window of `smoothWidth` samples (0 counts as 10), normalised to sum 1.
+std::vector<double> TriangularWindow(int smoothWidth) {
     const int width = std::clamp(OrDefault(smoothWidth, 10), 1, 1000);
     std::vector<double> w(static_cast<std::size_t>(width));
     double sum = 0;
     for (int i = 0; i < width; ++i) sum += w[static_cast<std::size_t>(i)] = std::min(i + 1, width - i);
     for (double& x : w) x /= sum;
-    std::vector<double> smooth(env.size());
-    const int half = (width - 1) / 2;
-    for (std::size_t k = 0; k < env.size(); ++k) {
-        double acc = 0;
-        for (int i = 0; i < width; ++i) {
-            const auto at = static_cast<std::int64_t>(k) + i - half;
-            if (at >= 0 && at < static_cast<std::int64_t>(env.size()))
-                acc += w[static_cast<std::size_t>(i)] * env[static_cast<std::size_t>(at)];
+    return w;
+}
+
+// The envelope smoothed by the window `w` at sample k (zero beyond the envelope).
+double SmoothedAt(const std::vector<double>& env, const std::vector<double>& w, std::int64_t k) {
+    const auto width = static_cast<std::int64_t>(w.size()), half = (width - 1) / 2;
+    const auto size = static_cast<std::int64_t>(env.size());
+    double acc = 0;
+    if (k >= half && k - half + width <= size) {  // the whole window within the envelope
+        const double* from = env.data() + (k - half);
+        for (std::int64_t i = 0; i < width; ++i) acc += w[static_cast<std::size_t>(i)] * from[i];
+    } else {
+        for (std::int64_t i = 0; i < width; ++i) {
+            const std::int64_t at = k + i - half;
+            if (at >= 0 && at < size) acc += w[static_cast<std::size_t>(i)] * env[static_cast<std::size_t>(at)];
         }
-        smooth[k] = acc;
     }
+    return acc;
+}
+
+}  // namespace
+
+std::vector<double> SmoothEnvelope(const std::vector<double>& env, int smoothWidth) {
+    const std::vector<double> w = TriangularWindow(smoothWidth);
+    std::vector<double> smooth(env.size());
+    for (std::size_t k = 0; k < env.size(); ++k) smooth[k] = SmoothedAt(env, w, static_cast<std::int64_t>(k));
     return smooth;
 }
 
@@ -154,12 +173,6 @@ double Median(std::vector<double> v) {
     const auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
     std::nth_element(v.begin(), mid, v.end());
     return *mid;
-}
-
-std::vector<double> Intervals(const std::vector<std::int64_t>& beats) {
-    std::vector<double> v;
-    for (std::size_t i = 1; i < beats.size(); ++i) v.push_back(static_cast<double>(beats[i] - beats[i - 1]));
-    return v;
 }
 
 // The sound envelope (RMS in sample units) below which nothing is a sound: the noise of the lowest bits.
@@ -196,6 +209,54 @@ std::vector<double> NormalisedAutocorrelation(std::span<const double> x, std::in
     return r;
 }
 
+// NormalisedAutocorrelation of windows of one series that move forward (neither end goes back), kept up to date
+// as they move rather than summed again for each window.
+class SlidingAutocorrelation {
+public:
+    SlidingAutocorrelation(std::span<const double> x, std::int64_t maxLag)
+        : x_(x), maxLag_(maxLag), products_(static_cast<std::size_t>(maxLag + 1), 0.0), prefix_(x.size() + 1, 0.0) {
+        for (std::size_t i = 0; i < x.size(); ++i) prefix_[i + 1] = prefix_[i] + x[i];
+    }
+    // Of x[lo, hi).
+    std::vector<double> Of(std::int64_t lo, std::int64_t hi) {
+        if (lo < lo_ || hi < hi_) {
+            std::fill(products_.begin(), products_.end(), 0.0);
+            lo_ = hi_ = lo;
+        }
+        double* products = products_.data();
+        for (; hi_ < hi; ++hi_) {  // x[hi_] joins: its products with the values before it
+            const double* at = x_.data() + hi_;
+            const std::int64_t lags = std::min(maxLag_, hi_ - lo_);
+            for (std::int64_t lag = 0; lag <= lags; ++lag) products[lag] += at[-lag] * at[0];
+        }
+        for (; lo_ < lo; ++lo_) {  // x[lo_] leaves: its products with the values after it
+            const double* at = x_.data() + lo_;
+            const std::int64_t lags = std::min(maxLag_, hi_ - 1 - lo_);
+            for (std::int64_t lag = 0; lag <= lags; ++lag) products[lag] -= at[0] * at[lag];
+        }
+        const double n = static_cast<double>(hi - lo), mean = (Sum(lo, hi)) / std::max(1.0, n);
+        std::vector<double> r(static_cast<std::size_t>(maxLag_ + 1), 0.0);
+        for (std::int64_t lag = 0; lag <= maxLag_ && lag < hi - lo; ++lag)
+            r[static_cast<std::size_t>(lag)] = products_[static_cast<std::size_t>(lag)] -
+                                               mean * (Sum(lo, hi - lag) + Sum(lo + lag, hi)) +
+                                               static_cast<double>(hi - lo - lag) * mean * mean;
+        if (const double energy = r.front(); energy > 0)
+            for (double& v : r) v /= energy;
+        return r;
+    }
+
+private:
+    double At(std::int64_t i) const { return x_[static_cast<std::size_t>(i)]; }
+    double Sum(std::int64_t from, std::int64_t to) const {
+        return prefix_[static_cast<std::size_t>(to)] - prefix_[static_cast<std::size_t>(from)];
+    }
+    std::span<const double> x_;
+    std::int64_t maxLag_;
+    std::vector<double> products_;  // of x[i] * x[i + lag] over the window
+    std::vector<double> prefix_;
+    std::int64_t lo_ = 0, hi_ = 0;
+};
+
 // The systole (envelope samples) from the autocorrelation of the whole envelope at 50 Hz: its highest peak within
 // 0.2..0.44 s when that is at least 0.3 of the highest peak within 0.2..1.6 s; 0 when it is not marked.
 double SystoleOf(const std::vector<double>& x) {
@@ -212,19 +273,89 @@ double SystoleOf(const std::vector<double>& x) {
     return systole > 0 && r[systole] >= 0.3 * r[any] ? static_cast<double>(systole * kDown) : 0;
 }
 
+constexpr std::int64_t kShortestLag = 19, kLongestLag = 80, kLags = kLongestLag - kShortestLag + 1;
+
+// The sequence of lags (one a frame) with the highest sum of `fit` less ln(change)^2 / (2 * change^2) from frame to
+// frame, each lag refined between its neighbours (parabola), in envelope samples.
+std::vector<double> BestTrack(const std::vector<std::vector<double>>& fit, double changeSpread) {
+    const std::size_t frames = fit.size();
+    std::vector<double> changes(static_cast<std::size_t>(kLags * kLags));
+    for (std::int64_t a = 0; a < kLags; ++a)
+        for (std::int64_t b = 0; b < kLags; ++b)
+            changes[static_cast<std::size_t>(a * kLags + b)] =
+                Square(std::log(static_cast<double>(a + kShortestLag) / static_cast<double>(b + kShortestLag))) /
+                (2 * changeSpread * changeSpread);
+    const auto change = [&](std::int64_t a, std::int64_t b) {
+        return changes[static_cast<std::size_t>(a * kLags + b)];
+    };
+    std::vector<std::vector<double>> score(frames);
+    std::vector<std::vector<std::int64_t>> from(frames, std::vector<std::int64_t>(kLags, 0));
+    for (std::size_t f = 0; f < frames; ++f) {
+        std::vector<double>& s = score[f];
+        s = fit[f];
+        if (f == 0) continue;
+        const std::vector<double>& before = score[f - 1];
+        for (std::int64_t l = 0; l < kLags; ++l) {
+            std::int64_t via = 0;
+            for (std::int64_t k = 1; k < kLags; ++k)
+                if (before[static_cast<std::size_t>(k)] - change(l, k) >
+                    before[static_cast<std::size_t>(via)] - change(l, via))
+                    via = k;
+            s[static_cast<std::size_t>(l)] += before[static_cast<std::size_t>(via)] - change(l, via);
+            from[f][static_cast<std::size_t>(l)] = via;
+        }
+    }
+    std::vector<double> track(frames);
+    const std::vector<double>& last = score.back();
+    auto l = std::max_element(last.begin(), last.end()) - last.begin();
+    for (std::size_t f = frames; f-- > 0;) {
+        // Where the peak lies between the lags (parabola).
+        const std::vector<double>& v = fit[f];
+        const auto at = static_cast<std::size_t>(l);
+        const double y1 = v[at], y0 = at > 0 ? v[at - 1] : y1, y2 = at + 1 < v.size() ? v[at + 1] : y1;
+        const double curve = y0 - 2 * y1 + y2;
+        const double shift = curve < 0 ? std::clamp(0.5 * (y0 - y2) / curve, -0.5, 0.5) : 0;
+        track[f] = (static_cast<double>(l + kShortestLag) + shift) * kDown;
+        l = from[f][at];
+    }
+    return track;
+}
+
+// The window of frame `f` (its centre every kHop samples), `window` samples wide, but at least `shortest` near the
+// ends of a series of `n`.
+std::pair<std::int64_t, std::int64_t> WindowOf(std::int64_t f, std::int64_t window, std::int64_t shortest,
+                                               std::int64_t n) {
+    constexpr std::int64_t kHop = 50;
+    const std::int64_t centre = f * kHop + kHop / 2;
+    std::int64_t lo = std::max<std::int64_t>(0, centre - window / 2), hi = std::min(n, centre + window / 2);
+    if (hi - lo < shortest) {
+        if (lo == 0)
+            hi = std::min(n, shortest);
+        else
+            lo = std::max<std::int64_t>(0, hi - shortest);
+    }
+    return {lo, hi};
+}
+
 // The local period along the recording (envelope samples, one value a second). The envelope is averaged over a
 // systole, so that S1, S2 and what lies between them make one hump a cycle; every second, the autocorrelation of the
 // 10 s centred on it (near either end of the recording, what there is of those 10 s, but at least 8 s) scores each
 // period of 0.38..1.6 s by the mean of its values at the period and at twice the period (over all the window's energy,
-// so that a multiple of the period never beats the period; below 1.6 systoles no period scores at all), and the track
+// so that a multiple of the period never beats the period; below 1.6 systoles no period scores at all), less half its
+// value at half the period where that is a period too (two alike cycles are no one cycle) and none where the score
+// still rises up to the longest period (no peak there), and the track
 // is the sequence of periods with the highest score less ln(change)^2 / (2 * 0.1^2) from second to second: a heart's
 // rate changes gradually, and noise that hides the rhythm for a while leaves the track where the sounds around it put
-// it. Empty where the recording is shorter than two of the longest periods.
-std::vector<double> PeriodTrackOf(const std::vector<double>& x, double systole) {
-    constexpr std::int64_t kShortest = 19, kLongest = 80, kWindow = 500, kShortestWindow = 400, kHop = 50;
-    constexpr double kChange = 0.1;
+// it. Beside it, the same track followed within a breath (below). Both empty where the recording is shorter than two
+// of the longest periods.
+struct PeriodTracks {
+    std::vector<double> steady;    // over 10 s
+    std::vector<double> followed;  // within a breath
+};
+PeriodTracks PeriodTracksOf(const std::vector<double>& x, double systole) {
+    constexpr std::int64_t kWindow = 500, kShortestWindow = 400, kNearWindow = 150, kHop = 50;
     const auto n = static_cast<std::int64_t>(x.size());
-    if (n < 2 * kLongest + 2) return {};
+    if (n < 2 * kLongestLag + 2) return {};
     const auto width = static_cast<std::int64_t>(systole > 0 ? systole / kDown : 15);
     std::vector<double> humps(x.size());
     double acc = 0;
@@ -234,74 +365,78 @@ std::vector<double> PeriodTrackOf(const std::vector<double>& x, double systole) 
         humps[static_cast<std::size_t>(i)] = acc / static_cast<double>(width);
     }
     const std::int64_t frames = std::max<std::int64_t>(1, (n + kHop / 2) / kHop);
-    constexpr std::int64_t kLags = kLongest - kShortest + 1;
-    std::vector<std::vector<double>> fit(static_cast<std::size_t>(frames)), score(fit.size());
-    std::vector<std::vector<std::int64_t>> from(fit.size(), std::vector<std::int64_t>(kLags, 0));
-    const auto change = [](std::int64_t a, std::int64_t b) {
-        return Square(std::log(static_cast<double>(a + kShortest) / static_cast<double>(b + kShortest))) /
-               (2 * kChange * kChange);
-    };
+    std::vector<std::vector<double>> fit(static_cast<std::size_t>(frames));
+    SlidingAutocorrelation windows(humps, 2 * kLongestLag + 1);
     for (std::int64_t f = 0; f < frames; ++f) {
-        const std::int64_t centre = f * kHop + kHop / 2;
-        std::int64_t lo = std::max<std::int64_t>(0, centre - kWindow / 2), hi = std::min(n, centre + kWindow / 2);
-        if (hi - lo < kShortestWindow) {
-            if (lo == 0)
-                hi = std::min(n, kShortestWindow);
-            else
-                lo = std::max<std::int64_t>(0, hi - kShortestWindow);
-        }
-        const std::vector<double> r = NormalisedAutocorrelation(
-            std::span<const double>(humps).subspan(static_cast<std::size_t>(lo), static_cast<std::size_t>(hi - lo)),
-            2 * kLongest + 1);
+        const auto [lo, hi] = WindowOf(f, kWindow, kShortestWindow, n);
+        const std::vector<double> r = windows.Of(lo, hi);
         std::vector<double>& v = fit[static_cast<std::size_t>(f)];
         for (std::int64_t l = 0; l < kLags; ++l) {
-            const auto lag = static_cast<std::size_t>(l + kShortest);
+            const auto lag = static_cast<std::size_t>(l + kShortestLag);
             // The systole is the shorter phase of a cycle, or a little longer at a fast rate.
-            v.push_back(static_cast<double>(lag * kDown) < 1.6 * systole ? -1 : (r[lag] + r[2 * lag]) / 2);
+            // Two (or four) alike cycles repeat exactly where one cycle may not (cycles alternately shorter and
+            // longer, a looped stretch): where half the lag is a period too, what the autocorrelation holds there
+            // speaks for the shorter period.
+            const bool halfIsPeriod = static_cast<double>(lag * kDown) >= 3.2 * systole;
+            const double half = halfIsPeriod ? std::max(0.0, (r[lag / 2] + r[(lag + 1) / 2]) / 2) : 0;
+            v.push_back(static_cast<double>(lag * kDown) < 1.6 * systole ? -1 : (r[lag] + r[2 * lag] - half) / 2);
         }
-        std::vector<double>& s = score[static_cast<std::size_t>(f)];
-        s = v;
-        if (f == 0) continue;
-        const std::vector<double>& before = score[static_cast<std::size_t>(f - 1)];
+        // A period is a peak of the autocorrelation: the lags up to the longest over which the score still rises
+        // (through noise that holds no rhythm, say) score as none.
+        for (std::size_t l = v.size() - 1; l > 0 && v[l] >= v[l - 1]; --l) v[l] = -1;
+    }
+    PeriodTracks tracks{BestTrack(fit, 0.1), {}};
+    // The track followed closely: every second, the autocorrelation of the 3 s centred on it scores the periods
+    // within a quarter of the track's (its value at the period alone), and the sequence with the highest score less
+    // ln(change)^2 / (2 * 0.2^2) from second to second follows a rate that changes within a breath.
+    SlidingAutocorrelation near(humps, kLongestLag + 1);
+    for (std::int64_t f = 0; f < frames; ++f) {
+        const auto [lo, hi] = WindowOf(f, kNearWindow, kNearWindow, n);
+        const std::vector<double> r = near.Of(lo, hi);
+        std::vector<double>& v = fit[static_cast<std::size_t>(f)];
+        const double at = tracks.steady[static_cast<std::size_t>(f)] / kDown;
         for (std::int64_t l = 0; l < kLags; ++l) {
-            std::int64_t via = 0;
-            for (std::int64_t k = 1; k < kLags; ++k)
-                if (before[static_cast<std::size_t>(k)] - change(l, k) >
-                    before[static_cast<std::size_t>(via)] - change(l, via))
-                    via = k;
-            s[static_cast<std::size_t>(l)] += before[static_cast<std::size_t>(via)] - change(l, via);
-            from[static_cast<std::size_t>(f)][static_cast<std::size_t>(l)] = via;
+            const auto lag = static_cast<double>(l + kShortestLag);
+            v[static_cast<std::size_t>(l)] =
+                lag < at / 1.25 || lag > at * 1.25 ? -10 : r[static_cast<std::size_t>(l + kShortestLag)];
         }
     }
-    std::vector<double> track(static_cast<std::size_t>(frames));
-    const std::vector<double>& last = score.back();
-    auto l = std::max_element(last.begin(), last.end()) - last.begin();
-    for (std::int64_t f = frames - 1; f >= 0; --f) {
-        // Where the peak lies between the lags (parabola).
-        const std::vector<double>& v = fit[static_cast<std::size_t>(f)];
-        const auto at = static_cast<std::size_t>(l);
-        const double y1 = v[at], y0 = at > 0 ? v[at - 1] : y1, y2 = at + 1 < v.size() ? v[at + 1] : y1;
-        const double curve = y0 - 2 * y1 + y2;
-        const double shift = curve < 0 ? std::clamp(0.5 * (y0 - y2) / curve, -0.5, 0.5) : 0;
-        track[static_cast<std::size_t>(f)] = (static_cast<double>(l + kShortest) + shift) * kDown;
-        l = from[static_cast<std::size_t>(f)][at];
-    }
-    return track;
+    tracks.followed = BestTrack(fit, 0.2);
+    return tracks;
 }
 
-// The number of periods elapsed at every envelope sample (and one past the end), from a period for each second
-// (linear between the seconds' centres).
-std::vector<double> PeriodsElapsed(const std::vector<double>& perSecond, std::size_t size) {
-    std::vector<double> phase(size + 1, 0.0);
+// How the beats keep time: the spread of ln(interval / local period) of one heart beat, and the local periods as
+// periods elapsed at each sound (and at the end of the recording) and the period there.
+struct Timing {
+    double spread;
+    std::vector<double> phase;   // of each sound
+    std::vector<double> period;  // of each sound, envelope samples
+    double total = 0;            // periods elapsed at the end
+    bool Steady() const;
+};
+
+// The timing of the sounds from a period for each second (linear between the seconds' centres), over a recording
+// of `size` envelope samples.
+Timing TimingOf(double spread, const std::vector<double>& perSecond, std::size_t size,
+                const std::vector<Sound>& sounds) {
+    Timing t{spread, std::vector<double>(sounds.size()), std::vector<double>(sounds.size())};
     constexpr double kSecond = kEnvelopeRate;
+    std::size_t next = 0;
+    double phase = 0;
     for (std::size_t k = 0; k < size; ++k) {
         const double f = std::clamp((static_cast<double>(k) - kSecond / 2) / kSecond, 0.0,
                                     static_cast<double>(perSecond.size() - 1));
         const auto i = std::min(static_cast<std::size_t>(f), perSecond.size() - 1);
         const std::size_t j = std::min(i + 1, perSecond.size() - 1);
-        phase[k + 1] = phase[k] + 1 / (perSecond[i] + (f - static_cast<double>(i)) * (perSecond[j] - perSecond[i]));
+        const double period = perSecond[i] + (f - static_cast<double>(i)) * (perSecond[j] - perSecond[i]);
+        if (next < sounds.size() && sounds[next].at == static_cast<std::int64_t>(k)) {
+            t.phase[next] = phase;
+            t.period[next++] = period;
+        }
+        phase += 1 / period;
     }
-    return phase;
+    t.total = phase;
+    return t;
 }
 
 // A cycle: a first sound and, where one is heard, the second sound that closes its systole; `worth` is what it adds
@@ -315,17 +450,7 @@ struct Cycle {
 constexpr double kSteady = 0.12;     // of an interval against the local period where the beats keep time
 constexpr double kIrregular = 0.25;  // of an interval against the running median where they do not
 
-// How the beats keep time: the spread of ln(interval / local period) of one heart beat, the local periods as
-// periods elapsed at each envelope sample.
-struct Timing {
-    double spread;
-    std::vector<double> phase;
-    bool Steady() const { return spread == kSteady; }
-    double PeriodAt(std::int64_t k) const {
-        const auto i = static_cast<std::size_t>(k);
-        return 1 / (phase[i + 1] - phase[i]);
-    }
-};
+bool Timing::Steady() const { return spread == kSteady; }
 
 constexpr double kSystoleSpread = 0.12;  // of a systole against the one before
 constexpr double kPhaseSpread = 0.2;     // of a systole against what the rate makes it
@@ -347,7 +472,7 @@ std::vector<Cycle> CyclesOf(const std::vector<Sound>& sounds, const Timing& timi
         const Sound& s1 = sounds[i];
         const double worth = s1.strength * s1.rise;
         cycles.push_back({i, -1, worth});
-        const double period = timing.PeriodAt(s1.at);
+        const double period = timing.period[i];
         const double bpm = 60.0 * kEnvelopeRate / period;
         const double expected = std::max<double>(Samples(0.22), Samples(0.506 - 0.0021 * bpm));
         const double longest = std::min<double>(Samples(0.55), 0.65 * period);
@@ -433,8 +558,7 @@ public:
     // Of indices from..to (inclusive); 0 when the range is empty.
     double Of(std::size_t from, std::size_t to) const {
         if (from > to) return 0;
-        std::size_t k = 0;
-        while ((std::size_t{2} << k) <= to - from + 1) ++k;
+        const auto k = static_cast<std::size_t>(std::bit_width(to - from + 1) - 1);
         return std::max(table_[k][from], table_[k][to + 1 - (std::size_t{1} << k)]);
     }
 
@@ -462,10 +586,21 @@ Chain ChainOf(const std::vector<Sound>& sounds, const std::vector<Cycle>& cycles
     std::vector<double> beatLike;
     for (const Sound& s : sounds) beatLike.push_back(s.strength * s.rise);
     const RangeMax loudest(std::move(beatLike));
-    const auto phaseOf = [&](const Cycle& c) { return timing.phase[static_cast<std::size_t>(sounds[c.first].at)]; };
-    const auto systoleOf = [&](const Cycle& c) {
-        return static_cast<double>(sounds[static_cast<std::size_t>(c.second)].at - sounds[c.first].at);
-    };
+    // Of each cycle: where its first sound lies, in samples and in periods, its last sound (index and sample) and
+    // the logarithm of its systole.
+    std::vector<std::int64_t> firstAt(n), lastAt(n);
+    std::vector<std::size_t> lastOf(n);
+    std::vector<double> phase(n), logSystole(n, 0.0);
+    for (std::size_t k = 0; k < n; ++k) {
+        const Cycle& c = cycles[k];
+        firstAt[k] = sounds[c.first].at;
+        phase[k] = timing.phase[c.first];
+        lastOf[k] = c.second >= 0 ? static_cast<std::size_t>(c.second) : c.first;
+        lastAt[k] = sounds[lastOf[k]].at;
+        if (c.second >= 0) logSystole[k] = std::log(static_cast<double>(lastAt[k] - firstAt[k]));
+    }
+    static const double kLogOf[4] = {0, 0, std::log(2.0), std::log(3.0)};
+    const double spreadCost = std::log(timing.spread / kSteady);
     std::vector<double> best(n, 0.0);
     std::vector<std::ptrdiff_t> via(n, -1);
     double pauseBest = -std::numeric_limits<double>::infinity();
@@ -474,10 +609,10 @@ Chain ChainOf(const std::vector<Sound>& sounds, const std::vector<Cycle>& cycles
     for (std::size_t k = 0; k < n; ++k) {
         const Cycle& c = cycles[k];
         const Sound& s1 = sounds[c.first];
-        const double at = phaseOf(c);
+        const double at = phase[k];
         // Chains that ended more than 3.5 periods ago, worth what they would be after a pause until now.
-        while (pauseNext < k && at - phaseOf(cycles[pauseNext]) > 3.5) {
-            const double worth = best[pauseNext] + kMissed * phaseOf(cycles[pauseNext]);
+        while (pauseNext < k && at - phase[pauseNext] > 3.5) {
+            const double worth = best[pauseNext] + kMissed * phase[pauseNext];
             if (worth > pauseBest) {
                 pauseBest = worth;
                 pauseAt = static_cast<std::ptrdiff_t>(pauseNext);
@@ -490,31 +625,33 @@ Chain ChainOf(const std::vector<Sound>& sounds, const std::vector<Cycle>& cycles
             value = pauseBest - kMissed * (at - 1);
             from = pauseAt;
         }
-        const double shortest = std::min(static_cast<double>(refractory), 0.5 * timing.PeriodAt(s1.at));
+        const double period = timing.period[c.first];
+        const double shortest = std::min(static_cast<double>(refractory), 0.5 * period);
         // Where the recording holds more clear sounds than a heart makes (three a cycle), the beats keep to the
         // rhythm more closely.
-        const double perCycle = s1.crowd * timing.PeriodAt(s1.at) / kEnvelopeRate;
+        const double perCycle = s1.crowd * period / kEnvelopeRate;
         const bool crowded = timing.Steady() && perCycle > kCrowd;
         const double spread = crowded ? timing.spread * std::max(0.5, kCrowd / perCycle) : timing.spread;
         // Where the sounds are clear, an interval that strays far from the period is believed at a bounded cost.
         const double stray = crowded ? std::numeric_limits<double>::infinity() : kStray;
+        const double perSpread = 1 / (2 * Square(spread));
         for (std::size_t q = k; q-- > pauseNext;) {
-            const Cycle& p = cycles[q];
-            const Sound& before = sounds[p.first];
-            if (static_cast<double>(s1.at - before.at) < shortest) continue;
-            if (p.second >= 0 && s1.at - sounds[static_cast<std::size_t>(p.second)].at < Samples(0.05)) continue;
-            const double d = at - phaseOf(p);
+            // No interval costs less than kTimed below its spread's share: a chain worth no more than that here
+            // cannot win.
+            if (best[q] - spreadCost + kTimed <= value) continue;
+            if (static_cast<double>(s1.at - firstAt[q]) < shortest) continue;
+            if (cycles[q].second >= 0 && s1.at - lastAt[q] < Samples(0.05)) continue;
+            const double d = at - phase[q];
             // A beat-like sound left between the cycles stands in the diastole of each cycle the interval spans.
-            const double left =
-                kQuiet * loudest.Of(static_cast<std::size_t>(p.second >= 0 ? p.second : std::ptrdiff_t(p.first)) + 1,
-                                    c.first - 1);
+            const double left = kQuiet * loudest.Of(lastOf[q] + 1, c.first - 1);
             double cost = std::numeric_limits<double>::infinity();
+            const double logD = std::log(d);
             for (int m = 1; m <= 3; ++m)
-                cost = std::min(cost, std::min(stray, Square(std::log(d / m)) / (2 * Square(spread))) +
-                                          (m - 1) * kMissed + m * left);
-            cost += std::log(timing.spread / kSteady);
-            if (c.second >= 0 && p.second >= 0)
-                cost += Square(std::log(systoleOf(c) / systoleOf(p))) / (2 * Square(kSystoleSpread)) - kTimed;
+                cost = std::min(cost,
+                                std::min(stray, Square(logD - kLogOf[m]) * perSpread) + (m - 1) * kMissed + m * left);
+            cost += spreadCost;
+            if (c.second >= 0 && cycles[q].second >= 0)
+                cost += Square(logSystole[k] - logSystole[q]) / (2 * Square(kSystoleSpread)) - kTimed;
             if (best[q] - cost > value) {
                 value = best[q] - cost;
                 from = static_cast<std::ptrdiff_t>(q);
@@ -526,7 +663,7 @@ Chain ChainOf(const std::vector<Sound>& sounds, const std::vector<Cycle>& cycles
     std::ptrdiff_t last = -1;
     double top = -std::numeric_limits<double>::infinity();
     for (std::size_t k = 0; k < n; ++k) {
-        const double v = best[k] - kMissed * std::max(0.0, timing.phase.back() - phaseOf(cycles[k]) - 1.5);
+        const double v = best[k] - kMissed * std::max(0.0, timing.total - phase[k] - 1.5);
         if (v > top) {
             top = v;
             last = static_cast<std::ptrdiff_t>(k);
@@ -593,7 +730,7 @@ std::vector<prep::RrLine> BeatsFromEnvelopes(const HeartSoundEnvelopes& envelope
     using namespace heart_sound_detail;
     std::vector<prep::RrLine> beats;
     const std::vector<double> smooth = SmoothEnvelope(envelopes.sound, 31);  // 62 ms
-    const std::vector<double> slope = SmoothEnvelope(envelopes.slope, 31);
+    const std::vector<double> window = TriangularWindow(31);                 // 62 ms
     const auto ms = [](int v) { return static_cast<std::int64_t>(v) * kEnvelopeRate / 1000; };
     const std::int64_t search = std::max<std::int64_t>(1, ms(OrDefault(o.timeWindow1, 100)) / 2);
     const std::int64_t refractory = ms(OrDefault(o.timeWindow2, 400));
@@ -609,8 +746,9 @@ std::vector<prep::RrLine> BeatsFromEnvelopes(const HeartSoundEnvelopes& envelope
             (sounds.empty() || static_cast<std::int64_t>(k) - sounds.back().at > search)) {
             double low = smooth[k];
             for (std::size_t i = k >= 50 ? k - 50 : 0; i < k; ++i) low = std::min(low, smooth[i]);
-            sounds.push_back({static_cast<std::int64_t>(k), normalised[k], 1 - low / smooth[k],
-                              slope[k] / smooth[k] * kEnvelopeRate});
+            sounds.push_back(
+                {static_cast<std::int64_t>(k), normalised[k], 1 - low / smooth[k],
+                 SmoothedAt(envelopes.slope, window, static_cast<std::int64_t>(k)) / smooth[k] * kEnvelopeRate});
         }
     }
     // A heart beat is a sound that rises out of quiet: the envelope lies below 30 % of its value within the 100 ms
@@ -631,17 +769,18 @@ std::vector<prep::RrLine> BeatsFromEnvelopes(const HeartSoundEnvelopes& envelope
     // 2. The systole and the local period.
     const std::vector<double> x = Downsampled(normalised);
     const double systole = SystoleOf(x);
-    std::vector<double> track = PeriodTrackOf(x, systole);
+    PeriodTracks tracks = PeriodTracksOf(x, systole);
+    std::vector<double>& track = tracks.steady;
     if (track.empty()) track.push_back(systole > 0 ? 2.5 * systole : static_cast<double>(Samples(0.8)));
     // 3. The chain of cycles, under two readings of the rhythm; the one whose chain is worth more holds. Where the
     // beats keep time, each interval keeps to the local period within a spread of 12 %: noise between the beats
     // cannot pull them off it, and a rate that changes is followed by the track. An irregular rhythm has no period
-    // to keep to: its intervals spread by 25 % about 2.5 systoles, then about the median interval of the chain that
-    // gives, then about the running median of 17 of its intervals (the rate changes), and the second sound that
-    // follows each beat a systole later tells the beats.
+    // to keep to: its intervals spread by 25 % about 2.5 systoles, then about the running median of 17 intervals of
+    // the chain that gives (the rate changes), and the second sound that follows each beat a systole later tells the
+    // beats.
     const std::size_t seconds = track.size();
     const auto chainAt = [&](const std::vector<double>& perSecond, double spread) {
-        const Timing timing{spread, PeriodsElapsed(perSecond, smooth.size())};
+        const Timing timing = TimingOf(spread, perSecond, smooth.size(), sounds);
         return ChainOf(sounds, CyclesOf(sounds, timing), timing, refractory);
     };
     Chain steady = chainAt(track, kSteady);
@@ -649,9 +788,12 @@ std::vector<prep::RrLine> BeatsFromEnvelopes(const HeartSoundEnvelopes& envelope
     // autocorrelation can; the chain under it holds when it is worth more.
     if (Chain spanned = chainAt(PeriodsSpanned(steady.beats, track), kSteady); spanned.worth > steady.worth)
         steady = std::move(spanned);
+    // The period as it changes within a breath, where the rate changes faster than 10 s can follow; the chain under
+    // it holds when it is worth more.
+    if (!tracks.followed.empty())
+        if (Chain followed = chainAt(tracks.followed, kSteady); followed.worth > steady.worth)
+            steady = std::move(followed);
     Chain irregular = chainAt(std::vector<double>(seconds, systole > 0 ? 2.5 * systole : Median(track)), kIrregular);
-    if (const double median = Median(Intervals(irregular.beats)); median > 0)
-        irregular = chainAt(std::vector<double>(seconds, median), kIrregular);
     if (irregular.beats.size() >= 2) irregular = chainAt(PeriodsOfChain(irregular.beats, seconds), kIrregular);
     const std::vector<std::int64_t>& chain = steady.worth >= irregular.worth ? steady.beats : irregular.beats;
     // 4. Beat times and RR. The band-pass delays the sounds by about 5 ms in its pass band (4.2 to 5.5 ms from 50 to

@@ -19,8 +19,12 @@
 //     quiet (a rise of 0.7 or more); a recording where fewer than one sound in 10 s does holds no heart (noise).
 //  2. Rhythm. The systole is the highest peak within 0.2..0.44 s of the envelope's autocorrelation. The local period
 //     is tracked second by second from the autocorrelation of the 10 s around (a dynamic programme over the seconds
-//     that lets the period change gradually), and then from the beats of the chain (step 4) found under it: the time
-//     the 7 intervals around each second span, for a rate that changes faster than 10 s can follow (a deep breath).
+//     that lets the period change gradually). A period is a peak of that autocorrelation, and one cycle: a lag whose
+//     half is a period too loses what the autocorrelation holds at the half (cycles alternately shorter and longer,
+//     or a looped stretch, repeat exactly every two cycles where one cycle does not). Where the rate changes faster
+//     than 10 s can follow (within a breath), two more tracks: the same track followed every second by the
+//     autocorrelation of the 3 s around (within a quarter of its period), and the time the 7 intervals of the chain
+//     (step 4) around each second span.
 //  3. Cycles. Each sound is a candidate first sound (S1), alone or with one of the sounds that may close its systole
 //     (S2) 0.17..0.55 s later. A cycle is worth its S1's strength times its rise (S1 rises out of the quiet
 //     diastole), its S2's strength, a bonus for a systole as long as the rate makes it (0.506 s less 2.1 ms for each
@@ -30,7 +34,7 @@
 //     interval; a missed beat costs extra), of each systole against the one before, and of beat-like sounds left in
 //     a diastole. Where the recording holds more clear sounds than a heart makes, the intervals keep closer to the
 //     period. An irregular rhythm is read with a wide spread about the running median interval instead; of the two
-//     readings (and of the two periods of the steady one) the chain worth more holds.
+//     readings (and of the three period tracks of the steady one) the chain worth more holds.
 //  5. The beat time is the peak of the chain's first sound (the higher of the two peaks of a split S1; where the
 //     rhythm put the beat on a sound that does not rise out of quiet within 100 ms of a louder one that does, that
 //     one), the envelope sample's centre time less the band-pass's delay (5 ms); each beat's RR is its distance to the

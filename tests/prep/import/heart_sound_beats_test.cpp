@@ -255,6 +255,55 @@ TEST(HeartSoundBeats, NoisyRecordingUnderAChangingRateKeepsItsClearFirstSounds) 
     }
 }
 
+// Whether beats follow the true first sounds as a heart that keeps time must be followed: at least 95 % of them
+// found within 60 ms, at most 5 % of the beats elsewhere, the found intervals correlated with the true ones at 0.8.
+void ExpectFollowed(const hsw::Recording& r) {
+    const hsw::Following f = hsw::FollowingOf(BeatTimes(r), r.s1Ms);
+    EXPECT_GE(f.FoundShare(), 0.95) << f.found << " of " << f.truth << " found";
+    EXPECT_LE(f.ElsewhereShare(), 0.05) << f.elsewhere << " of " << f.beats << " beats elsewhere";
+    EXPECT_GE(f.correlation, 0.8);
+}
+
+// Cycles alternately 10 % shorter and longer (the systole kept) repeat exactly every two cycles where one cycle does
+// not: the period is still one cycle, and each cycle has its beat (a fast rate with a holosystolic murmur, a short
+// diastolic murmur as loud as the first sound).
+TEST(HeartSoundBeats, CyclesAlternatelyShorterAndLongerAreEachABeat) {
+    for (const heart_sound_fixture::TableCase& c : heart_sound_fixture::TableCases()) {
+        const bool fastMurmur = c.murmur == heart_sound_fixture::Murmur::kHolosystolic && c.bpm == 110;
+        const bool loudDiastolic = c.murmur == heart_sound_fixture::Murmur::kShortDiastolic && c.bpm == 75;
+        if (!fastMurmur && !loudDiastolic) continue;
+        SCOPED_TRACE(testing::Message() << c.bpm << " bpm, murmur " << static_cast<int>(c.murmur));
+        const Phono p = heart_sound_fixture::MakeHeartSounds(c.Sound());
+        const hsw::Recording r{p.samples, c.rate, p.beatsMs};
+        ExpectFollowed(hsw::WarpRecording(r, hsw::Pairs(r, 0.1).stretch));
+    }
+}
+
+// A rate that changes within a breath, faster than 10 s of rhythm can follow, or from cycle to cycle: the beats keep
+// to the first sounds of the clean recordings, and uit_AS.wav under a slow breath (+-5 % over 10 s) keeps the heart's
+// rate through its noise (the median RR of each third within 6 % of the heart's, about one beat a cycle).
+TEST(HeartSoundBeats, RealRecordingsKeepToTheFirstSoundsWithinABreath) {
+    const auto known = heart_sound_fixture::RecordedFirstSounds();
+    const auto mr = RealRecording("uit_MR.wav", known.at("uit_MR.wav"));
+    if (!mr) GTEST_SKIP() << "public recordings not present at " << QUMO_SHARED_DATA;
+    {
+        SCOPED_TRACE("uit_MR.wav repeated to 60 s, breathing +-10 % at 0.15 Hz");
+        ExpectFollowed(hsw::WarpRecording(hsw::RepeatCycles(*mr, 60), hsw::Breathing(0.1, 0.15).stretch));
+    }
+    for (unsigned seed = 3; seed <= 6; ++seed) {
+        SCOPED_TRACE(testing::Message() << "uit_MR.wav, each cycle its own stretch in 1 +- 8 %, seed " << seed);
+        ExpectFollowed(hsw::WarpRecording(*mr, hsw::Irregular(*mr, 0.08, seed).stretch));
+    }
+    const auto as = RealRecording("uit_AS.wav", heart_sound_fixture::StenosisClearFirstSounds());
+    ASSERT_TRUE(as);
+    const hsw::Warp breath = hsw::Breathing(0.05, 0.1);
+    const hsw::Recording warped = hsw::WarpRecording(*as, breath.stretch);
+    const std::vector<double> beats = BeatTimes(warped);
+    EXPECT_EQ(hsw::FollowingOf(hsw::BeatsAmong(beats, warped.s1Ms), warped.s1Ms).found, warped.s1Ms.size() - 1);
+    for (const hsw::Third& t : hsw::Thirds(beats, *as, &breath, 1016))
+        EXPECT_NEAR(t.foundMs / t.heartMs, 1, 0.06) << t.foundMs << " ms for " << t.heartMs;
+}
+
 // A loud second sound that opens a short diastolic murmur as loud as itself, the first sound alone in silence
 // before it: the beats stay on the first sound over four cycles and over those cycles repeated to a minute.
 TEST(HeartSoundBeats, ShortDiastolicMurmurLeavesTheBeatsOnTheFirstSound) {

@@ -5,6 +5,8 @@
 // and ramps over the recording are the warps a heart makes.
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -80,6 +82,131 @@ inline std::vector<Warp> HeartWarps() {
         {"ramp 1.12 -> 0.88", ramp(1.12, 0.88)},
         {"ramp 1.20 -> 0.85", ramp(1.20, 0.85)},
     };
+}
+
+// The warps of the sweep. Breathing: s = 1 + depth sin(2 pi hz t).
+inline Warp Breathing(double depth, double hz) {
+    char name[64];
+    std::snprintf(name, sizeof name, "breathing +-%g %% at %g Hz", 100 * depth, hz);
+    return {name, [depth, hz](double t, double) { return 1 + depth * std::sin(2 * std::numbers::pi * hz * t); }};
+}
+
+// A step of the rate: s = 1 over the first half of the recording, `to` over the second.
+inline Warp Step(double to) {
+    char name[64];
+    std::snprintf(name, sizeof name, "step %+g %%", 100 * (to - 1));
+    return {name, [to](double t, double total) { return t < total / 2 ? 1.0 : to; }};
+}
+
+// Where the cycles of a recording start (s, 100 ms before each first sound): its first sounds, extended before the
+// first and after the last by their median interval where they do not cover the recording (uit_AS).
+inline std::vector<double> CycleStarts(const Recording& r) {
+    std::vector<double> s1(r.s1Ms);
+    const double total = 1000.0 * static_cast<double>(r.samples.size()) / r.rate;
+    std::vector<double> rr;
+    for (std::size_t i = 1; i < s1.size(); ++i) rr.push_back(s1[i] - s1[i - 1]);
+    const double period = heart_sound_fixture::MedianOf(rr);
+    if (period <= 0) return {};
+    while (s1.front() - period > 0) s1.insert(s1.begin(), s1.front() - period);
+    while (s1.back() + period < total) s1.push_back(s1.back() + period);
+    std::vector<double> starts;
+    for (double t : s1) starts.push_back(std::max(0.0, t - 100) / 1000);
+    return starts;
+}
+
+// An irregular rhythm: each cycle its own stretch, uniform in 1 +- depth.
+inline Warp Irregular(const Recording& r, double depth, unsigned seed) {
+    const std::vector<double> starts = CycleStarts(r);
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> u(1 - depth, 1 + depth);
+    std::vector<double> stretch(starts.size() + 1);
+    for (double& s : stretch) s = u(rng);
+    char name[64];
+    std::snprintf(name, sizeof name, "irregular +-%g %% seed %u", 100 * depth, seed);
+    return {name, [starts, stretch](double t, double) {
+                return stretch[static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), t) -
+                                                        starts.begin())];
+            }};
+}
+
+// A pair rhythm: cycles alternately `d` shorter and longer, the systole kept (the first 100 ms + 45 % of the cycle
+// from its start keep their length; the rest, the diastole, stretches).
+inline Warp Pairs(const Recording& r, double d) {
+    const std::vector<double> starts = CycleStarts(r);
+    char name[64];
+    std::snprintf(name, sizeof name, "pairs +-%g %%", 100 * d);
+    return {name, [starts, d](double t, double) {
+                const auto k = std::upper_bound(starts.begin(), starts.end(), t) - starts.begin();
+                if (k == 0 || k >= std::ssize(starts)) return 1.0;
+                const double from = starts[static_cast<std::size_t>(k - 1)], to = starts[static_cast<std::size_t>(k)];
+                const double cycle = to - from, kept = 0.1 + 0.45 * cycle;
+                if (t - from < kept) return 1.0;
+                return 1 + (k % 2 == 0 ? d : -d) * cycle / (cycle - kept);
+            }};
+}
+
+// Noise bursts as when the stethoscope rubs: band-limited noise (30-300 Hz) in bursts of 40 ms (a sine arch), 4 a
+// second (125-375 ms apart), each as high as half the median first sound (the 25-150 Hz envelope over 10 ms at its
+// peak, as the import measures it).
+inline Recording WithBursts(const Recording& r, unsigned seed) {
+    const auto height = [&](const std::vector<double>& signal, const std::vector<double>& at) {
+        std::vector<std::int16_t> s(signal.size());
+        for (std::size_t i = 0; i < s.size(); ++i)
+            s[i] = static_cast<std::int16_t>(std::clamp(std::lround(signal[i]), -32768L, 32767L));
+        const std::vector<double> env = importer::SmoothEnvelope(importer::EnvelopesOfSamples(s, r.rate).sound, 5);
+        std::vector<double> peaks;
+        for (double ms : at) {
+            const auto from = static_cast<std::size_t>(std::max(0.0, (ms - 50) / 2));
+            const auto to = std::min(env.size(), static_cast<std::size_t>((ms + 50) / 2));
+            if (from < to)
+                peaks.push_back(*std::max_element(env.begin() + static_cast<std::ptrdiff_t>(from),
+                                                  env.begin() + static_cast<std::ptrdiff_t>(to)));
+        }
+        return heart_sound_fixture::MedianOf(peaks);
+    };
+    std::vector<double> original(r.samples.begin(), r.samples.end());
+    const double s1 = height(original, r.s1Ms);
+    // Gaussian noise through a second-order high-pass at 30 Hz and low-pass at 300 Hz.
+    std::mt19937 rng(seed);
+    std::normal_distribution<double> g(0, 1000);
+    std::uniform_real_distribution<double> gap(125, 375);
+    const auto biquad = [rate = r.rate](double hz, bool high) {
+        const double w = 2 * std::numbers::pi * hz / rate, cw = std::cos(w), alpha = std::sin(w) / std::sqrt(2.0);
+        const double a0 = 1 + alpha;
+        return std::array<double, 5>{(high ? (1 + cw) : (1 - cw)) / 2 / a0, (high ? -(1 + cw) : (1 - cw)) / a0,
+                                     (high ? (1 + cw) : (1 - cw)) / 2 / a0, -2 * cw / a0, (1 - alpha) / a0};
+    };
+    // (below 0.45 of the rate: a recording at 500 Hz holds nothing above 250 Hz)
+    const std::array<std::array<double, 5>, 2> filters{biquad(30, true), biquad(std::min(300.0, 0.45 * r.rate), false)};
+    std::vector<double> bursts(original.size(), 0.0);
+    std::vector<double> middles;
+    const auto n = static_cast<std::size_t>(0.04 * r.rate);
+    for (double ms = gap(rng); ms / 1000 * r.rate + static_cast<double>(n) < static_cast<double>(bursts.size());
+         ms += gap(rng)) {
+        const auto first = static_cast<std::size_t>(ms / 1000 * r.rate);
+        double state[2][4] = {};
+        for (std::size_t i = 0; i < n; ++i) {
+            double x = g(rng);
+            for (std::size_t f = 0; f < 2; ++f) {
+                const auto& c = filters[f];
+                double* z = state[f];
+                const double y = c[0] * x + c[1] * z[0] + c[2] * z[1] - c[3] * z[2] - c[4] * z[3];
+                z[1] = z[0];
+                z[0] = x;
+                z[3] = z[2];
+                z[2] = y;
+                x = y;
+            }
+            bursts[first + i] = x * std::sin(std::numbers::pi * static_cast<double>(i) / static_cast<double>(n));
+        }
+        middles.push_back(ms + 20);
+    }
+    const double b = height(bursts, middles);
+    Recording out = r;
+    for (std::size_t i = 0; i < out.samples.size(); ++i)
+        out.samples[i] = static_cast<std::int16_t>(
+            std::clamp(std::lround(original[i] + (b > 0 ? 0.5 * s1 / b : 0) * bursts[i]), -32768L, 32767L));
+    return out;
 }
 
 // The recording's whole cycles (from 150 ms before its first first sound to 150 ms before its last) repeated until
