@@ -460,6 +460,13 @@ constexpr double kTimed = 0.5;           // a systole as long as expected, or as
 constexpr double kPitch = 1;             // for each e-fold by which the second sound is higher than the first
 constexpr double kQuiet = 0.5;           // for each unit of a beat-like sound left in a diastole
 constexpr double kCrowd = 3;             // clear sounds a cycle that a heart makes at most
+constexpr double kDominant = 1.8;        // how much stronger than the sound under a beat its first sound may be
+
+// The systole a rate makes (envelope samples): 0.506 s less 2.1 ms for each beat a minute, at least 0.22 s.
+double ExpectedSystole(double period) {
+    const double bpm = 60.0 * kEnvelopeRate / period;
+    return std::max<double>(Samples(0.22), Samples(0.506 - 0.0021 * bpm));
+}
 
 // Every sound as a first sound: alone, worth its strength times its rise (S1 rises out of the quiet diastole), and
 // with each of the four strongest sounds 0.17 s to 0.55 s (and 0.65 periods) later that may close its systole, worth
@@ -473,8 +480,7 @@ std::vector<Cycle> CyclesOf(const std::vector<Sound>& sounds, const Timing& timi
         const double worth = s1.strength * s1.rise;
         cycles.push_back({i, -1, worth});
         const double period = timing.period[i];
-        const double bpm = 60.0 * kEnvelopeRate / period;
-        const double expected = std::max<double>(Samples(0.22), Samples(0.506 - 0.0021 * bpm));
+        const double expected = ExpectedSystole(period);
         const double longest = std::min<double>(Samples(0.55), 0.65 * period);
         std::vector<std::size_t> closing;
         for (std::size_t j = i + 1; j < sounds.size() && sounds[j].at - s1.at <= longest; ++j)
@@ -495,25 +501,39 @@ std::vector<Cycle> CyclesOf(const std::vector<Sound>& sounds, const Timing& timi
     return cycles;
 }
 
-// The first sound of a chain's cycle, where the rhythm put it on the tail of another: a sound that does not rise out of
-// quiet (a rise below 0.5) within 100 ms of a louder one that does (1.3 times as strong, a rise of 0.6 or more) is
-// part of that one, and the beat belongs on it. The rhythm places the beat within a cycle only to a tenth of a period
-// or so; the sound places it within the cycle. The other sound lies after the cycle before (its last sound and 50 ms)
-// and no nearer than 0.17 s to the cycle's own second sound; of several, the one most like a beat (strength times
-// rise) holds.
-std::size_t FirstSoundOf(const std::vector<Sound>& sounds, const Cycle& c, std::int64_t after) {
+// The first sound of a chain's cycle. The rhythm places the beat within a cycle only to a tenth of a period or so;
+// the sound places it within the cycle:
+//  - where the rhythm put it on the tail of another sound: a sound that does not rise out of quiet (a rise below 0.5)
+//    within 100 ms of a louder one that does (1.3 times as strong, a rise of 0.6 or more) is part of that one;
+//  - where it put it on a lesser sound beside the first sound (a noise burst just before it, say): a sound within
+//    250 ms that rises out of quiet (0.7) and is kDominant times as strong is the first sound when the cycle's second
+//    sound follows it a systole nearer to the one the rate makes than it follows the lesser one. A murmur that swells
+//    after the first sound lies too close to the second, and a burst before a first sound that the chain took leaves
+//    too long a systole, to take the beat.
+// The other sound lies after the cycle before (its last sound and 50 ms) and no nearer than 0.17 s to the cycle's own
+// second sound; of several, the one most like a beat (strength times rise) holds.
+std::size_t FirstSoundOf(const std::vector<Sound>& sounds, const Cycle& c, std::int64_t after, double systole) {
     const Sound& chosen = sounds[c.first];
-    if (chosen.rise >= 0.5) return c.first;
+    const bool tail = chosen.rise < 0.5;
+    if (!tail && c.second < 0) return c.first;
     const std::int64_t before = c.second >= 0 ? sounds[static_cast<std::size_t>(c.second)].at - Samples(0.17)
                                               : std::numeric_limits<std::int64_t>::max();
-    const std::int64_t from = std::max(after, chosen.at - Samples(0.1)),
-                       to = std::min(before, chosen.at + Samples(0.1));
+    const std::int64_t reach = Samples(c.second >= 0 ? 0.25 : 0.1);
+    const std::int64_t from = std::max(after, chosen.at - reach), to = std::min(before, chosen.at + reach);
+    // How far a systole that ends at the cycle's second sound lies from the one the rate makes.
+    const auto offSystole = [&](const Sound& s) {
+        return std::abs(std::log(static_cast<double>(sounds[static_cast<std::size_t>(c.second)].at - s.at) / systole));
+    };
     std::size_t first = c.first;
     double likeness = 0;
     const auto start = std::partition_point(sounds.begin(), sounds.end(), [&](const Sound& s) { return s.at < from; });
     for (auto k = static_cast<std::size_t>(start - sounds.begin()); k < sounds.size() && sounds[k].at <= to; ++k) {
         const Sound& s = sounds[k];
-        if (s.rise < 0.6 || s.strength <= 1.3 * chosen.strength) continue;
+        const bool ofTail =
+            tail && std::abs(s.at - chosen.at) <= Samples(0.1) && s.rise >= 0.6 && s.strength > 1.3 * chosen.strength;
+        const bool dominant = c.second >= 0 && s.rise >= 0.7 && s.strength >= kDominant * chosen.strength &&
+                              offSystole(s) < offSystole(chosen);
+        if (!ofTail && !dominant) continue;
         if (s.strength * s.rise > likeness) {
             likeness = s.strength * s.rise;
             first = k;
@@ -677,7 +697,7 @@ Chain ChainOf(const std::vector<Sound>& sounds, const std::vector<Cycle>& cycles
     std::reverse(picked.begin(), picked.end());
     std::int64_t after = 0;  // the last sound of the cycle before, and 50 ms
     for (Cycle c : picked) {
-        c.first = FirstSoundOf(sounds, c, after);
+        c.first = FirstSoundOf(sounds, c, after, ExpectedSystole(timing.period[c.first]));
         chain.beats.push_back(sounds[PeakOfFirstSound(sounds, c)].at);
         after = sounds[static_cast<std::size_t>(c.second >= 0 ? c.second : std::ptrdiff_t(c.first))].at + Samples(0.05);
     }

@@ -35,10 +35,14 @@
 //     a diastole. Where the recording holds more clear sounds than a heart makes, the intervals keep closer to the
 //     period. An irregular rhythm is read with a wide spread about the running median interval instead; of the two
 //     readings (and of the three period tracks of the steady one) the chain worth more holds.
-//  5. The beat time is the peak of the chain's first sound (the higher of the two peaks of a split S1; where the
-//     rhythm put the beat on a sound that does not rise out of quiet within 100 ms of a louder one that does, that
-//     one), the envelope sample's centre time less the band-pass's delay (5 ms); each beat's RR is its distance to the
-//     previous beat (the first beat has RR 0), as the R-wave detector writes them.
+//  5. The beat time is the peak of the chain's first sound, the envelope sample's centre time less the band-pass's
+//     delay (5 ms); each beat's RR is its distance to the previous beat (the first beat has RR 0), as the R-wave
+//     detector writes them. The rhythm places a beat within its cycle only to a tenth of a period or so, the sound
+//     places it there: the higher of the two peaks of a split S1; where the rhythm put the beat on a sound that does
+//     not rise out of quiet within 100 ms of a louder one that does, that one; and where it put it on a lesser sound
+//     (a noise burst, a diastolic sound) within 250 ms of a sound that rises out of quiet and is 1.8 times as strong,
+//     that sound, when the cycle's S2 follows it a systole nearer to the one the rate makes (a murmur that swells
+//     after S1 lies too close to S2, a burst before an S1 the chain took leaves too long a systole).
 // The recording is read in blocks and only the envelopes are kept.
 
 #include <cstdint>

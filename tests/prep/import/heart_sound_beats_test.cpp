@@ -280,8 +280,9 @@ TEST(HeartSoundBeats, CyclesAlternatelyShorterAndLongerAreEachABeat) {
 }
 
 // A rate that changes within a breath, faster than 10 s of rhythm can follow, or from cycle to cycle: the beats keep
-// to the first sounds of the clean recordings, and uit_AS.wav under a slow breath (+-5 % over 10 s) keeps the heart's
-// rate through its noise (the median RR of each third within 6 % of the heart's, about one beat a cycle).
+// to the first sounds of the clean recordings (a weak first sound under a loud second one included), and uit_AS.wav
+// under a slow breath (+-5 % over 10 s) keeps the heart's rate through its noise (the median RR of each third within 6
+// % of the heart's, about one beat a cycle).
 TEST(HeartSoundBeats, RealRecordingsKeepToTheFirstSoundsWithinABreath) {
     const auto known = heart_sound_fixture::RecordedFirstSounds();
     const auto mr = RealRecording("uit_MR.wav", known.at("uit_MR.wav"));
@@ -289,6 +290,14 @@ TEST(HeartSoundBeats, RealRecordingsKeepToTheFirstSoundsWithinABreath) {
     {
         SCOPED_TRACE("uit_MR.wav repeated to 60 s, breathing +-10 % at 0.15 Hz");
         ExpectFollowed(hsw::WarpRecording(hsw::RepeatCycles(*mr, 60), hsw::Breathing(0.1, 0.15).stretch));
+    }
+    {
+        // A weak first sound under a second sound nearly twice as loud, where a fast breath leaves the period behind:
+        // the rhythm may put a beat on a lesser sound beside the first sound, and the sound moves it back.
+        const auto normal = RealRecording("uit_normal.wav", known.at("uit_normal.wav"));
+        ASSERT_TRUE(normal);
+        SCOPED_TRACE("uit_normal.wav, breathing +-10 % at 0.33 Hz");
+        ExpectFollowed(hsw::WarpRecording(*normal, hsw::Breathing(0.1, 0.33).stretch));
     }
     for (unsigned seed = 3; seed <= 6; ++seed) {
         SCOPED_TRACE(testing::Message() << "uit_MR.wav, each cycle its own stretch in 1 +- 8 %, seed " << seed);
