@@ -461,6 +461,9 @@ constexpr double kPitch = 1;             // for each e-fold by which the second 
 constexpr double kQuiet = 0.5;           // for each unit of a beat-like sound left in a diastole
 constexpr double kCrowd = 3;             // clear sounds a cycle that a heart makes at most
 constexpr double kDominant = 1.8;        // how much stronger than the sound under a beat its first sound may be
+constexpr double kLoudInSystole = 0.7;   // of its first sound's worth, the most a sound within a systole is worth
+constexpr double kInSystole = 2;         // for each unit of a sound's worth within a systole beyond that
+constexpr double kForemost = 0.2;        // periods either side within which a sound like a first sound is the strongest
 
 // The systole a rate makes (envelope samples): 0.506 s less 2.1 ms for each beat a minute, at least 0.22 s.
 double ExpectedSystole(double period) {
@@ -472,16 +475,46 @@ double ExpectedSystole(double period) {
 // with each of the four strongest sounds 0.17 s to 0.55 s (and 0.65 periods) later that may close its systole, worth
 // their strength and kTimed more, less ln(systole / expected)^2 / (2 * 0.2^2), where a systole is expected to last
 // 0.506 s less 2.1 ms for each beat a minute (at least 0.22 s): the systole is the shorter phase of a cycle at rest
-// and shortens a little as the rate rises.
+// and shortens a little as the rate rises. S1 and S2 are told apart within each cycle by the sounds around it, where
+// they are alike in weight and the rhythm would pick either:
+//  - a systole holds no sound like a first sound: a sound between the two that is the strongest within kForemost
+//    periods either side and worth more than kLoudInSystole of the first sound costs kInSystole for each unit of
+//    worth beyond, so a cycle cannot open on a faint diastolic sound and skip the loud first sound that follows it
+//    (a noise burst or a murmur among others alike is no such sound, and where the true first sound is faint among
+//    them it does not push the cycle onto them);
+//  - the first sound is the lower in pitch: where the sound most like a beat 0.17 s to 0.55 s (and 0.65 periods)
+//    before the first sound is the lower, the first sound may be that one's second sound, and the cycle closed by a
+//    second sound loses half of what the pitch gives a second sound higher than its first (ln of the ratio, at most
+//    1 e-fold).
 std::vector<Cycle> CyclesOf(const std::vector<Sound>& sounds, const Timing& timing) {
     std::vector<Cycle> cycles;
+    const auto worthOf = [&](std::size_t k) { return sounds[k].strength * sounds[k].rise; };
+    // The sounds like a first sound: each the strongest within kForemost periods either side.
+    std::vector<char> foremost(sounds.size(), 1);
+    for (std::size_t i = 0; i < sounds.size(); ++i) {
+        const auto reach = static_cast<std::int64_t>(kForemost * timing.period[i]);
+        for (std::size_t k = i; k-- > 0 && sounds[i].at - sounds[k].at <= reach && foremost[i];)
+            if (sounds[k].strength > sounds[i].strength) foremost[i] = 0;
+        for (std::size_t k = i + 1; k < sounds.size() && sounds[k].at - sounds[i].at <= reach && foremost[i]; ++k)
+            if (sounds[k].strength > sounds[i].strength) foremost[i] = 0;
+    }
     for (std::size_t i = 0; i < sounds.size(); ++i) {
         const Sound& s1 = sounds[i];
-        const double worth = s1.strength * s1.rise;
+        const double worth = worthOf(i);
         cycles.push_back({i, -1, worth});
         const double period = timing.period[i];
         const double expected = ExpectedSystole(period);
         const double longest = std::min<double>(Samples(0.55), 0.65 * period);
+        // The sound most like a beat that may open a systole closed by this one.
+        std::ptrdiff_t opening = -1;
+        for (std::size_t j = i; j-- > 0 && s1.at - sounds[j].at <= longest;)
+            if (s1.at - sounds[j].at >= Samples(0.17) &&
+                (opening < 0 || worthOf(j) > worthOf(static_cast<std::size_t>(opening))))
+                opening = static_cast<std::ptrdiff_t>(j);
+        const double lower =
+            opening >= 0 && s1.pitch > 0 && sounds[static_cast<std::size_t>(opening)].pitch > 0
+                ? std::clamp(std::log(s1.pitch / sounds[static_cast<std::size_t>(opening)].pitch), 0.0, 1.0)
+                : 0.0;
         std::vector<std::size_t> closing;
         for (std::size_t j = i + 1; j < sounds.size() && sounds[j].at - s1.at <= longest; ++j)
             if (sounds[j].at - s1.at >= Samples(0.17)) closing.push_back(j);
@@ -492,10 +525,14 @@ std::vector<Cycle> CyclesOf(const std::vector<Sound>& sounds, const Timing& timi
             const double systole = static_cast<double>(sounds[j].at - s1.at);
             const double higher =
                 s1.pitch > 0 && sounds[j].pitch > 0 ? std::clamp(std::log(sounds[j].pitch / s1.pitch), -1.0, 1.0) : 0.0;
+            double within = 0;
+            for (std::size_t k = i + 1; k < j; ++k)
+                if (foremost[k]) within = std::max(within, worthOf(k));
             cycles.push_back({i, static_cast<std::ptrdiff_t>(j),
                               worth + sounds[j].strength + kTimed -
                                   Square(std::log(systole / expected)) / (2 * kPhaseSpread * kPhaseSpread) +
-                                  kPitch * higher});
+                                  kPitch * (higher - lower / 2) -
+                                  kInSystole * std::max(0.0, within - kLoudInSystole * worth)});
         }
     }
     return cycles;

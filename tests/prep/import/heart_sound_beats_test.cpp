@@ -313,6 +313,22 @@ TEST(HeartSoundBeats, RealRecordingsKeepToTheFirstSoundsWithinABreath) {
         EXPECT_NEAR(t.foundMs / t.heartMs, 1, 0.06) << t.foundMs << " ms for " << t.heartMs;
 }
 
+// A loud systolic murmur and a second sound as loud as the first (uit_MR.wav): each cycle tells its first sound from
+// its second by the sounds around them, where a rhythm that alternates or swings with a slow breath would take either
+// (the second sound and the faint sound after it as a cycle, skipping the first sound), noise bursts included.
+TEST(HeartSoundBeats, FirstSoundIsToldFromTheSecondWithinEachCycle) {
+    const auto mr = RealRecording("uit_MR.wav", heart_sound_fixture::RecordedFirstSounds().at("uit_MR.wav"));
+    if (!mr) GTEST_SKIP() << "public recordings not present at " << QUMO_SHARED_DATA;
+    {
+        SCOPED_TRACE("uit_MR.wav, pairs +-10 %");
+        ExpectFollowed(hsw::WarpRecording(*mr, hsw::Pairs(*mr, 0.1).stretch));
+    }
+    {
+        SCOPED_TRACE("uit_MR.wav, breathing +-10 % at 0.1 Hz, with noise bursts");
+        ExpectFollowed(hsw::WithBursts(hsw::WarpRecording(*mr, hsw::Breathing(0.1, 0.1).stretch), 17));
+    }
+}
+
 // A loud second sound that opens a short diastolic murmur as loud as itself, the first sound alone in silence
 // before it: the beats stay on the first sound over four cycles and over those cycles repeated to a minute.
 TEST(HeartSoundBeats, ShortDiastolicMurmurLeavesTheBeatsOnTheFirstSound) {
