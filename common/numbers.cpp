@@ -1,22 +1,12 @@
 #include "common/numbers.h"
 
+#include "common/strings.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
 
 namespace common {
-
-namespace {
-
-std::string_view TrimSpace(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
-        s.remove_suffix(1);
-    return s;
-}
-
-}  // namespace
 
 void AppendFixed(std::string& out, double value, int decimals) {
     char buf[64];

@@ -381,4 +381,11 @@ std::string MessageExcerpt(std::string_view text, std::size_t maxChars) {
     return out;
 }
 
+std::string_view TrimSpace(std::string_view s) {
+    constexpr std::string_view kSpace = " \t\r\n";
+    const std::size_t b = s.find_first_not_of(kSpace);
+    if (b == std::string_view::npos) return {};
+    return s.substr(b, s.find_last_not_of(kSpace) - b + 1);
+}
+
 }  // namespace common

@@ -22,6 +22,9 @@ inline bool InSet(const CharSet& set, char c) { return set.test(static_cast<unsi
 // are mapped only where the upper-case letter has the same encoded length, other bytes >= 0x80 as Latin-1.
 std::string UpperText(std::string_view s);
 
+// `s` without the blanks, TABs, CRs and line feeds around it.
+std::string_view TrimSpace(std::string_view s);
+
 // Position of the first occurrence of `sub` in `s` at or after `from` (0 or 1: the whole text), else 0.
 int PosFrom(std::string_view sub, std::string_view s, int from, bool ignoreCase);
 

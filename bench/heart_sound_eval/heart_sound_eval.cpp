@@ -356,8 +356,7 @@ std::vector<Job> Jobs(const std::vector<Group>& groups, bool tuning, bool rest) 
             char name[80];
             for (double depth : {0.05, 0.1, 0.15})
                 for (double hz : rates) {
-                    std::snprintf(name, sizeof name, "breathing +-%g %% at %g Hz", 100 * depth, hz);
-                    add(name,
+                    add(hsw::Breathing(depth, hz).name,
                         depth <= 0.1 ? (g.stenosis ? 'D' : 'A')
                         : bursts     ? ' '
                                      : 'C',
@@ -378,7 +377,7 @@ std::vector<Job> Jobs(const std::vector<Group>& groups, bool tuning, bool rest) 
             }
             for (double to : steps) add(hsw::Step(to).name, 'A', [&](const hsw::Recording&) { return hsw::Step(to); });
             if (g.stenosis && tuning) {
-                add("breathing +-12 % at 0.15 Hz", 'D',
+                add(hsw::Breathing(0.12, 0.15).name, 'D',
                     [](const hsw::Recording&) { return hsw::Breathing(0.12, 0.15); });
                 for (const hsw::Warp& w : hsw::HeartWarps())
                     if (w.name.starts_with("ramp")) add(w.name, 'D', [&](const hsw::Recording&) { return w; });

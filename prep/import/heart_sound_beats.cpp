@@ -234,7 +234,7 @@ public:
             const std::int64_t lags = std::min(maxLag_, hi_ - 1 - lo_);
             for (std::int64_t lag = 0; lag <= lags; ++lag) products[lag] -= at[0] * at[lag];
         }
-        const double n = static_cast<double>(hi - lo), mean = (Sum(lo, hi)) / std::max(1.0, n);
+        const double n = static_cast<double>(hi - lo), mean = Sum(lo, hi) / std::max(1.0, n);
         std::vector<double> r(static_cast<std::size_t>(maxLag_ + 1), 0.0);
         for (std::int64_t lag = 0; lag <= maxLag_ && lag < hi - lo; ++lag)
             r[static_cast<std::size_t>(lag)] = products_[static_cast<std::size_t>(lag)] -
@@ -246,7 +246,6 @@ public:
     }
 
 private:
-    double At(std::int64_t i) const { return x_[static_cast<std::size_t>(i)]; }
     double Sum(std::int64_t from, std::int64_t to) const {
         return prefix_[static_cast<std::size_t>(to)] - prefix_[static_cast<std::size_t>(from)];
     }

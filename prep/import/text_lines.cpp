@@ -12,7 +12,6 @@ namespace importer {
 namespace {
 
 constexpr std::size_t kBlockBytes = 1 << 20;
-constexpr std::string_view kSpace = " \t\r";
 
 }  // namespace
 
@@ -33,19 +32,13 @@ void TextLines::Refill() {
     eof_ = in_.Position() == in_.Size();
 }
 
-std::string_view TrimSpace(std::string_view s) {
-    const std::size_t b = s.find_first_not_of(kSpace);
-    if (b == std::string_view::npos) return {};
-    return s.substr(b, s.find_last_not_of(kSpace) - b + 1);
-}
-
 LineFields FieldsSeparatedBy(std::string_view line, char separator) {
     LineFields f;
     int index = 0;
     for (std::size_t i = 0;; ++index) {
         const std::size_t e = std::min(line.find(separator, i), line.size());
         const std::string_view raw = line.substr(i, e - i);
-        const std::string_view v = TrimSpace(raw);
+        const std::string_view v = common::TrimSpace(raw);
         if (!v.empty()) {
             f.values = index + 1;
             f.last = v;

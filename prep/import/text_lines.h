@@ -23,8 +23,6 @@ struct LineFields {
     bool separatorAfter = false;
     bool blankAfter = false;
 };
-// `s` without the blanks, TABs and CRs around it.
-std::string_view TrimSpace(std::string_view s);
 // Fields separated by each `separator`, blanks, TABs and CRs around a value ignored; an empty field between two
 // separators counts.
 LineFields FieldsSeparatedBy(std::string_view line, char separator);

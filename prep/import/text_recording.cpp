@@ -57,7 +57,7 @@ struct LineFormat {
 std::optional<std::string_view> Field(std::string_view line, int column, const LineFormat& fmt) {
     switch (fmt.split) {
         case Split::kSingle:
-            return column == 0 ? std::optional(TrimSpace(line)) : std::nullopt;
+            return column == 0 ? std::optional(common::TrimSpace(line)) : std::nullopt;
         case Split::kBlanks: {
             std::size_t i = 0;
             for (int c = 0;; ++c) {
@@ -80,7 +80,7 @@ std::optional<std::string_view> Field(std::string_view line, int column, const L
             }
             std::size_t e = line.find(sep, i);
             if (e == std::string_view::npos) e = line.size();
-            return TrimSpace(line.substr(i, e - i));
+            return common::TrimSpace(line.substr(i, e - i));
         }
     }
     return std::nullopt;

@@ -588,7 +588,6 @@ void TDataEditorForm::OnPointDragged(int index, double value, bool /*finished*/)
     lastDragged_ = index;
     for (std::size_t i = 0; i < valueMarks_.size(); ++i) {
         if (valueMarkBeats_[i] != index) continue;
-        valueMarks_[i]->position->setCoords(valueMarks_[i]->position->key(), v);
         valueMarks_[i]->setText(QString::fromStdString(common::FormatFixed(v, quantity_ == 1 ? 0 : 1)));
     }
     sbUndoLast->setEnabled(editor_.UndoLastEnabled());

@@ -42,6 +42,19 @@ protected:
     }
 };
 
+// The resampled series of quantity q (1 RR, 2 HR) as chart points on the time axis; a sample without a heart rate
+// is NaN, so it is not drawn.
+QVector<QCPGraphData> TachogramPoints(const shell::ResampledSeries& r, const shell::TimeAxis& axis, int q) {
+    const std::int64_t n = std::min<std::int64_t>(r.ResampledCount, static_cast<std::int64_t>(r.ResampledRR.size()));
+    QVector<QCPGraphData> d(static_cast<qsizetype>(std::max<std::int64_t>(n, 0)));
+    for (std::int64_t i = 0; i < n; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        d[static_cast<qsizetype>(i)] = QCPGraphData(axis.ToAxis(static_cast<double>(i + 1) * r.ResampleInterval),
+                                                    q == 1 ? r.ResampledRR[k] : shell::SampleHeartRate(r, k));
+    }
+    return d;
+}
+
 }  // namespace
 
 StatChart::StatChart(QWidget* parent) : QCustomPlot(parent) {
@@ -677,21 +690,13 @@ SegmentedChart::SegmentedChart(QWidget* parent) : StatChart(parent) {
 void SegmentedChart::Fill(const shell::ResampledSeries& resampled, const shell::TimeAxis& axis, int q,
                           const shell::OneBased<double, 2>& centres, const shell::OneBased<double, 2>& means,
                           const shell::OneBased<double, 2>& sds) {
-    const std::int64_t n =
-        std::min<std::int64_t>(resampled.ResampledCount, static_cast<std::int64_t>(resampled.ResampledRR.size()));
-    QVector<QCPGraphData> d(static_cast<qsizetype>(std::max<std::int64_t>(n, 0)));
-    for (std::int64_t i = 0; i < n; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        d[static_cast<qsizetype>(i)] =
-            QCPGraphData(axis.ToAxis(static_cast<double>(i + 1) * resampled.ResampleInterval),
-                         q == 1 ? resampled.ResampledRR[k] : shell::SampleHeartRate(resampled, k));
-    }
+    const QVector<QCPGraphData> d = TachogramPoints(resampled, axis, q);
     tachogram->data()->set(d, true);
     // Its automatic range is the tachogram's own, as the main window's tachogram reads it.
     const shell::SeriesRange range = shell::TachogramRange(resampled, axis);
     const double lo = q == 1 ? range.rrMin : range.hrMin, hi = q == 1 ? range.rrMax : range.hrMax;
     tachogramRange_.reset();
-    if (n > 0 && lo <= hi && (q == 1 || hi > 0)) tachogramRange_ = QCPRange(lo, hi);
+    if (!d.isEmpty() && lo <= hi && (q == 1 || hi > 0)) tachogramRange_ = QCPRange(lo, hi);
     QVector<double> xs, ms, ss, zero;
     for (int p = 1; p <= 2; ++p) {
         if (!std::isfinite(means[p])) continue;
@@ -900,13 +905,7 @@ void FillTimeDiagram(StatChart& chart, const shell::AnalysisSession& s, const sh
     band(1, QColor(255, 255, 128));
     band(2, QColor(128, 255, 255));
     const shell::ResampledSeries& r = s.resampled;
-    const std::int64_t n = std::min<std::int64_t>(r.ResampledCount, static_cast<std::int64_t>(r.ResampledRR.size()));
-    QVector<QCPGraphData> d(static_cast<qsizetype>(std::max<std::int64_t>(n, 0)));
-    for (std::int64_t i = 0; i < n; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        const double v = q == 1 ? r.ResampledRR[k] : shell::SampleHeartRate(r, k);
-        d[static_cast<qsizetype>(i)] = QCPGraphData(axis.ToAxis(static_cast<double>(i + 1) * r.ResampleInterval), v);
-    }
+    const QVector<QCPGraphData> d = TachogramPoints(r, axis, q);
     // The automatic range is the tachogram's: no sample without a heart rate widens it.
     const shell::SeriesRange range = shell::TachogramRange(r, axis);
     const double lo = q == 1 ? range.rrMin : range.hrMin, hi = q == 1 ? range.rrMax : range.hrMax;

@@ -25,6 +25,11 @@ struct Phono {
     std::vector<double> s2Ms;  // the middle of each second sound
 };
 
+// A value as a 16-bit sample: rounded, clipped at the sample's range.
+inline std::int16_t ToSample(double v) {
+    return static_cast<std::int16_t>(std::clamp(std::lround(v), -32768L, 32767L));
+}
+
 inline Phono MakePhono(int rate, double seconds) {
     Phono p;
     p.samples.assign(static_cast<std::size_t>(rate * seconds), 0);
@@ -192,8 +197,7 @@ inline Phono MakeHeartSounds(const SoundCase& c) {
         }
     }
     p.samples.resize(signal.size());
-    for (std::size_t i = 0; i < signal.size(); ++i)
-        p.samples[i] = static_cast<std::int16_t>(std::clamp(std::lround(signal[i]), -32768L, 32767L));
+    for (std::size_t i = 0; i < signal.size(); ++i) p.samples[i] = ToSample(signal[i]);
     return p;
 }
 

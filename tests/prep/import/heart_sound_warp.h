@@ -48,7 +48,7 @@ inline std::vector<std::int16_t> WhiteNoise(double sd, std::size_t count) {
     std::mt19937 rng(7);
     std::normal_distribution<double> g(0, sd);
     std::vector<std::int16_t> s(count);
-    for (auto& v : s) v = static_cast<std::int16_t>(std::clamp(std::lround(g(rng)), -32768L, 32767L));
+    for (auto& v : s) v = heart_sound_fixture::ToSample(g(rng));
     return s;
 }
 
@@ -66,17 +66,21 @@ struct Warp {
     bool repeat = false;  // the recording's whole cycles repeated to 60 s or more first (for slow swings)
 };
 
+// Breathing: s = 1 + depth sin(2 pi hz t).
+inline Warp Breathing(double depth, double hz) {
+    char name[64];
+    std::snprintf(name, sizeof name, "breathing +-%g %% at %g Hz", 100 * depth, hz);
+    return {name, [depth, hz](double t, double) { return 1 + depth * std::sin(2 * std::numbers::pi * hz * t); }};
+}
+
 inline std::vector<Warp> HeartWarps() {
     const auto ramp = [](double from, double to) {
         return [from, to](double t, double total) { return from + (to - from) * t / total; };
     };
-    const auto swing = [](double depth, double hz) {
-        return [depth, hz](double t, double) { return 1 + depth * std::sin(2 * std::numbers::pi * hz * t); };
-    };
     return {
-        {"breathing +-8 % at 0.25 Hz", swing(0.08, 0.25)},
-        {"breathing +-12 % at 0.15 Hz", swing(0.12, 0.15)},
-        {"apnoea swing +-15 % over 40 s", swing(0.15, 1.0 / 40), true},
+        Breathing(0.08, 0.25),
+        Breathing(0.12, 0.15),
+        {"apnoea swing +-15 % over 40 s", Breathing(0.15, 1.0 / 40).stretch, true},
         {"ramp 1.10 -> 0.90", ramp(1.10, 0.90)},
         {"ramp 0.90 -> 1.10", ramp(0.90, 1.10)},
         {"ramp 1.12 -> 0.88", ramp(1.12, 0.88)},
@@ -84,14 +88,8 @@ inline std::vector<Warp> HeartWarps() {
     };
 }
 
-// The warps of the sweep. Breathing: s = 1 + depth sin(2 pi hz t).
-inline Warp Breathing(double depth, double hz) {
-    char name[64];
-    std::snprintf(name, sizeof name, "breathing +-%g %% at %g Hz", 100 * depth, hz);
-    return {name, [depth, hz](double t, double) { return 1 + depth * std::sin(2 * std::numbers::pi * hz * t); }};
-}
-
-// A step of the rate: s = 1 over the first half of the recording, `to` over the second.
+// The warps of the sweep (with Breathing above). A step of the rate: s = 1 over the first half of the recording, `to`
+// over the second.
 inline Warp Step(double to) {
     char name[64];
     std::snprintf(name, sizeof name, "step %+g %%", 100 * (to - 1));
@@ -151,8 +149,7 @@ inline Warp Pairs(const Recording& r, double d) {
 inline Recording WithBursts(const Recording& r, unsigned seed) {
     const auto height = [&](const std::vector<double>& signal, const std::vector<double>& at) {
         std::vector<std::int16_t> s(signal.size());
-        for (std::size_t i = 0; i < s.size(); ++i)
-            s[i] = static_cast<std::int16_t>(std::clamp(std::lround(signal[i]), -32768L, 32767L));
+        for (std::size_t i = 0; i < s.size(); ++i) s[i] = heart_sound_fixture::ToSample(signal[i]);
         const std::vector<double> env = importer::SmoothEnvelope(importer::EnvelopesOfSamples(s, r.rate).sound, 5);
         std::vector<double> peaks;
         for (double ms : at) {
@@ -204,8 +201,7 @@ inline Recording WithBursts(const Recording& r, unsigned seed) {
     const double b = height(bursts, middles);
     Recording out = r;
     for (std::size_t i = 0; i < out.samples.size(); ++i)
-        out.samples[i] = static_cast<std::int16_t>(
-            std::clamp(std::lround(original[i] + (b > 0 ? 0.5 * s1 / b : 0) * bursts[i]), -32768L, 32767L));
+        out.samples[i] = heart_sound_fixture::ToSample(original[i] + (b > 0 ? 0.5 * s1 / b : 0) * bursts[i]);
     return out;
 }
 
