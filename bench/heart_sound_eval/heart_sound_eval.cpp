@@ -234,7 +234,7 @@ struct Result {
     hsw::Following f;
     double beats = 0, hearts = 0;
     int doubles = 0;
-    double worstThird = 0;  // uit_AS
+    double worstThird = 0;  // uit_AS: the third's median RR that errs most, over the heart's, less 1 (signed)
     bool pass = true;
 };
 
@@ -252,7 +252,8 @@ Result Measure(const Group& g, const hsw::Recording& original, const Job& job) {
         double heart = 0;
         for (const hsw::Third& t : thirds) {
             x.hearts += total / 3 / t.heartMs;
-            x.worstThird = std::max(x.worstThird, std::abs(t.foundMs / t.heartMs - 1));
+            if (const double error = t.foundMs / t.heartMs - 1; std::abs(error) > std::abs(x.worstThird))
+                x.worstThird = error;
             heart += t.heartMs / 3;
         }
         for (std::size_t i = 1; i < beats.size(); ++i) x.doubles += beats[i] - beats[i - 1] >= 1.6 * heart ? 1 : 0;
@@ -289,7 +290,7 @@ Result Measure(const Group& g, const hsw::Recording& original, const Job& job) {
             x.pass = std::abs(x.beats / x.hearts - 1) <= 0.05 && x.doubles == 0 && found >= 0.9;
             break;
         case 'D':
-            x.pass = x.f.found + 1 >= x.f.truth && x.worstThird <= 0.06;
+            x.pass = x.f.found + 1 >= x.f.truth && std::abs(x.worstThird) <= 0.06;
             break;
         default:
             break;
@@ -429,7 +430,7 @@ int Run(const std::vector<fs::path>& files, const std::string& part, const std::
             hearts += x.hearts;
             if (std::abs(x.beats / x.hearts - 1) >= std::abs(worst - 1)) worst = x.beats / x.hearts;
             doubles += x.doubles;
-            worstThird = std::max(worstThird, x.worstThird);
+            if (std::abs(x.worstThird) > std::abs(worstThird)) worstThird = x.worstThird;
             clearMin = std::min(clearMin, x.f.found);
             fails += x.pass ? 0 : 1;
             if (!x.pass && !groups[jobs[j].group].caseNumbers.empty())
