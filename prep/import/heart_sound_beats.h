@@ -47,7 +47,9 @@
 //     not rise out of quiet within 100 ms of a louder one that does, that one; and where it put it on a lesser sound
 //     (a noise burst, a diastolic sound) within 250 ms of a sound that rises out of quiet and is 1.8 times as strong,
 //     that sound, when the cycle's S2 follows it a systole nearer to the one the rate makes (a murmur that swells
-//     after S1 lies too close to S2, a burst before an S1 the chain took leaves too long a systole).
+//     after S1 lies too close to S2, a burst before an S1 the chain took leaves too long a systole), or, where the
+//     chain took the lesser sound alone (it rises out of quiet with no S2 after it, as a burst does), when that
+//     sound opens a cycle with an S2 worth more than the lone sound.
 // The recording is read in blocks and only the envelopes are kept.
 
 #include <cstdint>

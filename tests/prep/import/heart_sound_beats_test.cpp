@@ -329,6 +329,18 @@ TEST(HeartSoundBeats, FirstSoundIsToldFromTheSecondWithinEachCycle) {
     }
 }
 
+// Noise bursts (40 ms, four a second, half as loud as the first sounds) under a fast breath that leaves the period
+// behind: where the rhythm takes a burst alone just before a first sound, the first sound that opens a cycle with its
+// second sound takes the beat (at least 90 % of the first sounds found, at most 10 % of the beats elsewhere).
+TEST(HeartSoundBeats, LoneNoiseBurstGivesTheBeatToTheFirstSoundAfterIt) {
+    const auto mr = RealRecording("uit_MR.wav", heart_sound_fixture::RecordedFirstSounds().at("uit_MR.wav"));
+    if (!mr) GTEST_SKIP() << "public recordings not present at " << QUMO_SHARED_DATA;
+    const hsw::Recording r = hsw::WithBursts(hsw::WarpRecording(*mr, hsw::Breathing(0.1, 0.33).stretch), 17);
+    const hsw::Following f = hsw::FollowingOf(BeatTimes(r), r.s1Ms);
+    EXPECT_GE(f.FoundShare(), 0.9) << f.found << " of " << f.truth << " found";
+    EXPECT_LE(f.ElsewhereShare(), 0.1) << f.elsewhere << " of " << f.beats << " beats elsewhere";
+}
+
 // A loud second sound that opens a short diastolic murmur as loud as itself, the first sound alone in silence
 // before it: the beats stay on the first sound over four cycles and over those cycles repeated to a minute.
 TEST(HeartSoundBeats, ShortDiastolicMurmurLeavesTheBeatsOnTheFirstSound) {
