@@ -547,7 +547,9 @@ std::vector<Cycle> CyclesOf(const std::vector<Sound>& sounds, const Timing& timi
 //    after the first sound lies too close to the second, and a burst before a first sound that the chain took leaves
 //    too long a systole, to take the beat. Where the chain took the lesser sound alone, with no second sound, and it
 //    rises out of quiet (a short sound with no partner a systole later: a noise burst), such a sound is the first
-//    sound when the best cycle it opens with a second sound (`opens`) is worth more than the lone sound.
+//    sound when the best cycle it opens with a second sound (`opens`) is worth more than the lone sound and it lies
+//    before the lone sound or at least 0.17 s after it (nearer after it, it lies within the lone sound's systole: a
+//    murmur that swells after a first sound).
 // The other sound lies after the cycle before (its last sound and 50 ms) and no nearer than 0.17 s to the cycle's own
 // second sound (or, for a lone sound, to the next cycle's first sound); of several, the one most like a beat (strength
 // times rise) holds.
@@ -571,9 +573,10 @@ std::size_t FirstSoundOf(const std::vector<Sound>& sounds, const Cycle& c, std::
         const bool ofTail =
             tail && std::abs(s.at - chosen.at) <= Samples(0.1) && s.rise >= 0.6 && s.strength > 1.3 * chosen.strength;
         // A lone sound that rises out of quiet with no second sound after it (a noise burst) gives the beat to one
-        // that opens a cycle worth more.
-        const bool closer =
-            c.second >= 0 ? offSystole(s) < offSystole(chosen) : chosen.rise >= 0.7 && opens[k] > c.worth;
+        // that opens a cycle worth more, but not to one within its own systole (a murmur that swells after it).
+        const bool closer = c.second >= 0 ? offSystole(s) < offSystole(chosen)
+                                          : chosen.rise >= 0.7 && opens[k] > c.worth &&
+                                                (s.at < chosen.at || s.at - chosen.at >= Samples(0.17));
         const bool dominant = s.rise >= 0.7 && s.strength >= kDominant * chosen.strength && closer;
         if (!ofTail && !dominant) continue;
         if (s.strength * s.rise > likeness) {
