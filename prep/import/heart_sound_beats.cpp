@@ -463,6 +463,8 @@ constexpr double kDominant = 1.8;        // how much stronger than the sound und
 constexpr double kLoudInSystole = 0.7;   // of its first sound's worth, the most a sound within a systole is worth
 constexpr double kInSystole = 2;         // for each unit of a sound's worth within a systole beyond that
 constexpr double kForemost = 0.2;        // periods either side within which a sound like a first sound is the strongest
+// The most e-folds by which a second sound higher in pitch than its first counts (an octave).
+constexpr double kHigherAtMost = std::numbers::ln2;
 
 // The systole a rate makes (envelope samples): 0.506 s less 2.1 ms for each beat a minute, at least 0.22 s.
 double ExpectedSystole(double period) {
@@ -474,8 +476,11 @@ double ExpectedSystole(double period) {
 // with each of the four strongest sounds 0.17 s to 0.55 s (and 0.65 periods) later that may close its systole, worth
 // their strength and kTimed more, less ln(systole / expected)^2 / (2 * 0.2^2), where a systole is expected to last
 // 0.506 s less 2.1 ms for each beat a minute (at least 0.22 s): the systole is the shorter phase of a cycle at rest
-// and shortens a little as the rate rises. S1 and S2 are told apart within each cycle by the sounds around it, where
-// they are alike in weight and the rhythm would pick either:
+// and shortens a little as the rate rises; and kPitch for each e-fold by which the second sound is higher in pitch
+// than the first (as much less where it is lower), up to an octave: a second sound lies not far above its first, and
+// a sound much higher still (a noise burst where a second sound would be) says no more for the cycle than that. S1 and
+// S2 are told apart within each cycle by the sounds around it, where they are alike in weight and the rhythm would pick
+// either:
 //  - a systole holds no sound like a first sound: a sound between the two that is the strongest within kForemost
 //    periods either side and worth more than kLoudInSystole of the first sound costs kInSystole for each unit of
 //    worth beyond, so a cycle cannot open on a faint diastolic sound and skip the loud first sound that follows it
@@ -522,8 +527,9 @@ std::vector<Cycle> CyclesOf(const std::vector<Sound>& sounds, const Timing& timi
         if (closing.size() > 4) closing.resize(4);
         for (std::size_t j : closing) {
             const double systole = static_cast<double>(sounds[j].at - s1.at);
-            const double higher =
-                s1.pitch > 0 && sounds[j].pitch > 0 ? std::clamp(std::log(sounds[j].pitch / s1.pitch), -1.0, 1.0) : 0.0;
+            const double higher = s1.pitch > 0 && sounds[j].pitch > 0
+                                      ? std::clamp(std::log(sounds[j].pitch / s1.pitch), -1.0, kHigherAtMost)
+                                      : 0.0;
             double within = 0;
             for (std::size_t k = i + 1; k < j; ++k)
                 if (foremost[k]) within = std::max(within, worthOf(k));
