@@ -463,6 +463,8 @@ constexpr double kDominant = 1.8;        // how much stronger than the sound und
 constexpr double kLoudInSystole = 0.7;   // of its first sound's worth, the most a sound within a systole is worth
 constexpr double kInSystole = 2;         // for each unit of a sound's worth within a systole beyond that
 constexpr double kForemost = 0.2;        // periods either side within which a sound like a first sound is the strongest
+// The most e-folds by which a second sound higher in pitch than its first counts (an octave).
+constexpr double kHigherAtMost = std::numbers::ln2;
 
 // The systole a rate makes (envelope samples): 0.506 s less 2.1 ms for each beat a minute, at least 0.22 s.
 double ExpectedSystole(double period) {
@@ -474,8 +476,11 @@ double ExpectedSystole(double period) {
 // with each of the four strongest sounds 0.17 s to 0.55 s (and 0.65 periods) later that may close its systole, worth
 // their strength and kTimed more, less ln(systole / expected)^2 / (2 * 0.2^2), where a systole is expected to last
 // 0.506 s less 2.1 ms for each beat a minute (at least 0.22 s): the systole is the shorter phase of a cycle at rest
-// and shortens a little as the rate rises. S1 and S2 are told apart within each cycle by the sounds around it, where
-// they are alike in weight and the rhythm would pick either:
+// and shortens a little as the rate rises; and kPitch for each e-fold by which the second sound is higher in pitch
+// than the first (as much less where it is lower), up to an octave: a second sound lies not far above its first, and
+// a sound much higher still (a noise burst where a second sound would be) says no more for the cycle than that. S1 and
+// S2 are told apart within each cycle by the sounds around it, where they are alike in weight and the rhythm would pick
+// either:
 //  - a systole holds no sound like a first sound: a sound between the two that is the strongest within kForemost
 //    periods either side and worth more than kLoudInSystole of the first sound costs kInSystole for each unit of
 //    worth beyond, so a cycle cannot open on a faint diastolic sound and skip the loud first sound that follows it
@@ -522,8 +527,9 @@ std::vector<Cycle> CyclesOf(const std::vector<Sound>& sounds, const Timing& timi
         if (closing.size() > 4) closing.resize(4);
         for (std::size_t j : closing) {
             const double systole = static_cast<double>(sounds[j].at - s1.at);
-            const double higher =
-                s1.pitch > 0 && sounds[j].pitch > 0 ? std::clamp(std::log(sounds[j].pitch / s1.pitch), -1.0, 1.0) : 0.0;
+            const double higher = s1.pitch > 0 && sounds[j].pitch > 0
+                                      ? std::clamp(std::log(sounds[j].pitch / s1.pitch), -1.0, kHigherAtMost)
+                                      : 0.0;
             double within = 0;
             for (std::size_t k = i + 1; k < j; ++k)
                 if (foremost[k]) within = std::max(within, worthOf(k));
@@ -545,16 +551,21 @@ std::vector<Cycle> CyclesOf(const std::vector<Sound>& sounds, const Timing& timi
 //    250 ms that rises out of quiet (0.7) and is kDominant times as strong is the first sound when the cycle's second
 //    sound follows it a systole nearer to the one the rate makes than it follows the lesser one. A murmur that swells
 //    after the first sound lies too close to the second, and a burst before a first sound that the chain took leaves
-//    too long a systole, to take the beat.
+//    too long a systole, to take the beat. Where the chain took the lesser sound alone, with no second sound, and it
+//    rises out of quiet (a short sound with no partner a systole later: a noise burst), such a sound is the first
+//    sound when the best cycle it opens with a second sound (`opens`) is worth more than the lone sound and it lies
+//    before the lone sound or at least 0.17 s after it (nearer after it, it lies within the lone sound's systole: a
+//    murmur that swells after a first sound).
 // The other sound lies after the cycle before (its last sound and 50 ms) and no nearer than 0.17 s to the cycle's own
-// second sound; of several, the one most like a beat (strength times rise) holds.
-std::size_t FirstSoundOf(const std::vector<Sound>& sounds, const Cycle& c, std::int64_t after, double systole) {
+// second sound (or, for a lone sound, to the next cycle's first sound); of several, the one most like a beat (strength
+// times rise) holds.
+std::size_t FirstSoundOf(const std::vector<Sound>& sounds, const Cycle& c, std::int64_t after, std::int64_t next,
+                         double systole, const std::vector<double>& opens) {
     const Sound& chosen = sounds[c.first];
     const bool tail = chosen.rise < 0.5;
-    if (!tail && c.second < 0) return c.first;
-    const std::int64_t before = c.second >= 0 ? sounds[static_cast<std::size_t>(c.second)].at - Samples(0.17)
-                                              : std::numeric_limits<std::int64_t>::max();
-    const std::int64_t reach = Samples(c.second >= 0 ? 0.25 : 0.1);
+    const std::int64_t before =
+        c.second >= 0 ? sounds[static_cast<std::size_t>(c.second)].at - Samples(0.17) : next - Samples(0.17);
+    const std::int64_t reach = Samples(0.25);
     const std::int64_t from = std::max(after, chosen.at - reach), to = std::min(before, chosen.at + reach);
     // How far a systole that ends at the cycle's second sound lies from the one the rate makes.
     const auto offSystole = [&](const Sound& s) {
@@ -567,8 +578,12 @@ std::size_t FirstSoundOf(const std::vector<Sound>& sounds, const Cycle& c, std::
         const Sound& s = sounds[k];
         const bool ofTail =
             tail && std::abs(s.at - chosen.at) <= Samples(0.1) && s.rise >= 0.6 && s.strength > 1.3 * chosen.strength;
-        const bool dominant = c.second >= 0 && s.rise >= 0.7 && s.strength >= kDominant * chosen.strength &&
-                              offSystole(s) < offSystole(chosen);
+        // A lone sound that rises out of quiet with no second sound after it (a noise burst) gives the beat to one
+        // that opens a cycle worth more, but not to one within its own systole (a murmur that swells after it).
+        const bool closer = c.second >= 0 ? offSystole(s) < offSystole(chosen)
+                                          : chosen.rise >= 0.7 && opens[k] > c.worth &&
+                                                (s.at < chosen.at || s.at - chosen.at >= Samples(0.17));
+        const bool dominant = s.rise >= 0.7 && s.strength >= kDominant * chosen.strength && closer;
         if (!ofTail && !dominant) continue;
         if (s.strength * s.rise > likeness) {
             likeness = s.strength * s.rise;
@@ -731,9 +746,16 @@ Chain ChainOf(const std::vector<Sound>& sounds, const std::vector<Cycle>& cycles
     for (; last >= 0; last = via[static_cast<std::size_t>(last)])
         picked.push_back(cycles[static_cast<std::size_t>(last)]);
     std::reverse(picked.begin(), picked.end());
+    // The most a cycle that each sound opens with a second sound is worth.
+    std::vector<double> opens(sounds.size(), -std::numeric_limits<double>::infinity());
+    for (const Cycle& c : cycles)
+        if (c.second >= 0) opens[c.first] = std::max(opens[c.first], c.worth);
     std::int64_t after = 0;  // the last sound of the cycle before, and 50 ms
-    for (Cycle c : picked) {
-        c.first = FirstSoundOf(sounds, c, after, ExpectedSystole(timing.period[c.first]));
+    for (std::size_t i = 0; i < picked.size(); ++i) {
+        Cycle c = picked[i];
+        const std::int64_t next =
+            i + 1 < picked.size() ? sounds[picked[i + 1].first].at : std::numeric_limits<std::int64_t>::max() / 2;
+        c.first = FirstSoundOf(sounds, c, after, next, ExpectedSystole(timing.period[c.first]), opens);
         chain.beats.push_back(sounds[PeakOfFirstSound(sounds, c)].at);
         after = sounds[static_cast<std::size_t>(c.second >= 0 ? c.second : std::ptrdiff_t(c.first))].at + Samples(0.05);
     }

@@ -28,12 +28,12 @@
 //  3. Cycles. Each sound is a candidate first sound (S1), alone or with one of the sounds that may close its systole
 //     (S2) 0.17..0.55 s later. A cycle is worth its S1's strength times its rise (S1 rises out of the quiet
 //     diastole), its S2's strength, a bonus for a systole as long as the rate makes it (0.506 s less 2.1 ms for each
-//     beat a minute) and for an S2 higher in pitch than its S1 (the first sound is the lower). S1 and S2 are told
-//     apart within each cycle by the sounds around it: a systole holds no sound like a first sound (one that is the
-//     strongest within 0.2 periods either side: a noise burst or a murmur among others alike is none), so a cycle
-//     loses 2 for each unit by which such a sound between its S1 and S2 is worth more than 0.7 of its S1; and where
-//     the sound most like a beat 0.17..0.55 s before a candidate S1 is lower in pitch, the candidate may be that
-//     one's S2, and its cycles with an S2 lose half of ln(pitch ratio) (at most 0.5).
+//     beat a minute) and for an S2 higher in pitch than its S1 (the first sound is the lower; up to an octave higher).
+//     S1 and S2 are told apart within each cycle by the sounds around it: a systole holds no sound like a first sound
+//     (one that is the strongest within 0.2 periods either side: a noise burst or a murmur among others alike is none),
+//     so a cycle loses 2 for each unit by which such a sound between its S1 and S2 is worth more than 0.7 of its S1;
+//     and where the sound most like a beat 0.17..0.55 s before a candidate S1 is lower in pitch, the candidate may be
+//     that one's S2, and its cycles with an S2 lose half of ln(pitch ratio) (at most 0.5).
 //  4. The chain. A dynamic programme picks the sequence of cycles with the most worth, less the costs of its
 //     intervals against the local period (counted in local periods elapsed, so that the period may change within an
 //     interval; a missed beat costs extra), of each systole against the one before, and of beat-like sounds left in
@@ -47,7 +47,10 @@
 //     not rise out of quiet within 100 ms of a louder one that does, that one; and where it put it on a lesser sound
 //     (a noise burst, a diastolic sound) within 250 ms of a sound that rises out of quiet and is 1.8 times as strong,
 //     that sound, when the cycle's S2 follows it a systole nearer to the one the rate makes (a murmur that swells
-//     after S1 lies too close to S2, a burst before an S1 the chain took leaves too long a systole).
+//     after S1 lies too close to S2, a burst before an S1 the chain took leaves too long a systole), or, where the
+//     chain took the lesser sound alone (it rises out of quiet with no S2 after it, as a burst does), when that
+//     sound opens a cycle with an S2 worth more than the lone sound and lies before it or 0.17 s or more after it
+//     (nearer after it, within its systole, it is a murmur that swells after a first sound).
 // The recording is read in blocks and only the envelopes are kept.
 
 #include <cstdint>

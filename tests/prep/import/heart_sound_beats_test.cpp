@@ -329,6 +329,30 @@ TEST(HeartSoundBeats, FirstSoundIsToldFromTheSecondWithinEachCycle) {
     }
 }
 
+// Noise bursts (40 ms, four a second, half as loud as the first sounds, higher in pitch than any heart sound) under
+// a breath that the period cannot follow: where the rhythm takes a burst alone just before a first sound, the first
+// sound that opens a cycle with its second sound takes the beat, and a burst where a second sound would be speaks for
+// its cycle no more than a second sound an octave above the first does (at least 90 % of the first sounds found, at
+// most 10 % of the beats elsewhere).
+TEST(HeartSoundBeats, NoiseBurstsLeaveTheBeatsOnTheFirstSounds) {
+    const auto mr = RealRecording("uit_MR.wav", heart_sound_fixture::RecordedFirstSounds().at("uit_MR.wav"));
+    if (!mr) GTEST_SKIP() << "public recordings not present at " << QUMO_SHARED_DATA;
+    const struct {
+        const char* name;
+        hsw::Recording heart;
+        double breathHz;
+    } cases[] = {{"uit_MR.wav, breathing +-10 % at 0.33 Hz", *mr, 0.33},
+                 {"uit_MR.wav repeated to 60 s, breathing +-10 % at 0.15 Hz", hsw::RepeatCycles(*mr, 60), 0.15}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const hsw::Recording r =
+            hsw::WithBursts(hsw::WarpRecording(c.heart, hsw::Breathing(0.1, c.breathHz).stretch), 17);
+        const hsw::Following f = hsw::FollowingOf(BeatTimes(r), r.s1Ms);
+        EXPECT_GE(f.FoundShare(), 0.9) << f.found << " of " << f.truth << " found";
+        EXPECT_LE(f.ElsewhereShare(), 0.1) << f.elsewhere << " of " << f.beats << " beats elsewhere";
+    }
+}
+
 // A loud second sound that opens a short diastolic murmur as loud as itself, the first sound alone in silence
 // before it: the beats stay on the first sound over four cycles and over those cycles repeated to a minute.
 TEST(HeartSoundBeats, ShortDiastolicMurmurLeavesTheBeatsOnTheFirstSound) {
