@@ -787,15 +787,16 @@ std::vector<double> PeriodsOfChain(const std::vector<std::int64_t>& beats, std::
     return periods;
 }
 
-// The period for each second from the beats of a chain: the time its 7 intervals nearest to the second span, over
-// 7, kept within a factor of 1.3 of `track`. A beat put on the wrong sound between two right ones leaves the span as
-// it is, so a chain that has the number of beats right gives the heart's period where it changes faster than the
-// autocorrelation's 10 s can follow (a deep breath).
-std::vector<double> PeriodsSpanned(const std::vector<std::int64_t>& beats, const std::vector<double>& track) {
+// The period for each second from the beats of a chain: the time its `intervals` intervals nearest to the second
+// span, over their number, kept within a factor of 1.3 of `track`. A beat put on the wrong sound between two right
+// ones leaves the span as it is, so a chain that has the number of beats right gives the heart's period where it
+// changes faster than the autocorrelation's 10 s can follow (a deep breath).
+std::vector<double> PeriodsSpanned(const std::vector<std::int64_t>& beats, const std::vector<double>& track,
+                                   std::ptrdiff_t intervals) {
     std::vector<double> periods(track);
     if (beats.size() < 2) return periods;
     for (std::size_t s = 0; s < track.size(); ++s) {
-        const auto [from, to] = BeatsAround(beats, s, 7);
+        const auto [from, to] = BeatsAround(beats, s, intervals);
         const double spanned = static_cast<double>(beats[to] - beats[from]) / static_cast<double>(to - from);
         periods[s] = std::clamp(spanned, track[s] / 1.3, track[s] * 1.3);
     }
@@ -863,9 +864,15 @@ std::vector<prep::RrLine> BeatsFromEnvelopes(const HeartSoundEnvelopes& envelope
     };
     Chain steady = chainAt(track, kSteady);
     // The period as the steady chain's own beats give it, where they keep time with the rate closer than the
-    // autocorrelation can; the chain under it holds when it is worth more.
-    if (Chain spanned = chainAt(PeriodsSpanned(steady.beats, track), kSteady); spanned.worth > steady.worth)
-        steady = std::move(spanned);
+    // autocorrelation can: the time its 7 intervals around each second span (within a breath), and its 17 (over
+    // several breaths: a deep breath that swings the rate faster than 7 intervals can follow leaves the 10-s track
+    // where the slow phase lasts longest, and a 7-interval span then swings against the beats, or holds a beat the
+    // chain missed in one interval of two periods). The chain under either holds where it is worth more.
+    const std::vector<std::int64_t> steadyBeats = steady.beats;
+    for (const std::ptrdiff_t intervals : {7, 17})
+        if (Chain spanned = chainAt(PeriodsSpanned(steadyBeats, track, intervals), kSteady);
+            spanned.worth > steady.worth)
+            steady = std::move(spanned);
     // The period as it changes within a breath, where the rate changes faster than 10 s can follow; the chain under
     // it holds when it is worth more.
     if (!tracks.followed.empty())

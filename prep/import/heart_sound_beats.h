@@ -22,9 +22,12 @@
 //     that lets the period change gradually). A period is a peak of that autocorrelation, and one cycle: a lag whose
 //     half is a period too loses what the autocorrelation holds at the half (cycles alternately shorter and longer,
 //     or a looped stretch, repeat exactly every two cycles where one cycle does not). Where the rate changes faster
-//     than 10 s can follow (within a breath), two more tracks: the same track followed every second by the
-//     autocorrelation of the 3 s around (within a quarter of its period), and the time the 7 intervals of the chain
-//     (step 4) around each second span.
+//     than 10 s can follow (within a breath), more tracks: the same track followed every second by the
+//     autocorrelation of the 3 s around (within a quarter of its period), and the time the 7 and the 17 intervals of
+//     the chain (step 4) around each second span, over their number. A deep breath that swings the rate within a few
+//     cycles leaves the 10-s track where the slow phase lasts longest (13 % long at +-15 % over 3 s); 7 intervals
+//     follow the breath but swing against the beats where a breath holds about as many, or keep a beat the chain
+//     missed in an interval of two periods; 17 span several breaths.
 //  3. Cycles. Each sound is a candidate first sound (S1), alone or with one of the sounds that may close its systole
 //     (S2) 0.17..0.55 s later. A cycle is worth its S1's strength times its rise (S1 rises out of the quiet
 //     diastole), its S2's strength, a bonus for a systole as long as the rate makes it (0.506 s less 2.1 ms for each

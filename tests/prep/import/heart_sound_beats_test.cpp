@@ -279,6 +279,27 @@ TEST(HeartSoundBeats, CyclesAlternatelyShorterAndLongerAreEachABeat) {
     }
 }
 
+// A deep, fast breath (+-15 % over 3 s) swings the rate within a few cycles, faster than 10 s of rhythm can follow,
+// and leaves the autocorrelation's period where the slow phase lasts longest (at 75 bpm 13 % longer than the heart's):
+// the beats keep the heart's rate, each first sound a beat and no cycle skipped, with a holosystolic murmur at a fast
+// rate and with an early diastolic murmur.
+TEST(HeartSoundBeats, DeepFastBreathSkipsNoCycle) {
+    using heart_sound_fixture::Murmur;
+    for (const heart_sound_fixture::TableCase& c : heart_sound_fixture::TableCases()) {
+        const bool fastMurmur = c.murmur == Murmur::kHolosystolic && c.bpm == 110;
+        const bool diastolic = c.murmur == Murmur::kEarlyDiastolic && c.bpm == 75;
+        if (!fastMurmur && !diastolic) continue;
+        SCOPED_TRACE(testing::Message() << c.bpm << " bpm, murmur " << static_cast<int>(c.murmur));
+        const Phono p = heart_sound_fixture::MakeHeartSounds(c.Sound());
+        const hsw::Recording r =
+            hsw::WarpRecording(hsw::Recording{p.samples, c.rate, p.beatsMs}, hsw::Breathing(0.15, 0.33).stretch);
+        const std::vector<double> beats = BeatTimes(r);
+        const hsw::Following f = hsw::FollowingOf(beats, r.s1Ms);
+        EXPECT_EQ(f.found, f.truth);
+        EXPECT_EQ(hsw::BeatsAmong(beats, r.s1Ms).size(), r.s1Ms.size());
+    }
+}
+
 // A rate that changes within a breath, faster than 10 s of rhythm can follow, or from cycle to cycle: the beats keep
 // to the first sounds of the clean recordings (a weak first sound under a loud second one included), and uit_AS.wav
 // under a slow breath (+-5 % over 10 s) keeps the heart's rate through its noise (the median RR of each third within 6
