@@ -706,23 +706,30 @@ Chain ChainOf(const std::vector<Sound>& sounds, const std::vector<Cycle>& cycles
         // Where the sounds are clear, an interval that strays far from the period is believed at a bounded cost.
         const double stray = crowded ? std::numeric_limits<double>::infinity() : kStray;
         const double perSpread = 1 / (2 * Square(spread));
+        // What an interval costs against the period depends on the sounds that open the two cycles only: it is
+        // worked out once for each earlier first sound.
+        std::size_t termsOf = std::numeric_limits<std::size_t>::max();
+        double terms[4] = {};
         for (std::size_t q = k; q-- > pauseNext;) {
             // No interval costs less than kTimed below its spread's share: a chain worth no more than that here
             // cannot win.
             if (best[q] - spreadCost + kTimed <= value) continue;
             if (static_cast<double>(s1.at - firstAt[q]) < shortest) continue;
+            const bool bothTimed = c.second >= 0 && cycles[q].second >= 0;
             if (cycles[q].second >= 0 && s1.at - lastAt[q] < Samples(0.05)) continue;
-            const double d = at - phase[q];
             // A beat-like sound left between the cycles stands in the diastole of each cycle the interval spans.
             const double left = kQuiet * loudest.Of(lastOf[q] + 1, c.first - 1);
+            // Nor does it cost less than the sound it leaves, and its spread's share.
+            if (best[q] - spreadCost - left + (bothTimed ? kTimed : 0) <= value) continue;
+            if (cycles[q].first != termsOf) {
+                termsOf = cycles[q].first;
+                const double logD = std::log(at - phase[q]);
+                for (int m = 1; m <= 3; ++m) terms[m] = std::min(stray, Square(logD - kLogOf[m]) * perSpread);
+            }
             double cost = std::numeric_limits<double>::infinity();
-            const double logD = std::log(d);
-            for (int m = 1; m <= 3; ++m)
-                cost = std::min(cost,
-                                std::min(stray, Square(logD - kLogOf[m]) * perSpread) + (m - 1) * kMissed + m * left);
+            for (int m = 1; m <= 3; ++m) cost = std::min(cost, terms[m] + (m - 1) * kMissed + m * left);
             cost += spreadCost;
-            if (c.second >= 0 && cycles[q].second >= 0)
-                cost += Square(logSystole[k] - logSystole[q]) / (2 * Square(kSystoleSpread)) - kTimed;
+            if (bothTimed) cost += Square(logSystole[k] - logSystole[q]) / (2 * Square(kSystoleSpread)) - kTimed;
             if (best[q] - cost > value) {
                 value = best[q] - cost;
                 from = static_cast<std::ptrdiff_t>(q);
