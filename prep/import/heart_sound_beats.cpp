@@ -411,6 +411,9 @@ struct Timing {
     std::vector<double> phase;   // of each sound
     std::vector<double> period;  // of each sound, envelope samples
     double total = 0;            // periods elapsed at the end
+    // The period was read over a few cycles (from a chain's beats, or within a breath): a systole is judged against
+    // the interval it opens.
+    bool ownSystole = false;
     bool Steady() const;
 };
 
@@ -444,6 +447,7 @@ struct Cycle {
     std::size_t first;
     std::ptrdiff_t second;  // -1: none
     double worth;
+    double offRate = 0;  // what its systole cost in its worth against the one the rate makes
 };
 
 constexpr double kSteady = 0.12;     // of an interval against the local period where the beats keep time
@@ -533,11 +537,11 @@ std::vector<Cycle> CyclesOf(const std::vector<Sound>& sounds, const Timing& timi
             double within = 0;
             for (std::size_t k = i + 1; k < j; ++k)
                 if (foremost[k]) within = std::max(within, worthOf(k));
+            const double offRate = Square(std::log(systole / expected)) / (2 * kPhaseSpread * kPhaseSpread);
             cycles.push_back({i, static_cast<std::ptrdiff_t>(j),
-                              worth + sounds[j].strength + kTimed -
-                                  Square(std::log(systole / expected)) / (2 * kPhaseSpread * kPhaseSpread) +
-                                  kPitch * (higher - lower / 2) -
-                                  kInSystole * std::max(0.0, within - kLoudInSystole * worth)});
+                              worth + sounds[j].strength + kTimed - offRate + kPitch * (higher - lower / 2) -
+                                  kInSystole * std::max(0.0, within - kLoudInSystole * worth),
+                              offRate});
         }
     }
     return cycles;
@@ -645,7 +649,9 @@ private:
 // interval is at most kStray: a natural short beat or a deep breath is no reason to leave the heart sounds. The
 // diastole is quiet: a sound that could have been a beat (its strength times its rise) left between two cycles costs
 // kQuiet times its worth for each cycle the interval spans. Where both cycles have their second sound, a systole that
-// keeps the length of the one before is worth kTimed, less ln(systole / the one before)^2 / (2 * 0.12^2). A pause of
+// keeps the length of the one before is worth kTimed, less ln(systole / the one before)^2 / (2 * 0.12^2). Where the
+// period was read over a few cycles (timing.ownSystole), a cycle's systole is judged against the one that the
+// interval it opens makes (per beat it spans), in place of the one the local period makes in its worth. A pause of
 // more than 3.5 periods costs kMissed for each period but the first, and so do the periods before the first beat and
 // after the last beyond the first one and a half. A beat follows the previous one no sooner than the refractory window
 // or half a period, whichever is shorter, and 50 ms after its second sound.
@@ -657,22 +663,28 @@ Chain ChainOf(const std::vector<Sound>& sounds, const std::vector<Cycle>& cycles
     std::vector<double> beatLike;
     for (const Sound& s : sounds) beatLike.push_back(s.strength * s.rise);
     const RangeMax loudest(std::move(beatLike));
-    // Of each cycle: where its first sound lies, in samples and in periods, its last sound (index and sample) and
-    // the logarithm of its systole.
+    // Of each cycle: where its first sound lies, in samples and in periods, its last sound (index and sample), the
+    // logarithm of its systole and, where systoles are judged against the intervals they open, what the systole cost
+    // in the cycle's worth against the one the local period makes.
     std::vector<std::int64_t> firstAt(n), lastAt(n);
     std::vector<std::size_t> lastOf(n);
-    std::vector<double> phase(n), logSystole(n, 0.0);
+    std::vector<double> phase(n), logSystole(n, 0.0), offRate(n, 0.0);
     for (std::size_t k = 0; k < n; ++k) {
         const Cycle& c = cycles[k];
         firstAt[k] = sounds[c.first].at;
         phase[k] = timing.phase[c.first];
         lastOf[k] = c.second >= 0 ? static_cast<std::size_t>(c.second) : c.first;
         lastAt[k] = sounds[lastOf[k]].at;
-        if (c.second >= 0) logSystole[k] = std::log(static_cast<double>(lastAt[k] - firstAt[k]));
+        if (c.second >= 0) {
+            logSystole[k] = std::log(static_cast<double>(lastAt[k] - firstAt[k]));
+            if (timing.ownSystole) offRate[k] = c.offRate;
+        }
     }
     static const double kLogOf[4] = {0, 0, std::log(2.0), std::log(3.0)};
     const double spreadCost = std::log(timing.spread / kSteady);
     std::vector<double> best(n, 0.0);
+    // The most a chain through each cycle may be worth once its systole is judged against the interval it opens.
+    std::vector<double> reach(n, 0.0);
     std::vector<std::ptrdiff_t> via(n, -1);
     double pauseBest = -std::numeric_limits<double>::infinity();
     std::ptrdiff_t pauseAt = -1;
@@ -713,14 +725,14 @@ Chain ChainOf(const std::vector<Sound>& sounds, const std::vector<Cycle>& cycles
         for (std::size_t q = k; q-- > pauseNext;) {
             // No interval costs less than kTimed below its spread's share: a chain worth no more than that here
             // cannot win.
-            if (best[q] - spreadCost + kTimed <= value) continue;
+            if (reach[q] - spreadCost + kTimed <= value) continue;
             if (static_cast<double>(s1.at - firstAt[q]) < shortest) continue;
             const bool bothTimed = c.second >= 0 && cycles[q].second >= 0;
             if (cycles[q].second >= 0 && s1.at - lastAt[q] < Samples(0.05)) continue;
             // A beat-like sound left between the cycles stands in the diastole of each cycle the interval spans.
             const double left = kQuiet * loudest.Of(lastOf[q] + 1, c.first - 1);
             // Nor does it cost less than the sound it leaves, and its spread's share.
-            if (best[q] - spreadCost - left + (bothTimed ? kTimed : 0) <= value) continue;
+            if (reach[q] - spreadCost - left + (bothTimed ? kTimed : 0) <= value) continue;
             if (cycles[q].first != termsOf) {
                 termsOf = cycles[q].first;
                 const double logD = std::log(at - phase[q]);
@@ -730,12 +742,22 @@ Chain ChainOf(const std::vector<Sound>& sounds, const std::vector<Cycle>& cycles
             for (int m = 1; m <= 3; ++m) cost = std::min(cost, terms[m] + (m - 1) * kMissed + m * left);
             cost += spreadCost;
             if (bothTimed) cost += Square(logSystole[k] - logSystole[q]) / (2 * Square(kSystoleSpread)) - kTimed;
+            // q's systole against the one the interval it opens makes (per beat it spans), in place of the one the
+            // local period makes: it gains at most what it cost against the period.
+            if (reach[q] - cost <= value) continue;
+            if (timing.ownSystole && cycles[q].second >= 0) {
+                const double own =
+                    static_cast<double>(s1.at - firstAt[q]) / std::clamp(std::round(at - phase[q]), 1.0, 3.0);
+                cost +=
+                    Square(logSystole[q] - std::log(ExpectedSystole(own))) / (2 * Square(kPhaseSpread)) - offRate[q];
+            }
             if (best[q] - cost > value) {
                 value = best[q] - cost;
                 from = static_cast<std::ptrdiff_t>(q);
             }
         }
         best[k] = value + c.worth;
+        reach[k] = best[k] + offRate[k];
         via[k] = from;
     }
     std::ptrdiff_t last = -1;
@@ -865,8 +887,9 @@ std::vector<prep::RrLine> BeatsFromEnvelopes(const HeartSoundEnvelopes& envelope
     // the chain that gives (the rate changes), and the second sound that follows each beat a systole later tells the
     // beats.
     const std::size_t seconds = track.size();
-    const auto chainAt = [&](const std::vector<double>& perSecond, double spread) {
-        const Timing timing = TimingOf(spread, perSecond, smooth.size(), sounds);
+    const auto chainAt = [&](const std::vector<double>& perSecond, double spread, bool ownSystole = false) {
+        Timing timing = TimingOf(spread, perSecond, smooth.size(), sounds);
+        timing.ownSystole = ownSystole;
         return ChainOf(sounds, CyclesOf(sounds, timing), timing, refractory);
     };
     Chain steady = chainAt(track, kSteady);
@@ -877,13 +900,13 @@ std::vector<prep::RrLine> BeatsFromEnvelopes(const HeartSoundEnvelopes& envelope
     // chain missed in one interval of two periods). The chain under either holds where it is worth more.
     const std::vector<std::int64_t> steadyBeats = steady.beats;
     for (const std::ptrdiff_t intervals : {7, 17})
-        if (Chain spanned = chainAt(PeriodsSpanned(steadyBeats, track, intervals), kSteady);
+        if (Chain spanned = chainAt(PeriodsSpanned(steadyBeats, track, intervals), kSteady, true);
             spanned.worth > steady.worth)
             steady = std::move(spanned);
     // The period as it changes within a breath, where the rate changes faster than 10 s can follow; the chain under
     // it holds when it is worth more.
     if (!tracks.followed.empty())
-        if (Chain followed = chainAt(tracks.followed, kSteady); followed.worth > steady.worth)
+        if (Chain followed = chainAt(tracks.followed, kSteady, true); followed.worth > steady.worth)
             steady = std::move(followed);
     Chain irregular = chainAt(std::vector<double>(seconds, systole > 0 ? 2.5 * systole : Median(track)), kIrregular);
     if (irregular.beats.size() >= 2) irregular = chainAt(PeriodsOfChain(irregular.beats, seconds), kIrregular);

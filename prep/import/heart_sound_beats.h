@@ -40,9 +40,15 @@
 //  4. The chain. A dynamic programme picks the sequence of cycles with the most worth, less the costs of its
 //     intervals against the local period (counted in local periods elapsed, so that the period may change within an
 //     interval; a missed beat costs extra), of each systole against the one before, and of beat-like sounds left in
-//     a diastole. Where the recording holds more clear sounds than a heart makes, the intervals keep closer to the
-//     period. An irregular rhythm is read with a wide spread about the running median interval instead; of the two
-//     readings (and of the three period tracks of the steady one) the chain worth more holds.
+//     a diastole. Under the periods read over a few cycles (the spans of 7 and 17 intervals of the first chain's
+//     beats, the track followed within a breath), each systole is judged against the one that the interval it opens
+//     makes rather than the local period: a breath stretches the whole cycle, systole included, and a period read over
+//     several cycles lags the fast phase. The first chain, whose beats give the spans, judges it against the 10-s
+//     track, so that its beats cannot lend their own intervals to a systole that does not belong to them; an
+//     irregular rhythm judges it against the running median (a systole there follows the filling before it, not the
+//     interval it opens). Where the recording holds more clear sounds than a heart makes, the intervals keep closer
+//     to the period. An irregular rhythm is read with a wide spread about the running median interval instead; of the
+//     two readings (and of the three period tracks of the steady one) the chain worth more holds.
 //  5. The beat time is the peak of the chain's first sound, the envelope sample's centre time less the band-pass's
 //     delay (5 ms); each beat's RR is its distance to the previous beat (the first beat has RR 0), as the R-wave
 //     detector writes them. The rhythm places a beat within its cycle only to a tenth of a period or so, the sound

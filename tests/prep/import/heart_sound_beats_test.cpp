@@ -350,6 +350,18 @@ TEST(HeartSoundBeats, FirstSoundIsToldFromTheSecondWithinEachCycle) {
     }
 }
 
+// A breath stretches the whole cycle, the systole with it. Under a breath faster than 10 s of rhythm can follow, the
+// short systoles of the fast phase still close their cycles, and the beats stay on uit_MR.wav's first sounds (its
+// second sounds as loud) rather than moving onto the second sounds, whose diastoles a systole of the slow phase fits.
+TEST(HeartSoundBeats, ABreathShortensTheSystoleWithTheCycle) {
+    const auto mr = RealRecording("uit_MR.wav", heart_sound_fixture::RecordedFirstSounds().at("uit_MR.wav"));
+    if (!mr) GTEST_SKIP() << "public recordings not present at " << QUMO_SHARED_DATA;
+    for (const hsw::Warp& breath : {hsw::Breathing(0.1, 0.33), hsw::Breathing(0.15, 0.15)}) {
+        SCOPED_TRACE("uit_MR.wav, " + breath.name);
+        ExpectFollowed(hsw::WarpRecording(*mr, breath.stretch));
+    }
+}
+
 // Noise bursts (40 ms, four a second, half as loud as the first sounds, higher in pitch than any heart sound) under
 // a breath that the period cannot follow: where the rhythm takes a burst alone just before a first sound, the first
 // sound that opens a cycle with its second sound takes the beat, and a burst where a second sound would be speaks for
