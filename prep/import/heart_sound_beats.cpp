@@ -470,6 +470,9 @@ constexpr double kForemost = 0.2;        // periods either side within which a s
 // The most e-folds by which a second sound higher in pitch than its first counts (an octave).
 constexpr double kHigherAtMost = std::numbers::ln2;
 
+// What a systole costs against the one expected of it, from ln(systole / expected): its square over 2 * kPhaseSpread^2.
+double OffSystoleCost(double logRatio) { return Square(logRatio) / (2 * Square(kPhaseSpread)); }
+
 // The systole a rate makes (envelope samples): 0.506 s less 2.1 ms for each beat a minute, at least 0.22 s.
 double ExpectedSystole(double period) {
     const double bpm = 60.0 * kEnvelopeRate / period;
@@ -537,7 +540,7 @@ std::vector<Cycle> CyclesOf(const std::vector<Sound>& sounds, const Timing& timi
             double within = 0;
             for (std::size_t k = i + 1; k < j; ++k)
                 if (foremost[k]) within = std::max(within, worthOf(k));
-            const double offRate = Square(std::log(systole / expected)) / (2 * kPhaseSpread * kPhaseSpread);
+            const double offRate = OffSystoleCost(std::log(systole / expected));
             cycles.push_back({i, static_cast<std::ptrdiff_t>(j),
                               worth + sounds[j].strength + kTimed - offRate + kPitch * (higher - lower / 2) -
                                   kInSystole * std::max(0.0, within - kLoudInSystole * worth),
@@ -748,8 +751,7 @@ Chain ChainOf(const std::vector<Sound>& sounds, const std::vector<Cycle>& cycles
             if (timing.ownSystole && cycles[q].second >= 0) {
                 const double own =
                     static_cast<double>(s1.at - firstAt[q]) / std::clamp(std::round(at - phase[q]), 1.0, 3.0);
-                cost +=
-                    Square(logSystole[q] - std::log(ExpectedSystole(own))) / (2 * Square(kPhaseSpread)) - offRate[q];
+                cost += OffSystoleCost(logSystole[q] - std::log(ExpectedSystole(own))) - offRate[q];
             }
             if (best[q] - cost > value) {
                 value = best[q] - cost;
