@@ -346,10 +346,13 @@ std::pair<std::int64_t, std::int64_t> WindowOf(std::int64_t f, std::int64_t wind
 // is the sequence of periods with the highest score less ln(change)^2 / (2 * 0.1^2) from second to second: a heart's
 // rate changes gradually, and noise that hides the rhythm for a while leaves the track where the sounds around it put
 // it. Beside it, the same track followed within a breath (below). Both empty where the recording is shorter than two
-// of the longest periods.
+// of the longest periods. And for a pair rhythm (below), the track's cycle and how much more alike the envelope is two
+// of those cycles on than one.
 struct PeriodTracks {
     std::vector<double> steady;    // over 10 s
     std::vector<double> followed;  // within a breath
+    std::vector<double> cycle;     // the steady track, or its half where that may be a period
+    double twoOverOne = 0;         // the median over the seconds of the autocorrelation at two cycles less at one
 };
 PeriodTracks PeriodTracksOf(const std::vector<double>& x, double systole) {
     constexpr std::int64_t kWindow = 500, kShortestWindow = 400, kNearWindow = 150, kHop = 50;
@@ -365,10 +368,11 @@ PeriodTracks PeriodTracksOf(const std::vector<double>& x, double systole) {
     }
     const std::int64_t frames = std::max<std::int64_t>(1, (n + kHop / 2) / kHop);
     std::vector<std::vector<double>> fit(static_cast<std::size_t>(frames));
+    std::vector<std::vector<double>> autocorrelations;
     SlidingAutocorrelation windows(humps, 2 * kLongestLag + 1);
     for (std::int64_t f = 0; f < frames; ++f) {
         const auto [lo, hi] = WindowOf(f, kWindow, kShortestWindow, n);
-        const std::vector<double> r = windows.Of(lo, hi);
+        const std::vector<double>& r = autocorrelations.emplace_back(windows.Of(lo, hi));
         std::vector<double>& v = fit[static_cast<std::size_t>(f)];
         for (std::int64_t l = 0; l < kLags; ++l) {
             const auto lag = static_cast<std::size_t>(l + kShortestLag);
@@ -384,7 +388,22 @@ PeriodTracks PeriodTracksOf(const std::vector<double>& x, double systole) {
         // (through noise that holds no rhythm, say) score as none.
         for (std::size_t l = v.size() - 1; l > 0 && v[l] >= v[l - 1]; --l) v[l] = -1;
     }
-    PeriodTracks tracks{BestTrack(fit, 0.1), {}};
+    PeriodTracks tracks{BestTrack(fit, 0.1), {}, {}, 0};
+    // Cycles alternately shorter and longer repeat every two cycles, not every cycle: the autocorrelation at two cycles
+    // is high where at one it is low (or negative), and the track may take the two cycles for one. Its cycle is its
+    // half where the half may be a period (as above).
+    std::vector<double> twoOverOne;
+    for (std::size_t f = 0; f < autocorrelations.size(); ++f) {
+        const double period = tracks.steady[f];
+        const double cycle = systole > 0 && period >= 3.2 * systole ? period / 2 : period;
+        tracks.cycle.push_back(cycle);
+        const auto at = [&](double lag) {
+            const auto i = static_cast<std::size_t>(std::lround(lag / kDown));
+            return i < autocorrelations[f].size() ? autocorrelations[f][i] : 0.0;
+        };
+        twoOverOne.push_back(at(2 * cycle) - at(cycle));
+    }
+    tracks.twoOverOne = Median(twoOverOne);
     // The track followed closely: every second, the autocorrelation of the 3 s centred on it scores the periods
     // within a quarter of the track's (its value at the period alone), and the sequence with the highest score less
     // ln(change)^2 / (2 * 0.2^2) from second to second follows a rate that changes within a breath.
@@ -414,6 +433,9 @@ struct Timing {
     // The period was read over a few cycles (from a chain's beats, or within a breath): a systole is judged against
     // the interval it opens.
     bool ownSystole = false;
+    // A pair rhythm: each interval keeps to the local period only loosely, but to the one two before it and, with
+    // the interval before it, to two periods.
+    bool pairs = false;
     bool Steady() const;
 };
 
@@ -452,6 +474,9 @@ struct Cycle {
 
 constexpr double kSteady = 0.12;     // of an interval against the local period where the beats keep time
 constexpr double kIrregular = 0.25;  // of an interval against the running median where they do not
+constexpr double kPairSpread = 0.2;  // of an interval against the local period in a pair rhythm
+// How much more alike the envelope must be two cycles on than one for a pair rhythm to be read.
+constexpr double kTwoOverOne = 0.1;
 
 bool Timing::Steady() const { return spread == kSteady; }
 
@@ -654,7 +679,9 @@ private:
 // kQuiet times its worth for each cycle the interval spans. Where both cycles have their second sound, a systole that
 // keeps the length of the one before is worth kTimed, less ln(systole / the one before)^2 / (2 * 0.12^2). Where the
 // period was read over a few cycles (timing.ownSystole), a cycle's systole is judged against the one that the
-// interval it opens makes (per beat it spans), in place of the one the local period makes in its worth. A pause of
+// interval it opens makes (per beat it spans), in place of the one the local period makes in its worth. In a pair
+// rhythm (timing.pairs) an interval strays from the local period by kPairSpread, and keeps, with the interval before
+// it, to the periods the two span and to the interval two before it (pairCost). A pause of
 // more than 3.5 periods costs kMissed for each period but the first, and so do the periods before the first beat and
 // after the last beyond the first one and a half. A beat follows the previous one no sooner than the refractory window
 // or half a period, whichever is shorter, and 50 ms after its second sound.
@@ -689,6 +716,24 @@ Chain ChainOf(const std::vector<Sound>& sounds, const std::vector<Cycle>& cycles
     // The most a chain through each cycle may be worth once its systole is judged against the interval it opens.
     std::vector<double> reach(n, 0.0);
     std::vector<std::ptrdiff_t> via(n, -1);
+    // In a pair rhythm, an interval of `beats` local periods (`samples` long) after cycle q, against the intervals
+    // before q on the best chain through it: the two intervals together against the periods they span, and the
+    // interval against the one two before it (each of one beat), with the spread of one that keeps time.
+    const auto pairCost = [&](std::size_t q, double beats, std::int64_t samples) {
+        const std::ptrdiff_t b = via[q];
+        const double spanned = std::round(beats);
+        if (b < 0 || spanned > 3) return 0.0;
+        const auto before = static_cast<std::size_t>(b);
+        const double spannedBefore = std::round(phase[q] - phase[before]);
+        double cost = 0;
+        if (spannedBefore >= 1 && spannedBefore <= 3)
+            cost += Square(std::log((beats + phase[q] - phase[before]) / (spannedBefore + std::max(1.0, spanned))));
+        const std::ptrdiff_t a = via[before];
+        if (a >= 0 && spanned == 1 && std::round(phase[before] - phase[static_cast<std::size_t>(a)]) == 1)
+            cost += Square(std::log(static_cast<double>(samples) /
+                                    static_cast<double>(firstAt[before] - firstAt[static_cast<std::size_t>(a)])));
+        return cost / (2 * Square(kSteady));
+    };
     double pauseBest = -std::numeric_limits<double>::infinity();
     std::ptrdiff_t pauseAt = -1;
     std::size_t pauseNext = 0;
@@ -720,7 +765,7 @@ Chain ChainOf(const std::vector<Sound>& sounds, const std::vector<Cycle>& cycles
         const double spread = crowded ? timing.spread * std::max(0.5, kCrowd / perCycle) : timing.spread;
         // Where the sounds are clear, an interval that strays far from the period is believed at a bounded cost.
         const double stray = crowded ? std::numeric_limits<double>::infinity() : kStray;
-        const double perSpread = 1 / (2 * Square(spread));
+        const double perSpread = 1 / (2 * Square(timing.pairs ? spread * kPairSpread / kSteady : spread));
         // What an interval costs against the period depends on the sounds that open the two cycles only: it is
         // worked out once for each earlier first sound.
         std::size_t termsOf = std::numeric_limits<std::size_t>::max();
@@ -744,6 +789,7 @@ Chain ChainOf(const std::vector<Sound>& sounds, const std::vector<Cycle>& cycles
             double cost = std::numeric_limits<double>::infinity();
             for (int m = 1; m <= 3; ++m) cost = std::min(cost, terms[m] + (m - 1) * kMissed + m * left);
             cost += spreadCost;
+            if (timing.pairs) cost += pairCost(q, at - phase[q], s1.at - firstAt[q]);
             if (bothTimed) cost += Square(logSystole[k] - logSystole[q]) / (2 * Square(kSystoleSpread)) - kTimed;
             // q's systole against the one the interval it opens makes (per beat it spans), in place of the one the
             // local period makes: it gains at most what it cost against the period.
@@ -889,9 +935,11 @@ std::vector<prep::RrLine> BeatsFromEnvelopes(const HeartSoundEnvelopes& envelope
     // the chain that gives (the rate changes), and the second sound that follows each beat a systole later tells the
     // beats.
     const std::size_t seconds = track.size();
-    const auto chainAt = [&](const std::vector<double>& perSecond, double spread, bool ownSystole = false) {
+    const auto chainAt = [&](const std::vector<double>& perSecond, double spread, bool ownSystole = false,
+                             bool pairs = false) {
         Timing timing = TimingOf(spread, perSecond, smooth.size(), sounds);
         timing.ownSystole = ownSystole;
+        timing.pairs = pairs;
         return ChainOf(sounds, CyclesOf(sounds, timing), timing, refractory);
     };
     Chain steady = chainAt(track, kSteady);
@@ -910,6 +958,17 @@ std::vector<prep::RrLine> BeatsFromEnvelopes(const HeartSoundEnvelopes& envelope
     if (!tracks.followed.empty())
         if (Chain followed = chainAt(tracks.followed, kSteady, true); followed.worth > steady.worth)
             steady = std::move(followed);
+    // A pair rhythm (cycles alternately shorter and longer) repeats every two cycles rather than every cycle: where
+    // the envelope is more alike two cycles on than one, the rhythm is read in pairs as well, under the track's cycle
+    // and then under the time 8 intervals of that chain span around each second (an even number, so that a pair fits
+    // whole), and the chain under either holds where it is worth more.
+    if (tracks.twoOverOne > kTwoOverOne) {
+        Chain paired = chainAt(tracks.cycle, kSteady, false, true);
+        if (Chain spanned = chainAt(PeriodsSpanned(paired.beats, tracks.cycle, 8), kSteady, true, true);
+            spanned.worth > paired.worth)
+            paired = std::move(spanned);
+        if (paired.worth > steady.worth) steady = std::move(paired);
+    }
     Chain irregular = chainAt(std::vector<double>(seconds, systole > 0 ? 2.5 * systole : Median(track)), kIrregular);
     if (irregular.beats.size() >= 2) irregular = chainAt(PeriodsOfChain(irregular.beats, seconds), kIrregular);
     const std::vector<std::int64_t>& chain = steady.worth >= irregular.worth ? steady.beats : irregular.beats;

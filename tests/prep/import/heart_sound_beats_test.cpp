@@ -386,6 +386,29 @@ TEST(HeartSoundBeats, NoiseBurstsLeaveTheBeatsOnTheFirstSounds) {
     }
 }
 
+// Cycles alternately 10 % shorter and longer (the systole kept) under noise bursts: the envelope repeats every two
+// cycles rather than every cycle, so that the 10-s period may take two cycles for one (uit_MR.wav over a minute, its
+// second sounds as loud as its first) or an interval keeps to the period only to 10 % (uit_normal.wav); read in pairs,
+// the beats keep to the first sounds (at least 90 % found, at most 10 % of the beats elsewhere).
+TEST(HeartSoundBeats, PairRhythmUnderNoiseBurstsKeepsEachCycle) {
+    const auto known = heart_sound_fixture::RecordedFirstSounds();
+    const auto mr = RealRecording("uit_MR.wav", known.at("uit_MR.wav"));
+    if (!mr) GTEST_SKIP() << "public recordings not present at " << QUMO_SHARED_DATA;
+    const auto normal = RealRecording("uit_normal.wav", known.at("uit_normal.wav"));
+    ASSERT_TRUE(normal);
+    const struct {
+        const char* name;
+        hsw::Recording heart;
+    } cases[] = {{"uit_MR.wav repeated to 60 s", hsw::RepeatCycles(*mr, 60)}, {"uit_normal.wav", *normal}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", pairs +-10 %, with noise bursts");
+        const hsw::Recording r = hsw::WithBursts(hsw::WarpRecording(c.heart, hsw::Pairs(c.heart, 0.1).stretch), 17);
+        const hsw::Following f = hsw::FollowingOf(BeatTimes(r), r.s1Ms);
+        EXPECT_GE(f.FoundShare(), 0.9) << f.found << " of " << f.truth << " found";
+        EXPECT_LE(f.ElsewhereShare(), 0.1) << f.elsewhere << " of " << f.beats << " beats elsewhere";
+    }
+}
+
 // A loud second sound that opens a short diastolic murmur as loud as itself, the first sound alone in silence
 // before it: the beats stay on the first sound over four cycles and over those cycles repeated to a minute.
 TEST(HeartSoundBeats, ShortDiastolicMurmurLeavesTheBeatsOnTheFirstSound) {
