@@ -433,8 +433,8 @@ struct Timing {
     // The period was read over a few cycles (from a chain's beats, or within a breath): a systole is judged against
     // the interval it opens.
     bool ownSystole = false;
-    // A pair rhythm: each interval keeps to the local period only loosely, but to the one two before it and, with
-    // the interval before it, to two periods.
+    // A pair rhythm: each interval keeps to the local period only as an irregular one does, but to the one two
+    // before it and, with the interval before it, to two periods.
     bool pairs = false;
     bool Steady() const;
 };
@@ -474,7 +474,6 @@ struct Cycle {
 
 constexpr double kSteady = 0.12;     // of an interval against the local period where the beats keep time
 constexpr double kIrregular = 0.25;  // of an interval against the running median where they do not
-constexpr double kPairSpread = 0.2;  // of an interval against the local period in a pair rhythm
 // How much more alike the envelope must be two cycles on than one for a pair rhythm to be read.
 constexpr double kTwoOverOne = 0.1;
 
@@ -680,8 +679,9 @@ private:
 // keeps the length of the one before is worth kTimed, less ln(systole / the one before)^2 / (2 * 0.12^2). Where the
 // period was read over a few cycles (timing.ownSystole), a cycle's systole is judged against the one that the
 // interval it opens makes (per beat it spans), in place of the one the local period makes in its worth. In a pair
-// rhythm (timing.pairs) an interval strays from the local period by kPairSpread, and keeps, with the interval before
-// it, to the periods the two span and to the interval two before it (pairCost). A pause of
+// rhythm (timing.pairs) an interval strays from the local period with the spread kIrregular (crowded or not), and
+// keeps, with the interval before it, to the periods the two span and to the interval two before it, each with the
+// spread kSteady (pairCost). A pause of
 // more than 3.5 periods costs kMissed for each period but the first, and so do the periods before the first beat and
 // after the last beyond the first one and a half. A beat follows the previous one no sooner than the refractory window
 // or half a period, whichever is shorter, and 50 ms after its second sound.
@@ -765,7 +765,9 @@ Chain ChainOf(const std::vector<Sound>& sounds, const std::vector<Cycle>& cycles
         const double spread = crowded ? timing.spread * std::max(0.5, kCrowd / perCycle) : timing.spread;
         // Where the sounds are clear, an interval that strays far from the period is believed at a bounded cost.
         const double stray = crowded ? std::numeric_limits<double>::infinity() : kStray;
-        const double perSpread = 1 / (2 * Square(timing.pairs ? spread * kPairSpread / kSteady : spread));
+        // In a pair rhythm, an interval strays from the local period as far as in an irregular one, crowded or not:
+        // the intervals around it keep it.
+        const double perSpread = 1 / (2 * Square(timing.pairs ? kIrregular : spread));
         // What an interval costs against the period depends on the sounds that open the two cycles only: it is
         // worked out once for each earlier first sound.
         std::size_t termsOf = std::numeric_limits<std::size_t>::max();

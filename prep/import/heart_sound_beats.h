@@ -51,9 +51,10 @@
 //     irregular rhythm judges it against the running median (a systole there follows the filling before it, not the
 //     interval it opens). Where the recording holds more clear sounds than a heart makes, the intervals keep closer
 //     to the period. Read in pairs, under the track's cycle and then under the time 8 intervals of that chain span
-//     (an even number, so that a pair fits whole), an interval keeps to the local period only within 20 %, but with
-//     the interval before it to the periods the two span, and to the interval two before it, each within the 12 % of
-//     a heart that keeps time (on the best chain up to the cycle it follows). An irregular rhythm is read with a wide
+//     (an even number, so that a pair fits whole), an interval keeps to the local period only as loosely as in an
+//     irregular rhythm (25 %, however crowded), but with the interval before it to the periods the two span, and to
+//     the interval two before it, each within the 12 % of a heart that keeps time (on the best chain up to the cycle
+//     it follows). An irregular rhythm is read with a wide
 //     spread about the running median interval instead; of the readings (and of the period tracks of the steady
 //     one) the chain worth more holds.
 //  5. The beat time is the peak of the chain's first sound, the envelope sample's centre time less the band-pass's
