@@ -346,13 +346,14 @@ std::pair<std::int64_t, std::int64_t> WindowOf(std::int64_t f, std::int64_t wind
 // is the sequence of periods with the highest score less ln(change)^2 / (2 * 0.1^2) from second to second: a heart's
 // rate changes gradually, and noise that hides the rhythm for a while leaves the track where the sounds around it put
 // it. Beside it, the same track followed within a breath (below). Both empty where the recording is shorter than two
-// of the longest periods. And for a pair rhythm (below), the track's cycle and how much more alike the envelope is two
-// of those cycles on than one.
+// of the longest periods. And for a pair rhythm (below), the steady track halved where its half may be a period too
+// (the track elsewhere), and for either how much more alike the envelope is two of its cycles on than one.
 struct PeriodTracks {
     std::vector<double> steady;    // over 10 s
     std::vector<double> followed;  // within a breath
-    std::vector<double> cycle;     // the steady track, or its half where that may be a period
-    double twoOverOne = 0;         // the median over the seconds of the autocorrelation at two cycles less at one
+    std::vector<double> halved;
+    // The median over the seconds of the autocorrelation at two cycles less at one, of the steady and the halved track.
+    double twoOverOne = 0, twoOverOneHalved = 0;
 };
 PeriodTracks PeriodTracksOf(const std::vector<double>& x, double systole) {
     constexpr std::int64_t kWindow = 500, kShortestWindow = 400, kNearWindow = 150, kHop = 50;
@@ -388,22 +389,27 @@ PeriodTracks PeriodTracksOf(const std::vector<double>& x, double systole) {
         // (through noise that holds no rhythm, say) score as none.
         for (std::size_t l = v.size() - 1; l > 0 && v[l] >= v[l - 1]; --l) v[l] = -1;
     }
-    PeriodTracks tracks{BestTrack(fit, 0.1), {}, {}, 0};
+    PeriodTracks tracks{BestTrack(fit, 0.1), {}, {}, 0, 0};
     // Cycles alternately shorter and longer repeat every two cycles, not every cycle: the autocorrelation at two cycles
-    // is high where at one it is low (or negative), and the track may take the two cycles for one. Its cycle is its
-    // half where the half may be a period (as above).
-    std::vector<double> twoOverOne;
+    // is high where at one it is low (or negative), and the track may take the two cycles for one. Its half may be
+    // the cycle where it may be a period (as above) and is no shorter than the shortest period.
+    std::vector<double> twoOverOne, twoOverOneHalved;
     for (std::size_t f = 0; f < autocorrelations.size(); ++f) {
         const double period = tracks.steady[f];
-        const double cycle = systole > 0 && period >= 3.2 * systole ? period / 2 : period;
-        tracks.cycle.push_back(cycle);
-        const auto at = [&](double lag) {
-            const auto i = static_cast<std::size_t>(std::lround(lag / kDown));
-            return i < autocorrelations[f].size() ? autocorrelations[f][i] : 0.0;
+        const double half = period >= 3.2 * systole && period / 2 >= kShortestLag * kDown ? period / 2 : period;
+        tracks.halved.push_back(half);
+        const auto twoOverOneAt = [&](double cycle) {
+            const auto at = [&](double lag) {
+                const auto i = static_cast<std::size_t>(std::lround(lag / kDown));
+                return i < autocorrelations[f].size() ? autocorrelations[f][i] : 0.0;
+            };
+            return at(2 * cycle) - at(cycle);
         };
-        twoOverOne.push_back(at(2 * cycle) - at(cycle));
+        twoOverOne.push_back(twoOverOneAt(period));
+        twoOverOneHalved.push_back(twoOverOneAt(half));
     }
     tracks.twoOverOne = Median(twoOverOne);
+    tracks.twoOverOneHalved = Median(twoOverOneHalved);
     // The track followed closely: every second, the autocorrelation of the 3 s centred on it scores the periods
     // within a quarter of the track's (its value at the period alone), and the sequence with the highest score less
     // ln(change)^2 / (2 * 0.2^2) from second to second follows a rate that changes within a breath.
@@ -961,16 +967,18 @@ std::vector<prep::RrLine> BeatsFromEnvelopes(const HeartSoundEnvelopes& envelope
         if (Chain followed = chainAt(tracks.followed, kSteady, true); followed.worth > steady.worth)
             steady = std::move(followed);
     // A pair rhythm (cycles alternately shorter and longer) repeats every two cycles rather than every cycle: where
-    // the envelope is more alike two cycles on than one, the rhythm is read in pairs as well, under the track's cycle
-    // and then under the time 8 intervals of that chain span around each second (an even number, so that a pair fits
-    // whole), and the chain under either holds where it is worth more.
-    if (tracks.twoOverOne > kTwoOverOne) {
-        Chain paired = chainAt(tracks.cycle, kSteady, false, true);
-        if (Chain spanned = chainAt(PeriodsSpanned(paired.beats, tracks.cycle, 8), kSteady, true, true);
+    // the envelope is more alike two cycles on than one, of the track or of its half, the rhythm is read in pairs as
+    // well, under that cycle and then under the time 8 intervals of that chain span around each second (an even
+    // number, so that a pair fits whole), and the chain under either holds where it is worth more.
+    const auto readInPairs = [&](const std::vector<double>& cycle) {
+        Chain paired = chainAt(cycle, kSteady, false, true);
+        if (Chain spanned = chainAt(PeriodsSpanned(paired.beats, cycle, 8), kSteady, true, true);
             spanned.worth > paired.worth)
             paired = std::move(spanned);
         if (paired.worth > steady.worth) steady = std::move(paired);
-    }
+    };
+    if (tracks.twoOverOne > kTwoOverOne) readInPairs(track);
+    if (tracks.halved != track && tracks.twoOverOneHalved > kTwoOverOne) readInPairs(tracks.halved);
     Chain irregular = chainAt(std::vector<double>(seconds, systole > 0 ? 2.5 * systole : Median(track)), kIrregular);
     if (irregular.beats.size() >= 2) irregular = chainAt(PeriodsOfChain(irregular.beats, seconds), kIrregular);
     const std::vector<std::int64_t>& chain = steady.worth >= irregular.worth ? steady.beats : irregular.beats;

@@ -29,8 +29,9 @@
 //     follow the breath but swing against the beats where a breath holds about as many, or keep a beat the chain
 //     missed in an interval of two periods; 17 span several breaths. Cycles alternately shorter and longer (a pair
 //     rhythm) make the autocorrelation low or negative at one cycle and high at two, so that the track may take two
-//     cycles for one: the track's cycle is the track, or its half where that may be a period, and where the envelope
-//     is more alike two cycles on than one (by 0.1, the median over the seconds) the rhythm is read in pairs too.
+//     cycles for one: where the envelope is more alike two cycles on than one (by 0.1, the median over the seconds),
+//     of the track or of its half (where that may be a period and is no shorter than 0.38 s), the rhythm is read in
+//     pairs too, under that cycle.
 //  3. Cycles. Each sound is a candidate first sound (S1), alone or with one of the sounds that may close its systole
 //     (S2) 0.17..0.55 s later. A cycle is worth its S1's strength times its rise (S1 rises out of the quiet
 //     diastole), its S2's strength, a bonus for a systole as long as the rate makes it (0.506 s less 2.1 ms for each
@@ -50,13 +51,12 @@
 //     track, so that its beats cannot lend their own intervals to a systole that does not belong to them; an
 //     irregular rhythm judges it against the running median (a systole there follows the filling before it, not the
 //     interval it opens). Where the recording holds more clear sounds than a heart makes, the intervals keep closer
-//     to the period. Read in pairs, under the track's cycle and then under the time 8 intervals of that chain span
-//     (an even number, so that a pair fits whole), an interval keeps to the local period only as loosely as in an
-//     irregular rhythm (25 %, however crowded), but with the interval before it to the periods the two span, and to
-//     the interval two before it, each within the 12 % of a heart that keeps time (on the best chain up to the cycle
-//     it follows). An irregular rhythm is read with a wide
-//     spread about the running median interval instead; of the readings (and of the period tracks of the steady
-//     one) the chain worth more holds.
+//     to the period. Read in pairs, under the cycle and then under the time 8 intervals of that chain span (an even
+//     number, so that a pair fits whole), an interval keeps to the local period only as loosely as in an irregular
+//     rhythm (25 %, however crowded), but with the interval before it to the periods the two span, and to the
+//     interval two before it, each within the 12 % of a heart that keeps time (on the best chain up to the cycle it
+//     follows). An irregular rhythm is read with a wide spread about the running median interval instead; of the
+//     readings (and of the period tracks of the steady one) the chain worth more holds.
 //  5. The beat time is the peak of the chain's first sound, the envelope sample's centre time less the band-pass's
 //     delay (5 ms); each beat's RR is its distance to the previous beat (the first beat has RR 0), as the R-wave
 //     detector writes them. The rhythm places a beat within its cycle only to a tenth of a period or so, the sound
