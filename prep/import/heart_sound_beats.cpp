@@ -159,11 +159,12 @@ namespace heart_sound_detail {
 std::int64_t Samples(double seconds) { return std::llround(seconds * kEnvelopeRate); }
 
 struct Sound {
-    std::int64_t at;   // envelope sample
-    double strength;   // its value over the largest value within the threshold window
-    double rise;       // the share of its value by which it rises over the lowest value within the 100 ms before it
-    double pitch;      // how fast the band-passed sound changes over how loud it is (higher for higher sounds)
-    double crowd = 0;  // clear sounds (strength at least 0.25) within 1.5 s either side, a second
+    std::int64_t at;       // envelope sample
+    double strength;       // its value over the largest value within the threshold window
+    double rise;           // the share of its value by which it rises over the lowest value within the 100 ms before it
+    double pitch;          // how fast the band-passed sound changes over how loud it is (higher for higher sounds)
+    double crowd = 0;      // clear sounds (strength at least 0.25) within 1.5 s either side, a second
+    bool tooHigh = false;  // far higher in pitch than the beats around it: no second sound (a noise burst)
 };
 
 double Square(double v) { return v * v; }
@@ -173,6 +174,24 @@ double Median(std::vector<double> v) {
     const auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
     std::nth_element(v.begin(), mid, v.end());
     return *mid;
+}
+
+// How much higher in pitch than the lowest sound that rises out of quiet (a rise of 0.7 or more, a strength of 0.25 or
+// more) within a second either side a sound may be and still close a systole. A second sound lies at most about an
+// octave above its first sound; a noise burst of the stethoscope's rubbing lies well above both.
+constexpr double kHighestSecond = 3.5;
+
+// Marks the sounds more than kHighestSecond times as high in pitch as the lowest sound around them that may be a beat.
+void MarkTooHigh(std::vector<Sound>& sounds) {
+    std::size_t from = 0;
+    for (Sound& snd : sounds) {
+        while (sounds[from].at < snd.at - Samples(1)) ++from;
+        double lowest = snd.pitch;
+        for (std::size_t k = from; k < sounds.size() && sounds[k].at <= snd.at + Samples(1); ++k)
+            if (sounds[k].rise >= 0.7 && sounds[k].strength >= 0.25 && sounds[k].pitch > 0)
+                lowest = std::min(lowest, sounds[k].pitch);
+        snd.tooHigh = snd.pitch > kHighestSecond * lowest;
+    }
 }
 
 // The sound envelope (RMS in sample units) below which nothing is a sound: the noise of the lowest bits.
@@ -480,14 +499,14 @@ double ExpectedSystole(double period) {
 }
 
 // Every sound as a first sound: alone, worth its strength times its rise (S1 rises out of the quiet diastole), and
-// with each of the four strongest sounds 0.17 s to 0.55 s (and 0.65 periods) later that may close its systole, worth
-// their strength and kTimed more, less ln(systole / expected)^2 / (2 * 0.2^2), where a systole is expected to last
-// 0.506 s less 2.1 ms for each beat a minute (at least 0.22 s): the systole is the shorter phase of a cycle at rest
-// and shortens a little as the rate rises; and kPitch for each e-fold by which the second sound is higher in pitch
-// than the first (as much less where it is lower), up to an octave: a second sound lies not far above its first, and
-// a sound much higher still (a noise burst where a second sound would be) says no more for the cycle than that. S1 and
-// S2 are told apart within each cycle by the sounds around it, where they are alike in weight and the rhythm would pick
-// either:
+// with each of the four strongest sounds 0.17 s to 0.55 s (and 0.65 periods) later that may close its systole (none
+// too high in pitch for a second sound: MarkTooHigh), worth their strength and kTimed more, less
+// ln(systole / expected)^2 / (2 * 0.2^2), where a systole is expected to last 0.506 s less 2.1 ms for each beat a
+// minute (at least 0.22 s): the systole is the shorter phase of a cycle at rest and shortens a little as the rate
+// rises; and kPitch for each e-fold by which the second sound is higher in pitch than the first (as much less where it
+// is lower), up to an octave: a second sound lies not far above its first, and a sound much higher still (a noise
+// burst where a second sound would be) says no more for the cycle than that. S1 and S2 are told apart within each
+// cycle by the sounds around it, where they are alike in weight and the rhythm would pick either:
 //  - a systole holds no sound like a first sound: a sound between the two that is the strongest within kForemost
 //    periods either side and worth more than kLoudInSystole of the first sound costs kInSystole for each unit of
 //    worth beyond, so a cycle cannot open on a faint diastolic sound and skip the loud first sound that follows it
@@ -528,7 +547,7 @@ std::vector<Cycle> CyclesOf(const std::vector<Sound>& sounds, const Timing& timi
                 : 0.0;
         std::vector<std::size_t> closing;
         for (std::size_t j = i + 1; j < sounds.size() && sounds[j].at - s1.at <= longest; ++j)
-            if (sounds[j].at - s1.at >= Samples(0.17)) closing.push_back(j);
+            if (sounds[j].at - s1.at >= Samples(0.17) && !sounds[j].tooHigh) closing.push_back(j);
         std::sort(closing.begin(), closing.end(),
                   [&](std::size_t a, std::size_t b) { return sounds[a].strength > sounds[b].strength; });
         if (closing.size() > 4) closing.resize(4);
@@ -876,6 +895,7 @@ std::vector<prep::RrLine> BeatsFromEnvelopes(const HeartSoundEnvelopes& envelope
             snd.crowd = static_cast<double>(to - from) / 3;
         }
     }
+    MarkTooHigh(sounds);
     // 2. The systole and the local period.
     const std::vector<double> x = Downsampled(normalised);
     const double systole = SystoleOf(x);
