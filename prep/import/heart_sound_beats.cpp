@@ -159,12 +159,11 @@ namespace heart_sound_detail {
 std::int64_t Samples(double seconds) { return std::llround(seconds * kEnvelopeRate); }
 
 struct Sound {
-    std::int64_t at;       // envelope sample
-    double strength;       // its value over the largest value within the threshold window
-    double rise;           // the share of its value by which it rises over the lowest value within the 100 ms before it
-    double pitch;          // how fast the band-passed sound changes over how loud it is (higher for higher sounds)
-    double crowd = 0;      // clear sounds (strength at least 0.25) within 1.5 s either side, a second
-    bool tooHigh = false;  // far higher in pitch than the beats around it: no second sound (a noise burst)
+    std::int64_t at;   // envelope sample
+    double strength;   // its value over the largest value within the threshold window
+    double rise;       // the share of its value by which it rises over the lowest value within the 100 ms before it
+    double pitch;      // how fast the band-passed sound changes over how loud it is (higher for higher sounds)
+    double crowd = 0;  // clear sounds (strength at least 0.25) within 1.5 s either side, a second
 };
 
 double Square(double v) { return v * v; }
@@ -181,17 +180,21 @@ double Median(std::vector<double> v) {
 // octave above its first sound; a noise burst of the stethoscope's rubbing lies well above both.
 constexpr double kHighestSecond = 3.5;
 
-// Marks the sounds more than kHighestSecond times as high in pitch as the lowest sound around them that may be a beat.
-void MarkTooHigh(std::vector<Sound>& sounds) {
+// Of each sound, whether it is more than kHighestSecond times as high in pitch as the lowest sound around it that may
+// be a beat: too high for a second sound (a noise burst).
+std::vector<char> TooHighForASecondSound(const std::vector<Sound>& sounds) {
+    std::vector<char> tooHigh(sounds.size(), 0);
     std::size_t from = 0;
-    for (Sound& snd : sounds) {
+    for (std::size_t i = 0; i < sounds.size(); ++i) {
+        const Sound& snd = sounds[i];
         while (sounds[from].at < snd.at - Samples(1)) ++from;
         double lowest = snd.pitch;
         for (std::size_t k = from; k < sounds.size() && sounds[k].at <= snd.at + Samples(1); ++k)
             if (sounds[k].rise >= 0.7 && sounds[k].strength >= 0.25 && sounds[k].pitch > 0)
                 lowest = std::min(lowest, sounds[k].pitch);
-        snd.tooHigh = snd.pitch > kHighestSecond * lowest;
+        tooHigh[i] = snd.pitch > kHighestSecond * lowest;
     }
+    return tooHigh;
 }
 
 // The sound envelope (RMS in sample units) below which nothing is a sound: the noise of the lowest bits.
@@ -500,7 +503,7 @@ double ExpectedSystole(double period) {
 
 // Every sound as a first sound: alone, worth its strength times its rise (S1 rises out of the quiet diastole), and
 // with each of the four strongest sounds 0.17 s to 0.55 s (and 0.65 periods) later that may close its systole (none
-// too high in pitch for a second sound: MarkTooHigh), worth their strength and kTimed more, less
+// too high in pitch for a second sound: TooHighForASecondSound), worth their strength and kTimed more, less
 // ln(systole / expected)^2 / (2 * 0.2^2), where a systole is expected to last 0.506 s less 2.1 ms for each beat a
 // minute (at least 0.22 s): the systole is the shorter phase of a cycle at rest and shortens a little as the rate
 // rises; and kPitch for each e-fold by which the second sound is higher in pitch than the first (as much less where it
@@ -528,6 +531,7 @@ std::vector<Cycle> CyclesOf(const std::vector<Sound>& sounds, const Timing& timi
         for (std::size_t k = i + 1; k < sounds.size() && sounds[k].at - sounds[i].at <= reach && foremost[i]; ++k)
             if (sounds[k].strength > sounds[i].strength) foremost[i] = 0;
     }
+    const std::vector<char> tooHigh = TooHighForASecondSound(sounds);
     for (std::size_t i = 0; i < sounds.size(); ++i) {
         const Sound& s1 = sounds[i];
         const double worth = worthOf(i);
@@ -547,7 +551,7 @@ std::vector<Cycle> CyclesOf(const std::vector<Sound>& sounds, const Timing& timi
                 : 0.0;
         std::vector<std::size_t> closing;
         for (std::size_t j = i + 1; j < sounds.size() && sounds[j].at - s1.at <= longest; ++j)
-            if (sounds[j].at - s1.at >= Samples(0.17) && !sounds[j].tooHigh) closing.push_back(j);
+            if (sounds[j].at - s1.at >= Samples(0.17) && !tooHigh[j]) closing.push_back(j);
         std::sort(closing.begin(), closing.end(),
                   [&](std::size_t a, std::size_t b) { return sounds[a].strength > sounds[b].strength; });
         if (closing.size() > 4) closing.resize(4);
@@ -895,7 +899,6 @@ std::vector<prep::RrLine> BeatsFromEnvelopes(const HeartSoundEnvelopes& envelope
             snd.crowd = static_cast<double>(to - from) / 3;
         }
     }
-    MarkTooHigh(sounds);
     // 2. The systole and the local period.
     const std::vector<double> x = Downsampled(normalised);
     const double systole = SystoleOf(x);
