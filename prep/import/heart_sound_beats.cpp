@@ -175,6 +175,28 @@ double Median(std::vector<double> v) {
     return *mid;
 }
 
+// How much higher in pitch than the lowest sound that rises out of quiet (a rise of 0.7 or more, a strength of 0.25 or
+// more) within a second either side a sound may be and still close a systole. A second sound lies at most about an
+// octave above its first sound; a noise burst of the stethoscope's rubbing lies well above both.
+constexpr double kHighestSecond = 3.5;
+
+// Of each sound, whether it is more than kHighestSecond times as high in pitch as the lowest sound around it that may
+// be a beat: too high for a second sound (a noise burst).
+std::vector<char> TooHighForASecondSound(const std::vector<Sound>& sounds) {
+    std::vector<char> tooHigh(sounds.size(), 0);
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < sounds.size(); ++i) {
+        const Sound& snd = sounds[i];
+        while (sounds[from].at < snd.at - Samples(1)) ++from;
+        double lowest = snd.pitch;
+        for (std::size_t k = from; k < sounds.size() && sounds[k].at <= snd.at + Samples(1); ++k)
+            if (sounds[k].rise >= 0.7 && sounds[k].strength >= 0.25 && sounds[k].pitch > 0)
+                lowest = std::min(lowest, sounds[k].pitch);
+        tooHigh[i] = snd.pitch > kHighestSecond * lowest;
+    }
+    return tooHigh;
+}
+
 // The sound envelope (RMS in sample units) below which nothing is a sound: the noise of the lowest bits.
 constexpr double kQuietest = 2;
 
@@ -510,14 +532,14 @@ double ExpectedSystole(double period) {
 }
 
 // Every sound as a first sound: alone, worth its strength times its rise (S1 rises out of the quiet diastole), and
-// with each of the four strongest sounds 0.17 s to 0.55 s (and 0.65 periods) later that may close its systole, worth
-// their strength and kTimed more, less ln(systole / expected)^2 / (2 * 0.2^2), where a systole is expected to last
-// 0.506 s less 2.1 ms for each beat a minute (at least 0.22 s): the systole is the shorter phase of a cycle at rest
-// and shortens a little as the rate rises; and kPitch for each e-fold by which the second sound is higher in pitch
-// than the first (as much less where it is lower), up to an octave: a second sound lies not far above its first, and
-// a sound much higher still (a noise burst where a second sound would be) says no more for the cycle than that. S1 and
-// S2 are told apart within each cycle by the sounds around it, where they are alike in weight and the rhythm would pick
-// either:
+// with each of the four strongest sounds 0.17 s to 0.55 s (and 0.65 periods) later that may close its systole (none
+// too high in pitch for a second sound: TooHighForASecondSound), worth their strength and kTimed more, less
+// ln(systole / expected)^2 / (2 * 0.2^2), where a systole is expected to last 0.506 s less 2.1 ms for each beat a
+// minute (at least 0.22 s): the systole is the shorter phase of a cycle at rest and shortens a little as the rate
+// rises; and kPitch for each e-fold by which the second sound is higher in pitch than the first (as much less where it
+// is lower), up to an octave: a second sound lies not far above its first, and a sound much higher still (a noise
+// burst where a second sound would be) says no more for the cycle than that. S1 and S2 are told apart within each
+// cycle by the sounds around it, where they are alike in weight and the rhythm would pick either:
 //  - a systole holds no sound like a first sound: a sound between the two that is the strongest within kForemost
 //    periods either side and worth more than kLoudInSystole of the first sound costs kInSystole for each unit of
 //    worth beyond, so a cycle cannot open on a faint diastolic sound and skip the loud first sound that follows it
@@ -539,6 +561,7 @@ std::vector<Cycle> CyclesOf(const std::vector<Sound>& sounds, const Timing& timi
         for (std::size_t k = i + 1; k < sounds.size() && sounds[k].at - sounds[i].at <= reach && foremost[i]; ++k)
             if (sounds[k].strength > sounds[i].strength) foremost[i] = 0;
     }
+    const std::vector<char> tooHigh = TooHighForASecondSound(sounds);
     for (std::size_t i = 0; i < sounds.size(); ++i) {
         const Sound& s1 = sounds[i];
         const double worth = worthOf(i);
@@ -558,7 +581,7 @@ std::vector<Cycle> CyclesOf(const std::vector<Sound>& sounds, const Timing& timi
                 : 0.0;
         std::vector<std::size_t> closing;
         for (std::size_t j = i + 1; j < sounds.size() && sounds[j].at - s1.at <= longest; ++j)
-            if (sounds[j].at - s1.at >= Samples(0.17)) closing.push_back(j);
+            if (sounds[j].at - s1.at >= Samples(0.17) && !tooHigh[j]) closing.push_back(j);
         std::sort(closing.begin(), closing.end(),
                   [&](std::size_t a, std::size_t b) { return sounds[a].strength > sounds[b].strength; });
         if (closing.size() > 4) closing.resize(4);

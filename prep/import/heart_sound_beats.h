@@ -33,14 +33,17 @@
 //     of the track or of its half (where that may be a period and is no shorter than 0.38 s), the rhythm is read in
 //     pairs too, under that cycle.
 //  3. Cycles. Each sound is a candidate first sound (S1), alone or with one of the sounds that may close its systole
-//     (S2) 0.17..0.55 s later. A cycle is worth its S1's strength times its rise (S1 rises out of the quiet
-//     diastole), its S2's strength, a bonus for a systole as long as the rate makes it (0.506 s less 2.1 ms for each
-//     beat a minute) and for an S2 higher in pitch than its S1 (the first sound is the lower; up to an octave higher).
-//     S1 and S2 are told apart within each cycle by the sounds around it: a systole holds no sound like a first sound
-//     (one that is the strongest within 0.2 periods either side: a noise burst or a murmur among others alike is none),
-//     so a cycle loses 2 for each unit by which such a sound between its S1 and S2 is worth more than 0.7 of its S1;
-//     and where the sound most like a beat 0.17..0.55 s before a candidate S1 is lower in pitch, the candidate may be
-//     that one's S2, and its cycles with an S2 lose half of ln(pitch ratio) (at most 0.5).
+//     (S2) 0.17..0.55 s later; a sound more than 3.5 times as high in pitch as the lowest sound that rises out of quiet
+//     within a second either side closes none (a second sound lies about an octave above its first at most, a noise
+//     burst of the stethoscope's rubbing well above both, so that it cannot stand in for one). A cycle is worth its
+//     S1's strength times its rise (S1 rises out of the quiet diastole), its S2's strength, a bonus for a systole as
+//     long as the rate makes it (0.506 s less 2.1 ms for each beat a minute) and for an S2 higher in pitch than its S1
+//     (the first sound is the lower; up to an octave higher). S1 and S2 are told apart within each cycle by the sounds
+//     around it: a systole holds no sound like a first sound (one that is the strongest within 0.2 periods either side:
+//     a noise burst or a murmur among others alike is none), so a cycle loses 2 for each unit by which such a sound
+//     between its S1 and S2 is worth more than 0.7 of its S1; and where the sound most like a beat 0.17..0.55 s before
+//     a candidate S1 is lower in pitch, the candidate may be that one's S2, and its cycles with an S2 lose half of
+//     ln(pitch ratio) (at most 0.5).
 //  4. The chain. A dynamic programme picks the sequence of cycles with the most worth, less the costs of its
 //     intervals against the local period (counted in local periods elapsed, so that the period may change within an
 //     interval; a missed beat costs extra), of each systole against the one before, and of beat-like sounds left in

@@ -365,8 +365,8 @@ TEST(HeartSoundBeats, ABreathShortensTheSystoleWithTheCycle) {
 // Noise bursts (40 ms, four a second, half as loud as the first sounds, higher in pitch than any heart sound) under
 // a breath that the period cannot follow: where the rhythm takes a burst alone just before a first sound, the first
 // sound that opens a cycle with its second sound takes the beat, and a burst where a second sound would be speaks for
-// its cycle no more than a second sound an octave above the first does (at least 90 % of the first sounds found, at
-// most 10 % of the beats elsewhere).
+// its cycle no more than a second sound an octave above the first does, or, far higher than the first sounds around
+// it, closes no systole at all (at least 90 % of the first sounds found, at most 10 % of the beats elsewhere).
 TEST(HeartSoundBeats, NoiseBurstsLeaveTheBeatsOnTheFirstSounds) {
     const auto mr = RealRecording("uit_MR.wav", heart_sound_fixture::RecordedFirstSounds().at("uit_MR.wav"));
     if (!mr) GTEST_SKIP() << "public recordings not present at " << QUMO_SHARED_DATA;
@@ -375,7 +375,8 @@ TEST(HeartSoundBeats, NoiseBurstsLeaveTheBeatsOnTheFirstSounds) {
         hsw::Recording heart;
         double breathHz;
     } cases[] = {{"uit_MR.wav, breathing +-10 % at 0.33 Hz", *mr, 0.33},
-                 {"uit_MR.wav repeated to 60 s, breathing +-10 % at 0.15 Hz", hsw::RepeatCycles(*mr, 60), 0.15}};
+                 {"uit_MR.wav repeated to 60 s, breathing +-10 % at 0.15 Hz", hsw::RepeatCycles(*mr, 60), 0.15},
+                 {"uit_MR.wav repeated to 60 s, breathing +-10 % at 0.33 Hz", hsw::RepeatCycles(*mr, 60), 0.33}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const hsw::Recording r =
