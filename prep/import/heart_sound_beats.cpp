@@ -362,7 +362,7 @@ std::pair<std::int64_t, std::int64_t> WindowOf(std::int64_t f, std::int64_t wind
 // systole, so that S1, S2 and what lies between them make one hump a cycle; every second, the autocorrelation of the
 // 10 s centred on it (near either end of the recording, what there is of those 10 s, but at least 8 s) scores each
 // period of 0.38..1.6 s by the mean of its values at the period and at twice the period (over all the window's energy,
-// so that a multiple of the period never beats the period; below 1.6 systoles no period scores at all), less half its
+// so that a multiple of the period never beats the period; below 1.6 systoles no period scores at all), less its
 // value at half the period where that is a period too (two alike cycles are no one cycle) and none where the score
 // still rises up to the longest period (no peak there), and the track
 // is the sequence of periods with the highest score less ln(change)^2 / (2 * 0.1^2) from second to second: a heart's
@@ -401,11 +401,12 @@ PeriodTracks PeriodTracksOf(const std::vector<double>& x, double systole) {
             const auto lag = static_cast<std::size_t>(l + kShortestLag);
             // The systole is the shorter phase of a cycle, or a little longer at a fast rate.
             // Two (or four) alike cycles repeat exactly where one cycle may not (cycles alternately shorter and
-            // longer, a looped stretch): where half the lag is a period too, what the autocorrelation holds there
-            // speaks for the shorter period.
+            // longer, a looped stretch, a fast deep breath that holds about four cycles and swings each one):
+            // where half the lag is a period too, all that the autocorrelation holds there speaks for the shorter
+            // period.
             const bool halfIsPeriod = static_cast<double>(lag * kDown) >= 3.2 * systole;
             const double half = halfIsPeriod ? std::max(0.0, (r[lag / 2] + r[(lag + 1) / 2]) / 2) : 0;
-            v.push_back(static_cast<double>(lag * kDown) < 1.6 * systole ? -1 : (r[lag] + r[2 * lag] - half) / 2);
+            v.push_back(static_cast<double>(lag * kDown) < 1.6 * systole ? -1 : (r[lag] + r[2 * lag]) / 2 - half);
         }
         // A period is a peak of the autocorrelation: the lags up to the longest over which the score still rises
         // (through noise that holds no rhythm, say) score as none.
