@@ -362,6 +362,17 @@ TEST(HeartSoundBeats, ABreathShortensTheSystoleWithTheCycle) {
     }
 }
 
+// A breath that swings the rate by 15 % every 3 s holds about four cycles, so the envelope is more alike a breath on
+// than a cycle on, and two cycles on more than one: the period stays one cycle, and the beats keep the heart's rate
+// (as many beats as heartbeats, within 5 %).
+TEST(HeartSoundBeats, AFastDeepBreathKeepsTheHeartsRate) {
+    const auto mr = RealRecording("uit_MR.wav", heart_sound_fixture::RecordedFirstSounds().at("uit_MR.wav"));
+    if (!mr) GTEST_SKIP() << "public recordings not present at " << QUMO_SHARED_DATA;
+    const hsw::Recording r = hsw::WarpRecording(*mr, hsw::Breathing(0.15, 0.33).stretch);
+    const auto heartbeats = static_cast<double>(r.s1Ms.size());
+    EXPECT_NEAR(static_cast<double>(BeatTimes(r).size()), heartbeats, 0.05 * heartbeats);
+}
+
 // Noise bursts (40 ms, four a second, half as loud as the first sounds, higher in pitch than any heart sound) under
 // a breath that the period cannot follow: where the rhythm takes a burst alone just before a first sound, the first
 // sound that opens a cycle with its second sound takes the beat, and a burst where a second sound would be speaks for
