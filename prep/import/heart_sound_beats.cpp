@@ -175,6 +175,28 @@ double Median(std::vector<double> v) {
     return *mid;
 }
 
+// How much higher in pitch than the lowest sound that rises out of quiet (a rise of 0.7 or more, a strength of 0.25 or
+// more) within a second either side a sound may be and still close a systole. A second sound lies at most about an
+// octave above its first sound; a noise burst of the stethoscope's rubbing lies well above both.
+constexpr double kHighestSecond = 3.5;
+
+// Of each sound, whether it is more than kHighestSecond times as high in pitch as the lowest sound around it that may
+// be a beat: too high for a second sound (a noise burst).
+std::vector<char> TooHighForASecondSound(const std::vector<Sound>& sounds) {
+    std::vector<char> tooHigh(sounds.size(), 0);
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < sounds.size(); ++i) {
+        const Sound& snd = sounds[i];
+        while (sounds[from].at < snd.at - Samples(1)) ++from;
+        double lowest = snd.pitch;
+        for (std::size_t k = from; k < sounds.size() && sounds[k].at <= snd.at + Samples(1); ++k)
+            if (sounds[k].rise >= 0.7 && sounds[k].strength >= 0.25 && sounds[k].pitch > 0)
+                lowest = std::min(lowest, sounds[k].pitch);
+        tooHigh[i] = snd.pitch > kHighestSecond * lowest;
+    }
+    return tooHigh;
+}
+
 // The sound envelope (RMS in sample units) below which nothing is a sound: the noise of the lowest bits.
 constexpr double kQuietest = 2;
 
@@ -340,16 +362,20 @@ std::pair<std::int64_t, std::int64_t> WindowOf(std::int64_t f, std::int64_t wind
 // systole, so that S1, S2 and what lies between them make one hump a cycle; every second, the autocorrelation of the
 // 10 s centred on it (near either end of the recording, what there is of those 10 s, but at least 8 s) scores each
 // period of 0.38..1.6 s by the mean of its values at the period and at twice the period (over all the window's energy,
-// so that a multiple of the period never beats the period; below 1.6 systoles no period scores at all), less half its
+// so that a multiple of the period never beats the period; below 1.6 systoles no period scores at all), less its
 // value at half the period where that is a period too (two alike cycles are no one cycle) and none where the score
 // still rises up to the longest period (no peak there), and the track
 // is the sequence of periods with the highest score less ln(change)^2 / (2 * 0.1^2) from second to second: a heart's
 // rate changes gradually, and noise that hides the rhythm for a while leaves the track where the sounds around it put
 // it. Beside it, the same track followed within a breath (below). Both empty where the recording is shorter than two
-// of the longest periods.
+// of the longest periods. And for a pair rhythm (below), the steady track halved where its half may be a period too
+// (the track elsewhere), and for either how much more alike the envelope is two of its cycles on than one.
 struct PeriodTracks {
     std::vector<double> steady;    // over 10 s
     std::vector<double> followed;  // within a breath
+    std::vector<double> halved;
+    // The median over the seconds of the autocorrelation at two cycles less at one, of the steady and the halved track.
+    double twoOverOne = 0, twoOverOneHalved = 0;
 };
 PeriodTracks PeriodTracksOf(const std::vector<double>& x, double systole) {
     constexpr std::int64_t kWindow = 500, kShortestWindow = 400, kNearWindow = 150, kHop = 50;
@@ -365,26 +391,48 @@ PeriodTracks PeriodTracksOf(const std::vector<double>& x, double systole) {
     }
     const std::int64_t frames = std::max<std::int64_t>(1, (n + kHop / 2) / kHop);
     std::vector<std::vector<double>> fit(static_cast<std::size_t>(frames));
+    std::vector<std::vector<double>> autocorrelations;
     SlidingAutocorrelation windows(humps, 2 * kLongestLag + 1);
     for (std::int64_t f = 0; f < frames; ++f) {
         const auto [lo, hi] = WindowOf(f, kWindow, kShortestWindow, n);
-        const std::vector<double> r = windows.Of(lo, hi);
+        const std::vector<double>& r = autocorrelations.emplace_back(windows.Of(lo, hi));
         std::vector<double>& v = fit[static_cast<std::size_t>(f)];
         for (std::int64_t l = 0; l < kLags; ++l) {
             const auto lag = static_cast<std::size_t>(l + kShortestLag);
             // The systole is the shorter phase of a cycle, or a little longer at a fast rate.
             // Two (or four) alike cycles repeat exactly where one cycle may not (cycles alternately shorter and
-            // longer, a looped stretch): where half the lag is a period too, what the autocorrelation holds there
-            // speaks for the shorter period.
+            // longer, a looped stretch, a fast deep breath that holds about four cycles and swings each one):
+            // where half the lag is a period too, all that the autocorrelation holds there speaks for the shorter
+            // period.
             const bool halfIsPeriod = static_cast<double>(lag * kDown) >= 3.2 * systole;
             const double half = halfIsPeriod ? std::max(0.0, (r[lag / 2] + r[(lag + 1) / 2]) / 2) : 0;
-            v.push_back(static_cast<double>(lag * kDown) < 1.6 * systole ? -1 : (r[lag] + r[2 * lag] - half) / 2);
+            v.push_back(static_cast<double>(lag * kDown) < 1.6 * systole ? -1 : (r[lag] + r[2 * lag]) / 2 - half);
         }
         // A period is a peak of the autocorrelation: the lags up to the longest over which the score still rises
         // (through noise that holds no rhythm, say) score as none.
         for (std::size_t l = v.size() - 1; l > 0 && v[l] >= v[l - 1]; --l) v[l] = -1;
     }
-    PeriodTracks tracks{BestTrack(fit, 0.1), {}};
+    PeriodTracks tracks{BestTrack(fit, 0.1), {}, {}, 0, 0};
+    // Cycles alternately shorter and longer repeat every two cycles, not every cycle: the autocorrelation at two cycles
+    // is high where at one it is low (or negative), and the track may take the two cycles for one. Its half may be
+    // the cycle where it may be a period (as above) and is no shorter than the shortest period.
+    std::vector<double> twoOverOne, twoOverOneHalved;
+    for (std::size_t f = 0; f < autocorrelations.size(); ++f) {
+        const double period = tracks.steady[f];
+        const double half = period >= 3.2 * systole && period / 2 >= kShortestLag * kDown ? period / 2 : period;
+        tracks.halved.push_back(half);
+        const auto twoOverOneAt = [&](double cycle) {
+            const auto at = [&](double lag) {
+                const auto i = static_cast<std::size_t>(std::lround(lag / kDown));
+                return i < autocorrelations[f].size() ? autocorrelations[f][i] : 0.0;
+            };
+            return at(2 * cycle) - at(cycle);
+        };
+        twoOverOne.push_back(twoOverOneAt(period));
+        twoOverOneHalved.push_back(twoOverOneAt(half));
+    }
+    tracks.twoOverOne = Median(twoOverOne);
+    tracks.twoOverOneHalved = Median(twoOverOneHalved);
     // The track followed closely: every second, the autocorrelation of the 3 s centred on it scores the periods
     // within a quarter of the track's (its value at the period alone), and the sequence with the highest score less
     // ln(change)^2 / (2 * 0.2^2) from second to second follows a rate that changes within a breath.
@@ -414,6 +462,9 @@ struct Timing {
     // The period was read over a few cycles (from a chain's beats, or within a breath): a systole is judged against
     // the interval it opens.
     bool ownSystole = false;
+    // A pair rhythm: each interval keeps to the local period only as an irregular one does, but to the one two
+    // before it and, with the interval before it, to two periods.
+    bool pairs = false;
     bool Steady() const;
 };
 
@@ -452,6 +503,8 @@ struct Cycle {
 
 constexpr double kSteady = 0.12;     // of an interval against the local period where the beats keep time
 constexpr double kIrregular = 0.25;  // of an interval against the running median where they do not
+// How much more alike the envelope must be two cycles on than one for a pair rhythm to be read.
+constexpr double kTwoOverOne = 0.1;
 
 bool Timing::Steady() const { return spread == kSteady; }
 
@@ -480,14 +533,14 @@ double ExpectedSystole(double period) {
 }
 
 // Every sound as a first sound: alone, worth its strength times its rise (S1 rises out of the quiet diastole), and
-// with each of the four strongest sounds 0.17 s to 0.55 s (and 0.65 periods) later that may close its systole, worth
-// their strength and kTimed more, less ln(systole / expected)^2 / (2 * 0.2^2), where a systole is expected to last
-// 0.506 s less 2.1 ms for each beat a minute (at least 0.22 s): the systole is the shorter phase of a cycle at rest
-// and shortens a little as the rate rises; and kPitch for each e-fold by which the second sound is higher in pitch
-// than the first (as much less where it is lower), up to an octave: a second sound lies not far above its first, and
-// a sound much higher still (a noise burst where a second sound would be) says no more for the cycle than that. S1 and
-// S2 are told apart within each cycle by the sounds around it, where they are alike in weight and the rhythm would pick
-// either:
+// with each of the four strongest sounds 0.17 s to 0.55 s (and 0.65 periods) later that may close its systole (none
+// too high in pitch for a second sound: TooHighForASecondSound), worth their strength and kTimed more, less
+// ln(systole / expected)^2 / (2 * 0.2^2), where a systole is expected to last 0.506 s less 2.1 ms for each beat a
+// minute (at least 0.22 s): the systole is the shorter phase of a cycle at rest and shortens a little as the rate
+// rises; and kPitch for each e-fold by which the second sound is higher in pitch than the first (as much less where it
+// is lower), up to an octave: a second sound lies not far above its first, and a sound much higher still (a noise
+// burst where a second sound would be) says no more for the cycle than that. S1 and S2 are told apart within each
+// cycle by the sounds around it, where they are alike in weight and the rhythm would pick either:
 //  - a systole holds no sound like a first sound: a sound between the two that is the strongest within kForemost
 //    periods either side and worth more than kLoudInSystole of the first sound costs kInSystole for each unit of
 //    worth beyond, so a cycle cannot open on a faint diastolic sound and skip the loud first sound that follows it
@@ -509,6 +562,7 @@ std::vector<Cycle> CyclesOf(const std::vector<Sound>& sounds, const Timing& timi
         for (std::size_t k = i + 1; k < sounds.size() && sounds[k].at - sounds[i].at <= reach && foremost[i]; ++k)
             if (sounds[k].strength > sounds[i].strength) foremost[i] = 0;
     }
+    const std::vector<char> tooHigh = TooHighForASecondSound(sounds);
     for (std::size_t i = 0; i < sounds.size(); ++i) {
         const Sound& s1 = sounds[i];
         const double worth = worthOf(i);
@@ -528,7 +582,7 @@ std::vector<Cycle> CyclesOf(const std::vector<Sound>& sounds, const Timing& timi
                 : 0.0;
         std::vector<std::size_t> closing;
         for (std::size_t j = i + 1; j < sounds.size() && sounds[j].at - s1.at <= longest; ++j)
-            if (sounds[j].at - s1.at >= Samples(0.17)) closing.push_back(j);
+            if (sounds[j].at - s1.at >= Samples(0.17) && !tooHigh[j]) closing.push_back(j);
         std::sort(closing.begin(), closing.end(),
                   [&](std::size_t a, std::size_t b) { return sounds[a].strength > sounds[b].strength; });
         if (closing.size() > 4) closing.resize(4);
@@ -654,7 +708,10 @@ private:
 // kQuiet times its worth for each cycle the interval spans. Where both cycles have their second sound, a systole that
 // keeps the length of the one before is worth kTimed, less ln(systole / the one before)^2 / (2 * 0.12^2). Where the
 // period was read over a few cycles (timing.ownSystole), a cycle's systole is judged against the one that the
-// interval it opens makes (per beat it spans), in place of the one the local period makes in its worth. A pause of
+// interval it opens makes (per beat it spans), in place of the one the local period makes in its worth. In a pair
+// rhythm (timing.pairs) an interval strays from the local period with the spread kIrregular (crowded or not), and
+// keeps, with the interval before it, to the periods the two span and to the interval two before it, each with the
+// spread kSteady (pairCost). A pause of
 // more than 3.5 periods costs kMissed for each period but the first, and so do the periods before the first beat and
 // after the last beyond the first one and a half. A beat follows the previous one no sooner than the refractory window
 // or half a period, whichever is shorter, and 50 ms after its second sound.
@@ -689,6 +746,24 @@ Chain ChainOf(const std::vector<Sound>& sounds, const std::vector<Cycle>& cycles
     // The most a chain through each cycle may be worth once its systole is judged against the interval it opens.
     std::vector<double> reach(n, 0.0);
     std::vector<std::ptrdiff_t> via(n, -1);
+    // In a pair rhythm, an interval of `beats` local periods (`samples` long) after cycle q, against the intervals
+    // before q on the best chain through it: the two intervals together against the periods they span, and the
+    // interval against the one two before it (each of one beat), with the spread of one that keeps time.
+    const auto pairCost = [&](std::size_t q, double beats, std::int64_t samples) {
+        const std::ptrdiff_t b = via[q];
+        const double spanned = std::round(beats);
+        if (b < 0 || spanned > 3) return 0.0;
+        const auto before = static_cast<std::size_t>(b);
+        const double spannedBefore = std::round(phase[q] - phase[before]);
+        double cost = 0;
+        if (spannedBefore >= 1 && spannedBefore <= 3)
+            cost += Square(std::log((beats + phase[q] - phase[before]) / (spannedBefore + std::max(1.0, spanned))));
+        const std::ptrdiff_t a = via[before];
+        if (a >= 0 && spanned == 1 && std::round(phase[before] - phase[static_cast<std::size_t>(a)]) == 1)
+            cost += Square(std::log(static_cast<double>(samples) /
+                                    static_cast<double>(firstAt[before] - firstAt[static_cast<std::size_t>(a)])));
+        return cost / (2 * Square(kSteady));
+    };
     double pauseBest = -std::numeric_limits<double>::infinity();
     std::ptrdiff_t pauseAt = -1;
     std::size_t pauseNext = 0;
@@ -720,7 +795,9 @@ Chain ChainOf(const std::vector<Sound>& sounds, const std::vector<Cycle>& cycles
         const double spread = crowded ? timing.spread * std::max(0.5, kCrowd / perCycle) : timing.spread;
         // Where the sounds are clear, an interval that strays far from the period is believed at a bounded cost.
         const double stray = crowded ? std::numeric_limits<double>::infinity() : kStray;
-        const double perSpread = 1 / (2 * Square(spread));
+        // In a pair rhythm, an interval strays from the local period as far as in an irregular one, crowded or not:
+        // the intervals around it keep it.
+        const double perSpread = 1 / (2 * Square(timing.pairs ? kIrregular : spread));
         // What an interval costs against the period depends on the sounds that open the two cycles only: it is
         // worked out once for each earlier first sound.
         std::size_t termsOf = std::numeric_limits<std::size_t>::max();
@@ -744,6 +821,7 @@ Chain ChainOf(const std::vector<Sound>& sounds, const std::vector<Cycle>& cycles
             double cost = std::numeric_limits<double>::infinity();
             for (int m = 1; m <= 3; ++m) cost = std::min(cost, terms[m] + (m - 1) * kMissed + m * left);
             cost += spreadCost;
+            if (timing.pairs) cost += pairCost(q, at - phase[q], s1.at - firstAt[q]);
             if (bothTimed) cost += Square(logSystole[k] - logSystole[q]) / (2 * Square(kSystoleSpread)) - kTimed;
             // q's systole against the one the interval it opens makes (per beat it spans), in place of the one the
             // local period makes: it gains at most what it cost against the period.
@@ -889,9 +967,11 @@ std::vector<prep::RrLine> BeatsFromEnvelopes(const HeartSoundEnvelopes& envelope
     // the chain that gives (the rate changes), and the second sound that follows each beat a systole later tells the
     // beats.
     const std::size_t seconds = track.size();
-    const auto chainAt = [&](const std::vector<double>& perSecond, double spread, bool ownSystole = false) {
+    const auto chainAt = [&](const std::vector<double>& perSecond, double spread, bool ownSystole = false,
+                             bool pairs = false) {
         Timing timing = TimingOf(spread, perSecond, smooth.size(), sounds);
         timing.ownSystole = ownSystole;
+        timing.pairs = pairs;
         return ChainOf(sounds, CyclesOf(sounds, timing), timing, refractory);
     };
     Chain steady = chainAt(track, kSteady);
@@ -910,6 +990,19 @@ std::vector<prep::RrLine> BeatsFromEnvelopes(const HeartSoundEnvelopes& envelope
     if (!tracks.followed.empty())
         if (Chain followed = chainAt(tracks.followed, kSteady, true); followed.worth > steady.worth)
             steady = std::move(followed);
+    // A pair rhythm (cycles alternately shorter and longer) repeats every two cycles rather than every cycle: where
+    // the envelope is more alike two cycles on than one, of the track or of its half, the rhythm is read in pairs as
+    // well, under that cycle and then under the time 8 intervals of that chain span around each second (an even
+    // number, so that a pair fits whole), and the chain under either holds where it is worth more.
+    const auto readInPairs = [&](const std::vector<double>& cycle) {
+        Chain paired = chainAt(cycle, kSteady, false, true);
+        if (Chain spanned = chainAt(PeriodsSpanned(paired.beats, cycle, 8), kSteady, true, true);
+            spanned.worth > paired.worth)
+            paired = std::move(spanned);
+        if (paired.worth > steady.worth) steady = std::move(paired);
+    };
+    if (tracks.twoOverOne > kTwoOverOne) readInPairs(track);
+    if (tracks.halved != track && tracks.twoOverOneHalved > kTwoOverOne) readInPairs(tracks.halved);
     Chain irregular = chainAt(std::vector<double>(seconds, systole > 0 ? 2.5 * systole : Median(track)), kIrregular);
     if (irregular.beats.size() >= 2) irregular = chainAt(PeriodsOfChain(irregular.beats, seconds), kIrregular);
     const std::vector<std::int64_t>& chain = steady.worth >= irregular.worth ? steady.beats : irregular.beats;

@@ -27,16 +27,23 @@
 //     the chain (step 4) around each second span, over their number. A deep breath that swings the rate within a few
 //     cycles leaves the 10-s track where the slow phase lasts longest (13 % long at +-15 % over 3 s); 7 intervals
 //     follow the breath but swing against the beats where a breath holds about as many, or keep a beat the chain
-//     missed in an interval of two periods; 17 span several breaths.
+//     missed in an interval of two periods; 17 span several breaths. Cycles alternately shorter and longer (a pair
+//     rhythm) make the autocorrelation low or negative at one cycle and high at two, so that the track may take two
+//     cycles for one: where the envelope is more alike two cycles on than one (by 0.1, the median over the seconds),
+//     of the track or of its half (where that may be a period and is no shorter than 0.38 s), the rhythm is read in
+//     pairs too, under that cycle.
 //  3. Cycles. Each sound is a candidate first sound (S1), alone or with one of the sounds that may close its systole
-//     (S2) 0.17..0.55 s later. A cycle is worth its S1's strength times its rise (S1 rises out of the quiet
-//     diastole), its S2's strength, a bonus for a systole as long as the rate makes it (0.506 s less 2.1 ms for each
-//     beat a minute) and for an S2 higher in pitch than its S1 (the first sound is the lower; up to an octave higher).
-//     S1 and S2 are told apart within each cycle by the sounds around it: a systole holds no sound like a first sound
-//     (one that is the strongest within 0.2 periods either side: a noise burst or a murmur among others alike is none),
-//     so a cycle loses 2 for each unit by which such a sound between its S1 and S2 is worth more than 0.7 of its S1;
-//     and where the sound most like a beat 0.17..0.55 s before a candidate S1 is lower in pitch, the candidate may be
-//     that one's S2, and its cycles with an S2 lose half of ln(pitch ratio) (at most 0.5).
+//     (S2) 0.17..0.55 s later; a sound more than 3.5 times as high in pitch as the lowest sound that rises out of quiet
+//     within a second either side closes none (a second sound lies about an octave above its first at most, a noise
+//     burst of the stethoscope's rubbing well above both, so that it cannot stand in for one). A cycle is worth its
+//     S1's strength times its rise (S1 rises out of the quiet diastole), its S2's strength, a bonus for a systole as
+//     long as the rate makes it (0.506 s less 2.1 ms for each beat a minute) and for an S2 higher in pitch than its S1
+//     (the first sound is the lower; up to an octave higher). S1 and S2 are told apart within each cycle by the sounds
+//     around it: a systole holds no sound like a first sound (one that is the strongest within 0.2 periods either side:
+//     a noise burst or a murmur among others alike is none), so a cycle loses 2 for each unit by which such a sound
+//     between its S1 and S2 is worth more than 0.7 of its S1; and where the sound most like a beat 0.17..0.55 s before
+//     a candidate S1 is lower in pitch, the candidate may be that one's S2, and its cycles with an S2 lose half of
+//     ln(pitch ratio) (at most 0.5).
 //  4. The chain. A dynamic programme picks the sequence of cycles with the most worth, less the costs of its
 //     intervals against the local period (counted in local periods elapsed, so that the period may change within an
 //     interval; a missed beat costs extra), of each systole against the one before, and of beat-like sounds left in
@@ -47,8 +54,12 @@
 //     track, so that its beats cannot lend their own intervals to a systole that does not belong to them; an
 //     irregular rhythm judges it against the running median (a systole there follows the filling before it, not the
 //     interval it opens). Where the recording holds more clear sounds than a heart makes, the intervals keep closer
-//     to the period. An irregular rhythm is read with a wide spread about the running median interval instead; of the
-//     two readings (and of the three period tracks of the steady one) the chain worth more holds.
+//     to the period. Read in pairs, under the cycle and then under the time 8 intervals of that chain span (an even
+//     number, so that a pair fits whole), an interval keeps to the local period only as loosely as in an irregular
+//     rhythm (25 %, however crowded), but with the interval before it to the periods the two span, and to the
+//     interval two before it, each within the 12 % of a heart that keeps time (on the best chain up to the cycle it
+//     follows). An irregular rhythm is read with a wide spread about the running median interval instead; of the
+//     readings (and of the period tracks of the steady one) the chain worth more holds.
 //  5. The beat time is the peak of the chain's first sound, the envelope sample's centre time less the band-pass's
 //     delay (5 ms); each beat's RR is its distance to the previous beat (the first beat has RR 0), as the R-wave
 //     detector writes them. The rhythm places a beat within its cycle only to a tenth of a period or so, the sound

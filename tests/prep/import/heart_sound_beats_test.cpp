@@ -362,11 +362,22 @@ TEST(HeartSoundBeats, ABreathShortensTheSystoleWithTheCycle) {
     }
 }
 
+// A breath that swings the rate by 15 % every 3 s holds about four cycles, so the envelope is more alike a breath on
+// than a cycle on, and two cycles on more than one: the period stays one cycle, and the beats keep the heart's rate
+// (as many beats as heartbeats, within 5 %).
+TEST(HeartSoundBeats, AFastDeepBreathKeepsTheHeartsRate) {
+    const auto mr = RealRecording("uit_MR.wav", heart_sound_fixture::RecordedFirstSounds().at("uit_MR.wav"));
+    if (!mr) GTEST_SKIP() << "public recordings not present at " << QUMO_SHARED_DATA;
+    const hsw::Recording r = hsw::WarpRecording(*mr, hsw::Breathing(0.15, 0.33).stretch);
+    const auto heartbeats = static_cast<double>(r.s1Ms.size());
+    EXPECT_NEAR(static_cast<double>(BeatTimes(r).size()), heartbeats, 0.05 * heartbeats);
+}
+
 // Noise bursts (40 ms, four a second, half as loud as the first sounds, higher in pitch than any heart sound) under
 // a breath that the period cannot follow: where the rhythm takes a burst alone just before a first sound, the first
 // sound that opens a cycle with its second sound takes the beat, and a burst where a second sound would be speaks for
-// its cycle no more than a second sound an octave above the first does (at least 90 % of the first sounds found, at
-// most 10 % of the beats elsewhere).
+// its cycle no more than a second sound an octave above the first does, or, far higher than the first sounds around
+// it, closes no systole at all (at least 90 % of the first sounds found, at most 10 % of the beats elsewhere).
 TEST(HeartSoundBeats, NoiseBurstsLeaveTheBeatsOnTheFirstSounds) {
     const auto mr = RealRecording("uit_MR.wav", heart_sound_fixture::RecordedFirstSounds().at("uit_MR.wav"));
     if (!mr) GTEST_SKIP() << "public recordings not present at " << QUMO_SHARED_DATA;
@@ -375,11 +386,35 @@ TEST(HeartSoundBeats, NoiseBurstsLeaveTheBeatsOnTheFirstSounds) {
         hsw::Recording heart;
         double breathHz;
     } cases[] = {{"uit_MR.wav, breathing +-10 % at 0.33 Hz", *mr, 0.33},
-                 {"uit_MR.wav repeated to 60 s, breathing +-10 % at 0.15 Hz", hsw::RepeatCycles(*mr, 60), 0.15}};
+                 {"uit_MR.wav repeated to 60 s, breathing +-10 % at 0.15 Hz", hsw::RepeatCycles(*mr, 60), 0.15},
+                 {"uit_MR.wav repeated to 60 s, breathing +-10 % at 0.33 Hz", hsw::RepeatCycles(*mr, 60), 0.33}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const hsw::Recording r =
             hsw::WithBursts(hsw::WarpRecording(c.heart, hsw::Breathing(0.1, c.breathHz).stretch), 17);
+        const hsw::Following f = hsw::FollowingOf(BeatTimes(r), r.s1Ms);
+        EXPECT_GE(f.FoundShare(), 0.9) << f.found << " of " << f.truth << " found";
+        EXPECT_LE(f.ElsewhereShare(), 0.1) << f.elsewhere << " of " << f.beats << " beats elsewhere";
+    }
+}
+
+// Cycles alternately 10 % shorter and longer (the systole kept) under noise bursts: the envelope repeats every two
+// cycles rather than every cycle, so that the 10-s period may take two cycles for one (uit_MR.wav over a minute, its
+// second sounds as loud as its first) or an interval keeps to the period only to 10 % (uit_normal.wav); read in pairs,
+// the beats keep to the first sounds (at least 90 % found, at most 10 % of the beats elsewhere).
+TEST(HeartSoundBeats, PairRhythmUnderNoiseBurstsKeepsEachCycle) {
+    const auto known = heart_sound_fixture::RecordedFirstSounds();
+    const auto mr = RealRecording("uit_MR.wav", known.at("uit_MR.wav"));
+    if (!mr) GTEST_SKIP() << "public recordings not present at " << QUMO_SHARED_DATA;
+    const auto normal = RealRecording("uit_normal.wav", known.at("uit_normal.wav"));
+    ASSERT_TRUE(normal);
+    const struct {
+        const char* name;
+        hsw::Recording heart;
+    } cases[] = {{"uit_MR.wav repeated to 60 s", hsw::RepeatCycles(*mr, 60)}, {"uit_normal.wav", *normal}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", pairs +-10 %, with noise bursts");
+        const hsw::Recording r = hsw::WithBursts(hsw::WarpRecording(c.heart, hsw::Pairs(c.heart, 0.1).stretch), 17);
         const hsw::Following f = hsw::FollowingOf(BeatTimes(r), r.s1Ms);
         EXPECT_GE(f.FoundShare(), 0.9) << f.found << " of " << f.truth << " found";
         EXPECT_LE(f.ElsewhereShare(), 0.1) << f.elsewhere << " of " << f.beats << " beats elsewhere";
