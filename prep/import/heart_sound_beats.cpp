@@ -409,8 +409,18 @@ PeriodTracks PeriodTracksOf(const std::vector<double>& x, double systole) {
             v.push_back(static_cast<double>(lag * kDown) < 1.6 * systole ? -1 : (r[lag] + r[2 * lag]) / 2 - half);
         }
         // A period is a peak of the autocorrelation: the lags up to the longest over which the score still rises
-        // (through noise that holds no rhythm, say) score as none.
+        // (through noise that holds no rhythm, say), and from the shortest over which it still falls, score as none.
         for (std::size_t l = v.size() - 1; l > 0 && v[l] >= v[l - 1]; --l) v[l] = -1;
+        for (std::size_t l = 0; l + 1 < v.size(); ++l) {
+            if (v[l] <= -1) continue;
+            if (v[l] < v[l + 1]) break;
+            v[l] = -1;
+        }
+        // A second where no period scores above nothing holds no rhythm (noise): it carries no evidence, and the
+        // track passes through it on its change from second to second alone.
+        if (*std::max_element(v.begin(), v.end()) <= 0)
+            for (double& e : v)
+                if (e > -1) e = 0;
     }
     PeriodTracks tracks{BestTrack(fit, 0.1), {}, {}, 0, 0};
     // Cycles alternately shorter and longer repeat every two cycles, not every cycle: the autocorrelation at two cycles
@@ -519,6 +529,7 @@ constexpr double kCrowd = 3;             // clear sounds a cycle that a heart ma
 constexpr double kDominant = 1.8;        // how much stronger than the sound under a beat its first sound may be
 constexpr double kLoudInSystole = 0.7;   // of its first sound's worth, the most a sound within a systole is worth
 constexpr double kInSystole = 2;         // for each unit of a sound's worth within a systole beyond that
+constexpr double kLikerSecond = 3.5;     // how much more like a beat than its first sound a second sound may be
 constexpr double kForemost = 0.2;        // periods either side within which a sound like a first sound is the strongest
 // The most e-folds by which a second sound higher in pitch than its first counts (an octave).
 constexpr double kHigherAtMost = std::numbers::ln2;
@@ -549,7 +560,10 @@ double ExpectedSystole(double period) {
 //  - the first sound is the lower in pitch: where the sound most like a beat 0.17 s to 0.55 s (and 0.65 periods)
 //    before the first sound is the lower, the first sound may be that one's second sound, and the cycle closed by a
 //    second sound loses half of what the pitch gives a second sound higher than its first (ln of the ratio, at most
-//    1 e-fold).
+//    1 e-fold);
+//  - the first sound is the one more like a beat: a second sound more than kLikerSecond times as like a beat
+//    (strength times rise) as its first sound is the first sound of its own cycle, which a faint sound before it took
+//    for its second, and the cycle costs kInSystole for each unit beyond (not where the sounds crowd).
 std::vector<Cycle> CyclesOf(const std::vector<Sound>& sounds, const Timing& timing) {
     std::vector<Cycle> cycles;
     const auto worthOf = [&](std::size_t k) { return sounds[k].strength * sounds[k].rise; };
@@ -586,6 +600,9 @@ std::vector<Cycle> CyclesOf(const std::vector<Sound>& sounds, const Timing& timi
         std::sort(closing.begin(), closing.end(),
                   [&](std::size_t a, std::size_t b) { return sounds[a].strength > sounds[b].strength; });
         if (closing.size() > 4) closing.resize(4);
+        // Where the sounds crowd (noise bursts as loud as the heart sounds or louder), a loud sound after a first
+        // sound says nothing of it.
+        const bool crowded = s1.crowd * period / kEnvelopeRate > kCrowd;
         for (std::size_t j : closing) {
             const double systole = static_cast<double>(sounds[j].at - s1.at);
             const double higher = s1.pitch > 0 && sounds[j].pitch > 0
@@ -597,7 +614,8 @@ std::vector<Cycle> CyclesOf(const std::vector<Sound>& sounds, const Timing& timi
             const double offRate = OffSystoleCost(std::log(systole / expected));
             cycles.push_back({i, static_cast<std::ptrdiff_t>(j),
                               worth + sounds[j].strength + kTimed - offRate + kPitch * (higher - lower / 2) -
-                                  kInSystole * std::max(0.0, within - kLoudInSystole * worth),
+                                  kInSystole * std::max(0.0, within - kLoudInSystole * worth) -
+                                  (crowded ? 0 : kInSystole * std::max(0.0, worthOf(j) - kLikerSecond * worth)),
                               offRate});
         }
     }

@@ -364,13 +364,18 @@ TEST(HeartSoundBeats, ABreathShortensTheSystoleWithTheCycle) {
 
 // A breath that swings the rate by 15 % every 3 s holds about four cycles, so the envelope is more alike a breath on
 // than a cycle on, and two cycles on more than one: the period stays one cycle, and the beats keep the heart's rate
-// (as many beats as heartbeats, within 5 %).
+// (as many beats as heartbeats, within 5 %). Where the period lags the breath, the rhythm would open a cycle on a
+// faint sound before a first sound and take the first sound for its second: the first sound, far more like a beat,
+// opens its own cycle (at least 90 % of the first sounds found).
 TEST(HeartSoundBeats, AFastDeepBreathKeepsTheHeartsRate) {
     const auto mr = RealRecording("uit_MR.wav", heart_sound_fixture::RecordedFirstSounds().at("uit_MR.wav"));
     if (!mr) GTEST_SKIP() << "public recordings not present at " << QUMO_SHARED_DATA;
     const hsw::Recording r = hsw::WarpRecording(*mr, hsw::Breathing(0.15, 0.33).stretch);
     const auto heartbeats = static_cast<double>(r.s1Ms.size());
-    EXPECT_NEAR(static_cast<double>(BeatTimes(r).size()), heartbeats, 0.05 * heartbeats);
+    const std::vector<double> beats = BeatTimes(r);
+    EXPECT_NEAR(static_cast<double>(beats.size()), heartbeats, 0.05 * heartbeats);
+    const hsw::Following f = hsw::FollowingOf(beats, r.s1Ms);
+    EXPECT_GE(f.FoundShare(), 0.9) << f.found << " of " << f.truth;
 }
 
 // Noise bursts (40 ms, four a second, half as loud as the first sounds, higher in pitch than any heart sound) under
