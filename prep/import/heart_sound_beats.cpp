@@ -630,16 +630,21 @@ std::vector<Cycle> CyclesOf(const std::vector<Sound>& sounds, const Timing& timi
 //    250 ms that rises out of quiet (0.7) and is kDominant times as strong is the first sound when the cycle's second
 //    sound follows it a systole nearer to the one the rate makes than it follows the lesser one. A murmur that swells
 //    after the first sound lies too close to the second, and a burst before a first sound that the chain took leaves
-//    too long a systole, to take the beat. Where the chain took the lesser sound alone, with no second sound, and it
-//    rises out of quiet (a short sound with no partner a systole later: a noise burst), such a sound is the first
-//    sound when the best cycle it opens with a second sound (`opens`) is worth more than the lone sound and it lies
-//    before the lone sound or at least 0.17 s after it (nearer after it, it lies within the lone sound's systole: a
-//    murmur that swells after a first sound).
+//    too long a systole, to take the beat. Where the lesser sound does not rise out of quiet itself, such a sound
+//    after it is the first sound too when the best cycle it opens with a second sound (`opens`, ending at `openEnd`)
+//    is worth more than the chain's cycle and ends later: the lesser sound lay in the quiet before the first sound
+//    (where a deep breath shortens the cycles faster than a period read over several of them follows, the rhythm
+//    takes a faint diastolic sound just before the first sound; a first sound the chain took rises out of quiet and
+//    keeps its beat against a murmur or a burst that follows it). Where the chain took the lesser sound alone, with
+//    no second sound, and it rises out of quiet (a short sound with no partner a systole later: a noise burst), such a
+//    sound is the first sound when the best cycle it opens with a second sound (`opens`) is worth more than the lone
+//    sound and it lies before the lone sound or at least 0.17 s after it (nearer after it, it lies within the lone
+//    sound's systole: a murmur that swells after a first sound).
 // The other sound lies after the cycle before (its last sound and 50 ms) and no nearer than 0.17 s to the cycle's own
 // second sound (or, for a lone sound, to the next cycle's first sound); of several, the one most like a beat (strength
 // times rise) holds.
 std::size_t FirstSoundOf(const std::vector<Sound>& sounds, const Cycle& c, std::int64_t after, std::int64_t next,
-                         double systole, const std::vector<double>& opens) {
+                         double systole, const std::vector<double>& opens, const std::vector<std::ptrdiff_t>& openEnd) {
     const Sound& chosen = sounds[c.first];
     const bool tail = chosen.rise < 0.5;
     const std::int64_t before =
@@ -657,11 +662,15 @@ std::size_t FirstSoundOf(const std::vector<Sound>& sounds, const Cycle& c, std::
         const Sound& s = sounds[k];
         const bool ofTail =
             tail && std::abs(s.at - chosen.at) <= Samples(0.1) && s.rise >= 0.6 && s.strength > 1.3 * chosen.strength;
-        // A lone sound that rises out of quiet with no second sound after it (a noise burst) gives the beat to one
-        // that opens a cycle worth more, but not to one within its own systole (a murmur that swells after it).
-        const bool closer = c.second >= 0 ? offSystole(s) < offSystole(chosen)
-                                          : chosen.rise >= 0.7 && opens[k] > c.worth &&
-                                                (s.at < chosen.at || s.at - chosen.at >= Samples(0.17));
+        // After a lesser sound that does not rise out of quiet, a sound that opens a cycle worth more than the
+        // chain's, and ending later, is the first sound: the lesser one lay in the quiet before it. A lone sound that
+        // rises out of quiet with no second sound after it (a noise burst) gives the beat to one that opens a cycle
+        // worth more, but not to one within its own systole (a murmur that swells after it).
+        const bool closer =
+            c.second >= 0
+                ? offSystole(s) < offSystole(chosen) ||
+                      (chosen.rise < 0.7 && s.at > chosen.at && opens[k] > c.worth && openEnd[k] > c.second)
+                : chosen.rise >= 0.7 && opens[k] > c.worth && (s.at < chosen.at || s.at - chosen.at >= Samples(0.17));
         const bool dominant = s.rise >= 0.7 && s.strength >= kDominant * chosen.strength && closer;
         if (!ofTail && !dominant) continue;
         if (s.strength * s.rise > likeness) {
@@ -873,16 +882,20 @@ Chain ChainOf(const std::vector<Sound>& sounds, const std::vector<Cycle>& cycles
     for (; last >= 0; last = via[static_cast<std::size_t>(last)])
         picked.push_back(cycles[static_cast<std::size_t>(last)]);
     std::reverse(picked.begin(), picked.end());
-    // The most a cycle that each sound opens with a second sound is worth.
+    // The most a cycle that each sound opens with a second sound is worth, and that cycle's second sound.
     std::vector<double> opens(sounds.size(), -std::numeric_limits<double>::infinity());
+    std::vector<std::ptrdiff_t> openEnd(sounds.size(), -1);
     for (const Cycle& c : cycles)
-        if (c.second >= 0) opens[c.first] = std::max(opens[c.first], c.worth);
+        if (c.second >= 0 && c.worth > opens[c.first]) {
+            opens[c.first] = c.worth;
+            openEnd[c.first] = c.second;
+        }
     std::int64_t after = 0;  // the last sound of the cycle before, and 50 ms
     for (std::size_t i = 0; i < picked.size(); ++i) {
         Cycle c = picked[i];
         const std::int64_t next =
             i + 1 < picked.size() ? sounds[picked[i + 1].first].at : std::numeric_limits<std::int64_t>::max() / 2;
-        c.first = FirstSoundOf(sounds, c, after, next, ExpectedSystole(timing.period[c.first]), opens);
+        c.first = FirstSoundOf(sounds, c, after, next, ExpectedSystole(timing.period[c.first]), opens, openEnd);
         chain.beats.push_back(sounds[PeakOfFirstSound(sounds, c)].at);
         after = sounds[static_cast<std::size_t>(c.second >= 0 ? c.second : std::ptrdiff_t(c.first))].at + Samples(0.05);
     }

@@ -74,7 +74,10 @@
 //     after S1 lies too close to S2, a burst before an S1 the chain took leaves too long a systole), or, where the
 //     chain took the lesser sound alone (it rises out of quiet with no S2 after it, as a burst does), when that
 //     sound opens a cycle with an S2 worth more than the lone sound and lies before it or 0.17 s or more after it
-//     (nearer after it, within its systole, it is a murmur that swells after a first sound).
+//     (nearer after it, within its systole, it is a murmur that swells after a first sound), or, where the lesser
+//     sound does not rise out of quiet itself and that sound follows it, when that sound opens a cycle with an S2
+//     worth more than the chain's cycle and ending later (a deep breath shortens the cycles faster than a period
+//     read over several follows, and the rhythm takes a faint diastolic sound just before the first sound).
 // The recording is read in blocks and only the envelopes are kept.
 
 #include <cstdint>

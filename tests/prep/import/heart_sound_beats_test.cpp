@@ -366,16 +366,24 @@ TEST(HeartSoundBeats, ABreathShortensTheSystoleWithTheCycle) {
 // than a cycle on, and two cycles on more than one: the period stays one cycle, and the beats keep the heart's rate
 // (as many beats as heartbeats, within 5 %). Where the period lags the breath, the rhythm would open a cycle on a
 // faint sound before a first sound and take the first sound for its second: the first sound, far more like a beat,
-// opens its own cycle (at least 90 % of the first sounds found).
+// opens its own cycle, and where the chain took the faint sound all the same, the first sound after it that opens a
+// better cycle takes the beat (at least 90 % of the first sounds found, over 12 s and over a minute).
 TEST(HeartSoundBeats, AFastDeepBreathKeepsTheHeartsRate) {
     const auto mr = RealRecording("uit_MR.wav", heart_sound_fixture::RecordedFirstSounds().at("uit_MR.wav"));
     if (!mr) GTEST_SKIP() << "public recordings not present at " << QUMO_SHARED_DATA;
-    const hsw::Recording r = hsw::WarpRecording(*mr, hsw::Breathing(0.15, 0.33).stretch);
-    const auto heartbeats = static_cast<double>(r.s1Ms.size());
-    const std::vector<double> beats = BeatTimes(r);
-    EXPECT_NEAR(static_cast<double>(beats.size()), heartbeats, 0.05 * heartbeats);
-    const hsw::Following f = hsw::FollowingOf(beats, r.s1Ms);
-    EXPECT_GE(f.FoundShare(), 0.9) << f.found << " of " << f.truth;
+    const struct {
+        const char* name;
+        hsw::Recording heart;
+    } cases[] = {{"uit_MR.wav", *mr}, {"uit_MR.wav repeated to 60 s", hsw::RepeatCycles(*mr, 60)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", breathing +-15 % at 0.33 Hz");
+        const hsw::Recording r = hsw::WarpRecording(c.heart, hsw::Breathing(0.15, 0.33).stretch);
+        const auto heartbeats = static_cast<double>(r.s1Ms.size());
+        const std::vector<double> beats = BeatTimes(r);
+        EXPECT_NEAR(static_cast<double>(beats.size()), heartbeats, 0.05 * heartbeats);
+        const hsw::Following f = hsw::FollowingOf(beats, r.s1Ms);
+        EXPECT_GE(f.FoundShare(), 0.9) << f.found << " of " << f.truth;
+    }
 }
 
 // Noise bursts (40 ms, four a second, half as loud as the first sounds, higher in pitch than any heart sound) under
