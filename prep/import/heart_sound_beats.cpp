@@ -296,6 +296,10 @@ double SystoleOf(const std::vector<double>& x) {
 
 constexpr std::int64_t kShortestLag = 19, kLongestLag = 80, kLags = kLongestLag - kShortestLag + 1;
 
+// Whether half of a lag (envelope samples) may be a period too: the lag holds two systoles and more (a systole is the
+// shorter phase of a cycle, or a little longer at a fast rate).
+bool HalfMayBeAPeriod(double lag, double systole) { return lag >= 3.2 * systole; }
+
 // The sequence of lags (one a frame) with the highest sum of `fit` less ln(change)^2 / (2 * change^2) from frame to
 // frame, each lag refined between its neighbours (parabola), in envelope samples.
 std::vector<double> BestTrack(const std::vector<std::vector<double>>& fit, double changeSpread) {
@@ -399,13 +403,13 @@ PeriodTracks PeriodTracksOf(const std::vector<double>& x, double systole) {
         std::vector<double>& v = fit[static_cast<std::size_t>(f)];
         for (std::int64_t l = 0; l < kLags; ++l) {
             const auto lag = static_cast<std::size_t>(l + kShortestLag);
-            // The systole is the shorter phase of a cycle, or a little longer at a fast rate.
             // Two (or four) alike cycles repeat exactly where one cycle may not (cycles alternately shorter and
             // longer, a looped stretch, a fast deep breath that holds about four cycles and swings each one):
             // where half the lag is a period too, all that the autocorrelation holds there speaks for the shorter
             // period.
-            const bool halfIsPeriod = static_cast<double>(lag * kDown) >= 3.2 * systole;
-            const double half = halfIsPeriod ? std::max(0.0, (r[lag / 2] + r[(lag + 1) / 2]) / 2) : 0;
+            const double half = HalfMayBeAPeriod(static_cast<double>(lag * kDown), systole)
+                                    ? std::max(0.0, (r[lag / 2] + r[(lag + 1) / 2]) / 2)
+                                    : 0;
             v.push_back(static_cast<double>(lag * kDown) < 1.6 * systole ? -1 : (r[lag] + r[2 * lag]) / 2 - half);
         }
         // A period is a peak of the autocorrelation: the lags up to the longest over which the score still rises
@@ -429,7 +433,8 @@ PeriodTracks PeriodTracksOf(const std::vector<double>& x, double systole) {
     std::vector<double> twoOverOne, twoOverOneHalved;
     for (std::size_t f = 0; f < autocorrelations.size(); ++f) {
         const double period = tracks.steady[f];
-        const double half = period >= 3.2 * systole && period / 2 >= kShortestLag * kDown ? period / 2 : period;
+        const double half =
+            HalfMayBeAPeriod(period, systole) && period / 2 >= kShortestLag * kDown ? period / 2 : period;
         tracks.halved.push_back(half);
         const auto twoOverOneAt = [&](double cycle) {
             const auto at = [&](double lag) {
@@ -534,6 +539,9 @@ constexpr double kForemost = 0.2;        // periods either side within which a s
 // The most e-folds by which a second sound higher in pitch than its first counts (an octave).
 constexpr double kHigherAtMost = std::numbers::ln2;
 
+// Clear sounds a cycle of `period` (envelope samples) around a sound: more than kCrowd is more than a heart makes.
+double ClearSoundsPerCycle(const Sound& s, double period) { return s.crowd * period / kEnvelopeRate; }
+
 // What a systole costs against the one expected of it, from ln(systole / expected): its square over 2 * kPhaseSpread^2.
 double OffSystoleCost(double logRatio) { return Square(logRatio) / (2 * Square(kPhaseSpread)); }
 
@@ -602,7 +610,7 @@ std::vector<Cycle> CyclesOf(const std::vector<Sound>& sounds, const Timing& timi
         if (closing.size() > 4) closing.resize(4);
         // Where the sounds crowd (noise bursts as loud as the heart sounds or louder), a loud sound after a first
         // sound says nothing of it.
-        const bool crowded = s1.crowd * period / kEnvelopeRate > kCrowd;
+        const bool crowded = ClearSoundsPerCycle(s1, period) > kCrowd;
         for (std::size_t j : closing) {
             const double systole = static_cast<double>(sounds[j].at - s1.at);
             const double higher = s1.pitch > 0 && sounds[j].pitch > 0
@@ -631,11 +639,11 @@ std::vector<Cycle> CyclesOf(const std::vector<Sound>& sounds, const Timing& timi
 //    sound follows it a systole nearer to the one the rate makes than it follows the lesser one. A murmur that swells
 //    after the first sound lies too close to the second, and a burst before a first sound that the chain took leaves
 //    too long a systole, to take the beat. Where the lesser sound does not rise out of quiet itself, such a sound
-//    after it is the first sound too when the best cycle it opens with a second sound (`opens`, ending at `openEnd`)
-//    is worth more than the chain's cycle and ends later: the lesser sound lay in the quiet before the first sound
-//    (where a deep breath shortens the cycles faster than a period read over several of them follows, the rhythm
-//    takes a faint diastolic sound just before the first sound; a first sound the chain took rises out of quiet and
-//    keeps its beat against a murmur or a burst that follows it). Where the chain took the lesser sound alone, with
+//    after it is the first sound too when the best cycle it opens with a second sound (`opens`) is worth more than
+//    the chain's cycle and ends later: the lesser sound lay in the quiet before the first sound (where a deep breath
+//    shortens the cycles faster than a period read over several of them follows, the rhythm takes a faint diastolic
+//    sound just before the first sound; a first sound the chain took rises out of quiet and keeps its beat against a
+//    murmur or a burst that follows it). Where the chain took the lesser sound alone, with
 //    no second sound, and it rises out of quiet (a short sound with no partner a systole later: a noise burst), such a
 //    sound is the first sound when the best cycle it opens with a second sound (`opens`) is worth more than the lone
 //    sound and it lies before the lone sound or at least 0.17 s after it (nearer after it, it lies within the lone
@@ -644,7 +652,7 @@ std::vector<Cycle> CyclesOf(const std::vector<Sound>& sounds, const Timing& timi
 // second sound (or, for a lone sound, to the next cycle's first sound); of several, the one most like a beat (strength
 // times rise) holds.
 std::size_t FirstSoundOf(const std::vector<Sound>& sounds, const Cycle& c, std::int64_t after, std::int64_t next,
-                         double systole, const std::vector<double>& opens, const std::vector<std::ptrdiff_t>& openEnd) {
+                         double systole, const std::vector<Cycle>& opens) {
     const Sound& chosen = sounds[c.first];
     const bool tail = chosen.rise < 0.5;
     const std::int64_t before =
@@ -666,11 +674,11 @@ std::size_t FirstSoundOf(const std::vector<Sound>& sounds, const Cycle& c, std::
         // chain's, and ending later, is the first sound: the lesser one lay in the quiet before it. A lone sound that
         // rises out of quiet with no second sound after it (a noise burst) gives the beat to one that opens a cycle
         // worth more, but not to one within its own systole (a murmur that swells after it).
-        const bool closer =
-            c.second >= 0
-                ? offSystole(s) < offSystole(chosen) ||
-                      (chosen.rise < 0.7 && s.at > chosen.at && opens[k] > c.worth && openEnd[k] > c.second)
-                : chosen.rise >= 0.7 && opens[k] > c.worth && (s.at < chosen.at || s.at - chosen.at >= Samples(0.17));
+        const bool closer = c.second >= 0 ? offSystole(s) < offSystole(chosen) ||
+                                                (chosen.rise < 0.7 && s.at > chosen.at && opens[k].worth > c.worth &&
+                                                 opens[k].second > c.second)
+                                          : chosen.rise >= 0.7 && opens[k].worth > c.worth &&
+                                                (s.at < chosen.at || s.at - chosen.at >= Samples(0.17));
         const bool dominant = s.rise >= 0.7 && s.strength >= kDominant * chosen.strength && closer;
         if (!ofTail && !dominant) continue;
         if (s.strength * s.rise > likeness) {
@@ -817,7 +825,7 @@ Chain ChainOf(const std::vector<Sound>& sounds, const std::vector<Cycle>& cycles
         const double shortest = std::min(static_cast<double>(refractory), 0.5 * period);
         // Where the recording holds more clear sounds than a heart makes (three a cycle), the beats keep to the
         // rhythm more closely.
-        const double perCycle = s1.crowd * period / kEnvelopeRate;
+        const double perCycle = ClearSoundsPerCycle(s1, period);
         const bool crowded = timing.Steady() && perCycle > kCrowd;
         const double spread = crowded ? timing.spread * std::max(0.5, kCrowd / perCycle) : timing.spread;
         // Where the sounds are clear, an interval that strays far from the period is believed at a bounded cost.
@@ -882,20 +890,16 @@ Chain ChainOf(const std::vector<Sound>& sounds, const std::vector<Cycle>& cycles
     for (; last >= 0; last = via[static_cast<std::size_t>(last)])
         picked.push_back(cycles[static_cast<std::size_t>(last)]);
     std::reverse(picked.begin(), picked.end());
-    // The most a cycle that each sound opens with a second sound is worth, and that cycle's second sound.
-    std::vector<double> opens(sounds.size(), -std::numeric_limits<double>::infinity());
-    std::vector<std::ptrdiff_t> openEnd(sounds.size(), -1);
+    // The cycle worth the most that each sound opens with a second sound.
+    std::vector<Cycle> opens(sounds.size(), Cycle{0, -1, -std::numeric_limits<double>::infinity()});
     for (const Cycle& c : cycles)
-        if (c.second >= 0 && c.worth > opens[c.first]) {
-            opens[c.first] = c.worth;
-            openEnd[c.first] = c.second;
-        }
+        if (c.second >= 0 && c.worth > opens[c.first].worth) opens[c.first] = c;
     std::int64_t after = 0;  // the last sound of the cycle before, and 50 ms
     for (std::size_t i = 0; i < picked.size(); ++i) {
         Cycle c = picked[i];
         const std::int64_t next =
             i + 1 < picked.size() ? sounds[picked[i + 1].first].at : std::numeric_limits<std::int64_t>::max() / 2;
-        c.first = FirstSoundOf(sounds, c, after, next, ExpectedSystole(timing.period[c.first]), opens, openEnd);
+        c.first = FirstSoundOf(sounds, c, after, next, ExpectedSystole(timing.period[c.first]), opens);
         chain.beats.push_back(sounds[PeakOfFirstSound(sounds, c)].at);
         after = sounds[static_cast<std::size_t>(c.second >= 0 ? c.second : std::ptrdiff_t(c.first))].at + Samples(0.05);
     }
