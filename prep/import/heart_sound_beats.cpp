@@ -164,6 +164,7 @@ struct Sound {
     double rise;       // the share of its value by which it rises over the lowest value within the 100 ms before it
     double pitch;      // how fast the band-passed sound changes over how loud it is (higher for higher sounds)
     double crowd = 0;  // clear sounds (strength at least 0.25) within 1.5 s either side, a second
+    double alike = 0;  // of those, the ones at least kAlike as strong as this one, a second
 };
 
 double Square(double v) { return v * v; }
@@ -531,6 +532,7 @@ constexpr double kTimed = 0.5;           // a systole as long as expected, or as
 constexpr double kPitch = 1;             // for each e-fold by which the second sound is higher than the first
 constexpr double kQuiet = 0.5;           // for each unit of a beat-like sound left in a diastole
 constexpr double kCrowd = 3;             // clear sounds a cycle that a heart makes at most
+constexpr double kAlike = 0.8;           // of a sound's strength, a sound about as strong
 constexpr double kDominant = 1.8;        // how much stronger than the sound under a beat its first sound may be
 constexpr double kLoudInSystole = 0.7;   // of its first sound's worth, the most a sound within a systole is worth
 constexpr double kInSystole = 2;         // for each unit of a sound's worth within a systole beyond that
@@ -541,6 +543,9 @@ constexpr double kHigherAtMost = std::numbers::ln2;
 
 // Clear sounds a cycle of `period` (envelope samples) around a sound: more than kCrowd is more than a heart makes.
 double ClearSoundsPerCycle(const Sound& s, double period) { return s.crowd * period / kEnvelopeRate; }
+
+// Whether a sound stands out of the sounds around it: fewer than kCrowd a cycle of `period` are about as strong.
+bool StandsOut(const Sound& s, double period) { return s.alike * period / kEnvelopeRate < kCrowd; }
 
 // What a systole costs against the one expected of it, from ln(systole / expected): its square over 2 * kPhaseSpread^2.
 double OffSystoleCost(double logRatio) { return Square(logRatio) / (2 * Square(kPhaseSpread)); }
@@ -737,7 +742,11 @@ private:
 // interval of d local periods costs ln(d / m)^2 / (2 * spread^2) with m - 1 beats missed, kMissed for each (m up to
 // 3), plus ln(spread / kSteady) (so that the worth of chains under either spread compare as likelihoods). Where the
 // recording holds more clear sounds around a beat than a heart makes (kCrowd a cycle), the spread narrows in
-// proportion, to half at most: there the sounds cannot tell the beats, the rhythm must. Elsewhere the cost of the
+// proportion, to half at most: there the sounds cannot tell the beats, the rhythm must; but under a period read over
+// a few cycles (timing.ownSystole), between two cycles that each have their second sound and open on a sound that
+// stands out of the crowd (fewer than kCrowd sounds a cycle within 1.5 s either side at least kAlike as strong), the
+// spread stays as it is: where the clear first sounds of a short stretch rise above the noise, they tell the beats,
+// and a breath swings them off the period more than the narrowed spread allows. Elsewhere the cost of the
 // interval is at most kStray: a natural short beat or a deep breath is no reason to leave the heart sounds. The
 // diastole is quiet: a sound that could have been a beat (its strength times its rise) left between two cycles costs
 // kQuiet times its worth for each cycle the interval spans. Where both cycles have their second sound, a systole that
@@ -775,6 +784,8 @@ Chain ChainOf(const std::vector<Sound>& sounds, const std::vector<Cycle>& cycles
             if (timing.ownSystole) offRate[k] = c.offRate;
         }
     }
+    std::vector<char> standsOut(sounds.size());
+    for (std::size_t i = 0; i < sounds.size(); ++i) standsOut[i] = StandsOut(sounds[i], timing.period[i]);
     static const double kLogOf[4] = {0, 0, std::log(2.0), std::log(3.0)};
     const double spreadCost = std::log(timing.spread / kSteady);
     std::vector<double> best(n, 0.0);
@@ -833,10 +844,15 @@ Chain ChainOf(const std::vector<Sound>& sounds, const std::vector<Cycle>& cycles
         // In a pair rhythm, an interval strays from the local period as far as in an irregular one, crowded or not:
         // the intervals around it keep it.
         const double perSpread = 1 / (2 * Square(timing.pairs ? kIrregular : spread));
+        // Under a period read over a few cycles (it follows a breath), two cycles that each open on a sound standing
+        // out of the crowd and close with a second sound are two beats: the interval between them keeps to the
+        // period only as closely as where the sounds are clear, however crowded the recording.
+        const bool mayRelax = crowded && timing.ownSystole && !timing.pairs && c.second >= 0 && StandsOut(s1, period);
+        const double perSpreadOut = 1 / (2 * Square(timing.spread));
         // What an interval costs against the period depends on the sounds that open the two cycles only: it is
         // worked out once for each earlier first sound.
         std::size_t termsOf = std::numeric_limits<std::size_t>::max();
-        double terms[4] = {};
+        double terms[4] = {}, termsOut[4] = {};
         for (std::size_t q = k; q-- > pauseNext;) {
             // No interval costs less than kTimed below its spread's share: a chain worth no more than that here
             // cannot win.
@@ -852,9 +868,12 @@ Chain ChainOf(const std::vector<Sound>& sounds, const std::vector<Cycle>& cycles
                 termsOf = cycles[q].first;
                 const double logD = std::log(at - phase[q]);
                 for (int m = 1; m <= 3; ++m) terms[m] = std::min(stray, Square(logD - kLogOf[m]) * perSpread);
+                if (mayRelax && standsOut[termsOf])
+                    for (int m = 1; m <= 3; ++m) termsOut[m] = std::min(stray, Square(logD - kLogOf[m]) * perSpreadOut);
             }
+            const double* term = mayRelax && bothTimed && standsOut[termsOf] ? termsOut : terms;
             double cost = std::numeric_limits<double>::infinity();
-            for (int m = 1; m <= 3; ++m) cost = std::min(cost, terms[m] + (m - 1) * kMissed + m * left);
+            for (int m = 1; m <= 3; ++m) cost = std::min(cost, term[m] + (m - 1) * kMissed + m * left);
             cost += spreadCost;
             if (timing.pairs) cost += pairCost(q, at - phase[q], s1.at - firstAt[q]);
             if (bothTimed) cost += Square(logSystole[k] - logSystole[q]) / (2 * Square(kSystoleSpread)) - kTimed;
@@ -932,17 +951,27 @@ std::vector<double> PeriodsOfChain(const std::vector<std::int64_t>& beats, std::
 }
 
 // The period for each second from the beats of a chain: the time its `intervals` intervals nearest to the second
-// span, over their number, kept within a factor of 1.3 of `track`. A beat put on the wrong sound between two right
-// ones leaves the span as it is, so a chain that has the number of beats right gives the heart's period where it
-// changes faster than the autocorrelation's 10 s can follow (a deep breath).
+// span, over the beats they hold, kept within a factor of 1.3 of `track`. A beat put on the wrong sound between two
+// right ones leaves the span as it is, so a chain that has the number of beats right gives the heart's period where
+// it changes faster than the autocorrelation's 10 s can follow (a deep breath). Where `countMissed`, an interval
+// holds as many beats as it spans periods of `track` (one at least): a beat the chain missed does not lengthen the
+// period by the interval it leaves; else each interval holds one (a pair rhythm's span must hold whole pairs).
 std::vector<double> PeriodsSpanned(const std::vector<std::int64_t>& beats, const std::vector<double>& track,
-                                   std::ptrdiff_t intervals) {
+                                   std::ptrdiff_t intervals, bool countMissed) {
     std::vector<double> periods(track);
     if (beats.size() < 2) return periods;
     for (std::size_t s = 0; s < track.size(); ++s) {
         const auto [from, to] = BeatsAround(beats, s, intervals);
-        const double spanned = static_cast<double>(beats[to] - beats[from]) / static_cast<double>(to - from);
-        periods[s] = std::clamp(spanned, track[s] / 1.3, track[s] * 1.3);
+        double held = static_cast<double>(to - from);
+        if (countMissed) {
+            held = 0;
+            for (std::size_t i = from; i < to; ++i) {
+                const double period =
+                    track[std::min(track.size() - 1, static_cast<std::size_t>(beats[i] / kEnvelopeRate))];
+                held += std::max(1.0, std::round(static_cast<double>(beats[i + 1] - beats[i]) / period));
+            }
+        }
+        periods[s] = std::clamp(static_cast<double>(beats[to] - beats[from]) / held, track[s] / 1.3, track[s] * 1.3);
     }
     return periods;
 }
@@ -978,15 +1007,23 @@ std::vector<prep::RrLine> BeatsFromEnvelopes(const HeartSoundEnvelopes& envelope
     // before it. Noise has no such sound; a recording holds a heart where one sound in every 10 s on average does.
     const auto outOfQuiet = std::count_if(sounds.begin(), sounds.end(), [](const Sound& s) { return s.rise >= 0.7; });
     if (outOfQuiet < std::max<std::ptrdiff_t>(2, std::ssize(smooth) / (10 * kEnvelopeRate))) return beats;
-    // How crowded the recording is around each sound: clear sounds within 1.5 s either side, a second.
+    // How crowded the recording is around each sound: clear sounds within 1.5 s either side, a second, and of those
+    // the ones about as strong as it.
     {
         std::vector<std::int64_t> clear;
+        std::vector<double> strength;
         for (const Sound& snd : sounds)
-            if (snd.strength >= 0.25) clear.push_back(snd.at);
+            if (snd.strength >= 0.25) {
+                clear.push_back(snd.at);
+                strength.push_back(snd.strength);
+            }
         for (Sound& snd : sounds) {
-            const auto from = std::lower_bound(clear.begin(), clear.end(), snd.at - Samples(1.5));
-            const auto to = std::upper_bound(clear.begin(), clear.end(), snd.at + Samples(1.5));
+            const auto from = std::lower_bound(clear.begin(), clear.end(), snd.at - Samples(1.5)) - clear.begin();
+            const auto to = std::upper_bound(clear.begin(), clear.end(), snd.at + Samples(1.5)) - clear.begin();
             snd.crowd = static_cast<double>(to - from) / 3;
+            snd.alike = static_cast<double>(std::count_if(strength.begin() + from, strength.begin() + to,
+                                                          [&](double v) { return v >= kAlike * snd.strength; })) /
+                        3;
         }
     }
     // 2. The systole and the local period.
@@ -1013,11 +1050,12 @@ std::vector<prep::RrLine> BeatsFromEnvelopes(const HeartSoundEnvelopes& envelope
     // The period as the steady chain's own beats give it, where they keep time with the rate closer than the
     // autocorrelation can: the time its 7 intervals around each second span (within a breath), and its 17 (over
     // several breaths: a deep breath that swings the rate faster than 7 intervals can follow leaves the 10-s track
-    // where the slow phase lasts longest, and a 7-interval span then swings against the beats, or holds a beat the
-    // chain missed in one interval of two periods). The chain under either holds where it is worth more.
+    // where the slow phase lasts longest, and a 7-interval span then swings against the beats), each interval
+    // counted as the beats it holds (one of two periods holds a beat the chain missed). The chain under either holds
+    // where it is worth more.
     const std::vector<std::int64_t> steadyBeats = steady.beats;
     for (const std::ptrdiff_t intervals : {7, 17})
-        if (Chain spanned = chainAt(PeriodsSpanned(steadyBeats, track, intervals), kSteady, true);
+        if (Chain spanned = chainAt(PeriodsSpanned(steadyBeats, track, intervals, true), kSteady, true);
             spanned.worth > steady.worth)
             steady = std::move(spanned);
     // The period as it changes within a breath, where the rate changes faster than 10 s can follow; the chain under
@@ -1031,7 +1069,7 @@ std::vector<prep::RrLine> BeatsFromEnvelopes(const HeartSoundEnvelopes& envelope
     // number, so that a pair fits whole), and the chain under either holds where it is worth more.
     const auto readInPairs = [&](const std::vector<double>& cycle) {
         Chain paired = chainAt(cycle, kSteady, false, true);
-        if (Chain spanned = chainAt(PeriodsSpanned(paired.beats, cycle, 8), kSteady, true, true);
+        if (Chain spanned = chainAt(PeriodsSpanned(paired.beats, cycle, 8, false), kSteady, true, true);
             spanned.worth > paired.worth)
             paired = std::move(spanned);
         if (paired.worth > steady.worth) steady = std::move(paired);

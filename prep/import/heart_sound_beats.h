@@ -26,12 +26,12 @@
 //     alternately shorter and longer, or a looped stretch, repeat exactly every two cycles where one cycle does not).
 //     Where the rate changes faster than 10 s can follow (within a breath), more tracks: the same track followed every
 //     second by the autocorrelation of the 3 s around (within a quarter of its period), and the time the 7 and the 17
-//     intervals of the chain (step 4) around each second span, over their number. A deep breath that swings the rate
-//     within a few cycles leaves the 10-s track where the slow phase lasts longest (13 % long at +-15 % over 3 s); 7
-//     intervals follow the breath but swing against the beats where a breath holds about as many, or keep a beat the
-//     chain missed in an interval of two periods; 17 span several breaths. Cycles alternately shorter and longer (a
-//     pair rhythm) make the autocorrelation low or negative at one cycle and high at two, so that the track may take
-//     two cycles for one: where the envelope is more alike two cycles on than one (by 0.1, the median over the
+//     intervals of the chain (step 4) around each second span, over the beats they hold (an interval of about two
+//     periods holds a beat the chain missed). A deep breath that swings the rate within a few cycles leaves the 10-s
+//     track where the slow phase lasts longest (13 % long at +-15 % over 3 s); 7 intervals follow the breath but swing
+//     against the beats where a breath holds about as many; 17 span several breaths. Cycles alternately shorter and
+//     longer (a pair rhythm) make the autocorrelation low or negative at one cycle and high at two, so that the track
+//     may take two cycles for one: where the envelope is more alike two cycles on than one (by 0.1, the median over the
 //     seconds), of the track or of its half (where that may be a period and is no shorter than 0.38 s), the rhythm is
 //     read in pairs too, under that cycle.
 //  3. Cycles. Each sound is a candidate first sound (S1), alone or with one of the sounds that may close its systole
@@ -58,11 +58,14 @@
 //     track, so that its beats cannot lend their own intervals to a systole that does not belong to them; an
 //     irregular rhythm judges it against the running median (a systole there follows the filling before it, not the
 //     interval it opens). Where the recording holds more clear sounds than a heart makes, the intervals keep closer
-//     to the period. Read in pairs, under the cycle and then under the time 8 intervals of that chain span (an even
-//     number, so that a pair fits whole), an interval keeps to the local period only as loosely as in an irregular
-//     rhythm (25 %, however crowded), but with the interval before it to the periods the two span, and to the
-//     interval two before it, each within the 12 % of a heart that keeps time (on the best chain up to the cycle it
-//     follows). An irregular rhythm is read with a wide spread about the running median interval instead; of the
+//     to the period, except, under the periods read over a few cycles, between two cycles with their second sounds
+//     whose first sounds each stand out of the crowd (fewer than three sounds a cycle around it are at least 0.8 as
+//     strong): clear first sounds above the noise tell the beats, and a breath swings them off the period. Read in
+//     pairs, under the cycle and then under the time 8 intervals of that chain span (an even number, so that a pair
+//     fits whole; each interval counts as one), an interval keeps to the local period only as loosely as in an
+//     irregular rhythm (25 %, however crowded), but with the interval before it to the periods the two span, and to
+//     the interval two before it, each within the 12 % of a heart that keeps time (on the best chain up to the cycle
+//     it follows). An irregular rhythm is read with a wide spread about the running median interval instead; of the
 //     readings (and of the period tracks of the steady one) the chain worth more holds.
 //  5. The beat time is the peak of the chain's first sound, the envelope sample's centre time less the band-pass's
 //     delay (5 ms); each beat's RR is its distance to the previous beat (the first beat has RR 0), as the R-wave

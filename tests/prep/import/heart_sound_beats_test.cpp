@@ -233,22 +233,23 @@ TEST(HeartSoundBeats, RealRecordingsUnderAChangingRateKeepToTheFirstSounds) {
 }
 
 // uit_AS.wav under a changing rate: its clear first sounds (40-48 s) stay beats, one each and no other beat among
-// them, and under a ramp the noise of its first 39 s does not hold the beats at one period: the median RR of each
-// third of the recording lies within 6 % of the heart's (its period of about 1016 ms times the mean stretch there).
-// Under the deepest breathing (+-12 % over 6.7 s) the period of those 8 s cannot be measured through the noise
-// around them, and the beats there stand on sounds of the diastole (the README says so).
+// them, and under a ramp or a deep breath the noise of its first 39 s does not hold the beats at one period: the
+// median RR of each third of the recording lies within 6 % of the heart's (its period of about 1016 ms times the
+// mean stretch there). Under breathing of +-10-12 % over 6.7 s, the breath swings the clear first sounds away from
+// any period read through the noise around them: they stand out of it, and hold the beats.
 TEST(HeartSoundBeats, NoisyRecordingUnderAChangingRateKeepsItsClearFirstSounds) {
     const auto r = RealRecording("uit_AS.wav", heart_sound_fixture::StenosisClearFirstSounds());
     if (!r) GTEST_SKIP() << "public recordings not present at " << QUMO_SHARED_DATA;
-    for (const hsw::Warp& w : hsw::HeartWarps()) {
-        if (w.name.starts_with("breathing +-12")) continue;
+    std::vector<hsw::Warp> warps = hsw::HeartWarps();
+    warps.push_back(hsw::Breathing(0.1, 0.15));
+    for (const hsw::Warp& w : warps) {
         SCOPED_TRACE(w.name);
         const hsw::Recording warped = hsw::Warped(*r, w);
         const std::vector<double> beats = BeatTimes(warped);
         const hsw::Following f = hsw::FollowingOf(beats, warped.s1Ms);
         EXPECT_EQ(f.found, f.truth);
         EXPECT_EQ(hsw::BeatsAmong(beats, warped.s1Ms).size(), warped.s1Ms.size());
-        if (w.name.starts_with("ramp")) {
+        if (w.name.starts_with("ramp") || w.name.starts_with("breathing +-1")) {
             for (const hsw::Third& t : hsw::Thirds(beats, *r, &w, 1016))
                 EXPECT_NEAR(t.foundMs / t.heartMs, 1, 0.06) << t.foundMs << " ms for " << t.heartMs;
         }
