@@ -422,12 +422,10 @@ PeriodTracks PeriodTracksOf(const std::vector<double>& x, double systole) {
             v[l] = -1;
         }
         // A second where no period scores above nothing holds no rhythm (noise): it carries no evidence, and the
-        // track passes through it on its change from second to second alone, over every period a systole allows
-        // (the lags the edges took from a score that only falls or only rises too).
+        // track passes through it on its change from second to second alone.
         if (*std::max_element(v.begin(), v.end()) <= 0)
-            for (std::int64_t l = 0; l < kLags; ++l)
-                v[static_cast<std::size_t>(l)] =
-                    static_cast<double>((l + kShortestLag) * kDown) < 1.6 * systole ? -1 : 0;
+            for (double& e : v)
+                if (e > -1) e = 0;
     }
     PeriodTracks tracks{BestTrack(fit, 0.1), {}, {}, 0, 0};
     // Cycles alternately shorter and longer repeat every two cycles, not every cycle: the autocorrelation at two cycles

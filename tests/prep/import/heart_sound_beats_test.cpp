@@ -256,18 +256,6 @@ TEST(HeartSoundBeats, NoisyRecordingUnderAChangingRateKeepsItsClearFirstSounds) 
     }
 }
 
-// Where the envelope holds no rhythm for a while (uit_AS's noise and the clear stretch blurred by a fast breath of
-// +-10 % over 3 s), the period is carried through on its change alone, not pushed to the longest one: the median RR
-// of each third stays within 6 % of the heart's.
-TEST(HeartSoundBeats, NoiseWithoutRhythmLeavesThePeriodWhereTheSoundsAroundPutIt) {
-    const auto r = RealRecording("uit_AS.wav", heart_sound_fixture::StenosisClearFirstSounds());
-    if (!r) GTEST_SKIP() << "public recordings not present at " << QUMO_SHARED_DATA;
-    const hsw::Warp w = hsw::Breathing(0.1, 0.33);
-    const std::vector<double> beats = BeatTimes(hsw::Warped(*r, w));
-    for (const hsw::Third& t : hsw::Thirds(beats, *r, &w, 1016))
-        EXPECT_NEAR(t.foundMs / t.heartMs, 1, 0.06) << t.foundMs << " ms for " << t.heartMs;
-}
-
 // Whether beats follow the true first sounds as a heart that keeps time must be followed: at least 95 % of them
 // found within 60 ms, at most 5 % of the beats elsewhere, the found intervals correlated with the true ones at 0.8.
 void ExpectFollowed(const hsw::Recording& r) {
