@@ -280,7 +280,9 @@ private:
 };
 
 // The systole (envelope samples) from the autocorrelation of the whole envelope at 50 Hz: its highest peak within
-// 0.2..0.44 s when that is at least 0.3 of the highest peak within 0.2..1.6 s; 0 when it is not marked.
+// 0.22..0.44 s when that is at least 0.3 of the highest peak within 0.2..1.6 s; 0 when it is not marked. A systole
+// lasts 0.22 s at the least, at any rate (as ExpectedSystole has it): noise bursts 0.2 s apart make a peak there, and a
+// systole that short would let the rhythm take half a cycle for the period.
 double SystoleOf(const std::vector<double>& x) {
     if (x.size() < 200) return 0;
     const std::vector<double> r = NormalisedAutocorrelation(x, 81);
@@ -291,7 +293,7 @@ double SystoleOf(const std::vector<double>& x) {
                 best = lag;
         return best;
     };
-    const std::size_t systole = highestPeak(10, 22), any = highestPeak(10, 80);
+    const std::size_t systole = highestPeak(11, 22), any = highestPeak(10, 80);
     return systole > 0 && r[systole] >= 0.3 * r[any] ? static_cast<double>(systole * kDown) : 0;
 }
 

@@ -17,23 +17,24 @@
 //     largest value; its rise, the share of its value by which it rises over the lowest value within the 100 ms
 //     before it; its pitch, how fast the band-passed signal changes over how loud it is. A heart beat rises out of
 //     quiet (a rise of 0.7 or more); a recording where fewer than one sound in 10 s does holds no heart (noise).
-//  2. Rhythm. The systole is the highest peak within 0.2..0.44 s of the envelope's autocorrelation. The local period is
-//     tracked second by second from the autocorrelation of the 10 s around (a dynamic programme over the seconds that
-//     lets the period change gradually). A period is a peak of that autocorrelation, and one cycle: the lags at either
-//     end over which the score still climbs towards the end (rising to the longest, falling from the shortest) score as
-//     none; a second where no lag scores above nothing (noise) carries no evidence, and the track passes through it on
-//     its change alone; a lag whose half is a period too loses what the autocorrelation holds at the half (cycles
-//     alternately shorter and longer, or a looped stretch, repeat exactly every two cycles where one cycle does not).
-//     Where the rate changes faster than 10 s can follow (within a breath), more tracks: the same track followed every
-//     second by the autocorrelation of the 3 s around (within a quarter of its period), and the time the 7 and the 17
-//     intervals of the chain (step 4) around each second span, over the beats they hold (an interval of about two
-//     periods holds a beat the chain missed). A deep breath that swings the rate within a few cycles leaves the 10-s
-//     track where the slow phase lasts longest (13 % long at +-15 % over 3 s); 7 intervals follow the breath but swing
-//     against the beats where a breath holds about as many; 17 span several breaths. Cycles alternately shorter and
-//     longer (a pair rhythm) make the autocorrelation low or negative at one cycle and high at two, so that the track
-//     may take two cycles for one: where the envelope is more alike two cycles on than one (by 0.1, the median over the
-//     seconds), of the track or of its half (where that may be a period and is no shorter than 0.38 s), the rhythm is
-//     read in pairs too, under that cycle.
+//  2. Rhythm. The systole is the highest peak within 0.22..0.44 s of the envelope's autocorrelation (no systole is
+//     shorter; noise bursts 0.2 s apart peak there). The local period is tracked second by second from the
+//     autocorrelation of the 10 s around (a dynamic programme over the seconds that lets the period change gradually).
+//     A period is a peak of that autocorrelation, and one cycle: the lags at either end over which the score still
+//     climbs towards the end (rising to the longest, falling from the shortest) score as none; a second where no lag
+//     scores above nothing (noise) carries no evidence, and the track passes through it on its change alone; a lag
+//     whose half is a period too loses what the autocorrelation holds at the half (cycles alternately shorter and
+//     longer, or a looped stretch, repeat exactly every two cycles where one cycle does not). Where the rate changes
+//     faster than 10 s can follow (within a breath), more tracks: the same track followed every second by the
+//     autocorrelation of the 3 s around (within a quarter of its period), and the time the 7 and the 17 intervals of
+//     the chain (step 4) around each second span, over the beats they hold (an interval of about two periods holds a
+//     beat the chain missed). A deep breath that swings the rate within a few cycles leaves the 10-s track where the
+//     slow phase lasts longest (13 % long at +-15 % over 3 s); 7 intervals follow the breath but swing against the
+//     beats where a breath holds about as many; 17 span several breaths. Cycles alternately shorter and longer (a pair
+//     rhythm) make the autocorrelation low or negative at one cycle and high at two, so that the track may take two
+//     cycles for one: where the envelope is more alike two cycles on than one (by 0.1, the median over the seconds), of
+//     the track or of its half (where that may be a period and is no shorter than 0.38 s), the rhythm is read in pairs
+//     too, under that cycle.
 //  3. Cycles. Each sound is a candidate first sound (S1), alone or with one of the sounds that may close its systole
 //     (S2) 0.17..0.55 s later; a sound more than 3.5 times as high in pitch as the lowest sound that rises out of quiet
 //     within a second either side closes none (a second sound lies about an octave above its first at most, a noise

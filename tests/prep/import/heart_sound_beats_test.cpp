@@ -256,6 +256,20 @@ TEST(HeartSoundBeats, NoisyRecordingUnderAChangingRateKeepsItsClearFirstSounds) 
     }
 }
 
+// uit_AS's noise bursts come about 0.2 s apart, which no systole is short enough to match: under breathing that blurs
+// its second sounds (+-12 % at 0.12 Hz, +-10 % at 0.3 Hz) the rhythm must not take half a cycle for the period, with a
+// beat on every first and second sound (each third's median RR would be half the heart's).
+TEST(HeartSoundBeats, NoiseBurstsFifthOfASecondApartMakeNoSystole) {
+    const auto r = RealRecording("uit_AS.wav", heart_sound_fixture::StenosisClearFirstSounds());
+    if (!r) GTEST_SKIP() << "public recordings not present at " << QUMO_SHARED_DATA;
+    for (const hsw::Warp& w : {hsw::Breathing(0.12, 0.12), hsw::Breathing(0.1, 0.3)}) {
+        SCOPED_TRACE(w.name);
+        const std::vector<double> beats = BeatTimes(hsw::Warped(*r, w));
+        for (const hsw::Third& t : hsw::Thirds(beats, *r, &w, 1016))
+            EXPECT_NEAR(t.foundMs / t.heartMs, 1, 0.2) << t.foundMs << " ms for " << t.heartMs;
+    }
+}
+
 // Whether beats follow the true first sounds as a heart that keeps time must be followed: at least 95 % of them
 // found within 60 ms, at most 5 % of the beats elsewhere, the found intervals correlated with the true ones at 0.8.
 void ExpectFollowed(const hsw::Recording& r) {
