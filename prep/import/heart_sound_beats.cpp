@@ -849,7 +849,7 @@ Chain ChainOf(const std::vector<Sound>& sounds, const std::vector<Cycle>& cycles
         // Under a period read over a few cycles (it follows a breath), two cycles that each open on a sound standing
         // out of the crowd and close with a second sound are two beats: the interval between them keeps to the
         // period only as closely as where the sounds are clear, however crowded the recording.
-        const bool mayRelax = crowded && timing.ownSystole && !timing.pairs && c.second >= 0 && StandsOut(s1, period);
+        const bool mayRelax = crowded && timing.ownSystole && !timing.pairs && c.second >= 0 && standsOut[c.first];
         const double perSpreadOut = 1 / (2 * Square(timing.spread));
         // What an interval costs against the period depends on the sounds that open the two cycles only: it is
         // worked out once for each earlier first sound.
