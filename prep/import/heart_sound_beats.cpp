@@ -645,16 +645,16 @@ std::vector<Cycle> CyclesOf(const std::vector<Sound>& sounds, const Timing& timi
 //    250 ms that rises out of quiet (0.7) and is kDominant times as strong is the first sound when the cycle's second
 //    sound follows it a systole nearer to the one the rate makes than it follows the lesser one. A murmur that swells
 //    after the first sound lies too close to the second, and a burst before a first sound that the chain took leaves
-//    too long a systole, to take the beat. Where the lesser sound does not rise out of quiet itself, such a sound
-//    after it is the first sound too when the best cycle it opens with a second sound (`opens`) is worth more than
-//    the chain's cycle and ends later: the lesser sound lay in the quiet before the first sound (where a deep breath
+//    too long a systole, to take the beat. Where the lesser sound does not rise out of quiet itself, such a sound after
+//    it is the first sound too when the best cycle it opens with a second sound (`opens`) is worth more than the
+//    chain's cycle and ends later: the lesser sound lay in the quiet before the first sound (where a deep breath
 //    shortens the cycles faster than a period read over several of them follows, the rhythm takes a faint diastolic
 //    sound just before the first sound; a first sound the chain took rises out of quiet and keeps its beat against a
-//    murmur or a burst that follows it). Where the chain took the lesser sound alone, with
-//    no second sound, and it rises out of quiet (a short sound with no partner a systole later: a noise burst), such a
-//    sound is the first sound when the best cycle it opens with a second sound (`opens`) is worth more than the lone
-//    sound and it lies before the lone sound or at least 0.17 s after it (nearer after it, it lies within the lone
-//    sound's systole: a murmur that swells after a first sound).
+//    murmur or a burst that follows it). Where the chain took the lesser sound alone, with no second sound, and it
+//    rises out of quiet (a short sound with no partner a systole later: a noise burst), such a sound is the first sound
+//    when the best cycle it opens with a second sound (`opens`) is worth more than the lone sound and it lies before
+//    the lone sound or at least 0.17 s after it (nearer after it, it lies within the lone sound's systole: a murmur
+//    that swells after a first sound).
 // The other sound lies after the cycle before (its last sound and 50 ms) and no nearer than 0.17 s to the cycle's own
 // second sound (or, for a lone sound, to the next cycle's first sound); of several, the one most like a beat (strength
 // times rise) holds.
@@ -741,26 +741,25 @@ private:
 };
 
 // The chain of cycles with the most worth (a dynamic programme over the cycles in time order), and its worth. An
-// interval of d local periods costs ln(d / m)^2 / (2 * spread^2) with m - 1 beats missed, kMissed for each (m up to
-// 3), plus ln(spread / kSteady) (so that the worth of chains under either spread compare as likelihoods). Where the
+// interval of d local periods costs ln(d / m)^2 / (2 * spread^2) with m - 1 beats missed, kMissed for each (m up to 3),
+// plus ln(spread / kSteady) (so that the worth of chains under either spread compare as likelihoods). Where the
 // recording holds more clear sounds around a beat than a heart makes (kCrowd a cycle), the spread narrows in
-// proportion, to half at most: there the sounds cannot tell the beats, the rhythm must; but under a period read over
-// a few cycles (timing.ownSystole), between two cycles that each have their second sound and open on a sound that
-// stands out of the crowd (fewer than kCrowd sounds a cycle within 1.5 s either side at least kAlike as strong), the
-// spread stays as it is: where the clear first sounds of a short stretch rise above the noise, they tell the beats,
-// and a breath swings them off the period more than the narrowed spread allows. Elsewhere the cost of the
-// interval is at most kStray: a natural short beat or a deep breath is no reason to leave the heart sounds. The
-// diastole is quiet: a sound that could have been a beat (its strength times its rise) left between two cycles costs
-// kQuiet times its worth for each cycle the interval spans. Where both cycles have their second sound, a systole that
-// keeps the length of the one before is worth kTimed, less ln(systole / the one before)^2 / (2 * 0.12^2). Where the
-// period was read over a few cycles (timing.ownSystole), a cycle's systole is judged against the one that the
-// interval it opens makes (per beat it spans), in place of the one the local period makes in its worth. In a pair
-// rhythm (timing.pairs) an interval strays from the local period with the spread kIrregular (crowded or not), and
-// keeps, with the interval before it, to the periods the two span and to the interval two before it, each with the
-// spread kSteady (pairCost). A pause of
-// more than 3.5 periods costs kMissed for each period but the first, and so do the periods before the first beat and
-// after the last beyond the first one and a half. A beat follows the previous one no sooner than the refractory window
-// or half a period, whichever is shorter, and 50 ms after its second sound.
+// proportion, to half at most: there the sounds cannot tell the beats, the rhythm must; but under a period read over a
+// few cycles (timing.ownSystole), between two cycles that each have their second sound and open on a sound that stands
+// out of the crowd (fewer than kCrowd sounds a cycle within 1.5 s either side at least kAlike as strong), the spread
+// stays as it is: where the clear first sounds of a short stretch rise above the noise, they tell the beats, and a
+// breath swings them off the period more than the narrowed spread allows. Elsewhere the cost of the interval is at most
+// kStray: a natural short beat or a deep breath is no reason to leave the heart sounds. The diastole is quiet: a sound
+// that could have been a beat (its strength times its rise) left between two cycles costs kQuiet times its worth for
+// each cycle the interval spans. Where both cycles have their second sound, a systole that keeps the length of the one
+// before is worth kTimed, less ln(systole / the one before)^2 / (2 * 0.12^2). Where the period was read over a few
+// cycles (timing.ownSystole), a cycle's systole is judged against the one that the interval it opens makes (per beat it
+// spans), in place of the one the local period makes in its worth. In a pair rhythm (timing.pairs) an interval strays
+// from the local period with the spread kIrregular (crowded or not), and keeps, with the interval before it, to the
+// periods the two span and to the interval two before it, each with the spread kSteady (pairCost). A pause of more than
+// 3.5 periods costs kMissed for each period but the first, and so do the periods before the first beat and after the
+// last beyond the first one and a half. A beat follows the previous one no sooner than the refractory window or half a
+// period, whichever is shorter, and 50 ms after its second sound.
 Chain ChainOf(const std::vector<Sound>& sounds, const std::vector<Cycle>& cycles, const Timing& timing,
               std::int64_t refractory) {
     const std::size_t n = cycles.size();
@@ -790,6 +789,8 @@ Chain ChainOf(const std::vector<Sound>& sounds, const std::vector<Cycle>& cycles
     for (std::size_t i = 0; i < sounds.size(); ++i) standsOut[i] = StandsOut(sounds[i], timing.period[i]);
     static const double kLogOf[4] = {0, 0, std::log(2.0), std::log(3.0)};
     const double spreadCost = std::log(timing.spread / kSteady);
+    // Between two cycles whose first sounds stand out of the crowd, the spread is not narrowed (below).
+    const double perClearSpread = 1 / (2 * Square(timing.spread));
     std::vector<double> best(n, 0.0);
     // The most a chain through each cycle may be worth once its systole is judged against the interval it opens.
     std::vector<double> reach(n, 0.0);
@@ -850,11 +851,11 @@ Chain ChainOf(const std::vector<Sound>& sounds, const std::vector<Cycle>& cycles
         // out of the crowd and close with a second sound are two beats: the interval between them keeps to the
         // period only as closely as where the sounds are clear, however crowded the recording.
         const bool mayRelax = crowded && timing.ownSystole && !timing.pairs && c.second >= 0 && standsOut[c.first];
-        const double perSpreadOut = 1 / (2 * Square(timing.spread));
         // What an interval costs against the period depends on the sounds that open the two cycles only: it is
-        // worked out once for each earlier first sound.
+        // worked out once for each earlier first sound (and, where that one stands out too, at the clear spread).
         std::size_t termsOf = std::numeric_limits<std::size_t>::max();
-        double terms[4] = {}, termsOut[4] = {};
+        bool relaxed = false;
+        double terms[4] = {}, clearTerms[4] = {};
         for (std::size_t q = k; q-- > pauseNext;) {
             // No interval costs less than kTimed below its spread's share: a chain worth no more than that here
             // cannot win.
@@ -868,12 +869,15 @@ Chain ChainOf(const std::vector<Sound>& sounds, const std::vector<Cycle>& cycles
             if (reach[q] - spreadCost - left + (bothTimed ? kTimed : 0) <= value) continue;
             if (cycles[q].first != termsOf) {
                 termsOf = cycles[q].first;
+                relaxed = mayRelax && standsOut[termsOf];
                 const double logD = std::log(at - phase[q]);
-                for (int m = 1; m <= 3; ++m) terms[m] = std::min(stray, Square(logD - kLogOf[m]) * perSpread);
-                if (mayRelax && standsOut[termsOf])
-                    for (int m = 1; m <= 3; ++m) termsOut[m] = std::min(stray, Square(logD - kLogOf[m]) * perSpreadOut);
+                for (int m = 1; m <= 3; ++m) {
+                    const double off = Square(logD - kLogOf[m]);
+                    terms[m] = std::min(stray, off * perSpread);
+                    if (relaxed) clearTerms[m] = std::min(stray, off * perClearSpread);
+                }
             }
-            const double* term = mayRelax && bothTimed && standsOut[termsOf] ? termsOut : terms;
+            const double* term = relaxed && cycles[q].second >= 0 ? clearTerms : terms;
             double cost = std::numeric_limits<double>::infinity();
             for (int m = 1; m <= 3; ++m) cost = std::min(cost, term[m] + (m - 1) * kMissed + m * left);
             cost += spreadCost;
