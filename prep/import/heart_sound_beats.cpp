@@ -418,16 +418,22 @@ PeriodTracks PeriodTracksOf(const std::vector<double>& x, double systole) {
         // A period is a peak of the autocorrelation: the lags up to the longest over which the score still rises
         // (through noise that holds no rhythm, say), and from the shortest over which it still falls, score as none.
         for (std::size_t l = v.size() - 1; l > 0 && v[l] >= v[l - 1]; --l) v[l] = -1;
+        std::size_t fallingFrom = v.size(), fallingTo = 0;
         for (std::size_t l = 0; l + 1 < v.size(); ++l) {
             if (v[l] <= -1) continue;
             if (v[l] < v[l + 1]) break;
             v[l] = -1;
+            fallingFrom = std::min(fallingFrom, l);
+            fallingTo = l + 1;
         }
         // A second where no period scores above nothing holds no rhythm (noise): it carries no evidence, and the
-        // track passes through it on its change from second to second alone.
+        // track passes through it on its change from second to second alone. A score that still falls from the
+        // shortest lags there says nothing of the period (noise is alike over a short lag), and those lags score as
+        // the rest; one that still rises to the longest is the noise's slow swing, on which the track would take two
+        // cycles for one.
         if (*std::max_element(v.begin(), v.end()) <= 0)
-            for (double& e : v)
-                if (e > -1) e = 0;
+            for (std::size_t l = 0; l < v.size(); ++l)
+                if (v[l] > -1 || (l >= fallingFrom && l < fallingTo)) v[l] = 0;
     }
     PeriodTracks tracks{BestTrack(fit, 0.1), {}, {}, 0, 0};
     // Cycles alternately shorter and longer repeat every two cycles, not every cycle: the autocorrelation at two cycles

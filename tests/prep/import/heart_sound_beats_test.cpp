@@ -270,6 +270,20 @@ TEST(HeartSoundBeats, NoiseBurstsFifthOfASecondApartMakeNoSystole) {
     }
 }
 
+// A second or two of uit_AS's noise holds no rhythm (under breathing of +-10 % at 0.33 Hz, around 42 s): the period
+// passes through it as it was, not above the periods the noise's score still falls from (where it read 1.2 s for the
+// heart's 1.0, and the beats of the first third missed a cycle in nine).
+TEST(HeartSoundBeats, SecondsWithoutRhythmLeaveThePeriodAsItWas) {
+    const auto r = RealRecording("uit_AS.wav", heart_sound_fixture::StenosisClearFirstSounds());
+    if (!r) GTEST_SKIP() << "public recordings not present at " << QUMO_SHARED_DATA;
+    for (const hsw::Warp& w : {hsw::Breathing(0.1, 0.33), hsw::Breathing(0.1, 0.3)}) {
+        SCOPED_TRACE(w.name);
+        const std::vector<double> beats = BeatTimes(hsw::Warped(*r, w));
+        for (const hsw::Third& t : hsw::Thirds(beats, *r, &w, 1016))
+            EXPECT_NEAR(t.foundMs / t.heartMs, 1, 0.06) << t.foundMs << " ms for " << t.heartMs;
+    }
+}
+
 // Whether beats follow the true first sounds as a heart that keeps time must be followed: at least 95 % of them
 // found within 60 ms, at most 5 % of the beats elsewhere, the found intervals correlated with the true ones at 0.8.
 void ExpectFollowed(const hsw::Recording& r) {
