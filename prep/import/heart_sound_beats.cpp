@@ -489,6 +489,8 @@ struct Timing {
     // A pair rhythm: each interval keeps to the local period only as an irregular one does, but to the one two
     // before it and, with the interval before it, to two periods.
     bool pairs = false;
+    // How much longer (or shorter) this heart's systole is than the one a rate makes (ExpectedSystole).
+    double systoleScale = 1;
     bool Steady() const;
 };
 
@@ -534,6 +536,7 @@ bool Timing::Steady() const { return spread == kSteady; }
 
 constexpr double kSystoleSpread = 0.12;  // of a systole against the one before
 constexpr double kPhaseSpread = 0.2;     // of a systole against what the rate makes it
+constexpr double kOwnSystole = 1.1;      // how far a heart's own systole moves the one the rate makes, at most
 constexpr double kMissed = 2;            // a beat missed
 constexpr double kStray = 2.5;           // at most, an interval that strays from the period (a short beat, a breath)
 constexpr double kTimed = 0.5;           // a systole as long as expected, or as the one before
@@ -558,18 +561,19 @@ bool StandsOut(const Sound& s, double period) { return s.alike * period / kEnvel
 // What a systole costs against the one expected of it, from ln(systole / expected): its square over 2 * kPhaseSpread^2.
 double OffSystoleCost(double logRatio) { return Square(logRatio) / (2 * Square(kPhaseSpread)); }
 
-// The systole a rate makes (envelope samples): 0.506 s less 2.1 ms for each beat a minute, at least 0.22 s.
-double ExpectedSystole(double period) {
+// The systole a rate makes (envelope samples): 0.506 s less 2.1 ms for each beat a minute, at least 0.22 s; times
+// `scale`, where a heart's own systole is longer or shorter.
+double ExpectedSystole(double period, double scale) {
     const double bpm = 60.0 * kEnvelopeRate / period;
-    return std::max<double>(Samples(0.22), Samples(0.506 - 0.0021 * bpm));
+    return scale * std::max<double>(Samples(0.22), Samples(0.506 - 0.0021 * bpm));
 }
 
 // Every sound as a first sound: alone, worth its strength times its rise (S1 rises out of the quiet diastole), and
 // with each of the four strongest sounds 0.17 s to 0.55 s (and 0.65 periods) later that may close its systole (none
 // too high in pitch for a second sound: TooHighForASecondSound), worth their strength and kTimed more, less
 // ln(systole / expected)^2 / (2 * 0.2^2), where a systole is expected to last 0.506 s less 2.1 ms for each beat a
-// minute (at least 0.22 s): the systole is the shorter phase of a cycle at rest and shortens a little as the rate
-// rises; and kPitch for each e-fold by which the second sound is higher in pitch than the first (as much less where it
+// minute (at least 0.22 s), scaled to the heart's own (Timing::systoleScale): the systole is the shorter phase of a
+// cycle at rest and shortens a little as the rate rises; and kPitch for each e-fold by which the second sound is higher in pitch than the first (as much less where it
 // is lower), up to an octave: a second sound lies not far above its first, and a sound much higher still (a noise
 // burst where a second sound would be) says no more for the cycle than that. S1 and S2 are told apart within each
 // cycle by the sounds around it, where they are alike in weight and the rhythm would pick either:
@@ -603,7 +607,7 @@ std::vector<Cycle> CyclesOf(const std::vector<Sound>& sounds, const Timing& timi
         const double worth = worthOf(i);
         cycles.push_back({i, -1, worth});
         const double period = timing.period[i];
-        const double expected = ExpectedSystole(period);
+        const double expected = ExpectedSystole(period, timing.systoleScale);
         const double longest = std::min<double>(Samples(0.55), 0.65 * period);
         // The sound most like a beat that may open a systole closed by this one.
         std::ptrdiff_t opening = -1;
@@ -895,7 +899,8 @@ Chain ChainOf(const std::vector<Sound>& sounds, const std::vector<Cycle>& cycles
             if (timing.ownSystole && cycles[q].second >= 0) {
                 const double own =
                     static_cast<double>(s1.at - firstAt[q]) / std::clamp(std::round(at - phase[q]), 1.0, 3.0);
-                cost += OffSystoleCost(logSystole[q] - std::log(ExpectedSystole(own))) - offRate[q];
+                cost +=
+                    OffSystoleCost(logSystole[q] - std::log(ExpectedSystole(own, timing.systoleScale))) - offRate[q];
             }
             if (best[q] - cost > value) {
                 value = best[q] - cost;
@@ -930,7 +935,8 @@ Chain ChainOf(const std::vector<Sound>& sounds, const std::vector<Cycle>& cycles
         Cycle c = picked[i];
         const std::int64_t next =
             i + 1 < picked.size() ? sounds[picked[i + 1].first].at : std::numeric_limits<std::int64_t>::max() / 2;
-        c.first = FirstSoundOf(sounds, c, after, next, ExpectedSystole(timing.period[c.first]), opens);
+        c.first =
+            FirstSoundOf(sounds, c, after, next, ExpectedSystole(timing.period[c.first], timing.systoleScale), opens);
         chain.beats.push_back(sounds[PeakOfFirstSound(sounds, c)].at);
         after = sounds[static_cast<std::size_t>(c.second >= 0 ? c.second : std::ptrdiff_t(c.first))].at + Samples(0.05);
     }
@@ -1044,6 +1050,11 @@ std::vector<prep::RrLine> BeatsFromEnvelopes(const HeartSoundEnvelopes& envelope
     PeriodTracks tracks = PeriodTracksOf(x, systole);
     std::vector<double>& track = tracks.steady;
     if (track.empty()) track.push_back(systole > 0 ? 2.5 * systole : static_cast<double>(Samples(0.8)));
+    // A heart's systole may be longer or shorter than the one its rate makes (a leaking or a narrowed valve, say):
+    // where the envelope marks its own, every systole is expected that much longer or shorter than the rate makes it
+    // at the median period, by at most kOwnSystole either way (noise bursts move the envelope's mark further).
+    const double systoleScale =
+        systole > 0 ? std::clamp(systole / ExpectedSystole(Median(track), 1), 1 / kOwnSystole, kOwnSystole) : 1;
     // 3. The chain of cycles, under two readings of the rhythm; the one whose chain is worth more holds. Where the
     // beats keep time, each interval keeps to the local period within a spread of 12 %: noise between the beats
     // cannot pull them off it, and a rate that changes is followed by the track. An irregular rhythm has no period
@@ -1056,6 +1067,7 @@ std::vector<prep::RrLine> BeatsFromEnvelopes(const HeartSoundEnvelopes& envelope
         Timing timing = TimingOf(spread, perSecond, smooth.size(), sounds);
         timing.ownSystole = ownSystole;
         timing.pairs = pairs;
+        timing.systoleScale = systoleScale;
         return ChainOf(sounds, CyclesOf(sounds, timing), timing, refractory);
     };
     Chain steady = chainAt(track, kSteady);

@@ -22,26 +22,28 @@
 //     autocorrelation of the 10 s around (a dynamic programme over the seconds that lets the period change gradually).
 //     A period is a peak of that autocorrelation, and one cycle: the lags at either end over which the score still
 //     climbs towards the end (rising to the longest, falling from the shortest) score as none; a second where no lag
-//     scores above nothing (noise) carries no evidence, and the track passes through it on its change alone; a lag
-//     whose half is a period too loses what the autocorrelation holds at the half (cycles alternately shorter and
-//     longer, or a looped stretch, repeat exactly every two cycles where one cycle does not). Where the rate changes
-//     faster than 10 s can follow (within a breath), more tracks: the same track followed every second by the
-//     autocorrelation of the 3 s around (within a quarter of its period), and the time the 7 and the 17 intervals of
-//     the chain (step 4) around each second span, over the beats they hold (an interval of about two periods holds a
-//     beat the chain missed). A deep breath that swings the rate within a few cycles leaves the 10-s track where the
-//     slow phase lasts longest (13 % long at +-15 % over 3 s); 7 intervals follow the breath but swing against the
-//     beats where a breath holds about as many; 17 span several breaths. Cycles alternately shorter and longer (a pair
-//     rhythm) make the autocorrelation low or negative at one cycle and high at two, so that the track may take two
-//     cycles for one: where the envelope is more alike two cycles on than one (by 0.1, the median over the seconds), of
-//     the track or of its half (where that may be a period and is no shorter than 0.38 s), the rhythm is read in pairs
-//     too, under that cycle.
+//     scores above nothing (noise) carries no evidence, and the track passes through it on its change alone, at any lag
+//     but those over which the score still rises to the longest (the noise's slow swing); a lag whose half is a period
+//     too loses what the autocorrelation holds at the half (cycles alternately shorter and longer, or a looped stretch,
+//     repeat exactly every two cycles where one cycle does not). Where the rate changes faster than 10 s can follow
+//     (within a breath), more tracks: the same track followed every second by the autocorrelation of the 3 s around
+//     (within a quarter of its period), and the time the 7 and the 17 intervals of the chain (step 4) around each
+//     second span, over the beats they hold (an interval of about two periods holds a beat the chain missed). A deep
+//     breath that swings the rate within a few cycles leaves the 10-s track where the slow phase lasts longest (13 %
+//     long at +-15 % over 3 s); 7 intervals follow the breath but swing against the beats where a breath holds about as
+//     many; 17 span several breaths. Cycles alternately shorter and longer (a pair rhythm) make the autocorrelation low
+//     or negative at one cycle and high at two, so that the track may take two cycles for one: where the envelope is
+//     more alike two cycles on than one (by 0.1, the median over the seconds), of the track or of its half (where that
+//     may be a period and is no shorter than 0.38 s), the rhythm is read in pairs too, under that cycle.
 //  3. Cycles. Each sound is a candidate first sound (S1), alone or with one of the sounds that may close its systole
 //     (S2) 0.17..0.55 s later; a sound more than 3.5 times as high in pitch as the lowest sound that rises out of quiet
 //     within a second either side closes none (a second sound lies about an octave above its first at most, a noise
 //     burst of the stethoscope's rubbing well above both, so that it cannot stand in for one). A cycle is worth its
 //     S1's strength times its rise (S1 rises out of the quiet diastole), its S2's strength, a bonus for a systole as
-//     long as the rate makes it (0.506 s less 2.1 ms for each beat a minute) and for an S2 higher in pitch than its S1
-//     (the first sound is the lower; up to an octave higher). S1 and S2 are told apart within each cycle by the sounds
+//     long as the rate makes it (0.506 s less 2.1 ms for each beat a minute, as much longer or shorter as the heart's
+//     own systole that the envelope's autocorrelation marks is against it at the median period, up to 10 % either way:
+//     a leaking or narrowed valve shortens or lengthens it) and for an S2 higher in pitch than its S1 (the first sound
+//     is the lower; up to an octave higher). S1 and S2 are told apart within each cycle by the sounds
 //     around it: a systole holds no sound like a first sound (one that is the strongest within 0.2 periods either side:
 //     a noise burst or a murmur among others alike is none), so a cycle loses 2 for each unit by which such a sound
 //     between its S1 and S2 is worth more than 0.7 of its S1; and where the sound most like a beat 0.17..0.55 s before

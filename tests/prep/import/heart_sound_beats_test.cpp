@@ -415,6 +415,29 @@ TEST(HeartSoundBeats, AFastDeepBreathKeepsTheHeartsRate) {
     }
 }
 
+// uit_MR.wav's envelope marks a systole of 0.32 s where its rate (76 bpm) makes one of 0.35 s on average: every
+// systole is expected that much shorter. Where a breath shortens the cycles faster than the period follows (+-13 % at
+// 0.3 Hz, over a minute), the first sounds keep their beats rather than giving them to faint diastolic sounds a longer
+// systole before them, and where each cycle has its own length (+-12 %) under noise bursts, the beats stay off the
+// second sounds, whose diastoles a systole of the average fits (every beat stood there).
+TEST(HeartSoundBeats, AHeartsOwnSystoleKeepsTheBeatsOnItsFirstSounds) {
+    const auto mr = RealRecording("uit_MR.wav", heart_sound_fixture::RecordedFirstSounds().at("uit_MR.wav"));
+    if (!mr) GTEST_SKIP() << "public recordings not present at " << QUMO_SHARED_DATA;
+    const struct {
+        const char* name;
+        hsw::Recording r;
+    } cases[] = {{"uit_MR.wav repeated to 60 s, breathing +-13 % at 0.3 Hz",
+                  hsw::WarpRecording(hsw::RepeatCycles(*mr, 60), hsw::Breathing(0.13, 0.3).stretch)},
+                 {"uit_MR.wav, each cycle its own stretch in 1 +- 12 %, seed 12, with noise bursts",
+                  hsw::WithBursts(hsw::WarpRecording(*mr, hsw::Irregular(*mr, 0.12, 12).stretch), 17)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const hsw::Following f = hsw::FollowingOf(BeatTimes(c.r), c.r.s1Ms);
+        EXPECT_GE(f.FoundShare(), 0.9) << f.found << " of " << f.truth << " found";
+        EXPECT_LE(f.ElsewhereShare(), 0.1) << f.elsewhere << " of " << f.beats << " beats elsewhere";
+    }
+}
+
 // Noise bursts (40 ms, four a second, half as loud as the first sounds, higher in pitch than any heart sound) under
 // a breath that the period cannot follow: where the rhythm takes a burst alone just before a first sound, the first
 // sound that opens a cycle with its second sound takes the beat, and a burst where a second sound would be speaks for
