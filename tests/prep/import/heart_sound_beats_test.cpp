@@ -232,6 +232,14 @@ TEST(HeartSoundBeats, RealRecordingsUnderAChangingRateKeepToTheFirstSounds) {
     }
 }
 
+// The median RR of the beats in each third of uit_AS.wav under `w` within `tolerance` of the heart's (its period of
+// about 1016 ms times the mean stretch there).
+void ExpectThirdsNear(const std::vector<double>& beats, const hsw::Recording& as, const hsw::Warp& w,
+                      double tolerance) {
+    for (const hsw::Third& t : hsw::Thirds(beats, as, &w, 1016))
+        EXPECT_NEAR(t.foundMs / t.heartMs, 1, tolerance) << t.foundMs << " ms for " << t.heartMs;
+}
+
 // uit_AS.wav under a changing rate: its clear first sounds (40-48 s) stay beats, one each and no other beat among
 // them, and under a ramp or a deep breath the noise of its first 39 s does not hold the beats at one period: the
 // median RR of each third of the recording lies within 6 % of the heart's (its period of about 1016 ms times the
@@ -249,10 +257,7 @@ TEST(HeartSoundBeats, NoisyRecordingUnderAChangingRateKeepsItsClearFirstSounds) 
         const hsw::Following f = hsw::FollowingOf(beats, warped.s1Ms);
         EXPECT_EQ(f.found, f.truth);
         EXPECT_EQ(hsw::BeatsAmong(beats, warped.s1Ms).size(), warped.s1Ms.size());
-        if (w.name.starts_with("ramp") || w.name.starts_with("breathing +-1")) {
-            for (const hsw::Third& t : hsw::Thirds(beats, *r, &w, 1016))
-                EXPECT_NEAR(t.foundMs / t.heartMs, 1, 0.06) << t.foundMs << " ms for " << t.heartMs;
-        }
+        if (w.name.starts_with("ramp") || w.name.starts_with("breathing +-1")) ExpectThirdsNear(beats, *r, w, 0.06);
     }
 }
 
@@ -264,9 +269,7 @@ TEST(HeartSoundBeats, NoiseBurstsFifthOfASecondApartMakeNoSystole) {
     if (!r) GTEST_SKIP() << "public recordings not present at " << QUMO_SHARED_DATA;
     for (const hsw::Warp& w : {hsw::Breathing(0.12, 0.12), hsw::Breathing(0.1, 0.3)}) {
         SCOPED_TRACE(w.name);
-        const std::vector<double> beats = BeatTimes(hsw::Warped(*r, w));
-        for (const hsw::Third& t : hsw::Thirds(beats, *r, &w, 1016))
-            EXPECT_NEAR(t.foundMs / t.heartMs, 1, 0.2) << t.foundMs << " ms for " << t.heartMs;
+        ExpectThirdsNear(BeatTimes(hsw::Warped(*r, w)), *r, w, 0.2);
     }
 }
 
@@ -278,9 +281,7 @@ TEST(HeartSoundBeats, SecondsWithoutRhythmLeaveThePeriodAsItWas) {
     if (!r) GTEST_SKIP() << "public recordings not present at " << QUMO_SHARED_DATA;
     for (const hsw::Warp& w : {hsw::Breathing(0.1, 0.33), hsw::Breathing(0.1, 0.3)}) {
         SCOPED_TRACE(w.name);
-        const std::vector<double> beats = BeatTimes(hsw::Warped(*r, w));
-        for (const hsw::Third& t : hsw::Thirds(beats, *r, &w, 1016))
-            EXPECT_NEAR(t.foundMs / t.heartMs, 1, 0.06) << t.foundMs << " ms for " << t.heartMs;
+        ExpectThirdsNear(BeatTimes(hsw::Warped(*r, w)), *r, w, 0.06);
     }
 }
 
@@ -359,8 +360,7 @@ TEST(HeartSoundBeats, RealRecordingsKeepToTheFirstSoundsWithinABreath) {
     const hsw::Recording warped = hsw::WarpRecording(*as, breath.stretch);
     const std::vector<double> beats = BeatTimes(warped);
     EXPECT_EQ(hsw::FollowingOf(hsw::BeatsAmong(beats, warped.s1Ms), warped.s1Ms).found, warped.s1Ms.size() - 1);
-    for (const hsw::Third& t : hsw::Thirds(beats, *as, &breath, 1016))
-        EXPECT_NEAR(t.foundMs / t.heartMs, 1, 0.06) << t.foundMs << " ms for " << t.heartMs;
+    ExpectThirdsNear(beats, *as, breath, 0.06);
 }
 
 // A loud systolic murmur and a second sound as loud as the first (uit_MR.wav): each cycle tells its first sound from
