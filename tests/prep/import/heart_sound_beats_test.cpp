@@ -261,27 +261,24 @@ TEST(HeartSoundBeats, NoisyRecordingUnderAChangingRateKeepsItsClearFirstSounds) 
     }
 }
 
-// uit_AS's noise bursts come about 0.2 s apart, which no systole is short enough to match: under breathing that blurs
-// its second sounds (+-12 % at 0.12 Hz, +-10 % at 0.3 Hz) the rhythm must not take half a cycle for the period, with a
-// beat on every first and second sound (each third's median RR would be half the heart's).
-TEST(HeartSoundBeats, NoiseBurstsFifthOfASecondApartMakeNoSystole) {
+// uit_AS's noise must not move the period off the heart's (each third's median RR near the heart's):
+//  - its noise bursts come about 0.2 s apart, which no systole is short enough to match: under breathing that blurs
+//    its second sounds (+-12 % at 0.12 Hz, +-10 % at 0.3 Hz) the rhythm must not take half a cycle for the period,
+//    with a beat on every first and second sound (each third's median RR would be half the heart's);
+//  - a second or two of it holds no rhythm (under breathing of +-10 % at 0.33 Hz, around 42 s): the period passes
+//    through it as it was, not above the periods the noise's score still falls from (where it read 1.2 s for the
+//    heart's 1.0, and the beats of the first third missed a cycle in nine).
+TEST(HeartSoundBeats, NoiseLeavesThePeriodAtTheHearts) {
     const auto r = RealRecording("uit_AS.wav", heart_sound_fixture::StenosisClearFirstSounds());
     if (!r) GTEST_SKIP() << "public recordings not present at " << QUMO_SHARED_DATA;
-    for (const hsw::Warp& w : {hsw::Breathing(0.12, 0.12), hsw::Breathing(0.1, 0.3)}) {
-        SCOPED_TRACE(w.name);
-        ExpectThirdsNear(BeatTimes(hsw::Warped(*r, w)), *r, w, 0.2);
-    }
-}
-
-// A second or two of uit_AS's noise holds no rhythm (under breathing of +-10 % at 0.33 Hz, around 42 s): the period
-// passes through it as it was, not above the periods the noise's score still falls from (where it read 1.2 s for the
-// heart's 1.0, and the beats of the first third missed a cycle in nine).
-TEST(HeartSoundBeats, SecondsWithoutRhythmLeaveThePeriodAsItWas) {
-    const auto r = RealRecording("uit_AS.wav", heart_sound_fixture::StenosisClearFirstSounds());
-    if (!r) GTEST_SKIP() << "public recordings not present at " << QUMO_SHARED_DATA;
-    for (const hsw::Warp& w : {hsw::Breathing(0.1, 0.33), hsw::Breathing(0.1, 0.3)}) {
-        SCOPED_TRACE(w.name);
-        ExpectThirdsNear(BeatTimes(hsw::Warped(*r, w)), *r, w, 0.06);
+    const struct {
+        hsw::Warp w;
+        double tolerance;
+    } cases[] = {
+        {hsw::Breathing(0.12, 0.12), 0.2}, {hsw::Breathing(0.1, 0.3), 0.06}, {hsw::Breathing(0.1, 0.33), 0.06}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.w.name);
+        ExpectThirdsNear(BeatTimes(hsw::Warped(*r, c.w)), *r, c.w, c.tolerance);
     }
 }
 
