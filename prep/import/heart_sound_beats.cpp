@@ -568,15 +568,16 @@ double ExpectedSystole(double period, double scale) {
     return scale * std::max<double>(Samples(0.22), Samples(0.506 - 0.0021 * bpm));
 }
 
-// Every sound as a first sound: alone, worth its strength times its rise (S1 rises out of the quiet diastole), and
-// with each of the four strongest sounds 0.17 s to 0.55 s (and 0.65 periods) later that may close its systole (none
-// too high in pitch for a second sound: TooHighForASecondSound), worth their strength and kTimed more, less
+// Every sound as a first sound: alone, worth its strength times its rise (S1 rises out of the quiet diastole), and with
+// each of the four strongest sounds 0.17 s to 0.55 s (and 0.65 periods) later that may close its systole (none too high
+// in pitch for a second sound: TooHighForASecondSound), worth their strength and kTimed more, less
 // ln(systole / expected)^2 / (2 * 0.2^2), where a systole is expected to last 0.506 s less 2.1 ms for each beat a
 // minute (at least 0.22 s), scaled to the heart's own (Timing::systoleScale): the systole is the shorter phase of a
-// cycle at rest and shortens a little as the rate rises; and kPitch for each e-fold by which the second sound is higher in pitch than the first (as much less where it
-// is lower), up to an octave: a second sound lies not far above its first, and a sound much higher still (a noise
-// burst where a second sound would be) says no more for the cycle than that. S1 and S2 are told apart within each
-// cycle by the sounds around it, where they are alike in weight and the rhythm would pick either:
+// cycle at rest and shortens a little as the rate rises; and kPitch for each e-fold by which the second sound is higher
+// in pitch than the first (as much less where it is lower), up to an octave: a second sound lies not far above its
+// first, and a sound much higher still (a noise burst where a second sound would be) says no more for the cycle than
+// that. S1 and S2 are told apart within each cycle by the sounds around it, where they are alike in weight and the
+// rhythm would pick either:
 //  - a systole holds no sound like a first sound: a sound between the two that is the strongest within kForemost
 //    periods either side and worth more than kLoudInSystole of the first sound costs kInSystole for each unit of
 //    worth beyond, so a cycle cannot open on a faint diastolic sound and skip the loud first sound that follows it
