@@ -291,6 +291,20 @@ void ExpectFollowed(const hsw::Recording& r) {
     EXPECT_GE(f.correlation, 0.8);
 }
 
+// The bar where noise bursts are added, or the period cannot follow the rate: at least 90 % of the true first sounds
+// found within 60 ms, at most 10 % of the beats elsewhere.
+void ExpectFollowedThroughNoise(const hsw::Recording& r) {
+    const hsw::Following f = hsw::FollowingOf(BeatTimes(r), r.s1Ms);
+    EXPECT_GE(f.FoundShare(), 0.9) << f.found << " of " << f.truth << " found";
+    EXPECT_LE(f.ElsewhereShare(), 0.1) << f.elsewhere << " of " << f.beats << " beats elsewhere";
+}
+
+// A case of a table: a recording and what it is.
+struct NamedRecording {
+    const char* name;
+    hsw::Recording r;
+};
+
 // Cycles alternately 10 % shorter and longer (the systole kept) repeat exactly every two cycles where one cycle does
 // not: the period is still one cycle, and each cycle has its beat (a fast rate with a holosystolic murmur, a short
 // diastolic murmur as loud as the first sound).
@@ -397,13 +411,10 @@ TEST(HeartSoundBeats, ABreathShortensTheSystoleWithTheCycle) {
 TEST(HeartSoundBeats, AFastDeepBreathKeepsTheHeartsRate) {
     const auto mr = RealRecording("uit_MR.wav", heart_sound_fixture::RecordedFirstSounds().at("uit_MR.wav"));
     if (!mr) GTEST_SKIP() << "public recordings not present at " << QUMO_SHARED_DATA;
-    const struct {
-        const char* name;
-        hsw::Recording heart;
-    } cases[] = {{"uit_MR.wav", *mr}, {"uit_MR.wav repeated to 60 s", hsw::RepeatCycles(*mr, 60)}};
+    const NamedRecording cases[] = {{"uit_MR.wav", *mr}, {"uit_MR.wav repeated to 60 s", hsw::RepeatCycles(*mr, 60)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + ", breathing +-15 % at 0.33 Hz");
-        const hsw::Recording r = hsw::WarpRecording(c.heart, hsw::Breathing(0.15, 0.33).stretch);
+        const hsw::Recording r = hsw::WarpRecording(c.r, hsw::Breathing(0.15, 0.33).stretch);
         const auto heartbeats = static_cast<double>(r.s1Ms.size());
         const std::vector<double> beats = BeatTimes(r);
         EXPECT_NEAR(static_cast<double>(beats.size()), heartbeats, 0.05 * heartbeats);
@@ -420,18 +431,14 @@ TEST(HeartSoundBeats, AFastDeepBreathKeepsTheHeartsRate) {
 TEST(HeartSoundBeats, AHeartsOwnSystoleKeepsTheBeatsOnItsFirstSounds) {
     const auto mr = RealRecording("uit_MR.wav", heart_sound_fixture::RecordedFirstSounds().at("uit_MR.wav"));
     if (!mr) GTEST_SKIP() << "public recordings not present at " << QUMO_SHARED_DATA;
-    const struct {
-        const char* name;
-        hsw::Recording r;
-    } cases[] = {{"uit_MR.wav repeated to 60 s, breathing +-13 % at 0.3 Hz",
-                  hsw::WarpRecording(hsw::RepeatCycles(*mr, 60), hsw::Breathing(0.13, 0.3).stretch)},
-                 {"uit_MR.wav, each cycle its own stretch in 1 +- 12 %, seed 12, with noise bursts",
-                  hsw::WithBursts(hsw::WarpRecording(*mr, hsw::Irregular(*mr, 0.12, 12).stretch), 17)}};
+    const NamedRecording cases[] = {
+        {"uit_MR.wav repeated to 60 s, breathing +-13 % at 0.3 Hz",
+         hsw::WarpRecording(hsw::RepeatCycles(*mr, 60), hsw::Breathing(0.13, 0.3).stretch)},
+        {"uit_MR.wav, each cycle its own stretch in 1 +- 12 %, seed 12, with noise bursts",
+         hsw::WithBursts(hsw::WarpRecording(*mr, hsw::Irregular(*mr, 0.12, 12).stretch), 17)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const hsw::Following f = hsw::FollowingOf(BeatTimes(c.r), c.r.s1Ms);
-        EXPECT_GE(f.FoundShare(), 0.9) << f.found << " of " << f.truth << " found";
-        EXPECT_LE(f.ElsewhereShare(), 0.1) << f.elsewhere << " of " << f.beats << " beats elsewhere";
+        ExpectFollowedThroughNoise(c.r);
     }
 }
 
@@ -452,11 +459,8 @@ TEST(HeartSoundBeats, NoiseBurstsLeaveTheBeatsOnTheFirstSounds) {
                  {"uit_MR.wav repeated to 60 s, breathing +-10 % at 0.33 Hz", hsw::RepeatCycles(*mr, 60), 0.33}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const hsw::Recording r =
-            hsw::WithBursts(hsw::WarpRecording(c.heart, hsw::Breathing(0.1, c.breathHz).stretch), 17);
-        const hsw::Following f = hsw::FollowingOf(BeatTimes(r), r.s1Ms);
-        EXPECT_GE(f.FoundShare(), 0.9) << f.found << " of " << f.truth << " found";
-        EXPECT_LE(f.ElsewhereShare(), 0.1) << f.elsewhere << " of " << f.beats << " beats elsewhere";
+        ExpectFollowedThroughNoise(
+            hsw::WithBursts(hsw::WarpRecording(c.heart, hsw::Breathing(0.1, c.breathHz).stretch), 17));
     }
 }
 
@@ -470,16 +474,11 @@ TEST(HeartSoundBeats, PairRhythmUnderNoiseBurstsKeepsEachCycle) {
     if (!mr) GTEST_SKIP() << "public recordings not present at " << QUMO_SHARED_DATA;
     const auto normal = RealRecording("uit_normal.wav", known.at("uit_normal.wav"));
     ASSERT_TRUE(normal);
-    const struct {
-        const char* name;
-        hsw::Recording heart;
-    } cases[] = {{"uit_MR.wav repeated to 60 s", hsw::RepeatCycles(*mr, 60)}, {"uit_normal.wav", *normal}};
+    const NamedRecording cases[] = {{"uit_MR.wav repeated to 60 s", hsw::RepeatCycles(*mr, 60)},
+                                    {"uit_normal.wav", *normal}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + ", pairs +-10 %, with noise bursts");
-        const hsw::Recording r = hsw::WithBursts(hsw::WarpRecording(c.heart, hsw::Pairs(c.heart, 0.1).stretch), 17);
-        const hsw::Following f = hsw::FollowingOf(BeatTimes(r), r.s1Ms);
-        EXPECT_GE(f.FoundShare(), 0.9) << f.found << " of " << f.truth << " found";
-        EXPECT_LE(f.ElsewhereShare(), 0.1) << f.elsewhere << " of " << f.beats << " beats elsewhere";
+        ExpectFollowedThroughNoise(hsw::WithBursts(hsw::WarpRecording(c.r, hsw::Pairs(c.r, 0.1).stretch), 17));
     }
 }
 
