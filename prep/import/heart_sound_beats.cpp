@@ -147,8 +147,33 @@ double SmoothedAt(const std::vector<double>& env, const std::vector<double>& w, 
 
 std::vector<double> SmoothEnvelope(const std::vector<double>& env, int smoothWidth) {
     const std::vector<double> w = TriangularWindow(smoothWidth);
+    const auto width = static_cast<std::int64_t>(w.size()), half = (width - 1) / 2;
+    const auto size = static_cast<std::int64_t>(env.size());
     std::vector<double> smooth(env.size());
-    for (std::size_t k = 0; k < env.size(); ++k) smooth[k] = SmoothedAt(env, w, static_cast<std::int64_t>(k));
+    // Where the whole window lies within the envelope, four samples at a time: each sums its products in the
+    // window's order, as SmoothedAt does, and the four sums run side by side.
+    const std::int64_t first = half, end = std::max(first, size - width + half + 1);
+    const double* weight = w.data();
+    std::int64_t k = first;
+    for (; k + 4 <= end; k += 4) {
+        const double* from = env.data() + (k - half);
+        double a0 = 0, a1 = 0, a2 = 0, a3 = 0;
+        for (std::int64_t i = 0; i < width; ++i) {
+            a0 += weight[i] * from[i];
+            a1 += weight[i] * from[i + 1];
+            a2 += weight[i] * from[i + 2];
+            a3 += weight[i] * from[i + 3];
+        }
+        double* out = smooth.data() + k;
+        out[0] = a0;
+        out[1] = a1;
+        out[2] = a2;
+        out[3] = a3;
+    }
+    // The ends, and what is left over of four.
+    for (std::int64_t at = 0; at < std::min(first, size); ++at)
+        smooth[static_cast<std::size_t>(at)] = SmoothedAt(env, w, at);
+    for (std::int64_t at = k; at < size; ++at) smooth[static_cast<std::size_t>(at)] = SmoothedAt(env, w, at);
     return smooth;
 }
 
@@ -325,11 +350,13 @@ std::vector<double> BestTrack(const std::vector<std::vector<double>>& fit, doubl
         const std::vector<double>& before = score[f - 1];
         for (std::int64_t l = 0; l < kLags; ++l) {
             std::int64_t via = 0;
+            double reached = before[0] - change(l, 0);
             for (std::int64_t k = 1; k < kLags; ++k)
-                if (before[static_cast<std::size_t>(k)] - change(l, k) >
-                    before[static_cast<std::size_t>(via)] - change(l, via))
+                if (const double v = before[static_cast<std::size_t>(k)] - change(l, k); v > reached) {
+                    reached = v;
                     via = k;
-            s[static_cast<std::size_t>(l)] += before[static_cast<std::size_t>(via)] - change(l, via);
+                }
+            s[static_cast<std::size_t>(l)] += reached;
             from[f][static_cast<std::size_t>(l)] = via;
         }
     }
@@ -803,6 +830,10 @@ Chain ChainOf(const std::vector<Sound>& sounds, const std::vector<Cycle>& cycles
     // Between two cycles whose first sounds stand out of the crowd, the spread is not narrowed (below).
     const double perClearSpread = 1 / (2 * Square(timing.spread));
     std::vector<double> best(n, 0.0);
+    // ln of the periods elapsed from each earlier first sound to the one at hand, worked out once for all the cycles
+    // that the one at hand opens (`logFrom` holds the first sound they were worked out for).
+    std::vector<double> logSince(sounds.size(), 0.0);
+    std::vector<std::size_t> logFrom(sounds.size(), std::numeric_limits<std::size_t>::max());
     // The most a chain through each cycle may be worth once its systole is judged against the interval it opens.
     std::vector<double> reach(n, 0.0);
     std::vector<std::ptrdiff_t> via(n, -1);
@@ -881,7 +912,11 @@ Chain ChainOf(const std::vector<Sound>& sounds, const std::vector<Cycle>& cycles
             if (cycles[q].first != termsOf) {
                 termsOf = cycles[q].first;
                 relaxed = mayRelax && standsOut[termsOf];
-                const double logD = std::log(at - phase[q]);
+                if (logFrom[termsOf] != c.first) {
+                    logFrom[termsOf] = c.first;
+                    logSince[termsOf] = std::log(at - phase[q]);
+                }
+                const double logD = logSince[termsOf];
                 for (int m = 1; m <= 3; ++m) {
                     const double off = Square(logD - kLogOf[m]);
                     terms[m] = std::min(stray, off * perSpread);

@@ -138,6 +138,33 @@ TEST(HeartSoundBeats, EnvelopesRunAt500HzWhateverTheRate) {
     }
 }
 
+// The smoothed envelope is the triangular window (weights 1, 2, ... up to the middle and down again, summing to 1)
+// centred on each sample, zero beyond the envelope, summed in the window's order: the same to the last bit near the
+// ends, across blocks and where the envelope is shorter than the window.
+TEST(HeartSoundBeats, SmoothedEnvelopeIsTheTriangularWindowAtEverySample) {
+    for (const int width : {1, 10, 31, 200})
+        for (const std::size_t size :
+             {std::size_t{0}, std::size_t{1}, std::size_t{30}, std::size_t{31}, std::size_t{257}, std::size_t{1000}}) {
+            std::vector<double> env(size);
+            for (std::size_t k = 0; k < size; ++k) env[k] = std::fabs(std::sin(0.37 * static_cast<double>(k))) * 90;
+            std::vector<double> w(static_cast<std::size_t>(width));
+            double sum = 0;
+            for (int i = 0; i < width; ++i) sum += w[static_cast<std::size_t>(i)] = std::min(i + 1, width - i);
+            for (double& v : w) v /= sum;
+            const std::vector<double> smooth = importer::SmoothEnvelope(env, width);
+            ASSERT_EQ(smooth.size(), size);
+            for (std::size_t k = 0; k < size; ++k) {
+                double expected = 0;
+                for (int i = 0; i < width; ++i) {
+                    const auto at = static_cast<std::ptrdiff_t>(k) + i - (width - 1) / 2;
+                    if (at >= 0 && at < static_cast<std::ptrdiff_t>(size))
+                        expected += w[static_cast<std::size_t>(i)] * env[static_cast<std::size_t>(at)];
+                }
+                ASSERT_EQ(smooth[k], expected) << "width " << width << " size " << size << " sample " << k;
+            }
+        }
+}
+
 // Real recordings, whatever the smoothing: every first sound is a beat and nothing else is (each beat within 60 ms of
 // a first sound as read off the recording), and every interval keeps within 25 % of the period (the median of the 17
 // true intervals around). uit_MR.wav: mitral regurgitation, a loud systolic murmur, a beat about every 0.8 s.
