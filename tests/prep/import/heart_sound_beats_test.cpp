@@ -140,7 +140,7 @@ TEST(HeartSoundBeats, EnvelopesRunAt500HzWhateverTheRate) {
 
 // The smoothed envelope is the triangular window (weights 1, 2, ... up to the middle and down again, summing to 1)
 // centred on each sample, zero beyond the envelope, summed in the window's order: the same to the last bit near the
-// ends, across blocks and where the envelope is shorter than the window.
+// ends, across the steps of four samples and where the envelope is shorter than the window.
 TEST(HeartSoundBeats, SmoothedEnvelopeIsTheTriangularWindowAtEverySample) {
     for (const int width : {1, 10, 31, 200})
         for (const std::size_t size :
