@@ -1030,6 +1030,67 @@ std::vector<double> PeriodsSpanned(const std::vector<std::int64_t>& beats, const
     return periods;
 }
 
+// How much stronger than every other sound of its cycle a clear first sound is.
+constexpr double kClearFirst = 1.6;
+
+// The period that clear first sounds give, for each second of `track` (0 where they give none). Where the sounds
+// crowd (a murmur, noise) the rhythm decides among them, and a period read over several cycles lags a fast breath; but
+// a clear first sound is a beat whatever the period says: it rises out of quiet (0.7), stands out of the crowd, and is
+// kClearFirst times as strong as every other sound within half a period either side (its cycle). Two of them one or
+// two periods of the track apart (within kSteady, as an interval keeps to the period where the beats keep time) give
+// the period between them: each pairs with the nearest later one that does. Two periods apart only where no clear
+// sound lies within a quarter of a period of their middle: that one is the beat between them, and the two intervals
+// of a breath that the pair would average are neither. The period goes to the seconds whose centre the pair spans
+// (the mean where several do): a pair speaks of its own time, and a second at its end may already lie in the next
+// phase of a breath.
+std::vector<double> PeriodsOfClearFirstSounds(const std::vector<Sound>& sounds, const std::vector<double>& track) {
+    std::vector<double> periods(track.size(), 0.0);
+    if (track.empty()) return periods;
+    const auto periodAt = [&](std::int64_t at) {
+        return track[std::min(track.size() - 1, static_cast<std::size_t>(at / kEnvelopeRate))];
+    };
+    std::vector<std::int64_t> clear;
+    for (std::size_t i = 0; i < sounds.size(); ++i) {
+        const Sound& s = sounds[i];
+        const double period = periodAt(s.at);
+        if (s.rise < 0.7 || !StandsOut(s, period) || ClearSoundsPerCycle(s, period) <= kCrowd) continue;
+        const auto reach = static_cast<std::int64_t>(0.5 * period);
+        bool strongest = true;
+        for (std::size_t k = i; k-- > 0 && s.at - sounds[k].at <= reach && strongest;)
+            strongest = kClearFirst * sounds[k].strength <= s.strength;
+        for (std::size_t k = i + 1; k < sounds.size() && sounds[k].at - s.at <= reach && strongest; ++k)
+            strongest = kClearFirst * sounds[k].strength <= s.strength;
+        if (strongest) clear.push_back(s.at);
+    }
+    std::vector<double> sum(track.size(), 0.0), count(track.size(), 0.0);
+    for (std::size_t a = 0; a + 1 < clear.size(); ++a) {
+        const double period = periodAt(clear[a]);
+        for (std::size_t b = a + 1; b < clear.size(); ++b) {
+            const auto span = static_cast<double>(clear[b] - clear[a]);
+            if (span > 2.5 * period) break;
+            const double m = std::round(span / period);
+            if (m < 1 || std::abs(std::log(span / (m * period))) > std::log(1 + kSteady)) continue;
+            if (m == 2 && std::any_of(clear.begin() + static_cast<std::ptrdiff_t>(a + 1),
+                                      clear.begin() + static_cast<std::ptrdiff_t>(b), [&](std::int64_t at) {
+                                          return std::abs(static_cast<double>(at - clear[a]) - span / 2) <=
+                                                 0.25 * period;
+                                      }))
+                break;
+            for (auto s = static_cast<std::size_t>(clear[a] / kEnvelopeRate);
+                 s < track.size() && s <= static_cast<std::size_t>(clear[b] / kEnvelopeRate); ++s) {
+                const double centre = (static_cast<double>(s) + 0.5) * kEnvelopeRate;
+                if (centre < static_cast<double>(clear[a]) || centre > static_cast<double>(clear[b])) continue;
+                sum[s] += span / m;
+                count[s] += 1;
+            }
+            break;
+        }
+    }
+    for (std::size_t s = 0; s < track.size(); ++s)
+        if (count[s] > 0) periods[s] = sum[s] / count[s];
+    return periods;
+}
+
 }  // namespace heart_sound_detail
 
 std::vector<prep::RrLine> BeatsFromEnvelopes(const HeartSoundEnvelopes& envelopes, const HeartSoundOptions& o) {
@@ -1106,6 +1167,16 @@ std::vector<prep::RrLine> BeatsFromEnvelopes(const HeartSoundEnvelopes& envelope
         timing.systoleScale = systoleScale;
         return ChainOf(sounds, CyclesOf(sounds, timing), timing, refractory);
     };
+    // Where clear first sounds give the period, every reading of the rhythm below takes theirs. (Whether the track was
+    // halved anywhere is as the autocorrelation read it.)
+    const bool halvedAnywhere = tracks.halved != track;
+    const std::vector<double> clearPeriods = PeriodsOfClearFirstSounds(sounds, track);
+    const auto withClearPeriods = [&](std::vector<double> perSecond) {
+        for (std::size_t s = 0; s < perSecond.size(); ++s)
+            if (clearPeriods[s] > 0) perSecond[s] = clearPeriods[s];
+        return perSecond;
+    };
+    track = withClearPeriods(std::move(track));
     Chain steady = chainAt(track, kSteady);
     // The period as the steady chain's own beats give it, where they keep time with the rate closer than the
     // autocorrelation can: the time its 7 intervals around each second span (within a breath), and its 17 (over
@@ -1115,13 +1186,14 @@ std::vector<prep::RrLine> BeatsFromEnvelopes(const HeartSoundEnvelopes& envelope
     // where it is worth more.
     const std::vector<std::int64_t> steadyBeats = steady.beats;
     for (const std::ptrdiff_t intervals : {7, 17})
-        if (Chain spanned = chainAt(PeriodsSpanned(steadyBeats, track, intervals, true), kSteady, true);
+        if (Chain spanned =
+                chainAt(withClearPeriods(PeriodsSpanned(steadyBeats, track, intervals, true)), kSteady, true);
             spanned.worth > steady.worth)
             steady = std::move(spanned);
     // The period as it changes within a breath, where the rate changes faster than 10 s can follow; the chain under
     // it holds when it is worth more.
     if (!tracks.followed.empty())
-        if (Chain followed = chainAt(tracks.followed, kSteady, true); followed.worth > steady.worth)
+        if (Chain followed = chainAt(withClearPeriods(tracks.followed), kSteady, true); followed.worth > steady.worth)
             steady = std::move(followed);
     // A pair rhythm (cycles alternately shorter and longer) repeats every two cycles rather than every cycle: where
     // the envelope is more alike two cycles on than one, of the track or of its half, the rhythm is read in pairs as
@@ -1135,7 +1207,7 @@ std::vector<prep::RrLine> BeatsFromEnvelopes(const HeartSoundEnvelopes& envelope
         if (paired.worth > steady.worth) steady = std::move(paired);
     };
     if (tracks.twoOverOne > kTwoOverOne) readInPairs(track);
-    if (tracks.halved != track && tracks.twoOverOneHalved > kTwoOverOne) readInPairs(tracks.halved);
+    if (halvedAnywhere && tracks.twoOverOneHalved > kTwoOverOne) readInPairs(tracks.halved);
     Chain irregular = chainAt(std::vector<double>(seconds, systole > 0 ? 2.5 * systole : Median(track)), kIrregular);
     if (irregular.beats.size() >= 2) irregular = chainAt(PeriodsOfChain(irregular.beats, seconds), kIrregular);
     const std::vector<std::int64_t>& chain = steady.worth >= irregular.worth ? steady.beats : irregular.beats;

@@ -326,6 +326,31 @@ void ExpectFollowedThroughNoise(const hsw::Recording& r) {
     EXPECT_LE(f.ElsewhereShare(), 0.1) << f.elsewhere << " of " << f.beats << " beats elsewhere";
 }
 
+// A breath of 3 s swings uit_AS.wav's rate by 8-10 %, faster than any period read over several cycles can follow, and
+// the crowd of its murmur holds the beats to that period: its clear first sounds (each far the strongest sound of its
+// cycle) give the period between them, and at least 6 of the 7 of 40-48 s stay beats.
+TEST(HeartSoundBeats, ClearFirstSoundsGiveThePeriodUnderAFastBreath) {
+    const auto r = RealRecording("uit_AS.wav", heart_sound_fixture::StenosisClearFirstSounds());
+    if (!r) GTEST_SKIP() << "public recordings not present at " << QUMO_SHARED_DATA;
+    for (const hsw::Warp& w : {hsw::Breathing(0.08, 0.33), hsw::Breathing(0.1, 0.33)}) {
+        SCOPED_TRACE(w.name);
+        const hsw::Recording warped = hsw::Warped(*r, w);
+        const std::vector<double> beats = BeatTimes(warped);
+        EXPECT_GE(hsw::FollowingOf(beats, warped.s1Ms).found, 6U);
+        ExpectThirdsNear(beats, *r, w, 0.06);
+    }
+    // uit_normal.wav's clear sounds are its second sounds (the louder), noise bursts among them: two of them two
+    // periods apart would average the two intervals of a breath, where the clear sound between them gives each; and
+    // a pair gives the period of its own time, not of the seconds at its ends, where the breath has moved on.
+    const auto normal =
+        RealRecording("uit_normal.wav", heart_sound_fixture::RecordedFirstSounds().at("uit_normal.wav"));
+    ASSERT_TRUE(normal);
+    for (const hsw::Warp& w : {hsw::Breathing(0.08, 0.2), hsw::Breathing(0.1, 0.3)}) {
+        SCOPED_TRACE("uit_normal.wav, " + w.name + ", with noise bursts");
+        ExpectFollowedThroughNoise(hsw::WithBursts(hsw::WarpRecording(*normal, w.stretch), 17));
+    }
+}
+
 // A case of a table: a recording and what it is.
 struct NamedRecording {
     const char* name;
