@@ -595,6 +595,15 @@ double ExpectedSystole(double period, double scale) {
     return scale * std::max<double>(Samples(0.22), Samples(0.506 - 0.0021 * bpm));
 }
 
+// Whether sound `i` is at least `factor` times as strong as every other sound within `reach` envelope samples of it.
+bool StrongestWithin(const std::vector<Sound>& sounds, std::size_t i, std::int64_t reach, double factor) {
+    for (std::size_t k = i; k-- > 0 && sounds[i].at - sounds[k].at <= reach;)
+        if (factor * sounds[k].strength > sounds[i].strength) return false;
+    for (std::size_t k = i + 1; k < sounds.size() && sounds[k].at - sounds[i].at <= reach; ++k)
+        if (factor * sounds[k].strength > sounds[i].strength) return false;
+    return true;
+}
+
 // Every sound as a first sound: alone, worth its strength times its rise (S1 rises out of the quiet diastole), and with
 // each of the four strongest sounds 0.17 s to 0.55 s (and 0.65 periods) later that may close its systole (none too high
 // in pitch for a second sound: TooHighForASecondSound), worth their strength and kTimed more, less
@@ -621,14 +630,9 @@ std::vector<Cycle> CyclesOf(const std::vector<Sound>& sounds, const Timing& timi
     std::vector<Cycle> cycles;
     const auto worthOf = [&](std::size_t k) { return sounds[k].strength * sounds[k].rise; };
     // The sounds like a first sound: each the strongest within kForemost periods either side.
-    std::vector<char> foremost(sounds.size(), 1);
-    for (std::size_t i = 0; i < sounds.size(); ++i) {
-        const auto reach = static_cast<std::int64_t>(kForemost * timing.period[i]);
-        for (std::size_t k = i; k-- > 0 && sounds[i].at - sounds[k].at <= reach && foremost[i];)
-            if (sounds[k].strength > sounds[i].strength) foremost[i] = 0;
-        for (std::size_t k = i + 1; k < sounds.size() && sounds[k].at - sounds[i].at <= reach && foremost[i]; ++k)
-            if (sounds[k].strength > sounds[i].strength) foremost[i] = 0;
-    }
+    std::vector<char> foremost(sounds.size());
+    for (std::size_t i = 0; i < sounds.size(); ++i)
+        foremost[i] = StrongestWithin(sounds, i, static_cast<std::int64_t>(kForemost * timing.period[i]), 1);
     const std::vector<char> tooHigh = TooHighForASecondSound(sounds);
     for (std::size_t i = 0; i < sounds.size(); ++i) {
         const Sound& s1 = sounds[i];
@@ -1054,13 +1058,7 @@ std::vector<double> PeriodsOfClearFirstSounds(const std::vector<Sound>& sounds, 
         const Sound& s = sounds[i];
         const double period = periodAt(s.at);
         if (s.rise < 0.7 || !StandsOut(s, period) || ClearSoundsPerCycle(s, period) <= kCrowd) continue;
-        const auto reach = static_cast<std::int64_t>(0.5 * period);
-        bool strongest = true;
-        for (std::size_t k = i; k-- > 0 && s.at - sounds[k].at <= reach && strongest;)
-            strongest = kClearFirst * sounds[k].strength <= s.strength;
-        for (std::size_t k = i + 1; k < sounds.size() && sounds[k].at - s.at <= reach && strongest; ++k)
-            strongest = kClearFirst * sounds[k].strength <= s.strength;
-        if (strongest) clear.push_back(s.at);
+        if (StrongestWithin(sounds, i, static_cast<std::int64_t>(0.5 * period), kClearFirst)) clear.push_back(s.at);
     }
     std::vector<double> sum(track.size(), 0.0), count(track.size(), 0.0);
     for (std::size_t a = 0; a + 1 < clear.size(); ++a) {
