@@ -34,7 +34,13 @@
 //     many; 17 span several breaths. Cycles alternately shorter and longer (a pair rhythm) make the autocorrelation low
 //     or negative at one cycle and high at two, so that the track may take two cycles for one: where the envelope is
 //     more alike two cycles on than one (by 0.1, the median over the seconds), of the track or of its half (where that
-//     may be a period and is no shorter than 0.38 s), the rhythm is read in pairs too, under that cycle.
+//     may be a period and is no shorter than 0.38 s), the rhythm is read in pairs too, under that cycle. Where the
+//     sounds crowd (a murmur, noise), the beats keep close to the period (step 4), and a breath swings the rate faster
+//     than a period read over several cycles follows; there clear first sounds give the period between them in every
+//     one of those tracks. A clear first sound rises out of quiet, stands out of the crowd and is at least 1.6 times
+//     as strong as every other sound within half a period either side; with the nearest later one one or two periods
+//     of the 10-s track away (within 12 %; two only where no clear sound lies within a quarter period of their
+//     middle), it sets the period of the seconds whose centre the pair spans.
 //  3. Cycles. Each sound is a candidate first sound (S1), alone or with one of the sounds that may close its systole
 //     (S2) 0.17..0.55 s later; a sound more than 3.5 times as high in pitch as the lowest sound that rises out of quiet
 //     within a second either side closes none (a second sound lies about an octave above its first at most, a noise
