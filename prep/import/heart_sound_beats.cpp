@@ -1008,6 +1008,11 @@ std::vector<double> PeriodsOfChain(const std::vector<std::int64_t>& beats, std::
     return periods;
 }
 
+// The period of a track (one value a second, not empty) in the second that holds envelope sample `at`.
+double PeriodAt(const std::vector<double>& track, std::int64_t at) {
+    return track[std::min(track.size() - 1, static_cast<std::size_t>(at / kEnvelopeRate))];
+}
+
 // The period for each second from the beats of a chain: the time its `intervals` intervals nearest to the second
 // span, over the beats they hold, kept within a factor of 1.3 of `track`. A beat put on the wrong sound between two
 // right ones leaves the span as it is, so a chain that has the number of beats right gives the heart's period where
@@ -1024,8 +1029,7 @@ std::vector<double> PeriodsSpanned(const std::vector<std::int64_t>& beats, const
         if (countMissed) {
             held = 0;
             for (std::size_t i = from; i < to; ++i) {
-                const double period =
-                    track[std::min(track.size() - 1, static_cast<std::size_t>(beats[i] / kEnvelopeRate))];
+                const double period = PeriodAt(track, beats[i]);
                 held += std::max(1.0, std::round(static_cast<double>(beats[i + 1] - beats[i]) / period));
             }
         }
@@ -1050,19 +1054,16 @@ constexpr double kClearFirst = 1.6;
 std::vector<double> PeriodsOfClearFirstSounds(const std::vector<Sound>& sounds, const std::vector<double>& track) {
     std::vector<double> periods(track.size(), 0.0);
     if (track.empty()) return periods;
-    const auto periodAt = [&](std::int64_t at) {
-        return track[std::min(track.size() - 1, static_cast<std::size_t>(at / kEnvelopeRate))];
-    };
     std::vector<std::int64_t> clear;
     for (std::size_t i = 0; i < sounds.size(); ++i) {
         const Sound& s = sounds[i];
-        const double period = periodAt(s.at);
+        const double period = PeriodAt(track, s.at);
         if (s.rise < 0.7 || !StandsOut(s, period) || ClearSoundsPerCycle(s, period) <= kCrowd) continue;
         if (StrongestWithin(sounds, i, static_cast<std::int64_t>(0.5 * period), kClearFirst)) clear.push_back(s.at);
     }
     std::vector<double> sum(track.size(), 0.0), count(track.size(), 0.0);
     for (std::size_t a = 0; a + 1 < clear.size(); ++a) {
-        const double period = periodAt(clear[a]);
+        const double period = PeriodAt(track, clear[a]);
         for (std::size_t b = a + 1; b < clear.size(); ++b) {
             const auto span = static_cast<double>(clear[b] - clear[a]);
             if (span > 2.5 * period) break;
@@ -1074,10 +1075,10 @@ std::vector<double> PeriodsOfClearFirstSounds(const std::vector<Sound>& sounds, 
                                                  0.25 * period;
                                       }))
                 break;
-            for (auto s = static_cast<std::size_t>(clear[a] / kEnvelopeRate);
-                 s < track.size() && s <= static_cast<std::size_t>(clear[b] / kEnvelopeRate); ++s) {
+            for (auto s = static_cast<std::size_t>(clear[a] / kEnvelopeRate); s < track.size(); ++s) {
                 const double centre = (static_cast<double>(s) + 0.5) * kEnvelopeRate;
-                if (centre < static_cast<double>(clear[a]) || centre > static_cast<double>(clear[b])) continue;
+                if (centre > static_cast<double>(clear[b])) break;
+                if (centre < static_cast<double>(clear[a])) continue;
                 sum[s] += span / m;
                 count[s] += 1;
             }
