@@ -192,6 +192,9 @@ struct Sound {
     double alike = 0;  // of those, the ones at least kAlike as strong as this one, a second
 };
 
+// A heart beat rises out of quiet: the envelope lies below 30 % of its value within the 100 ms before it.
+bool RisesOutOfQuiet(const Sound& s) { return s.rise >= 0.7; }
+
 double Square(double v) { return v * v; }
 
 double Median(std::vector<double> v) {
@@ -216,7 +219,7 @@ std::vector<char> TooHighForASecondSound(const std::vector<Sound>& sounds) {
         while (sounds[from].at < snd.at - Samples(1)) ++from;
         double lowest = snd.pitch;
         for (std::size_t k = from; k < sounds.size() && sounds[k].at <= snd.at + Samples(1); ++k)
-            if (sounds[k].rise >= 0.7 && sounds[k].strength >= 0.25 && sounds[k].pitch > 0)
+            if (RisesOutOfQuiet(sounds[k]) && sounds[k].strength >= 0.25 && sounds[k].pitch > 0)
                 lowest = std::min(lowest, sounds[k].pitch);
         tooHigh[i] = snd.pitch > kHighestSecond * lowest;
     }
@@ -724,11 +727,11 @@ std::size_t FirstSoundOf(const std::vector<Sound>& sounds, const Cycle& c, std::
         // rises out of quiet with no second sound after it (a noise burst) gives the beat to one that opens a cycle
         // worth more, but not to one within its own systole (a murmur that swells after it).
         const bool closer = c.second >= 0 ? offSystole(s) < offSystole(chosen) ||
-                                                (chosen.rise < 0.7 && s.at > chosen.at && opens[k].worth > c.worth &&
-                                                 opens[k].second > c.second)
-                                          : chosen.rise >= 0.7 && opens[k].worth > c.worth &&
+                                                (!RisesOutOfQuiet(chosen) && s.at > chosen.at &&
+                                                 opens[k].worth > c.worth && opens[k].second > c.second)
+                                          : RisesOutOfQuiet(chosen) && opens[k].worth > c.worth &&
                                                 (s.at < chosen.at || s.at - chosen.at >= Samples(0.17));
-        const bool dominant = s.rise >= 0.7 && s.strength >= kDominant * chosen.strength && closer;
+        const bool dominant = RisesOutOfQuiet(s) && s.strength >= kDominant * chosen.strength && closer;
         if (!ofTail && !dominant) continue;
         if (s.strength * s.rise > likeness) {
             likeness = s.strength * s.rise;
@@ -1058,7 +1061,7 @@ std::vector<double> PeriodsOfClearFirstSounds(const std::vector<Sound>& sounds, 
     for (std::size_t i = 0; i < sounds.size(); ++i) {
         const Sound& s = sounds[i];
         const double period = PeriodAt(track, s.at);
-        if (s.rise < 0.7 || !StandsOut(s, period) || ClearSoundsPerCycle(s, period) <= kCrowd) continue;
+        if (!RisesOutOfQuiet(s) || !StandsOut(s, period) || ClearSoundsPerCycle(s, period) <= kCrowd) continue;
         if (StrongestWithin(sounds, i, static_cast<std::int64_t>(0.5 * period), kClearFirst)) clear.push_back(s.at);
     }
     std::vector<double> sum(track.size(), 0.0), count(track.size(), 0.0);
@@ -1117,9 +1120,9 @@ std::vector<prep::RrLine> BeatsFromEnvelopes(const HeartSoundEnvelopes& envelope
                  SmoothedAt(envelopes.slope, window, static_cast<std::int64_t>(k)) / smooth[k] * kEnvelopeRate});
         }
     }
-    // A heart beat is a sound that rises out of quiet: the envelope lies below 30 % of its value within the 100 ms
-    // before it. Noise has no such sound; a recording holds a heart where one sound in every 10 s on average does.
-    const auto outOfQuiet = std::count_if(sounds.begin(), sounds.end(), [](const Sound& s) { return s.rise >= 0.7; });
+    // Noise has no sound that rises out of quiet (a heart beat does); a recording holds a heart where one sound in
+    // every 10 s on average does.
+    const auto outOfQuiet = std::count_if(sounds.begin(), sounds.end(), RisesOutOfQuiet);
     if (outOfQuiet < std::max<std::ptrdiff_t>(2, std::ssize(smooth) / (10 * kEnvelopeRate))) return beats;
     // How crowded the recording is around each sound: clear sounds within 1.5 s either side, a second, and of those
     // the ones about as strong as it.
