@@ -62,7 +62,8 @@ double HeartSoundEnveloper::Biquad::Step(double x) {
 HeartSoundEnveloper::HeartSoundEnveloper(int rate) : rate_(rate) {
     CheckRate(rate, false);
     // Butterworth sections by the bilinear transform: a second-order high-pass at 25 Hz and a fourth-order
-    // low-pass at 150 Hz (two sections).
+    // low-pass at 150 Hz (two sections); for the murmur band, second-order at 150 Hz and at 400 Hz (below the
+    // Nyquist frequency of the lowest rates).
     const auto design = [rate](double hz, double q, bool high) {
         const double w = 2 * std::numbers::pi * hz / rate, cw = std::cos(w), alpha = std::sin(w) / (2 * q);
         const double a0 = 1 + alpha;
@@ -77,6 +78,8 @@ HeartSoundEnveloper::HeartSoundEnveloper(int rate) : rate_(rate) {
     filters_[0] = design(25, std::numbers::sqrt2 / 2, true);
     filters_[1] = design(150, 0.5412, false);
     filters_[2] = design(150, 1.3066, false);
+    above_[0] = design(150, std::numbers::sqrt2 / 2, true);
+    above_[1] = design(std::min(400.0, 0.4 * rate), std::numbers::sqrt2 / 2, false);
     blockEnd_ = BlockStart(1);
 }
 
@@ -90,14 +93,19 @@ void HeartSoundEnveloper::Append(std::span<const std::int16_t> samples) {
         energy_ += y * y;
         slopeEnergy_ += (y - last_) * (y - last_);
         last_ = y;
+        double m = v;
+        for (Biquad& f : above_) m = f.Step(m);
+        murmurEnergy_ += m * m;
         ++count_;
         if (++sample_ == blockEnd_) {
             env_.peak.push_back(peak_);
             env_.sound.push_back(std::sqrt(energy_ / static_cast<double>(count_)));
             env_.slope.push_back(std::sqrt(slopeEnergy_ / static_cast<double>(count_)));
+            env_.murmur.push_back(std::sqrt(murmurEnergy_ / static_cast<double>(count_)));
             peak_ = 0;
             energy_ = 0;
             slopeEnergy_ = 0;
+            murmurEnergy_ = 0;
             count_ = 0;
             blockEnd_ = BlockStart(static_cast<std::int64_t>(env_.peak.size()) + 1);
         }
@@ -231,6 +239,14 @@ constexpr double kQuietest = 2;
 
 // The envelope at 50 Hz (the mean of every 10 samples), where the rhythm is measured.
 constexpr int kDown = 10;
+
+// A smoothed envelope over its largest value within `half` samples either side (0 where that is 0).
+std::vector<double> Levelled(const std::vector<double>& smooth, std::int64_t half) {
+    const std::vector<double> level = SlidingMax(smooth, half);
+    std::vector<double> out(smooth.size());
+    for (std::size_t k = 0; k < smooth.size(); ++k) out[k] = level[k] > 0 ? smooth[k] / level[k] : 0;
+    return out;
+}
 
 std::vector<double> Downsampled(const std::vector<double>& v) {
     std::vector<double> x;
@@ -395,9 +411,12 @@ std::pair<std::int64_t, std::int64_t> WindowOf(std::int64_t f, std::int64_t wind
     return {lo, hi};
 }
 
-// The local period along the recording (envelope samples, one value a second). The envelope is averaged over a
-// systole, so that S1, S2 and what lies between them make one hump a cycle; every second, the autocorrelation of the
-// 10 s centred on it (near either end of the recording, what there is of those 10 s, but at least 8 s) scores each
+// The local period along the recording (envelope samples, one value a second), from the sound envelope `x` and the
+// murmur envelope `murmur` (none where empty), both levelled and at 50 Hz. Each is averaged over a systole, so that S1,
+// S2 and what lies between them make one hump a cycle; every second, the autocorrelation of the 10 s centred on it
+// (near either end of the recording, what there is of those 10 s, but at least 8 s), of the two envelopes weighted
+// each by its highest value over the periods (a band that repeats with the heart speaks for the rhythm as clearly as
+// it repeats, one that holds only noise hardly at all), scores each
 // period of 0.38..1.6 s by the mean of its values at the period and at twice the period (over all the window's energy,
 // so that a multiple of the period never beats the period; below 1.6 systoles no period scores at all), less its
 // value at half the period where that is a period too (two alike cycles are no one cycle) and none where the score
@@ -414,25 +433,44 @@ struct PeriodTracks {
     // The median over the seconds of the autocorrelation at two cycles less at one, of the steady and the halved track.
     double twoOverOne = 0, twoOverOneHalved = 0;
 };
-PeriodTracks PeriodTracksOf(const std::vector<double>& x, double systole) {
+PeriodTracks PeriodTracksOf(const std::vector<double>& x, const std::vector<double>& murmur, double systole) {
     constexpr std::int64_t kWindow = 500, kShortestWindow = 400, kNearWindow = 150, kHop = 50;
     const auto n = static_cast<std::int64_t>(x.size());
     if (n < 2 * kLongestLag + 2) return {};
     const auto width = static_cast<std::int64_t>(systole > 0 ? systole / kDown : 15);
-    std::vector<double> humps(x.size());
-    double acc = 0;
-    for (std::int64_t i = 0; i < n; ++i) {
-        acc += x[static_cast<std::size_t>(i)];
-        if (i >= width) acc -= x[static_cast<std::size_t>(i - width)];
-        humps[static_cast<std::size_t>(i)] = acc / static_cast<double>(width);
-    }
+    const auto humpsOf = [&](const std::vector<double>& v) {
+        std::vector<double> humps(v.size());
+        double acc = 0;
+        for (std::int64_t i = 0; i < n; ++i) {
+            acc += v[static_cast<std::size_t>(i)];
+            if (i >= width) acc -= v[static_cast<std::size_t>(i - width)];
+            humps[static_cast<std::size_t>(i)] = acc / static_cast<double>(width);
+        }
+        return humps;
+    };
+    const std::vector<double> humps = humpsOf(x);
+    const bool withMurmur = murmur.size() == x.size();
+    const std::vector<double> murmurHumps = withMurmur ? humpsOf(murmur) : std::vector<double>{};
+    // The highest value of an autocorrelation over the periods (none below 1.6 systoles), 0 at the least.
+    const auto clarity = [&](const std::vector<double>& r) {
+        double highest = 0;
+        for (std::int64_t lag = kShortestLag; lag <= kLongestLag; ++lag)
+            if (static_cast<double>(lag * kDown) >= 1.6 * systole)
+                highest = std::max(highest, r[static_cast<std::size_t>(lag)]);
+        return highest;
+    };
     const std::int64_t frames = std::max<std::int64_t>(1, (n + kHop / 2) / kHop);
     std::vector<std::vector<double>> fit(static_cast<std::size_t>(frames));
     std::vector<std::vector<double>> autocorrelations;
-    SlidingAutocorrelation windows(humps, 2 * kLongestLag + 1);
+    SlidingAutocorrelation windows(humps, 2 * kLongestLag + 1), murmurWindows(murmurHumps, 2 * kLongestLag + 1);
     for (std::int64_t f = 0; f < frames; ++f) {
         const auto [lo, hi] = WindowOf(f, kWindow, kShortestWindow, n);
-        const std::vector<double>& r = autocorrelations.emplace_back(windows.Of(lo, hi));
+        std::vector<double>& r = autocorrelations.emplace_back(windows.Of(lo, hi));
+        if (withMurmur) {
+            const std::vector<double> m = murmurWindows.Of(lo, hi);
+            if (const double a = clarity(r), b = clarity(m); a + b > 0)
+                for (std::size_t lag = 0; lag < r.size(); ++lag) r[lag] = (a * r[lag] + b * m[lag]) / (a + b);
+        }
         std::vector<double>& v = fit[static_cast<std::size_t>(f)];
         for (std::int64_t l = 0; l < kLags; ++l) {
             const auto lag = static_cast<std::size_t>(l + kShortestLag);
@@ -487,9 +525,9 @@ PeriodTracks PeriodTracksOf(const std::vector<double>& x, double systole) {
     }
     tracks.twoOverOne = Median(twoOverOne);
     tracks.twoOverOneHalved = Median(twoOverOneHalved);
-    // The track followed closely: every second, the autocorrelation of the 3 s centred on it scores the periods
-    // within a quarter of the track's (its value at the period alone), and the sequence with the highest score less
-    // ln(change)^2 / (2 * 0.2^2) from second to second follows a rate that changes within a breath.
+    // The track followed closely: every second, the sound envelope's autocorrelation of the 3 s centred on it scores
+    // the periods within a quarter of the track's (its value at the period alone), and the sequence with the highest
+    // score less ln(change)^2 / (2 * 0.2^2) from second to second follows a rate that changes within a breath.
     SlidingAutocorrelation near(humps, kLongestLag + 1);
     for (std::int64_t f = 0; f < frames; ++f) {
         const auto [lo, hi] = WindowOf(f, kNearWindow, kNearWindow, n);
@@ -1106,11 +1144,9 @@ std::vector<prep::RrLine> BeatsFromEnvelopes(const HeartSoundEnvelopes& envelope
     const std::int64_t threshold = std::max<std::int64_t>(1, ms(OrDefault(o.timeWindow3, 3000)) / 2);
     // 1. Sounds, with their strength against the level around them and their rise out of what comes before.
     const std::vector<double> localMax = SlidingMax(smooth, search);
-    const std::vector<double> level = SlidingMax(smooth, threshold);
-    std::vector<double> normalised(smooth.size());
+    const std::vector<double> normalised = Levelled(smooth, threshold);
     std::vector<Sound> sounds;
     for (std::size_t k = 0; k < smooth.size(); ++k) {
-        normalised[k] = level[k] > 0 ? smooth[k] / level[k] : 0;
         if (smooth[k] >= kQuietest && smooth[k] == localMax[k] && normalised[k] >= 0.08 &&
             (sounds.empty() || static_cast<std::int64_t>(k) - sounds.back().at > search)) {
             double low = smooth[k];
@@ -1146,7 +1182,10 @@ std::vector<prep::RrLine> BeatsFromEnvelopes(const HeartSoundEnvelopes& envelope
     // 2. The systole and the local period.
     const std::vector<double> x = Downsampled(normalised);
     const double systole = SystoleOf(x);
-    PeriodTracks tracks = PeriodTracksOf(x, systole);
+    const std::vector<double> murmur = envelopes.murmur.size() == envelopes.sound.size()
+                                           ? Downsampled(Levelled(SmoothEnvelope(envelopes.murmur, 31), threshold))
+                                           : std::vector<double>{};
+    PeriodTracks tracks = PeriodTracksOf(x, murmur, systole);
     std::vector<double>& track = tracks.steady;
     if (track.empty()) track.push_back(systole > 0 ? 2.5 * systole : static_cast<double>(Samples(0.8)));
     // A heart's systole may be longer or shorter than the one its rate makes (a leaking or a narrowed valve, say):

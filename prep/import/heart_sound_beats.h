@@ -2,13 +2,15 @@
 // Beats of a heart-sound recording (Stethographics WAV, 16-bit mono PCM). There is no ECG to detect R waves in,
 // so the import finds the beats itself and writes the RR work file directly. A beat is a first heart sound (S1).
 //
-// Two envelopes run at 500 Hz ("Resampling rate"), whatever the recording's rate; envelope sample k covers the
+// The envelopes run at 500 Hz ("Resampling rate"), whatever the recording's rate; envelope sample k covers the
 // recording's samples from k * rate / 500 on:
 //  - the peak envelope, each block's largest absolute value, smoothed with the triangular window of `smooth`
 //    samples (0 counts as 10), is the processed recording that stands in for the ECG;
 //  - the sound envelope, the RMS of each block after a 25-150 Hz band-pass (where S1 and S2 lie; most murmur energy
 //    lies above), smoothed over 62 ms, is where the beats are found, with the RMS of the band-passed signal's change
-//    from sample to sample beside it for the pitch of each sound. The smoothing width does not change the beats.
+//    from sample to sample beside it for the pitch of each sound. The smoothing width does not change the beats;
+//  - the murmur envelope, the RMS of each block above that band (150-400 Hz; up to 0.4 of a rate below 1000 Hz),
+//    tells the rhythm beside the sound envelope (step 2).
 // Finding the beats, with the period and the systole followed along the recording, no one period held over the whole
 // of it, so that breathing, the swings of sleep apnoea and changes of rate stay in the RR series as they are:
 //  1. Sounds. Every maximum of the sound envelope that is the largest within the search window (time window 1,
@@ -19,28 +21,32 @@
 //     quiet (a rise of 0.7 or more); a recording where fewer than one sound in 10 s does holds no heart (noise).
 //  2. Rhythm. The systole is the highest peak within 0.22..0.44 s of the envelope's autocorrelation (no systole is
 //     shorter; noise bursts 0.2 s apart peak there). The local period is tracked second by second from the
-//     autocorrelation of the 10 s around (a dynamic programme over the seconds that lets the period change gradually).
+//     autocorrelation of the 10 s around (a dynamic programme over the seconds that lets the period change gradually):
+//     that of the sound envelope and that of the murmur envelope (smoothed and levelled alike), each weighted by its
+//     highest value over the periods. A murmur comes with every beat, so where noise at the pitch of the heart sounds
+//     hides their rhythm, the murmur above it still repeats with the heart; where there is none, that band holds
+//     little that repeats and weighs little.
 //     A period is a peak of that autocorrelation, and one cycle: the lags at either end over which the score still
 //     climbs towards the end (rising to the longest, falling from the shortest) score as none; a second where no lag
 //     scores above nothing (noise) carries no evidence, and the track passes through it on its change alone, at any lag
 //     but those over which the score still rises to the longest (the noise's slow swing); a lag whose half is a period
 //     too loses what the autocorrelation holds at the half (cycles alternately shorter and longer, or a looped stretch,
 //     repeat exactly every two cycles where one cycle does not). Where the rate changes faster than 10 s can follow
-//     (within a breath), more tracks: the same track followed every second by the autocorrelation of the 3 s around
-//     (within a quarter of its period), and the time the 7 and the 17 intervals of the chain (step 4) around each
-//     second span, over the beats they hold (an interval of about two periods holds a beat the chain missed). A deep
-//     breath that swings the rate within a few cycles leaves the 10-s track where the slow phase lasts longest (13 %
-//     long at +-15 % over 3 s); 7 intervals follow the breath but swing against the beats where a breath holds about as
-//     many; 17 span several breaths. Cycles alternately shorter and longer (a pair rhythm) make the autocorrelation low
-//     or negative at one cycle and high at two, so that the track may take two cycles for one: where the envelope is
-//     more alike two cycles on than one (by 0.1, the median over the seconds), of the track or of its half (where that
-//     may be a period and is no shorter than 0.38 s), the rhythm is read in pairs too, under that cycle. Where the
-//     sounds crowd (a murmur, noise), the beats keep close to the period (step 4), and a breath swings the rate faster
-//     than a period read over several cycles follows; there clear first sounds give the period between them in every
-//     one of those tracks. A clear first sound rises out of quiet, stands out of the crowd and is at least 1.6 times
-//     as strong as every other sound within half a period either side; with the nearest later one one or two periods
-//     of the 10-s track away (within 12 %; two only where no clear sound lies within a quarter period of their
-//     middle), it sets the period of the seconds whose centre the pair spans.
+//     (within a breath), more tracks: the same track followed every second by the sound envelope's autocorrelation of
+//     the 3 s around (within a quarter of its period), and the time the 7 and the 17 intervals of the chain (step 4)
+//     around each second span, over the beats they hold (an interval of about two periods holds a beat the chain
+//     missed). A deep breath that swings the rate within a few cycles leaves the 10-s track where the slow phase lasts
+//     longest (13 % long at +-15 % over 3 s); 7 intervals follow the breath but swing against the beats where a breath
+//     holds about as many; 17 span several breaths. Cycles alternately shorter and longer (a pair rhythm) make the
+//     autocorrelation low or negative at one cycle and high at two, so that the track may take two cycles for one:
+//     where the envelope is more alike two cycles on than one (by 0.1, the median over the seconds), of the track or of
+//     its half (where that may be a period and is no shorter than 0.38 s), the rhythm is read in pairs too, under that
+//     cycle. Where the sounds crowd (a murmur, noise), the beats keep close to the period (step 4), and a breath swings
+//     the rate faster than a period read over several cycles follows; there clear first sounds give the period between
+//     them in every one of those tracks. A clear first sound rises out of quiet, stands out of the crowd and is at
+//     least 1.6 times as strong as every other sound within half a period either side; with the nearest later one one
+//     or two periods of the 10-s track away (within 12 %; two only where no clear sound lies within a quarter period of
+//     their middle), it sets the period of the seconds whose centre the pair spans.
 //  3. Cycles. Each sound is a candidate first sound (S1), alone or with one of the sounds that may close its systole
 //     (S2) 0.17..0.55 s later; a sound more than 3.5 times as high in pitch as the lowest sound that rises out of quiet
 //     within a second either side closes none (a second sound lies about an octave above its first at most, a noise
@@ -111,14 +117,15 @@ struct HeartSoundOptions {
 
 inline constexpr int kEnvelopeRate = 500;
 
-// Both envelopes at 500 Hz (unsmoothed).
+// The envelopes at 500 Hz (unsmoothed).
 struct HeartSoundEnvelopes {
-    std::vector<double> peak;   // largest absolute value of each block
-    std::vector<double> sound;  // RMS of each block after the band-pass
-    std::vector<double> slope;  // RMS of the band-passed signal's change from sample to sample (its pitch times sound)
+    std::vector<double> peak;    // largest absolute value of each block
+    std::vector<double> sound;   // RMS of each block after the band-pass
+    std::vector<double> slope;   // RMS of the band-passed signal's change from sample to sample (its pitch times sound)
+    std::vector<double> murmur;  // RMS of each block above the band (150-400 Hz)
 };
 
-// Builds both envelopes from samples handed over in pieces of any length.
+// Builds the envelopes from samples handed over in pieces of any length.
 class HeartSoundEnveloper {
 public:
     explicit HeartSoundEnveloper(int rate);  // 500..1000000 Hz; else ImportError kBadRate
@@ -133,11 +140,13 @@ private:
     };
     int rate_;
     Biquad filters_[3];
+    Biquad above_[2];            // the murmur band: a high-pass and a low-pass
     std::int64_t sample_ = 0;    // samples appended so far
     std::int64_t blockEnd_ = 0;  // first sample of the next block
     int peak_ = 0;
     double energy_ = 0;
     double slopeEnergy_ = 0;
+    double murmurEnergy_ = 0;
     double last_ = 0;  // the last band-passed sample
     std::int64_t count_ = 0;
     HeartSoundEnvelopes env_;

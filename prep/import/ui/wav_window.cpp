@@ -146,6 +146,7 @@ TWavFileForm::TWavFileForm(fs::path source, importer::HeartSoundOptions options,
         // Only the peak envelope is drawn and written from here on.
         recording_.envelopes.sound = {};
         recording_.envelopes.slope = {};
+        recording_.envelopes.murmur = {};
         // A recording without beats has nothing to import: "Continue" stays disabled.
         importer::CheckHeartBeatsFound(recording_);
         okBtn_->setEnabled(true);

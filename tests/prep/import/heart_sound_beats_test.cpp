@@ -127,13 +127,14 @@ TEST(HeartSoundBeats, SmoothingDoesNotMoveTheBeats) {
     EXPECT_EQ(first.size(), p.beatsMs.size());
 }
 
-// Both envelopes run at 500 Hz, also where a block holds no whole number of samples.
+// The envelopes run at 500 Hz, also where a block holds no whole number of samples.
 TEST(HeartSoundBeats, EnvelopesRunAt500HzWhateverTheRate) {
     for (int rate : {500, 2000, 8000, 44100}) {
         const auto env =
             importer::EnvelopesOfSamples(std::vector<std::int16_t>(static_cast<std::size_t>(rate) * 3, 7), rate);
         EXPECT_EQ(env.peak.size(), 1500u) << rate;
         EXPECT_EQ(env.sound.size(), 1500u) << rate;
+        EXPECT_EQ(env.murmur.size(), 1500u) << rate;
         EXPECT_EQ(env.peak.front(), 7) << rate;
     }
 }
@@ -306,6 +307,28 @@ TEST(HeartSoundBeats, NoiseLeavesThePeriodAtTheHearts) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.w.name);
         ExpectThirdsNear(BeatTimes(hsw::Warped(*r, c.w)), *r, c.w, c.tolerance);
+    }
+}
+
+// Over uit_AS.wav's first 39 s noise as loud as its first sounds hides them (about six sounds a second); its murmur,
+// above their pitch, comes with every beat. Under a slow breath (+-8 to 12 % over 10 s) the noise alone read the rate
+// 5 to 11 % slow there; with the murmur's rhythm beside it, the median RR of each of the first two thirds lies within
+// 4 % of the heart's, and the clear first sounds of 40-48 s stay beats.
+TEST(HeartSoundBeats, MurmurKeepsThePeriodWhereNoiseHidesTheFirstSounds) {
+    const auto r = RealRecording("uit_AS.wav", heart_sound_fixture::StenosisClearFirstSounds());
+    if (!r) GTEST_SKIP() << "public recordings not present at " << QUMO_SHARED_DATA;
+    for (const double depth : {0.08, 0.1, 0.12}) {
+        const hsw::Warp w = hsw::Breathing(depth, 0.1);
+        SCOPED_TRACE(w.name);
+        const hsw::Recording warped = hsw::Warped(*r, w);
+        const std::vector<double> beats = BeatTimes(warped);
+        const hsw::Following f = hsw::FollowingOf(beats, warped.s1Ms);
+        EXPECT_EQ(f.found, f.truth);
+        const std::vector<hsw::Third> thirds = hsw::Thirds(beats, *r, &w, 1016);
+        ASSERT_EQ(thirds.size(), 3U);
+        for (std::size_t i = 0; i < 2; ++i)
+            EXPECT_NEAR(thirds[i].foundMs / thirds[i].heartMs, 1, 0.04)
+                << "third " << i + 1 << ": " << thirds[i].foundMs << " ms for " << thirds[i].heartMs;
     }
 }
 
