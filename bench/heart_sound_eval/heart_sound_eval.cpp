@@ -199,12 +199,14 @@ void PrintNoise() {
 
 // The sweep: every recording (uit_normal and uit_MR as they are and their cycles repeated to 60 s, uit_AS, and the
 // synthetic table's cases whose beats stand on the first sound) under breathing at 0.1, 0.15, 0.25 and 0.33 Hz of
-// depth +-5, 10 and 15 %, an irregular rhythm (each cycle its own stretch, uniform in 1 +- 4, 8 and 12 %, six seeds),
+// depth +-5, 10 and 15 % and at the rates between them (0.08, 0.09, 0.11, 0.12, 0.13, 0.18, 0.2, 0.22, 0.28 and 0.3 Hz)
+// of depth +-5, 8 and 10 %, an irregular rhythm (each cycle its own stretch, uniform in 1 +- 4, 8 and 12 %, six seeds),
 // pairs (cycles alternately 10, 15 and 20 % shorter and longer, the systole kept) and steps of +-15 %, each also with
 // noise bursts; uit_AS also under the ramps of the changing-rate list and breathing +-12 % at 0.15 Hz. The tuning part
-// is breathing at 0.15 and 0.33 Hz, seeds 1 and 2, pairs of 10 and 20 %, the step up and uit_AS's extra warps; the
-// rest is breathing at 0.1 and 0.25 Hz, seeds 3-6, pairs of 15 % and the step down. One row a class (recording x warp
-// x depth x bursts), every run of it against what the class must meet:
+// is breathing at 0.15 and 0.33 Hz and between at 0.09, 0.11, 0.13, 0.18, 0.22 and 0.28 Hz, seeds 1 and 2, pairs of 10
+// and 20 %, the step up and uit_AS's extra warps; the rest is breathing at 0.1 and 0.25 Hz and between at 0.08, 0.12,
+// 0.2 and 0.3 Hz, seeds 3-6, pairs of 15 % and the step down. One row a class (recording x warp x depth x bursts),
+// every run of it against what the class must meet:
 //  A  breathing up to +-10 %, irregular up to +-8 %, pairs up to 15 %, steps: at least 95 % of the first sounds after
 //     the first found within 60 ms (a recording of fewer than 20: at most one missed), at most 5 % of the beats
 //     elsewhere, r >= 0.8; with bursts at least 90 % found and at most 10 % elsewhere;
@@ -331,6 +333,10 @@ std::vector<Job> Jobs(const std::vector<Group>& groups, bool tuning, bool rest) 
     const std::vector<double> rates = tuning && rest ? std::vector<double>{0.1, 0.15, 0.25, 0.33}
                                       : tuning       ? std::vector<double>{0.15, 0.33}
                                                      : std::vector<double>{0.1, 0.25};
+    std::vector<double> between;
+    if (tuning) between = {0.09, 0.11, 0.13, 0.18, 0.22, 0.28};
+    if (rest) between.insert(between.end(), {0.08, 0.12, 0.2, 0.3});
+    std::sort(between.begin(), between.end());
     std::vector<unsigned> seeds;
     for (unsigned s = 1; s <= 6; ++s)
         if ((s <= 2 && tuning) || (s > 2 && rest)) seeds.push_back(s);
@@ -363,6 +369,11 @@ std::vector<Job> Jobs(const std::vector<Group>& groups, bool tuning, bool rest) 
                                      : 'C',
                         [&](const hsw::Recording&) { return hsw::Breathing(depth, hz); });
                 }
+            // Between those rates, where a finder that meets them may still fail.
+            for (double depth : {0.05, 0.08, 0.1})
+                for (double hz : between)
+                    add(hsw::Breathing(depth, hz).name, g.stenosis ? 'D' : 'A',
+                        [&](const hsw::Recording&) { return hsw::Breathing(depth, hz); });
             for (double depth : {0.04, 0.08, 0.12}) {
                 std::snprintf(name, sizeof name, "irregular +-%g %%", 100 * depth);
                 for (unsigned seed : seeds)
