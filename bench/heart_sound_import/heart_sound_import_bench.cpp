@@ -1,5 +1,5 @@
 // The whole import of a 30-minute heart-sound recording at 2000 Hz (3.6 million samples): the WAV file read in
-// blocks, both envelopes, the beats and the two work files written. The recording is a synthetic sequence with a
+// blocks, the envelopes, the beats and the two work files written. The recording is a synthetic sequence with a
 // holosystolic murmur whose rate drifts from 60 to 80 beats a minute, generated once into the temporary folder
 // (not timed). Reports the beats found. The same for a real, noisy recording: uit_AS.wav of the shared data folder
 // (61 s at 2000 Hz, noise bursts over a low rumble in its first 39 s) repeated 30 times (skipped without it).

@@ -62,8 +62,8 @@ double HeartSoundEnveloper::Biquad::Step(double x) {
 HeartSoundEnveloper::HeartSoundEnveloper(int rate) : rate_(rate) {
     CheckRate(rate, false);
     // Butterworth sections by the bilinear transform: a second-order high-pass at 25 Hz and a fourth-order
-    // low-pass at 150 Hz (two sections); for the murmur band, second-order at 150 Hz and at 400 Hz (below the
-    // Nyquist frequency of the lowest rates).
+    // low-pass at 150 Hz (two sections); for the murmur band, a second-order high-pass at 150 Hz and low-pass at
+    // 400 Hz, or at 0.4 of a rate below 1000 Hz (under its Nyquist frequency).
     const auto design = [rate](double hz, double q, bool high) {
         const double w = 2 * std::numbers::pi * hz / rate, cw = std::cos(w), alpha = std::sin(w) / (2 * q);
         const double a0 = 1 + alpha;
