@@ -4,7 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
-#include <deque>
+#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -20,20 +20,34 @@ namespace {
 
 int OrDefault(int v, int def) { return v > 0 ? v : def; }
 
-// Largest value within [i - half, i + half] for every i, by a monotonic queue.
+// Largest value within [i - half, i + half] (within the series) for every i. The series is cut into blocks of one
+// window's width; a window then spans the end of one block and the start of the next, and its largest value is the
+// larger of the block's largest from its start on and the next block's largest up to its end.
 std::vector<double> SlidingMax(const std::vector<double>& v, std::int64_t half) {
     const auto n = static_cast<std::int64_t>(v.size());
-    std::vector<double> out(v.size());
-    std::deque<std::int64_t> q;
-    std::int64_t next = 0;
+    const std::int64_t width = 2 * half + 1;
+    std::vector<double> toEnd(v.size()), fromStart(v.size()), out(v.size());
+    for (std::int64_t block = 0; block < n; block += width) {
+        const std::int64_t last = std::min(n, block + width) - 1;
+        fromStart[static_cast<std::size_t>(block)] = v[static_cast<std::size_t>(block)];
+        for (std::int64_t i = block + 1; i <= last; ++i)
+            fromStart[static_cast<std::size_t>(i)] =
+                std::max(fromStart[static_cast<std::size_t>(i - 1)], v[static_cast<std::size_t>(i)]);
+        toEnd[static_cast<std::size_t>(last)] = v[static_cast<std::size_t>(last)];
+        for (std::int64_t i = last; i-- > block;)
+            toEnd[static_cast<std::size_t>(i)] =
+                std::max(toEnd[static_cast<std::size_t>(i + 1)], v[static_cast<std::size_t>(i)]);
+    }
     for (std::int64_t i = 0; i < n; ++i) {
-        for (; next < n && next <= i + half; ++next) {
-            while (!q.empty() && v[static_cast<std::size_t>(q.back())] <= v[static_cast<std::size_t>(next)])
-                q.pop_back();
-            q.push_back(next);
-        }
-        while (q.front() < i - half) q.pop_front();
-        out[static_cast<std::size_t>(i)] = v[static_cast<std::size_t>(q.front())];
+        const std::int64_t a = std::max<std::int64_t>(0, i - half), b = std::min(n - 1, i + half);
+        // A window clipped by either end of the series lies within one block only where it starts one (a = 0) or
+        // ends the series (b = n - 1, the end of the last block).
+        if (a / width == b / width)
+            out[static_cast<std::size_t>(i)] =
+                a % width == 0 ? fromStart[static_cast<std::size_t>(b)] : toEnd[static_cast<std::size_t>(a)];
+        else
+            out[static_cast<std::size_t>(i)] =
+                std::max(toEnd[static_cast<std::size_t>(a)], fromStart[static_cast<std::size_t>(b)]);
     }
     return out;
 }
@@ -86,30 +100,50 @@ HeartSoundEnveloper::HeartSoundEnveloper(int rate) : rate_(rate) {
 std::int64_t HeartSoundEnveloper::BlockStart(std::int64_t k) const { return k * rate_ / kEnvelopeRate; }
 
 void HeartSoundEnveloper::Append(std::span<const std::int16_t> samples) {
+    // The filters and sums run on local copies, which stay in registers where the members would be written back at
+    // every sample.
+    Biquad s0 = filters_[0], s1 = filters_[1], s2 = filters_[2], m0 = above_[0], m1 = above_[1];
+    // Room for the blocks complete after these samples, growing at least twofold (pieces may be short).
+    const auto blocks = static_cast<std::size_t>((sample_ + std::ssize(samples)) * kEnvelopeRate / rate_ + 1);
+    for (std::vector<double>* e : {&env_.peak, &env_.sound, &env_.slope, &env_.murmur})
+        if (e->capacity() < blocks) e->reserve(std::max(blocks, 2 * e->capacity()));
+    int peak = peak_;
+    double energy = energy_, slopeEnergy = slopeEnergy_, murmurEnergy = murmurEnergy_, last = last_;
+    std::int64_t count = count_, sample = sample_;
     for (const std::int16_t v : samples) {
-        peak_ = std::max(peak_, std::abs(static_cast<int>(v)));
-        double y = v;
-        for (Biquad& f : filters_) y = f.Step(y);
-        energy_ += y * y;
-        slopeEnergy_ += (y - last_) * (y - last_);
-        last_ = y;
-        double m = v;
-        for (Biquad& f : above_) m = f.Step(m);
-        murmurEnergy_ += m * m;
-        ++count_;
-        if (++sample_ == blockEnd_) {
-            env_.peak.push_back(peak_);
-            env_.sound.push_back(std::sqrt(energy_ / static_cast<double>(count_)));
-            env_.slope.push_back(std::sqrt(slopeEnergy_ / static_cast<double>(count_)));
-            env_.murmur.push_back(std::sqrt(murmurEnergy_ / static_cast<double>(count_)));
-            peak_ = 0;
-            energy_ = 0;
-            slopeEnergy_ = 0;
-            murmurEnergy_ = 0;
-            count_ = 0;
+        peak = std::max(peak, std::abs(static_cast<int>(v)));
+        const double y = s2.Step(s1.Step(s0.Step(v)));
+        energy += y * y;
+        slopeEnergy += (y - last) * (y - last);
+        last = y;
+        const double m = m1.Step(m0.Step(v));
+        murmurEnergy += m * m;
+        ++count;
+        if (++sample == blockEnd_) {
+            env_.peak.push_back(peak);
+            env_.sound.push_back(std::sqrt(energy / static_cast<double>(count)));
+            env_.slope.push_back(std::sqrt(slopeEnergy / static_cast<double>(count)));
+            env_.murmur.push_back(std::sqrt(murmurEnergy / static_cast<double>(count)));
+            peak = 0;
+            energy = 0;
+            slopeEnergy = 0;
+            murmurEnergy = 0;
+            count = 0;
             blockEnd_ = BlockStart(static_cast<std::int64_t>(env_.peak.size()) + 1);
         }
     }
+    filters_[0] = s0;
+    filters_[1] = s1;
+    filters_[2] = s2;
+    above_[0] = m0;
+    above_[1] = m1;
+    peak_ = peak;
+    energy_ = energy;
+    slopeEnergy_ = slopeEnergy;
+    murmurEnergy_ = murmurEnergy;
+    last_ = last;
+    count_ = count;
+    sample_ = sample;
 }
 
 HeartSoundEnvelopes EnvelopesOfSamples(std::span<const std::int16_t> samples, int rate) {
@@ -276,12 +310,41 @@ std::vector<double> NormalisedAutocorrelation(std::span<const double> x, std::in
     return r;
 }
 
+// p[i] += a[i] * c (or, for kLess, p[i] -= c * a[i]) for every i < count, two values to a vector register: each
+// p[i] is rounded as one at a time would round it.
+template <bool kLess>
+void AddProducts(double* __restrict p, const double* __restrict a, double c, std::int64_t count) {
+    using Pair = double __attribute__((vector_size(16)));
+    const Pair cc = {c, c};
+    std::int64_t i = 0;
+    for (; i + 2 <= count; i += 2) {
+        Pair pv, av;
+        std::memcpy(&pv, p + i, sizeof pv);
+        std::memcpy(&av, a + i, sizeof av);
+        if constexpr (kLess)
+            pv -= cc * av;
+        else
+            pv += av * cc;
+        std::memcpy(p + i, &pv, sizeof pv);
+    }
+    for (; i < count; ++i) {
+        if constexpr (kLess)
+            p[i] -= c * a[i];
+        else
+            p[i] += a[i] * c;
+    }
+}
+
 // NormalisedAutocorrelation of windows of one series that move forward (neither end goes back), kept up to date
 // as they move rather than summed again for each window.
 class SlidingAutocorrelation {
 public:
     SlidingAutocorrelation(std::span<const double> x, std::int64_t maxLag)
-        : x_(x), maxLag_(maxLag), products_(static_cast<std::size_t>(maxLag + 1), 0.0), prefix_(x.size() + 1, 0.0) {
+        : x_(x),
+          maxLag_(maxLag),
+          products_(static_cast<std::size_t>(maxLag + 1), 0.0),
+          prefix_(x.size() + 1, 0.0),
+          reversed_(x.rbegin(), x.rend()) {
         for (std::size_t i = 0; i < x.size(); ++i) prefix_[i + 1] = prefix_[i] + x[i];
     }
     // Of x[lo, hi).
@@ -290,17 +353,13 @@ public:
             std::fill(products_.begin(), products_.end(), 0.0);
             lo_ = hi_ = lo;
         }
-        double* products = products_.data();
-        for (; hi_ < hi; ++hi_) {  // x[hi_] joins: its products with the values before it
-            const double* at = x_.data() + hi_;
-            const std::int64_t lags = std::min(maxLag_, hi_ - lo_);
-            for (std::int64_t lag = 0; lag <= lags; ++lag) products[lag] += at[-lag] * at[0];
-        }
-        for (; lo_ < lo; ++lo_) {  // x[lo_] leaves: its products with the values after it
-            const double* at = x_.data() + lo_;
-            const std::int64_t lags = std::min(maxLag_, hi_ - 1 - lo_);
-            for (std::int64_t lag = 0; lag <= lags; ++lag) products[lag] -= at[0] * at[lag];
-        }
+        const auto size = static_cast<std::int64_t>(x_.size());
+        for (; hi_ < hi; ++hi_)  // x[hi_] joins: its products with the values before it (x[hi_ - lag], reversed)
+            AddProducts<false>(products_.data(), reversed_.data() + (size - 1 - hi_), x_[static_cast<std::size_t>(hi_)],
+                               std::min(maxLag_, hi_ - lo_) + 1);
+        for (; lo_ < lo; ++lo_)  // x[lo_] leaves: its products with the values after it
+            AddProducts<true>(products_.data(), x_.data() + lo_, x_[static_cast<std::size_t>(lo_)],
+                              std::min(maxLag_, hi_ - 1 - lo_) + 1);
         const double n = static_cast<double>(hi - lo), mean = Sum(lo, hi) / std::max(1.0, n);
         std::vector<double> r(static_cast<std::size_t>(maxLag_ + 1), 0.0);
         for (std::int64_t lag = 0; lag <= maxLag_ && lag < hi - lo; ++lag)
@@ -320,6 +379,7 @@ private:
     std::int64_t maxLag_;
     std::vector<double> products_;  // of x[i] * x[i + lag] over the window
     std::vector<double> prefix_;
+    std::vector<double> reversed_;  // x from its end back
     std::int64_t lo_ = 0, hi_ = 0;
 };
 
