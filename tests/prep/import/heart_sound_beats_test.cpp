@@ -139,6 +139,31 @@ TEST(HeartSoundBeats, EnvelopesRunAt500HzWhateverTheRate) {
     }
 }
 
+// Samples handed over in pieces of any length give the envelopes that all of them at once give, to the last bit: the
+// filters and the block being summed carry over from one piece to the next.
+TEST(HeartSoundBeats, EnvelopesOfPiecesAreThoseOfTheWhole) {
+    for (int rate : {2000, 44100}) {
+        heart_sound_fixture::SoundCase c;
+        c.rate = rate;
+        c.seconds = 4;
+        c.murmur = heart_sound_fixture::Murmur::kHolosystolic;
+        c.murmurLevel = 0.8;
+        const Phono p = heart_sound_fixture::MakeHeartSounds(c);
+        const importer::HeartSoundEnvelopes whole = importer::EnvelopesOfSamples(p.samples, rate);
+        importer::HeartSoundEnveloper pieces(rate);
+        const std::span<const std::int16_t> all(p.samples);
+        std::size_t at = 0;
+        for (std::size_t length : {std::size_t{1}, std::size_t{3}, std::size_t{1000}, std::size_t{7}})
+            for (; at + length <= all.size() / 2; at += length) pieces.Append(all.subspan(at, length));
+        pieces.Append(all.subspan(at));
+        const importer::HeartSoundEnvelopes& e = pieces.Envelopes();
+        EXPECT_EQ(e.peak, whole.peak) << rate;
+        EXPECT_EQ(e.sound, whole.sound) << rate;
+        EXPECT_EQ(e.slope, whole.slope) << rate;
+        EXPECT_EQ(e.murmur, whole.murmur) << rate;
+    }
+}
+
 // The smoothed envelope is the triangular window (weights 1, 2, ... up to the middle and down again, summing to 1)
 // centred on each sample, zero beyond the envelope, summed in the window's order: the same to the last bit near the
 // ends, across the steps of four samples and where the envelope is shorter than the window.
