@@ -100,50 +100,30 @@ HeartSoundEnveloper::HeartSoundEnveloper(int rate) : rate_(rate) {
 std::int64_t HeartSoundEnveloper::BlockStart(std::int64_t k) const { return k * rate_ / kEnvelopeRate; }
 
 void HeartSoundEnveloper::Append(std::span<const std::int16_t> samples) {
-    // The filters and sums run on local copies, which stay in registers where the members would be written back at
-    // every sample.
-    Biquad s0 = filters_[0], s1 = filters_[1], s2 = filters_[2], m0 = above_[0], m1 = above_[1];
-    // Room for the blocks complete after these samples, growing at least twofold (pieces may be short).
-    const auto blocks = static_cast<std::size_t>((sample_ + std::ssize(samples)) * kEnvelopeRate / rate_ + 1);
-    for (std::vector<double>* e : {&env_.peak, &env_.sound, &env_.slope, &env_.murmur})
-        if (e->capacity() < blocks) e->reserve(std::max(blocks, 2 * e->capacity()));
-    int peak = peak_;
-    double energy = energy_, slopeEnergy = slopeEnergy_, murmurEnergy = murmurEnergy_, last = last_;
-    std::int64_t count = count_, sample = sample_;
     for (const std::int16_t v : samples) {
-        peak = std::max(peak, std::abs(static_cast<int>(v)));
-        const double y = s2.Step(s1.Step(s0.Step(v)));
-        energy += y * y;
-        slopeEnergy += (y - last) * (y - last);
-        last = y;
-        const double m = m1.Step(m0.Step(v));
-        murmurEnergy += m * m;
-        ++count;
-        if (++sample == blockEnd_) {
-            env_.peak.push_back(peak);
-            env_.sound.push_back(std::sqrt(energy / static_cast<double>(count)));
-            env_.slope.push_back(std::sqrt(slopeEnergy / static_cast<double>(count)));
-            env_.murmur.push_back(std::sqrt(murmurEnergy / static_cast<double>(count)));
-            peak = 0;
-            energy = 0;
-            slopeEnergy = 0;
-            murmurEnergy = 0;
-            count = 0;
+        peak_ = std::max(peak_, std::abs(static_cast<int>(v)));
+        double y = v;
+        for (Biquad& f : filters_) y = f.Step(y);
+        energy_ += y * y;
+        slopeEnergy_ += (y - last_) * (y - last_);
+        last_ = y;
+        double m = v;
+        for (Biquad& f : above_) m = f.Step(m);
+        murmurEnergy_ += m * m;
+        ++count_;
+        if (++sample_ == blockEnd_) {
+            env_.peak.push_back(peak_);
+            env_.sound.push_back(std::sqrt(energy_ / static_cast<double>(count_)));
+            env_.slope.push_back(std::sqrt(slopeEnergy_ / static_cast<double>(count_)));
+            env_.murmur.push_back(std::sqrt(murmurEnergy_ / static_cast<double>(count_)));
+            peak_ = 0;
+            energy_ = 0;
+            slopeEnergy_ = 0;
+            murmurEnergy_ = 0;
+            count_ = 0;
             blockEnd_ = BlockStart(static_cast<std::int64_t>(env_.peak.size()) + 1);
         }
     }
-    filters_[0] = s0;
-    filters_[1] = s1;
-    filters_[2] = s2;
-    above_[0] = m0;
-    above_[1] = m1;
-    peak_ = peak;
-    energy_ = energy;
-    slopeEnergy_ = slopeEnergy;
-    murmurEnergy_ = murmurEnergy;
-    last_ = last;
-    count_ = count;
-    sample_ = sample;
 }
 
 HeartSoundEnvelopes EnvelopesOfSamples(std::span<const std::int16_t> samples, int rate) {
@@ -310,8 +290,8 @@ std::vector<double> NormalisedAutocorrelation(std::span<const double> x, std::in
     return r;
 }
 
-// p[i] += a[i] * c (or, for kLess, p[i] -= c * a[i]) for every i < count, two values to a vector register: each
-// p[i] is rounded as one at a time would round it.
+// p[i] += a[i] * c (for kLess, -=) for every i < count, two values to a vector register: each p[i] is rounded as one
+// at a time would round it.
 template <bool kLess>
 void AddProducts(double* __restrict p, const double* __restrict a, double c, std::int64_t count) {
     using Pair = double __attribute__((vector_size(16)));
@@ -322,14 +302,14 @@ void AddProducts(double* __restrict p, const double* __restrict a, double c, std
         std::memcpy(&pv, p + i, sizeof pv);
         std::memcpy(&av, a + i, sizeof av);
         if constexpr (kLess)
-            pv -= cc * av;
+            pv -= av * cc;
         else
             pv += av * cc;
         std::memcpy(p + i, &pv, sizeof pv);
     }
     for (; i < count; ++i) {
         if constexpr (kLess)
-            p[i] -= c * a[i];
+            p[i] -= a[i] * c;
         else
             p[i] += a[i] * c;
     }
