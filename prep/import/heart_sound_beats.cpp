@@ -172,11 +172,33 @@ std::vector<double> SmoothEnvelope(const std::vector<double>& env, int smoothWid
     const auto width = static_cast<std::int64_t>(w.size()), half = (width - 1) / 2;
     const auto size = static_cast<std::int64_t>(env.size());
     std::vector<double> smooth(env.size());
-    // Where the whole window lies within the envelope, four samples at a time: each sums its products in the
-    // window's order, as SmoothedAt does, and the four sums run side by side.
+    // Where the whole window lies within the envelope, eight samples at a time (two to a vector register), then four:
+    // each sums its products in the window's order, as SmoothedAt does, and the sums run side by side.
     const std::int64_t first = half, end = std::max(first, size - width + half + 1);
     const double* weight = w.data();
     std::int64_t k = first;
+    using Pair = double __attribute__((vector_size(16)));
+    for (; k + 8 <= end; k += 8) {
+        const double* from = env.data() + (k - half);
+        Pair a0 = {}, a1 = {}, a2 = {}, a3 = {};
+        for (std::int64_t i = 0; i < width; ++i) {
+            const Pair c = {weight[i], weight[i]};
+            Pair v0, v1, v2, v3;
+            std::memcpy(&v0, from + i, sizeof v0);
+            std::memcpy(&v1, from + i + 2, sizeof v1);
+            std::memcpy(&v2, from + i + 4, sizeof v2);
+            std::memcpy(&v3, from + i + 6, sizeof v3);
+            a0 += c * v0;
+            a1 += c * v1;
+            a2 += c * v2;
+            a3 += c * v3;
+        }
+        double* out = smooth.data() + k;
+        std::memcpy(out, &a0, sizeof a0);
+        std::memcpy(out + 2, &a1, sizeof a1);
+        std::memcpy(out + 4, &a2, sizeof a2);
+        std::memcpy(out + 6, &a3, sizeof a3);
+    }
     for (; k + 4 <= end; k += 4) {
         const double* from = env.data() + (k - half);
         double a0 = 0, a1 = 0, a2 = 0, a3 = 0;
@@ -602,26 +624,56 @@ struct Timing {
     bool Steady() const;
 };
 
-// The timing of the sounds from a period for each second (linear between the seconds' centres), over a recording
-// of `size` envelope samples.
+// The timing of the sounds from a period for each second (linear between the seconds' centres, the first second's
+// before its centre and the last one's after it), over a recording of `size` envelope samples. The periods elapsed are
+// summed sample by sample; what each sample of a second adds is worked out beforehand, two samples to a vector
+// register, as the sum would work it out one at a time.
 Timing TimingOf(double spread, const std::vector<double>& perSecond, std::size_t size,
                 const std::vector<Sound>& sounds) {
     Timing t{spread, std::vector<double>(sounds.size()), std::vector<double>(sounds.size())};
-    constexpr double kSecond = kEnvelopeRate;
-    std::size_t next = 0;
+    constexpr std::size_t kSecond = kEnvelopeRate, kCentre = kSecond / 2;
+    const std::size_t last = perSecond.size() - 1;
+    // The period at sample k.
+    const auto periodAt = [&](std::size_t k) {
+        const double f = std::clamp((static_cast<double>(k) - kCentre) / kSecond, 0.0, static_cast<double>(last));
+        const auto i = std::min(static_cast<std::size_t>(f), last);
+        const std::size_t j = std::min(i + 1, last);
+        return perSecond[i] + (f - static_cast<double>(i)) * (perSecond[j] - perSecond[i]);
+    };
+    double added[kSecond + 2];  // what each sample of the stretch at hand adds (one more, of two to a register)
+    std::size_t next = 0, k = 0;
     double phase = 0;
-    for (std::size_t k = 0; k < size; ++k) {
-        const double f = std::clamp((static_cast<double>(k) - kSecond / 2) / kSecond, 0.0,
-                                    static_cast<double>(perSecond.size() - 1));
-        const auto i = std::min(static_cast<std::size_t>(f), perSecond.size() - 1);
-        const std::size_t j = std::min(i + 1, perSecond.size() - 1);
-        const double period = perSecond[i] + (f - static_cast<double>(i)) * (perSecond[j] - perSecond[i]);
-        if (next < sounds.size() && sounds[next].at == static_cast<std::int64_t>(k)) {
-            t.phase[next] = phase;
-            t.period[next++] = period;
+    // Sums the samples of the stretch from k to `end`.
+    const auto sum = [&](std::size_t end) {
+        for (std::size_t q = 0; k < end; ++k, ++q) {
+            if (next < sounds.size() && sounds[next].at == static_cast<std::int64_t>(k)) {
+                t.phase[next] = phase;
+                t.period[next++] = periodAt(k);
+            }
+            phase += added[q];
         }
-        phase += 1 / period;
+    };
+    // Up to the first second's centre, its period; between two centres, the line between theirs; then the last one's.
+    const auto flat = [&](double period, std::size_t end) {
+        std::fill(added, added + (end - k), 1 / period);
+        sum(end);
+    };
+    flat(perSecond.front(), std::min(size, kCentre + 1));
+    using Pair = double __attribute__((vector_size(16)));
+    for (std::size_t i = 0; i < last && k < size; ++i) {
+        const Pair from = {perSecond[i], perSecond[i]},
+                   slope = {perSecond[i + 1] - perSecond[i], perSecond[i + 1] - perSecond[i]};
+        const Pair second = {static_cast<double>(i), static_cast<double>(i)};
+        const std::size_t end = std::min(size, kCentre + kSecond * (i + 1));
+        for (std::size_t q = 0; k + q < end; q += 2) {
+            const Pair at = {static_cast<double>(k + q), static_cast<double>(k + q + 1)};
+            const Pair f = (at - static_cast<double>(kCentre)) / static_cast<double>(kSecond);
+            const Pair one = 1.0 / (from + (f - second) * slope);
+            std::memcpy(added + q, &one, sizeof one);
+        }
+        sum(end);
     }
+    while (k < size) flat(perSecond[last], std::min(size, k + kSecond));
     t.total = phase;
     return t;
 }
