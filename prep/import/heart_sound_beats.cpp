@@ -1,6 +1,7 @@
 #include "prep/import/heart_sound_beats.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -234,6 +235,9 @@ struct Sound {
     double pitch;      // how fast the band-passed sound changes over how loud it is (higher for higher sounds)
     double crowd = 0;  // clear sounds (strength at least 0.25) within 1.5 s either side, a second
     double alike = 0;  // of those, the ones at least kAlike as strong as this one, a second
+    // What a cycle it opens gains (or loses) for how alike the band above the heart sounds is around it to that band
+    // around the recording's clear first sounds (LikenToClearFirstSounds).
+    double likeClear = 0;
 };
 
 // A heart beat rises out of quiet: the envelope lies below 30 % of its value within the 100 ms before it.
@@ -494,6 +498,9 @@ struct PeriodTracks {
     std::vector<double> halved;
     // The median over the seconds of the autocorrelation at two cycles less at one, of the steady and the halved track.
     double twoOverOne = 0, twoOverOneHalved = 0;
+    // Of each second, how clearly the sound envelope and the murmur envelope repeat over its 10 s (`clarity` below; the
+    // murmur's 0 where there is none).
+    std::vector<double> soundClarity, murmurClarity;
 };
 PeriodTracks PeriodTracksOf(const std::vector<double>& x, const std::vector<double>& murmur, double systole) {
     constexpr std::int64_t kWindow = 500, kShortestWindow = 400, kNearWindow = 150, kHop = 50;
@@ -524,13 +531,17 @@ PeriodTracks PeriodTracksOf(const std::vector<double>& x, const std::vector<doub
     const std::int64_t frames = std::max<std::int64_t>(1, (n + kHop / 2) / kHop);
     std::vector<std::vector<double>> fit(static_cast<std::size_t>(frames));
     std::vector<std::vector<double>> autocorrelations;
+    std::vector<double> soundClarity, murmurClarity;
     SlidingAutocorrelation windows(humps, 2 * kLongestLag + 1), murmurWindows(murmurHumps, 2 * kLongestLag + 1);
     for (std::int64_t f = 0; f < frames; ++f) {
         const auto [lo, hi] = WindowOf(f, kWindow, kShortestWindow, n);
         std::vector<double>& r = autocorrelations.emplace_back(windows.Of(lo, hi));
+        soundClarity.push_back(clarity(r));
+        murmurClarity.push_back(0);
         if (withMurmur) {
             const std::vector<double> m = murmurWindows.Of(lo, hi);
-            if (const double a = clarity(r), b = clarity(m); a + b > 0)
+            const double a = soundClarity.back(), b = murmurClarity.back() = clarity(m);
+            if (a + b > 0)
                 for (std::size_t lag = 0; lag < r.size(); ++lag) r[lag] = (a * r[lag] + b * m[lag]) / (a + b);
         }
         std::vector<double>& v = fit[static_cast<std::size_t>(f)];
@@ -565,7 +576,7 @@ PeriodTracks PeriodTracksOf(const std::vector<double>& x, const std::vector<doub
             for (std::size_t l = 0; l < v.size(); ++l)
                 if (v[l] > -1 || (l >= fallingFrom && l < fallingTo)) v[l] = 0;
     }
-    PeriodTracks tracks{BestTrack(fit, 0.1), {}, {}, 0, 0};
+    PeriodTracks tracks{BestTrack(fit, 0.1), {}, {}, 0, 0, std::move(soundClarity), std::move(murmurClarity)};
     // Cycles alternately shorter and longer repeat every two cycles, not every cycle: the autocorrelation at two cycles
     // is high where at one it is low (or negative), and the track may take the two cycles for one. Its half may be
     // the cycle where it may be a period (as above) and is no shorter than the shortest period.
@@ -587,13 +598,22 @@ PeriodTracks PeriodTracksOf(const std::vector<double>& x, const std::vector<doub
     }
     tracks.twoOverOne = Median(twoOverOne);
     tracks.twoOverOneHalved = Median(twoOverOneHalved);
-    // The track followed closely: every second, the sound envelope's autocorrelation of the 3 s centred on it scores
-    // the periods within a quarter of the track's (its value at the period alone), and the sequence with the highest
-    // score less ln(change)^2 / (2 * 0.2^2) from second to second follows a rate that changes within a breath.
-    SlidingAutocorrelation near(humps, kLongestLag + 1);
+    // The track followed closely: every second, the autocorrelation of the 3 s centred on it scores the periods within
+    // a quarter of the track's (its value at the period alone), and the sequence with the highest score less
+    // ln(change)^2 / (2 * 0.2^2) from second to second follows a rate that changes within a breath. Over 3 s a band
+    // that holds only noise repeats by chance about as clearly as one that repeats with the heart: the sound
+    // envelope's autocorrelation is weighted by how clearly it repeats over the 10 s, and the murmur envelope's joins
+    // it only by as much as the murmur repeats more clearly than the sound over those 10 s (none where it does not).
+    SlidingAutocorrelation near(humps, kLongestLag + 1), nearMurmur(murmurHumps, kLongestLag + 1);
     for (std::int64_t f = 0; f < frames; ++f) {
         const auto [lo, hi] = WindowOf(f, kNearWindow, kNearWindow, n);
-        const std::vector<double> r = near.Of(lo, hi);
+        std::vector<double> r = near.Of(lo, hi);
+        const double sound = tracks.soundClarity[static_cast<std::size_t>(f)];
+        if (const double above = std::max(0.0, tracks.murmurClarity[static_cast<std::size_t>(f)] - sound); above > 0) {
+            const std::vector<double> m = nearMurmur.Of(lo, hi);
+            for (std::size_t lag = 0; lag < r.size(); ++lag)
+                r[lag] = (sound * r[lag] + above * m[lag]) / (sound + above);
+        }
         std::vector<double>& v = fit[static_cast<std::size_t>(f)];
         const double at = tracks.steady[static_cast<std::size_t>(f)] / kDown;
         for (std::int64_t l = 0; l < kLags; ++l) {
@@ -915,7 +935,8 @@ private:
     std::vector<std::vector<double>> table_;
 };
 
-// The chain of cycles with the most worth (a dynamic programme over the cycles in time order), and its worth. An
+// The chain of cycles with the most worth (a dynamic programme over the cycles in time order), and its worth. Each
+// cycle adds its worth and what its first sound's likeness to the clear first sounds gives (Sound::likeClear). An
 // interval of d local periods costs ln(d / m)^2 / (2 * spread^2) with m - 1 beats missed, kMissed for each (m up to 3),
 // plus ln(spread / kSteady) (so that the worth of chains under either spread compare as likelihoods). Where the
 // recording holds more clear sounds around a beat than a heart makes (kCrowd a cycle), the spread narrows in
@@ -1080,7 +1101,7 @@ Chain ChainOf(const std::vector<Sound>& sounds, const std::vector<Cycle>& cycles
                 from = static_cast<std::ptrdiff_t>(q);
             }
         }
-        best[k] = value + c.worth;
+        best[k] = value + c.worth + s1.likeClear;
         reach[k] = best[k] + offRate[k];
         via[k] = from;
     }
@@ -1174,26 +1195,34 @@ std::vector<double> PeriodsSpanned(const std::vector<std::int64_t>& beats, const
 // How much stronger than every other sound of its cycle a clear first sound is.
 constexpr double kClearFirst = 1.6;
 
-// The period that clear first sounds give, for each second of `track` (0 where they give none). Where the sounds
-// crowd (a murmur, noise) the rhythm decides among them, and a period read over several cycles lags a fast breath; but
-// a clear first sound is a beat whatever the period says: it rises out of quiet (0.7), stands out of the crowd, and is
-// kClearFirst times as strong as every other sound within half a period either side (its cycle). Two of them one or
-// two periods of the track apart (within kSteady, as an interval keeps to the period where the beats keep time) give
-// the period between them: each pairs with the nearest later one that does. Two periods apart only where no clear
-// sound lies within a quarter of a period of their middle: that one is the beat between them, and the two intervals
-// of a breath that the pair would average are neither. The period goes to the seconds whose centre the pair spans
-// (the mean where several do): a pair speaks of its own time, and a second at its end may already lie in the next
-// phase of a breath.
-std::vector<double> PeriodsOfClearFirstSounds(const std::vector<Sound>& sounds, const std::vector<double>& track) {
-    std::vector<double> periods(track.size(), 0.0);
-    if (track.empty()) return periods;
-    std::vector<std::int64_t> clear;
+// The clear first sounds (indices, in time order) under the period `track` (not empty). Where the sounds crowd (a
+// murmur, noise) the rhythm decides among them, and a period read over several cycles lags a fast breath; but a clear
+// first sound is a beat whatever the period says: it rises out of quiet (0.7), stands out of the crowd, and is
+// kClearFirst times as strong as every other sound within half a period either side (its cycle).
+std::vector<std::size_t> ClearFirstSounds(const std::vector<Sound>& sounds, const std::vector<double>& track) {
+    std::vector<std::size_t> clear;
     for (std::size_t i = 0; i < sounds.size(); ++i) {
         const Sound& s = sounds[i];
         const double period = PeriodAt(track, s.at);
         if (!RisesOutOfQuiet(s) || !StandsOut(s, period) || ClearSoundsPerCycle(s, period) <= kCrowd) continue;
-        if (StrongestWithin(sounds, i, static_cast<std::int64_t>(0.5 * period), kClearFirst)) clear.push_back(s.at);
+        if (StrongestWithin(sounds, i, static_cast<std::int64_t>(0.5 * period), kClearFirst)) clear.push_back(i);
     }
+    return clear;
+}
+
+// The period that the clear first sounds `clearFirst` (ClearFirstSounds) give, for each second of `track` (0 where
+// they give none). Two of them one or two periods of the track apart (within kSteady, as an interval keeps to the
+// period where the beats keep time) give the period between them: each pairs with the nearest later one that does. Two
+// periods apart only where no clear sound lies within a quarter of a period of their middle: that one is the beat
+// between them, and the two intervals of a breath that the pair would average are neither. The period goes to the
+// seconds whose centre the pair spans (the mean where several do): a pair speaks of its own time, and a second at its
+// end may already lie in the next phase of a breath.
+std::vector<double> PeriodsOfClearFirstSounds(const std::vector<Sound>& sounds,
+                                              const std::vector<std::size_t>& clearFirst,
+                                              const std::vector<double>& track) {
+    std::vector<double> periods(track.size(), 0.0);
+    std::vector<std::int64_t> clear;
+    for (const std::size_t i : clearFirst) clear.push_back(sounds[i].at);
     std::vector<double> sum(track.size(), 0.0), count(track.size(), 0.0);
     for (std::size_t a = 0; a + 1 < clear.size(); ++a) {
         const double period = PeriodAt(track, clear[a]);
@@ -1221,6 +1250,66 @@ std::vector<double> PeriodsOfClearFirstSounds(const std::vector<Sound>& sounds, 
     for (std::size_t s = 0; s < track.size(); ++s)
         if (count[s] > 0) periods[s] = sum[s] / count[s];
     return periods;
+}
+
+// The shape of a band around a sound: its envelope at 50 Hz from 100 ms before the sound to 500 ms after it (the first
+// sound, its systole and its second sound), less its mean, over its norm (0 where it is flat; 0 beyond the envelope).
+constexpr std::int64_t kShapeFrom = -5, kShapeTo = 25, kShapeLength = kShapeTo - kShapeFrom + 1;
+std::array<double, kShapeLength> ShapeAt(const std::vector<double>& band, std::int64_t at) {
+    std::array<double, kShapeLength> shape{};
+    const std::int64_t from = at / kDown + kShapeFrom;
+    double mean = 0;
+    for (std::int64_t k = 0; k < kShapeLength; ++k) {
+        const std::int64_t i = from + k;
+        shape[static_cast<std::size_t>(k)] =
+            i >= 0 && i < static_cast<std::int64_t>(band.size()) ? band[static_cast<std::size_t>(i)] : 0;
+        mean += shape[static_cast<std::size_t>(k)];
+    }
+    mean /= kShapeLength;
+    double norm = 0;
+    for (double& v : shape) {
+        v -= mean;
+        norm += v * v;
+    }
+    norm = std::sqrt(norm);
+    for (double& v : shape) v = norm > 0 ? v / norm : 0;
+    return shape;
+}
+
+constexpr double kLikeness = 2;             // what a cycle gains for a likeness (a correlation) of 1
+constexpr std::size_t kTemplateSounds = 3;  // the fewest clear first sounds that make a template
+
+// Where noise at the heart sounds' pitch hides their band but the band above it repeats with the heart more clearly
+// (a murmur), the rhythm alone places the beats among the noise, and a run of them may keep a phase off the first
+// sounds, into a stretch where the first sounds are clear again. The band above tells the phase: around every first
+// sound it looks as it does around the clear ones (a murmur that starts with the first sound and ends at the second).
+// The template is the mean shape (ShapeAt) of the murmur envelope at 50 Hz (`murmur`) around the clear first sounds
+// `clearFirst`; where at least kTemplateSounds make it, every sound's `likeClear` is kLikeness times the correlation of
+// its shape with the template (a loss where it is negative), times the murmur's say in the rhythm in its second: by
+// how much more clearly than the sound envelope it repeats, over how clearly it repeats (0 where it does not repeat
+// more clearly, which leaves the sounds alone wherever they are clear).
+void LikenToClearFirstSounds(std::vector<Sound>& sounds, const std::vector<std::size_t>& clearFirst,
+                             const std::vector<double>& murmur, const PeriodTracks& tracks) {
+    if (murmur.empty() || tracks.murmurClarity.empty() || clearFirst.size() < kTemplateSounds) return;
+    std::array<double, kShapeLength> tpl{};
+    for (const std::size_t i : clearFirst) {
+        const std::array<double, kShapeLength> shape = ShapeAt(murmur, sounds[i].at);
+        for (std::size_t k = 0; k < tpl.size(); ++k) tpl[k] += shape[k];
+    }
+    double norm = 0;
+    for (double v : tpl) norm += v * v;
+    norm = std::sqrt(norm);
+    if (norm <= 0) return;
+    for (Sound& s : sounds) {
+        const std::size_t second =
+            std::min(tracks.murmurClarity.size() - 1, static_cast<std::size_t>(s.at / kEnvelopeRate));
+        const double sound = tracks.soundClarity[second], above = tracks.murmurClarity[second];
+        if (above <= sound) continue;
+        const std::array<double, kShapeLength> shape = ShapeAt(murmur, s.at);
+        double like = 0;
+        for (std::size_t k = 0; k < tpl.size(); ++k) like += tpl[k] / norm * shape[k];
+        s.likeClear = kLikeness * like * (above - sound) / above;
+    }
 }
 
 }  // namespace heart_sound_detail
@@ -1300,10 +1389,13 @@ std::vector<prep::RrLine> BeatsFromEnvelopes(const HeartSoundEnvelopes& envelope
         timing.systoleScale = systoleScale;
         return ChainOf(sounds, CyclesOf(sounds, timing), timing, refractory);
     };
-    // Where clear first sounds give the period, every reading of the rhythm below takes theirs. (Whether the track was
-    // halved anywhere is as the autocorrelation read it.)
+    // Where clear first sounds give the period, every reading of the rhythm below takes theirs, and where the murmur
+    // repeats more clearly than the heart sounds, every cycle is worth more or less as the murmur around it looks like
+    // the murmur around them. (Whether the track was halved anywhere is as the autocorrelation read it.)
     const bool halvedAnywhere = tracks.halved != track;
-    const std::vector<double> clearPeriods = PeriodsOfClearFirstSounds(sounds, track);
+    const std::vector<std::size_t> clearFirst = ClearFirstSounds(sounds, track);
+    const std::vector<double> clearPeriods = PeriodsOfClearFirstSounds(sounds, clearFirst, track);
+    LikenToClearFirstSounds(sounds, clearFirst, murmur, tracks);
     const auto withClearPeriods = [&](std::vector<double> perSecond) {
         for (std::size_t s = 0; s < perSecond.size(); ++s)
             if (clearPeriods[s] > 0) perSecond[s] = clearPeriods[s];

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "prep/import/diagnostic.h"
 #include "prep/shell/ecg_work_file.h"
@@ -354,6 +355,26 @@ TEST(HeartSoundBeats, MurmurKeepsThePeriodWhereNoiseHidesTheFirstSounds) {
         for (std::size_t i = 0; i < 2; ++i)
             EXPECT_NEAR(thirds[i].foundMs / thirds[i].heartMs, 1, 0.04)
                 << "third " << i + 1 << ": " << thirds[i].foundMs << " ms for " << thirds[i].heartMs;
+    }
+}
+
+// Under breaths between 0.1 and 0.25 Hz the rhythm through uit_AS.wav's noisy first 39 s came out of it a phase off
+// (beats on faint sounds 0.2-0.4 s before the first sounds of 41-45 s, 3 of the 7 clear ones found at +-8 % and 0.13
+// Hz) or lost count of the cycles (the middle third's median RR 11 % short at +-10 % and 0.22 Hz). Where the murmur
+// repeats more clearly than the heart sounds' band, its shape around the clear first sounds and its own rhythm within a
+// breath keep the beats on them: all 7 found and every third's median RR within 6 % of the heart's.
+TEST(HeartSoundBeats, MurmurKeepsThePhaseOfTheFirstSoundsThroughNoise) {
+    const auto r = RealRecording("uit_AS.wav", heart_sound_fixture::StenosisClearFirstSounds());
+    if (!r) GTEST_SKIP() << "public recordings not present at " << QUMO_SHARED_DATA;
+    for (const auto& [depth, hz] : {std::pair{0.08, 0.13}, std::pair{0.1, 0.13}, std::pair{0.1, 0.22}}) {
+        const hsw::Warp w = hsw::Breathing(depth, hz);
+        SCOPED_TRACE(w.name);
+        const hsw::Recording warped = hsw::Warped(*r, w);
+        const std::vector<double> beats = BeatTimes(warped);
+        const hsw::Following f = hsw::FollowingOf(hsw::BeatsAmong(beats, warped.s1Ms), warped.s1Ms);
+        EXPECT_EQ(f.found, f.truth);
+        for (const hsw::Third& third : hsw::Thirds(beats, *r, &w, 1016))
+            EXPECT_NEAR(third.foundMs / third.heartMs, 1, 0.06) << third.foundMs << " ms for " << third.heartMs;
     }
 }
 
