@@ -173,8 +173,8 @@ std::vector<double> SmoothEnvelope(const std::vector<double>& env, int smoothWid
     const auto width = static_cast<std::int64_t>(w.size()), half = (width - 1) / 2;
     const auto size = static_cast<std::int64_t>(env.size());
     std::vector<double> smooth(env.size());
-    // Where the whole window lies within the envelope, eight samples at a time (two to a vector register), then four:
-    // each sums its products in the window's order, as SmoothedAt does, and the sums run side by side.
+    // Where the whole window lies within the envelope, eight samples at a time (two to a vector register): each sums
+    // its products in the window's order, as SmoothedAt does, and the sums run side by side.
     const std::int64_t first = half, end = std::max(first, size - width + half + 1);
     const double* weight = w.data();
     std::int64_t k = first;
@@ -200,22 +200,7 @@ std::vector<double> SmoothEnvelope(const std::vector<double>& env, int smoothWid
         std::memcpy(out + 4, &a2, sizeof a2);
         std::memcpy(out + 6, &a3, sizeof a3);
     }
-    for (; k + 4 <= end; k += 4) {
-        const double* from = env.data() + (k - half);
-        double a0 = 0, a1 = 0, a2 = 0, a3 = 0;
-        for (std::int64_t i = 0; i < width; ++i) {
-            a0 += weight[i] * from[i];
-            a1 += weight[i] * from[i + 1];
-            a2 += weight[i] * from[i + 2];
-            a3 += weight[i] * from[i + 3];
-        }
-        double* out = smooth.data() + k;
-        out[0] = a0;
-        out[1] = a1;
-        out[2] = a2;
-        out[3] = a3;
-    }
-    // The ends, and what is left over of four.
+    // The ends, and what is left over of eight.
     for (std::int64_t at = 0; at < std::min(first, size); ++at)
         smooth[static_cast<std::size_t>(at)] = SmoothedAt(env, w, at);
     for (std::int64_t at = k; at < size; ++at) smooth[static_cast<std::size_t>(at)] = SmoothedAt(env, w, at);
@@ -339,6 +324,11 @@ void AddProducts(double* __restrict p, const double* __restrict a, double c, std
         else
             p[i] += a[i] * c;
     }
+}
+
+// r becomes the mean of r and m, weighted a and b (a + b > 0).
+void Join(std::vector<double>& r, double a, const std::vector<double>& m, double b) {
+    for (std::size_t lag = 0; lag < r.size(); ++lag) r[lag] = (a * r[lag] + b * m[lag]) / (a + b);
 }
 
 // NormalisedAutocorrelation of windows of one series that move forward (neither end goes back), kept up to date
@@ -541,8 +531,7 @@ PeriodTracks PeriodTracksOf(const std::vector<double>& x, const std::vector<doub
         if (withMurmur) {
             const std::vector<double> m = murmurWindows.Of(lo, hi);
             const double a = soundClarity.back(), b = murmurClarity.back() = clarity(m);
-            if (a + b > 0)
-                for (std::size_t lag = 0; lag < r.size(); ++lag) r[lag] = (a * r[lag] + b * m[lag]) / (a + b);
+            if (a + b > 0) Join(r, a, m, b);
         }
         std::vector<double>& v = fit[static_cast<std::size_t>(f)];
         for (std::int64_t l = 0; l < kLags; ++l) {
@@ -609,11 +598,8 @@ PeriodTracks PeriodTracksOf(const std::vector<double>& x, const std::vector<doub
         const auto [lo, hi] = WindowOf(f, kNearWindow, kNearWindow, n);
         std::vector<double> r = near.Of(lo, hi);
         const double sound = tracks.soundClarity[static_cast<std::size_t>(f)];
-        if (const double above = std::max(0.0, tracks.murmurClarity[static_cast<std::size_t>(f)] - sound); above > 0) {
-            const std::vector<double> m = nearMurmur.Of(lo, hi);
-            for (std::size_t lag = 0; lag < r.size(); ++lag)
-                r[lag] = (sound * r[lag] + above * m[lag]) / (sound + above);
-        }
+        if (const double above = std::max(0.0, tracks.murmurClarity[static_cast<std::size_t>(f)] - sound); above > 0)
+            Join(r, sound, nearMurmur.Of(lo, hi), above);
         std::vector<double>& v = fit[static_cast<std::size_t>(f)];
         const double at = tracks.steady[static_cast<std::size_t>(f)] / kDown;
         for (std::int64_t l = 0; l < kLags; ++l) {
@@ -1162,8 +1148,9 @@ std::vector<double> PeriodsOfChain(const std::vector<std::int64_t>& beats, std::
     return periods;
 }
 
-// The period of a track (one value a second, not empty) in the second that holds envelope sample `at`.
-double PeriodAt(const std::vector<double>& track, std::int64_t at) {
+// The value of a series of one value a second (a track's period, say; not empty) in the second that holds envelope
+// sample `at`.
+double PerSecondAt(const std::vector<double>& track, std::int64_t at) {
     return track[std::min(track.size() - 1, static_cast<std::size_t>(at / kEnvelopeRate))];
 }
 
@@ -1183,7 +1170,7 @@ std::vector<double> PeriodsSpanned(const std::vector<std::int64_t>& beats, const
         if (countMissed) {
             held = 0;
             for (std::size_t i = from; i < to; ++i) {
-                const double period = PeriodAt(track, beats[i]);
+                const double period = PerSecondAt(track, beats[i]);
                 held += std::max(1.0, std::round(static_cast<double>(beats[i + 1] - beats[i]) / period));
             }
         }
@@ -1203,7 +1190,7 @@ std::vector<std::size_t> ClearFirstSounds(const std::vector<Sound>& sounds, cons
     std::vector<std::size_t> clear;
     for (std::size_t i = 0; i < sounds.size(); ++i) {
         const Sound& s = sounds[i];
-        const double period = PeriodAt(track, s.at);
+        const double period = PerSecondAt(track, s.at);
         if (!RisesOutOfQuiet(s) || !StandsOut(s, period) || ClearSoundsPerCycle(s, period) <= kCrowd) continue;
         if (StrongestWithin(sounds, i, static_cast<std::int64_t>(0.5 * period), kClearFirst)) clear.push_back(i);
     }
@@ -1225,7 +1212,7 @@ std::vector<double> PeriodsOfClearFirstSounds(const std::vector<Sound>& sounds,
     for (const std::size_t i : clearFirst) clear.push_back(sounds[i].at);
     std::vector<double> sum(track.size(), 0.0), count(track.size(), 0.0);
     for (std::size_t a = 0; a + 1 < clear.size(); ++a) {
-        const double period = PeriodAt(track, clear[a]);
+        const double period = PerSecondAt(track, clear[a]);
         for (std::size_t b = a + 1; b < clear.size(); ++b) {
             const auto span = static_cast<double>(clear[b] - clear[a]);
             if (span > 2.5 * period) break;
@@ -1300,14 +1287,13 @@ void LikenToClearFirstSounds(std::vector<Sound>& sounds, const std::vector<std::
     for (double v : tpl) norm += v * v;
     norm = std::sqrt(norm);
     if (norm <= 0) return;
+    for (double& v : tpl) v /= norm;
     for (Sound& s : sounds) {
-        const std::size_t second =
-            std::min(tracks.murmurClarity.size() - 1, static_cast<std::size_t>(s.at / kEnvelopeRate));
-        const double sound = tracks.soundClarity[second], above = tracks.murmurClarity[second];
+        const double sound = PerSecondAt(tracks.soundClarity, s.at), above = PerSecondAt(tracks.murmurClarity, s.at);
         if (above <= sound) continue;
         const std::array<double, kShapeLength> shape = ShapeAt(murmur, s.at);
         double like = 0;
-        for (std::size_t k = 0; k < tpl.size(); ++k) like += tpl[k] / norm * shape[k];
+        for (std::size_t k = 0; k < tpl.size(); ++k) like += tpl[k] * shape[k];
         s.likeClear = kLikeness * like * (above - sound) / above;
     }
 }

@@ -373,8 +373,7 @@ TEST(HeartSoundBeats, MurmurKeepsThePhaseOfTheFirstSoundsThroughNoise) {
         const std::vector<double> beats = BeatTimes(warped);
         const hsw::Following f = hsw::FollowingOf(hsw::BeatsAmong(beats, warped.s1Ms), warped.s1Ms);
         EXPECT_EQ(f.found, f.truth);
-        for (const hsw::Third& third : hsw::Thirds(beats, *r, &w, 1016))
-            EXPECT_NEAR(third.foundMs / third.heartMs, 1, 0.06) << third.foundMs << " ms for " << third.heartMs;
+        ExpectThirdsNear(beats, *r, w, 0.06);
     }
 }
 
